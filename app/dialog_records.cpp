@@ -532,6 +532,18 @@ void databaseExportFields(Exchange& x) {
     }
 }
 
+void linkOptionsFields(Exchange& x) {
+    LinkOptionsRecord& r = linkOptionsRecord;
+    fixedText(x, 1850, r.days);
+    fixedText(x, 1851, r.kilobytes);
+    fixedText(x, 1854, r.connect);
+    fixedText(x, 1855, r.conversation);
+}
+
+void linkOptionsNotify(int id) {
+    if (LinkOptionsDialog* dialog = LinkOptionsDialog::active()) dialog->controlNotified(id);
+}
+
 void databaseExportNotify(int id) {
     if (id != 1163) return;
     if (QXDBexportDialog* dialog = QXDBexportDialog::active()) dialog->workfileSelectionChanged(1);
@@ -1318,6 +1330,7 @@ const Binding Bindings[] = {
     {"qxdbRegBrowse", registryFields, titleOfCurrent, registryNotify},
     {"ObjTextDisplay", objectDisplayFields, titleOfCurrent, nullptr},
     {"DBExport", databaseExportFields, titleOfCurrent, databaseExportNotify},
+    {"LinkOptions", linkOptionsFields, titleOfCurrent, linkOptionsNotify},
     {"EqBinaryPredict", binaryPredictFields, titleOfCurrent, nullptr},
     {"EqBinaryChiSquare", binaryChiSquareFields, titleOfCurrent, nullptr},
     {"SampleSingleObs", sampleObsFields, titleOfCurrent, nullptr},

@@ -17,6 +17,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -863,6 +868,8 @@ int open_database_ex(int& handle, int format, const std::string& path, int creat
     if (attributes->kind == 1 || !server.empty())
         return fail(ErrFailure, std::string("database servers (") + attributes->name +
                                     ") are not available in this build: " + inQuotes(path));
+    // A link (format 15) is a database file of format 1, its link settings inside.
+    if (format == 15) format = 1;
     if (format != 1)
         return fail(ErrFailure, std::string("the ") + attributes->name +
                                     " format is not available in this build: " + inQuotes(path));
@@ -935,10 +942,156 @@ int get_format_type(int handle, int& format) {
     return 0;
 }
 
+namespace {
+
+// One value of the settings table; false when the key has none.
+bool settingValue(Connection& c, const char* key, std::string& value, int& result) {
+    result = 0;
+    sqlite3_stmt* s = statement(c, "SELECT value FROM settings WHERE key = ?1");
+    if (s == nullptr) {
+        result = lastErrno;
+        return false;
+    }
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    const int step = sqlite3_step(s);
+    bool found = false;
+    if (step == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        value = t != nullptr ? reinterpret_cast<const char*>(t) : "";
+        found = true;
+    } else if (step != SQLITE_DONE) {
+        result = sqliteFailure(c, "cannot read the settings");
+    }
+    sqlite3_reset(s);
+    return found;
+}
+
+// An integer setting; the fallback when the key has none or its value is
+// not a number in the range of int.
+int integerSetting(Connection& c, const char* key, int fallback, int& result) {
+    std::string value;
+    if (!settingValue(c, key, value, result)) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || errno != 0 || n < INT32_MIN || n > INT32_MAX) return fallback;
+    return static_cast<int>(n);
+}
+
+// Writes settings in one transaction.
+int storeSettings(Handle& h, const std::vector<std::pair<const char*, std::string>>& rows) {
+    Connection& c = *h.connection;
+    if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
+    if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
+    sqlite3_stmt* s = statement(c, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
+    bool ok = s != nullptr;
+    for (const auto& [key, value] : rows) {
+        if (!ok) break;
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        bindText(s, 2, value);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (s != nullptr) sqlite3_reset(s);
+    if (!ok || !exec(c, "COMMIT")) {
+        const int r = ok ? lastErrno : sqliteFailure(c, "cannot write the settings");
+        exec(c, "ROLLBACK");
+        return r;
+    }
+    return 0;
+}
+
+// The settings a new link takes until it is given others.
+constexpr int DefaultConnectMs = 60000;
+constexpr int DefaultConversationMs = 30000;
+constexpr int DefaultCacheDays = 1;
+constexpr int DefaultCacheKilobytes = 2000;
+
+} // namespace
+
 int get_link_type(int handle, int& kind) {
+    QXDB_INJECT("get_link_type");
+    kind = -1;
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
-    kind = -1;
+    int result = 0;
+    const int stored = integerSetting(*h->connection, "link_kind", -1, result);
+    if (result != 0) return result;
+    kind = stored == 1 || stored == 2 ? stored : -1;
+    return 0;
+}
+
+int set_connection_info(int handle, int linkKind, const std::string& connection,
+                        const std::string& user, const std::string& password,
+                        const std::string& databank) {
+    QXDB_INJECT("set_connection_info");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    if (linkKind != 1 && linkKind != 2 && linkKind != -1)
+        return fail(ErrFailure, "link kind " + std::to_string(linkKind) + " is not known");
+    // The source's credentials are kept only as far as the source needs
+    // them: never a password in clear.
+    (void)password;
+    return storeSettings(*h, {{"link_kind", std::to_string(linkKind)},
+                              {"link_connection", connection},
+                              {"link_user", user},
+                              {"link_databank", databank}});
+}
+
+int set_timeout_info(int handle, int connectMs, int conversationMs) {
+    QXDB_INJECT("set_timeout_info");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    return storeSettings(*h, {{"connect_timeout_ms", std::to_string(connectMs)},
+                              {"conversation_timeout_ms", std::to_string(conversationMs)}});
+}
+
+int get_timeout_info(int handle, int& connectMs, int& conversationMs) {
+    QXDB_INJECT("get_timeout_info");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    int result = 0;
+    connectMs = integerSetting(*h->connection, "connect_timeout_ms", DefaultConnectMs, result);
+    if (result == 0)
+        conversationMs = integerSetting(*h->connection, "conversation_timeout_ms", DefaultConversationMs, result);
+    return result;
+}
+
+int set_cache_control_info(int handle, int days, int kilobytes) {
+    QXDB_INJECT("set_cache_control_info");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    return storeSettings(*h, {{"cache_days", std::to_string(days)}, {"cache_kilobytes", std::to_string(kilobytes)}});
+}
+
+int get_cache_control_info(int handle, int& days, int& kilobytes) {
+    QXDB_INJECT("get_cache_control_info");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    int result = 0;
+    days = integerSetting(*h->connection, "cache_days", DefaultCacheDays, result);
+    if (result == 0) kilobytes = integerSetting(*h->connection, "cache_kilobytes", DefaultCacheKilobytes, result);
+    return result;
+}
+
+int reset_cache(int handle) {
+    QXDB_INJECT("reset_cache");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    // Objects written before this moment are out of date. While the source
+    // cannot be reached they are still served from the cache.
+    return storeSettings(*h, {{"cache_reset", std::to_string(static_cast<long long>(std::time(nullptr)))}});
+}
+
+int clear_database(int handle) {
+    QXDB_INJECT("clear_database");
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    Connection& c = *h->connection;
+    if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
+    if (h->blobOpen) return fail(ErrFailure, "a blob is open in " + inQuotes(c.path));
+    closeSelection(*h);
+    if (!exec(c, "DELETE FROM objects")) return lastErrno;
     return 0;
 }
 
@@ -1222,7 +1375,19 @@ int open_blob_by_name(int handle, const std::string& name, int mode, int, int& w
     h->blobMode = mode;
     if (mode == BlobRead) {
         std::string stored;
-        if (int r = loadRowView(*h, name, stored); r != 0) return r;
+        if (int r = loadRowView(*h, name, stored); r != 0) {
+            if (r != ErrObjectNotFound) return r;
+            // A link holds only the objects already fetched from its source.
+            int kind = -1;
+            const std::string missing = lastMessage;
+            if (get_link_type(handle, kind) != 0 || kind == -1) return fail(ErrObjectNotFound, missing);
+            int ignored = 0;
+            std::string source;
+            settingValue(*h->connection, "link_connection", source, ignored);
+            return fail(ErrFailure, "object " + inQuotes(name) + " is not in the cache of link " +
+                                        inQuotes(h->connection->path) + ", and its source (connection " +
+                                        inQuotes(source) + ") cannot be reached in this build");
+        }
         h->blobName = stored;
         h->blobWriting = false;
     } else {
@@ -1502,7 +1667,8 @@ int read_record(int handle, std::string& row, const std::string& separator, int&
     for (int i = 0; i < h->selectionColumns; ++i) {
         if (i > 0) row += separator;
         const unsigned char* t = sqlite3_column_text(h->selection, i);
-        if (t != nullptr) row += reinterpret_cast<const char*>(t);
+        if (t != nullptr)
+            row.append(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(h->selection, i)));
     }
     more = 1;
     return 0;
@@ -1512,6 +1678,303 @@ int abort_selection(int handle) {
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
     closeSelection(*h);
+    return 0;
+}
+
+// ---- object alias maps ----
+
+namespace {
+
+struct AliasEntry {
+    std::string lhs;
+    std::string rhs;
+    std::uint64_t made = 0; // the order of making, for unsort
+};
+
+std::string upperKey(const std::string& text) {
+    std::string key = text;
+    for (char& ch : key)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+struct AliasMap {
+    std::vector<AliasEntry> entries;
+    std::uint64_t nextMade = 0;
+    // Both sides by their upper-case form, so that a listing of many rows
+    // looks each row up in logarithmic time.
+    std::map<std::string, std::string> byLhs;
+    std::map<std::string, std::string> byRhs;
+
+    void reindex() {
+        byLhs.clear();
+        byRhs.clear();
+        for (const AliasEntry& e : entries) {
+            byLhs.emplace(upperKey(e.lhs), e.rhs);
+            byRhs.emplace(upperKey(e.rhs), e.lhs); // the first entry of a record wins
+        }
+    }
+};
+
+std::map<int, AliasMap> aliasMaps;
+int nextAliasMap = 1;
+
+AliasMap* aliasMapOf(int map) {
+    auto it = aliasMaps.find(map);
+    if (it == aliasMaps.end()) {
+        fail(ErrFailure, "no alias map for handle " + std::to_string(map));
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::string trimmedText(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    const std::size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+bool validSide(const std::string& side, bool left) {
+    if (side.empty() || side.size() > static_cast<std::size_t>(MaxRecordName)) return false;
+    for (unsigned char ch : side)
+        if (ch < 0x20 || ch == 0x7f || (left && ch == '=')) return false;
+    return true;
+}
+
+// The entries of "LEFT=RIGHT" lines; false with the failure set on a bad line.
+bool parseEntries(const std::string& text, std::vector<AliasEntry>& out, const std::string& where) {
+    out.clear();
+    std::size_t at = 0;
+    int lineNumber = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (trimmedText(line).empty()) continue;
+        const std::size_t eq = line.find('=');
+        const std::string lhs = eq == std::string::npos ? std::string() : trimmedText(line.substr(0, eq));
+        const std::string rhs = eq == std::string::npos ? std::string() : trimmedText(line.substr(eq + 1));
+        const std::string shown = "line " + std::to_string(lineNumber) + where;
+        if (eq == std::string::npos || !validSide(lhs, true) || !validSide(rhs, false)) {
+            fail(ErrFailure, shown + " is not an alias entry NAME = RECORD (each side 1 to " +
+                                 std::to_string(MaxRecordName) + " characters)");
+            return false;
+        }
+        for (const AliasEntry& e : out)
+            if (strcasecmp(e.lhs.c_str(), lhs.c_str()) == 0) {
+                fail(ErrFailure, shown + " gives " + inQuotes(lhs) + " a second alias");
+                return false;
+            }
+        out.push_back(AliasEntry{lhs, rhs, out.size()});
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& file, std::string& text, bool& exists) {
+    text.clear();
+    std::ifstream in(file, std::ios::binary);
+    exists = static_cast<bool>(in);
+    if (!exists) return true;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) return false;
+    text = all.str();
+    return true;
+}
+
+// The bounds of the named section in the file's text: the first byte of
+// its header line and the first byte after its last entry line.
+bool findSection(const std::string& text, const std::string& name, std::size_t& begin, std::size_t& bodyBegin,
+                 std::size_t& end) {
+    const std::string header = "[" + name + "]";
+    std::size_t at = 0;
+    bool inside = false;
+    while (at < text.size()) {
+        std::size_t eol = text.find('\n', at);
+        const std::size_t next = eol == std::string::npos ? text.size() : eol + 1;
+        std::string line = text.substr(at, next - at);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            if (inside) {
+                end = at;
+                return true;
+            }
+            if (strcasecmp(line.c_str(), header.c_str()) == 0) {
+                inside = true;
+                begin = at;
+                bodyBegin = next;
+            }
+        }
+        at = next;
+    }
+    if (inside) end = text.size();
+    return inside;
+}
+
+} // namespace
+
+int alias_map_create(int& map) {
+    QXDB_INJECT("alias_map_create");
+    map = nextAliasMap++;
+    aliasMaps.emplace(map, AliasMap());
+    return 0;
+}
+
+int alias_map_destroy(int map) {
+    if (aliasMaps.erase(map) == 0) return fail(ErrFailure, "no alias map for handle " + std::to_string(map));
+    return 0;
+}
+
+int alias_map_load(int map, const std::string& file, const std::string& name) {
+    QXDB_INJECT("alias_map_load");
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    std::string text;
+    bool exists = false;
+    if (!readWholeFile(file, text, exists)) return fail(ErrFailure, "cannot read the alias file " + inQuotes(file));
+    std::vector<AliasEntry> entries;
+    std::size_t begin = 0, body = 0, end = 0;
+    if (exists && findSection(text, name, begin, body, end) &&
+        !parseEntries(text.substr(body, end - body), entries, " of section " + inQuotes(name) + " of " + inQuotes(file)))
+        return lastErrno;
+    m->entries = std::move(entries);
+    m->nextMade = m->entries.size();
+    m->reindex();
+    return 0;
+}
+
+int alias_map_save(int map, const std::string& file, const std::string& name) {
+    QXDB_INJECT("alias_map_save");
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    if (name.empty() || name.find_first_of("[]\r\n") != std::string::npos)
+        return fail(ErrFailure, "alias map name " + inQuotes(name) + " cannot be kept in a file");
+    std::string text;
+    bool exists = false;
+    if (!readWholeFile(file, text, exists)) return fail(ErrFailure, "cannot read the alias file " + inQuotes(file));
+    std::string section;
+    if (!m->entries.empty()) {
+        std::vector<const AliasEntry*> inOrder;
+        for (const AliasEntry& e : m->entries)
+            inOrder.push_back(&e);
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [](const AliasEntry* a, const AliasEntry* b) { return a->made < b->made; });
+        section = "[" + name + "]\r\n";
+        for (const AliasEntry* e : inOrder)
+            section += e->lhs + "=" + e->rhs + "\r\n";
+    }
+    std::size_t begin = 0, body = 0, end = 0;
+    if (exists && findSection(text, name, begin, body, end)) {
+        text.replace(begin, end - begin, section);
+    } else {
+        if (!text.empty() && text.back() != '\n') text += "\r\n";
+        text += section;
+    }
+    const std::string temporary = file + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return fail(ErrFailure, "cannot write the alias file " + inQuotes(file));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return fail(ErrFailure, "cannot write the alias file " + inQuotes(file));
+        }
+    }
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return fail(ErrFailure, "cannot replace the alias file " + inQuotes(file));
+    }
+    return 0;
+}
+
+int alias_map_lookup_entry_by_lhs(int map, const std::string& lhs, std::string& rhs) {
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    if (auto it = m->byLhs.find(upperKey(lhs)); it != m->byLhs.end()) {
+        rhs = it->second;
+        return 0;
+    }
+    return fail(ErrObjectNotFound, "alias " + inQuotes(lhs) + " was not found");
+}
+
+int alias_map_lookup_entry_by_rhs(int map, const std::string& rhs, std::string& lhs) {
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    if (auto it = m->byRhs.find(upperKey(rhs)); it != m->byRhs.end()) {
+        lhs = it->second;
+        return 0;
+    }
+    return fail(ErrObjectNotFound, "record " + inQuotes(rhs) + " has no alias");
+}
+
+int alias_map_insert_entry(int map, const std::string& lhs, const std::string& rhs) {
+    QXDB_INJECT("alias_map_insert_entry");
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    if (!validSide(lhs, true) || !validSide(rhs, false))
+        return fail(ErrFailure, "alias entry " + inQuotes(lhs + "=" + rhs) + " is not valid");
+    bool found = false;
+    for (AliasEntry& e : m->entries)
+        if (strcasecmp(e.lhs.c_str(), lhs.c_str()) == 0) {
+            e.rhs = rhs;
+            found = true;
+        }
+    if (!found) m->entries.push_back(AliasEntry{lhs, rhs, m->nextMade++});
+    m->reindex();
+    return 0;
+}
+
+int alias_map_entry_count(int map, int& count) {
+    count = 0;
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    count = static_cast<int>(m->entries.size());
+    return 0;
+}
+
+int alias_map_sort(int map) {
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    std::stable_sort(m->entries.begin(), m->entries.end(), [](const AliasEntry& a, const AliasEntry& b) {
+        return strcasecmp(a.lhs.c_str(), b.lhs.c_str()) < 0;
+    });
+    return 0;
+}
+
+int alias_map_unsort(int map) {
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    std::sort(m->entries.begin(), m->entries.end(),
+              [](const AliasEntry& a, const AliasEntry& b) { return a.made < b.made; });
+    return 0;
+}
+
+int alias_map_write_to_buffer(int map, std::string& text) {
+    QXDB_INJECT("alias_map_write_to_buffer");
+    text.clear();
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    for (const AliasEntry& e : m->entries)
+        text += e.lhs + " = " + e.rhs + "\r\n";
+    return 0;
+}
+
+int alias_map_read_from_buffer(int map, const std::string& text) {
+    QXDB_INJECT("alias_map_read_from_buffer");
+    AliasMap* m = aliasMapOf(map);
+    if (m == nullptr) return lastErrno;
+    std::vector<AliasEntry> entries;
+    if (!parseEntries(text, entries, " of the alias map")) return lastErrno;
+    m->entries = std::move(entries);
+    m->nextMade = m->entries.size();
+    m->reindex();
     return 0;
 }
 

@@ -187,4 +187,60 @@ int select_record_by_name(int handle, const std::string& columns, const std::str
 int read_record(int handle, std::string& row, const std::string& separator, int& more);
 int abort_selection(int handle);
 
+// ---- links ----
+
+// A link is a database of format 1 that is the local cache of a remote
+// source: its link kind (1 or 2; -1 for a plain database), the connection
+// and databank that name the source, the time-outs of a connection and of
+// one conversation (milliseconds), and the cache's refresh age (days) and
+// size limit (kilobytes) are kept in the file. This build reaches no remote
+// source: an object the cache does not hold is refused with 900, naming
+// the link's source.
+int set_connection_info(int handle, int linkKind, const std::string& connection,
+                        const std::string& user, const std::string& password,
+                        const std::string& databank);
+int set_timeout_info(int handle, int connectMs, int conversationMs);
+int get_timeout_info(int handle, int& connectMs, int& conversationMs);
+int set_cache_control_info(int handle, int days, int kilobytes);
+int get_cache_control_info(int handle, int& days, int& kilobytes);
+// Every cached object is fetched again from the source at its next read.
+int reset_cache(int handle);
+// Removes every object of the database (a link: empties its cache).
+int clear_database(int handle);
+
+// ---- object alias maps ----
+
+// An alias map pairs the names used in workfiles (left sides) with record
+// names of one database (right sides). Maps are kept in one text file of
+// named sections: a line "[name]", then one "LEFT=RIGHT" line per entry.
+// A map is a small integer handle. Names are compared ignoring letter case;
+// a side holds 1 to 64 characters, none of them a control character, and a
+// left side no "=". Lookups of a name without an entry answer 501.
+int alias_map_create(int& map);
+int alias_map_destroy(int map);
+// Replaces the entries by the file's section of that name; a missing file
+// or section gives an empty map. A damaged section is refused (900) and the
+// map is left as it was.
+int alias_map_load(int map, const std::string& file, const std::string& name);
+// Writes the entries as the file's section of that name (an empty map
+// removes the section), keeping the other sections; the file is replaced
+// whole, never left half-written.
+int alias_map_save(int map, const std::string& file, const std::string& name);
+int alias_map_lookup_entry_by_lhs(int map, const std::string& lhs, std::string& rhs);
+int alias_map_lookup_entry_by_rhs(int map, const std::string& rhs, std::string& lhs);
+// Adds an entry, or gives an existing left side its new right side.
+int alias_map_insert_entry(int map, const std::string& lhs, const std::string& rhs);
+int alias_map_entry_count(int map, int& count);
+// Entries in the order of their left sides; unsort brings back the order
+// in which they were made.
+int alias_map_sort(int map);
+int alias_map_unsort(int map);
+// One "LEFT = RIGHT" line per entry, each ended by CR LF.
+int alias_map_write_to_buffer(int map, std::string& text);
+// The entries of such a text (blank lines skipped, blanks around the sides
+// trimmed) replace the map's; a line without "=", a side out of bounds or
+// a left side given twice is refused (900, naming the line) and the map is
+// left as it was.
+int alias_map_read_from_buffer(int map, const std::string& text);
+
 } // namespace platform::qxdb

@@ -123,6 +123,12 @@ ButtonBar* standardButtonBar(int captionsResource) {
     return nullptr;
 }
 
+ButtonBar* newStandardButtonBar(int captionsResource) {
+    for (std::size_t i = 0; i < BarCount; ++i)
+        if (BarRows[i].captions == captionsResource) return new ButtonBar(BarRows[i].ids, BarRows[i].captions);
+    return nullptr;
+}
+
 ButtonBar* buttonBarForType(int typeCode) {
     switch (typeCode) {
     case TypeSeries:

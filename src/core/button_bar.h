@@ -44,6 +44,9 @@ const char* buttonCaptionText(int resource);
 
 // The standard bar of a caption resource (850 to 874); null for an unknown one.
 ButtonBar* standardButtonBar(int captionsResource);
+// A new copy of a standard bar, owned by the caller (a class's attributes
+// own their bar); null for an unknown one.
+ButtonBar* newStandardButtonBar(int captionsResource);
 // The bar an object class shows by its type code; null when it has none.
 ButtonBar* buttonBarForType(int typeCode);
 // The bars of text windows and program windows.

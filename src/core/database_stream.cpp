@@ -181,7 +181,54 @@ int DBIOSpecification::connect(bool forWriting) {
     }
     handle_ = handle;
     if (databaseServices().rememberConnection != nullptr) databaseServices().rememberConnection(spec_);
+    if (aliasMap_ < 0 && databaseServices().aliasMap != nullptr) aliasMap_ = databaseServices().aliasMap(spec_);
     return handle_;
+}
+
+std::string DBIOSpecification::aliasFor(const std::string& name) const {
+    std::string record;
+    if (aliasMap_ < 0 || name.empty()) return record;
+    if (qx::alias_map_lookup_entry_by_lhs(aliasMap_, name, record) != 0) {
+        qx::clear_error();
+        record.clear();
+    }
+    return record;
+}
+
+std::string DBIOSpecification::lookupAlias(const std::string& record) const {
+    std::string name;
+    if (aliasMap_ < 0 || record.empty()) return name;
+    if (qx::alias_map_lookup_entry_by_rhs(aliasMap_, record, name) != 0) {
+        qx::clear_error();
+        name.clear();
+    }
+    return name;
+}
+
+std::string DBIOSpecification::mappedName(const std::string& name) const {
+    const std::string record = aliasFor(name);
+    return record.empty() ? name : upperCased(record);
+}
+
+bool DBIOSpecification::addAlias(const std::string& name, const std::string& record) {
+    if (errorPending() || aliasMap_ < 0) return false;
+    if (qx::alias_map_insert_entry(aliasMap_, upperCased(name), upperCased(record)) != 0 ||
+        qx::alias_map_save(aliasMap_, objectAliasFilePath, aliasMapName(spec_)) != 0) {
+        reportLibraryError();
+        return false;
+    }
+    return true;
+}
+
+std::string aliasMapName(const DatabaseSpec& spec) {
+    std::string name = lowerCased(spec.path.text());
+    const int type = spec.type != 0 ? spec.type : 1;
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.rfind('.');
+    const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (type == 1 && hasDot) name.erase(dot);
+    if (type == 2 && !hasDot) name += '.';
+    return name;
 }
 
 void DBIOSpecification::setPath(const vstring& name) {
@@ -199,7 +246,7 @@ int DBIOSpecification::openRead(bool) {
     if (errorPending()) return 0;
     if (connect(false) < 0) return 0;
     int word = -1;
-    if (qx::open_blob_by_name(handle_, objectName_.text(), qx::BlobRead, 0, word) != 0) {
+    if (qx::open_blob_by_name(handle_, mappedName(objectName_.text()), qx::BlobRead, 0, word) != 0) {
         reportLibraryError();
         close();
         return 0;
@@ -214,7 +261,7 @@ int DBIOSpecification::openWrite(bool, bool, bool overwriteAllowed) {
     if (connect(true) < 0) return 0;
     int word = -1;
     const int mode = overwriteAllowed ? qx::BlobReplace : qx::BlobCreate;
-    if (qx::open_blob_by_name(handle_, objectName_.text(), mode, 0, word) != 0) {
+    if (qx::open_blob_by_name(handle_, mappedName(objectName_.text()), mode, 0, word) != 0) {
         reportLibraryError();
         close();
         return 0;

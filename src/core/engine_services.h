@@ -252,6 +252,10 @@ struct DatabaseServices {
     // and server in this run (false when none), and the record of a new one.
     bool (*findConnection)(const DatabaseSpec& spec, DatabaseSpec& remembered) = nullptr;
     void (*rememberConnection)(const DatabaseSpec& spec) = nullptr;
+    // The object alias map of the database (a handle of the library's
+    // alias maps, loaded from the alias file when first asked for in the
+    // run); -1 when there is none.
+    int (*aliasMap)(const DatabaseSpec& spec) = nullptr;
     // An object of that name and type code was stored into the database:
     // an open database's listing takes the row.
     void (*recordWritten)(const DatabaseSpec& spec, const char* name, int type) = nullptr;

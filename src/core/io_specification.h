@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Origins of the seek operations.
@@ -285,7 +286,21 @@ class DBIOSpecification : public IOSpecification {
     bool reportLibraryError();
     int lastError() const { return lastError_; }
 
+    // The object alias map (names in workfiles on the left, record names on
+    // the right), known once the stream has connected; -1 for none.
+    int aliasMap() const { return aliasMap_; }
+    // The record name of a workfile name, or empty when the map has none.
+    std::string aliasFor(const std::string& name) const;
+    // The workfile name of a record name, or empty when the map has none.
+    std::string lookupAlias(const std::string& record) const;
+    // The record name the database keeps an object of that name under.
+    std::string mappedName(const std::string& name) const;
+    // A new entry, saved at once into the alias file; false with the error
+    // pending.
+    bool addAlias(const std::string& name, const std::string& record);
+
   private:
+    int aliasMap_ = -1;
     DatabaseSpec spec_;
     vstring database_;
     vstring description_;
@@ -298,6 +313,11 @@ class DBIOSpecification : public IOSpecification {
     unsigned char header_[144] = {};
     bool haveHeader_ = false;
 };
+
+// The name of a database's object alias map: its path in lower case,
+// without its extension for format 1, with "." added for format 2 when it
+// has none.
+std::string aliasMapName(const DatabaseSpec& spec);
 
 // Maps the database library's last failure (platform/database.h) into the
 // pending error, for a database of that alias and path: 104 gives 801, 106

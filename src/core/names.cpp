@@ -47,8 +47,12 @@ void reportIllegalName(const char* name) {
 
 bool isReservedWord(const char* name) {
     if (!name) return false;
+    // The first two letters turn most names away without a comparison
+    // (long listings check every row's name). Every word has two letters
+    // or more, or one and its end, so word[1] and name[1] can be read once
+    // the first letters agree.
     for (const char* word : reservedWords)
-        if (std::strcmp(word, name) == 0) return true;
+        if (word[0] == name[0] && word[1] == name[1] && std::strcmp(word, name) == 0) return true;
     return false;
 }
 

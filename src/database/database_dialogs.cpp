@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace qx = platform::qxdb;
 
@@ -312,6 +313,75 @@ int askUserAndPassword(vstring& user, vstring& password, const vstring& database
     // The typed password leaves the scratch record at once.
     userIdRecord = UserIdRecord{};
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Link options
+
+LinkOptionsRecord linkOptionsRecord;
+
+namespace {
+LinkOptionsDialog* activeLinkOptions = nullptr;
+} // namespace
+
+LinkOptionsDialog::LinkOptionsDialog(DBIOSpecification& stream)
+    : ResourceDialog(ui::CommandWindowRef, "LinkOptions"), stream_(stream) {
+    title = "Link Options";
+}
+
+LinkOptionsDialog* LinkOptionsDialog::active() {
+    return activeLinkOptions;
+}
+
+int LinkOptionsDialog::execute() {
+    setupWindow();
+    LinkOptionsDialog* outer = std::exchange(activeLinkOptions, this);
+    const int answer = ui::current().runDialog(resource_.text());
+    activeLinkOptions = outer;
+    // The fields end within their width whatever the form wrote.
+    for (char* field : {linkOptionsRecord.days, linkOptionsRecord.kilobytes, linkOptionsRecord.connect,
+                        linkOptionsRecord.conversation})
+        field[8] = '\0';
+    return answer;
+}
+
+void LinkOptionsDialog::controlNotified(int id) {
+    if (id == 1852) resetCache();
+    if (id == 1853) clearCache();
+}
+
+void LinkOptionsDialog::onCache(int (*call)(int handle)) {
+    if (stream_.connect(true) < 0) {
+        reportError();
+        return;
+    }
+    if (call(stream_.handle()) != 0) stream_.reportLibraryError();
+    stream_.close();
+    reportError();
+}
+
+void LinkOptionsDialog::resetCache() {
+    onCache(platform::qxdb::reset_cache);
+}
+
+void LinkOptionsDialog::clearCache() {
+    onCache(platform::qxdb::clear_database);
+}
+
+int linkOptionValue(const char* field) {
+    const char* p = field;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // Seconds are stored as milliseconds in an int: a value beyond what
+    // they can hold is taken as the largest they hold.
+    constexpr long long Largest = 2147483;
+    long long value = 0;
+    while (*p >= '0' && *p <= '9' && value <= Largest)
+        value = value * 10 + (*p++ - '0');
+    value = std::min(value, Largest);
+    return static_cast<int>(negative ? -value : value);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "core/dialogs.h"
+#include "core/io_specification.h"
 #include "core/vstring.h"
 #include "database/database_spec.h"
 
@@ -121,6 +122,41 @@ class UserIDDialog : public ResourceDialog {
 // On OK both take the fields and the result is 1; otherwise they are left
 // as they were and the result is 0.
 int askUserAndPassword(vstring& user, vstring& password, const vstring& databaseName, bool refused);
+
+// ---- link options ----
+
+// The fields of the link options dialog ("LinkOptions"): days before
+// cached objects are refreshed (1850), the cache's size limit in
+// kilobytes (1851), the connect and conversation time-outs in seconds
+// (1854, 1855); eight characters each.
+struct LinkOptionsRecord {
+    char days[9] = {};
+    char kilobytes[9] = {};
+    char connect[9] = {};
+    char conversation[9] = {};
+};
+extern LinkOptionsRecord linkOptionsRecord;
+
+// The link options of one database link; its buttons 1852 (Reset Cache
+// Now) and 1853 (Reset & Clear Cache Now) act at once on the link's stream
+// while the dialog stays up.
+class LinkOptionsDialog : public ResourceDialog {
+  public:
+    explicit LinkOptionsDialog(DBIOSpecification& stream);
+    static LinkOptionsDialog* active();
+    int execute() override;
+    void controlNotified(int id);
+    void resetCache();
+    void clearCache();
+
+  private:
+    void onCache(int (*call)(int handle));
+    DBIOSpecification& stream_;
+};
+
+// A field read as the dialog's number: leading blanks and a sign, then
+// digits up to the first other character; no digits give 0.
+int linkOptionValue(const char* field);
 
 // ---- the registry dialog ----
 

@@ -11,6 +11,7 @@
 #include "database/database_object.h"
 #include "database/database_dialogs.h"
 
+#include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/keyword_table.h"
@@ -78,10 +79,15 @@ std::string withoutGroup(const std::string& name) {
     return open == std::string::npos ? name : name.substr(0, open);
 }
 
-int typeCodeOfField(const std::string& field, char frequency) {
+int typeCodeOfField(std::string_view field, char frequency) {
     int code = 0;
     if (!field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        code = field.size() <= 3 ? std::stoi(field) : 45;
+        code = 45;
+        if (field.size() <= 3) {
+            code = 0;
+            for (const char c : field)
+                code = code * 10 + (c - '0');
+        }
         if (code <= 0 || code > 99) code = 45;
     } else {
         code = objectTypeCodeFromName(field);
@@ -107,7 +113,7 @@ void (*databaseListingProgressHook)(qxDatabase& database, int rows) = nullptr;
 // The seconds between two progress reports of a listing (tests set 0).
 double databaseListingProgressSeconds = 0.5;
 
-int objectTypeCodeFromName(const std::string& word) {
+int objectTypeCodeFromName(std::string_view word) {
     static const struct {
         const char* word;
         int code;
@@ -130,14 +136,18 @@ dbEntry::dbEntry(const char* name, int type, const char* text, int colour)
 }
 
 void dbEntry::setName(const char* name) {
-    const std::string upper = upperCased(name != nullptr ? name : "");
+    if (name == nullptr) name = "";
+    const std::size_t length = std::strlen(name);
     longName_.reset();
     std::memset(inlineName_, 0, sizeof inlineName_);
-    if (upper.size() > static_cast<std::size_t>(InlineNameLength)) {
-        longName_ = std::make_unique<std::string>(upper);
+    if (length > static_cast<std::size_t>(InlineNameLength)) {
+        longName_ = std::make_unique<std::string>(upperCased(std::string_view(name, length)));
         inlineName_[1] = '-';
     } else {
-        std::memcpy(inlineName_, upper.data(), upper.size());
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = name[i];
+            inlineName_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
     }
 }
 
@@ -229,6 +239,7 @@ qxDatabase::qxDatabase(const DatabaseSpec& spec, bool exclusive) : spec_(spec) {
     keepOpen = exclusive ? 1 : 0;
     // Connecting for reading checks that the database is there (801 when not).
     if (stream_->connect(keepOpen != 0) < 0) return;
+    readLinkKind();
     if (keepOpen == 0) closeStream();
     setCurrentView(0);
 }
@@ -255,8 +266,10 @@ const KeywordEntry DatabaseProcs[] = {{"PACK", 13, 13}, {nullptr, -1, -1}};
 } // namespace
 
 const NobAttr& qxDatabase::viewProcTable() const {
-    static const NobAttr attributes(DatabaseProcs, nullptr, 810, nullptr, nullptr, ".qdb");
-    return attributes;
+    // Links have a Cache button where databases have All, Rename and Delete.
+    static const NobAttr attributes(DatabaseProcs, newStandardButtonBar(871), 810, nullptr, nullptr, ".qdb");
+    static const NobAttr linkAttributes(DatabaseProcs, newStandardButtonBar(873), 810, nullptr, nullptr, ".qdb");
+    return isLink() ? linkAttributes : attributes;
 }
 
 DBIOSpecification* qxDatabase::connectedStream(bool forWriting) {
@@ -266,6 +279,16 @@ DBIOSpecification* qxDatabase::connectedStream(bool forWriting) {
     if (stream_->connected() && forWriting && keepOpen == 0) stream_->close();
     if (stream_->connect(forWriting || keepOpen != 0) < 0) return nullptr;
     return stream_.get();
+}
+
+void qxDatabase::readLinkKind() {
+    int kind = -1;
+    if (stream_ == nullptr || !stream_->connected() || (format() != 1 && format() != 15) ||
+        qx::get_link_type(stream_->handle(), kind) != 0) {
+        qx::clear_error();
+        kind = -1;
+    }
+    linkKind = kind;
 }
 
 void qxDatabase::closeStream() {
@@ -290,14 +313,7 @@ void qxDatabase::updateWindow() {
 }
 
 int qxDatabase::open(int kind, const vstring& connection, const vstring& password, const vstring& databank) {
-    (void)connection;
-    (void)databank;
     if (errorPending()) return 0;
-    if (kind != -1) {
-        // Links to remote databases need a service this build does not have.
-        notAvailable();
-        return 0;
-    }
     int handle = -1;
     if (qx::open_database_ex(handle, format(), spec_.path.text(), 1, 1, 3000, spec_.server.text(),
                              spec_.user.text(), spec_.password.text()) != 0) {
@@ -305,8 +321,19 @@ int qxDatabase::open(int kind, const vstring& connection, const vstring& passwor
         reportDatabaseLibraryError(spec_.name, spec_.path, vstring());
         return 0;
     }
-    if (!password.empty() && qx::set_database_passwords(handle, password.text(), password.text()) != 0)
-        reportDatabaseLibraryError(spec_.name, spec_.path, vstring());
+    auto step = [&](int result) {
+        if (result != 0 && !errorPending()) reportDatabaseLibraryError(spec_.name, spec_.path, vstring());
+    };
+    if (kind != -1) {
+        // A new link: its source, a minute to connect and half a minute a
+        // conversation, objects refreshed after a day, at most 2000 KB.
+        linkKind = kind;
+        step(qx::set_connection_info(handle, kind, connection.text(), "", "", databank.text()));
+        if (!errorPending()) step(qx::set_timeout_info(handle, 60000, 30000));
+        if (!errorPending()) step(qx::set_cache_control_info(handle, 1, 2000));
+    }
+    if (!password.empty() && !errorPending())
+        step(qx::set_database_passwords(handle, password.text(), password.text()));
     qx::close_database(handle);
     if (errorPending()) {
         GlobalErrorHolder hold;
@@ -316,7 +343,11 @@ int qxDatabase::open(int kind, const vstring& connection, const vstring& passwor
     }
     if (!password.empty()) spec_.password = password;
     if (keepOpen != 0) connectedStream(true);
-    return 1;
+    if (!errorPending() && connectedStream(false) != nullptr) {
+        readLinkKind();
+        closeStream();
+    }
+    return errorPending() ? 0 : 1;
 }
 
 std::string qxDatabase::summaryText() {
@@ -359,6 +390,12 @@ std::string qxDatabase::checkText() {
 // ---- views ----
 
 namespace {
+
+template <std::size_t N> void putField(char (&field)[N], const std::string& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
 
 nobject* textView(const std::string& text) {
     if (errorPending()) return nullptr;
@@ -423,8 +460,13 @@ nobject* qxDatabase::makeView(int n, int report) {
         if (errorPending()) return nullptr;
         return textView(text);
     }
+    case 26:
+        return aliasMapView();
+    case 27:
+        editLinkOptions();
+        return errorPending() ? nullptr : result;
     default:
-        // Rename and copy asking for a name, the alias map and the dialogs of links and the registry.
+        // Rename and copy asking for a name, and the registry entry of this database.
         notAvailable();
         break;
     }
@@ -607,35 +649,55 @@ void qxDatabase::insertRow(dbEntry* row) {
     if (listing.insert(row) == 0) delete row;
 }
 
-void qxDatabase::readRow(const std::string& row) {
-    const std::vector<std::string> fields = splitAt(row, FieldSeparator[0]);
-    if (fields.size() < 3) return;
-    const char frequency = fields[0].empty() ? ' ' : fields[0][0];
-    const std::string name = fields[1].substr(0, MaxRecordName);
+bool qxDatabase::readRow(std::string_view row) {
+    // Fields without copies: frequency, name, type, then the further columns.
+    const char separator = FieldSeparator[0];
+    const std::size_t a = row.find(separator);
+    if (a == std::string_view::npos) return false;
+    const std::size_t b = row.find(separator, a + 1);
+    if (b == std::string_view::npos) return false;
+    const std::size_t c = row.find(separator, b + 1);
+    const char frequency = a == 0 ? ' ' : row[0];
+    const std::string_view name = row.substr(a + 1, std::min(b - a - 1, MaxRecordName));
+    const std::string_view type = c == std::string_view::npos ? row.substr(b + 1) : row.substr(b + 1, c - b - 1);
+    if (type.empty()) return false;
     std::string description;
-    std::size_t code = 0;
-    for (std::size_t f = 3; f < fields.size() && description.size() < MaxDescription; ++f) {
-        if (f > 3) {
-            if (code < columnCodes.size()) {
-                description += ColumnCodeMark;
-                description += static_cast<char>(columnCodes[code++]);
-            } else {
-                description += ", ";
+    if (c != std::string_view::npos) {
+        std::size_t code = 0;
+        std::size_t at = c + 1;
+        bool first = true;
+        while (description.size() < MaxDescription) {
+            std::size_t end = row.find(separator, at);
+            if (end == std::string_view::npos) end = row.size();
+            if (!first) {
+                if (code < columnCodes.size()) {
+                    description += ColumnCodeMark;
+                    description += static_cast<char>(columnCodes[code++]);
+                } else {
+                    description += ", ";
+                }
             }
-        }
-        const std::string& text = fields[f];
-        for (std::size_t i = 0; i < text.size() && description.size() < MaxDescription; ++i) {
-            const char c = text[i];
-            if (c == '\t') {
-                description += i + 1 < text.size() && text[i + 1] == '[' ? "  " : " -- ";
-            } else if (static_cast<unsigned char>(c) >= 32) {
-                description += c;
+            first = false;
+            const std::string_view text = row.substr(at, end - at);
+            for (std::size_t i = 0; i < text.size() && description.size() < MaxDescription; ++i) {
+                const char ch = text[i];
+                if (ch == '\t') {
+                    description += i + 1 < text.size() && text[i + 1] == '[' ? "  " : " -- ";
+                } else if (static_cast<unsigned char>(ch) >= 32) {
+                    description += ch;
+                }
             }
+            if (end == row.size()) break;
+            at = end + 1;
         }
+        description = trimmed(description);
     }
-    description = trimmed(description);
-    dbEntry* made = makeEntry(name.c_str(), typeCodeOfField(fields[2], frequency), description.c_str());
+    char nameText[MaxRecordName + 1];
+    std::memcpy(nameText, name.data(), name.size());
+    nameText[name.size()] = '\0';
+    dbEntry* made = makeEntry(nameText, typeCodeOfField(type, frequency), description.c_str());
     if (made != nullptr) insertRow(made);
+    return true;
 }
 
 void qxDatabase::refreshContents() {
@@ -682,12 +744,12 @@ void qxDatabase::refreshContents() {
             break;
         }
         if (more == 0) break;
-        const std::vector<std::string>::size_type typeStart = row.find(FieldSeparator[0]);
-        const std::size_t typeAt = typeStart == std::string::npos ? std::string::npos : row.find(FieldSeparator[0], typeStart + 1);
         // A record without a type word ends the listing.
-        if (typeAt == std::string::npos || typeAt + 1 >= row.size() || row[typeAt + 1] == FieldSeparator[0]) break;
-        readRow(row);
+        if (!readRow(std::string_view(row))) break;
         ++rows;
+        // The clock is read every 64 rows: far more often than the reports
+        // are due, without a system call for each row.
+        if (databaseListingProgressSeconds > 0 && rows % 64 != 0) continue;
         const auto now = Clock::now();
         if (std::chrono::duration<double>(now - lastReport).count() >= databaseListingProgressSeconds) {
             lastReport = now;
@@ -727,10 +789,113 @@ void qxDatabase::refreshContents() {
 // ---- rows ----
 
 dbEntry* qxDatabase::makeEntry(const char* name, int objectType, const char* description) {
-    const std::string upper = upperCased(name != nullptr ? name : "");
+    const std::string upper = upperCased(name != nullptr ? std::string_view(name) : std::string_view());
     int colour = 0;
-    if (isInvalidOrReservedName(withoutGroup(upper).c_str())) colour = 1;
+    int entries = 0;
+    if (stream_ != nullptr && stream_->aliasMap() >= 0 &&
+        qx::alias_map_entry_count(stream_->aliasMap(), entries) == 0 && entries > 0) {
+        // A record that has a workfile alias shows the alias; a record
+        // whose name is itself an alias is marked.
+        const std::string alias = stream_->lookupAlias(upper);
+        if (!alias.empty()) return new dbEntry(upperCased(alias).c_str(), objectType, description, 3);
+        if (!stream_->aliasFor(upper).empty()) colour = 2;
+    }
+    if (colour == 0) {
+        const bool grouped = !upper.empty() && upper.back() == ')' && upper.find('(') != std::string::npos;
+        if (isInvalidOrReservedName(grouped ? withoutGroup(upper).c_str() : upper.c_str())) colour = 1;
+    }
     return new dbEntry(upper.c_str(), objectType, description, colour);
+}
+
+std::string qxDatabase::recordNameOf(const dbEntry& row) const {
+    if (row.colourClass != 3 || stream_ == nullptr) return row.nameText();
+    const std::string record = stream_->aliasFor(row.nameText());
+    return record.empty() ? std::string(row.nameText()) : upperCased(record);
+}
+
+// ---- the alias map and link options ----
+
+AliasScreen::AliasScreen(int map, std::string mapName, std::string text)
+    : map_(map), mapName_(std::move(mapName)), shown_(std::move(text)) {
+    setText(shown_.data(), static_cast<std::uint32_t>(shown_.size()));
+}
+
+int AliasScreen::queryClose() {
+    commitEdits();
+    const std::string now(text(), textLength());
+    if (now == shown_) return TextObject::queryClose();
+    const int answer =
+        askQuestion("YNQuestion", vstring("Changes have been made. Do you want to update the Alias Map?"));
+    if (answer != ui::IdYes) return TextObject::queryClose();
+    if (qx::alias_map_read_from_buffer(map_, upperCased(now)) != 0 ||
+        qx::alias_map_save(map_, objectAliasFilePath, mapName_) != 0) {
+        reportDatabaseLibraryError(vstring(), vstring(), vstring());
+        reportError();
+        return 0;
+    }
+    shown_ = now;
+    return TextObject::queryClose();
+}
+
+nobject* qxDatabase::aliasMapView() {
+    DBIOSpecification* s = connectedStream(false);
+    if (s == nullptr) return nullptr;
+    const int map = s->aliasMap();
+    const DatabaseSpec spec = s->spec();
+    closeStream();
+    if (map < 0) {
+        const std::string why = connectionAliasMapFailure(spec);
+        raiseErrorArgs(err::DatabaseError, vstring(),
+                       v(why.empty() ? std::string("the database has no object alias map") : why));
+        return nullptr;
+    }
+    std::string text;
+    qx::alias_map_sort(map);
+    const int failed = qx::alias_map_write_to_buffer(map, text);
+    qx::alias_map_unsort(map);
+    if (failed != 0) {
+        reportDatabaseLibraryError(spec.name, spec.path, vstring());
+        return nullptr;
+    }
+    return new AliasScreen(map, aliasMapName(spec), text);
+}
+
+void qxDatabase::editLinkOptions() {
+    DBIOSpecification* s = connectedStream(false);
+    if (s == nullptr) {
+        reportError();
+        return;
+    }
+    int days = 0, kilobytes = 0, connectMs = 0, conversationMs = 0;
+    qx::get_cache_control_info(s->handle(), days, kilobytes);
+    qx::get_timeout_info(s->handle(), connectMs, conversationMs);
+    qx::clear_error();
+    closeStream();
+    linkOptionsRecord = LinkOptionsRecord{};
+    putField(linkOptionsRecord.days, std::to_string(days));
+    putField(linkOptionsRecord.kilobytes, std::to_string(kilobytes));
+    putField(linkOptionsRecord.connect, std::to_string(connectMs / 1000));
+    putField(linkOptionsRecord.conversation, std::to_string(conversationMs / 1000));
+    // The dialog's buttons act on a stream of their own while it is up.
+    DBIOSpecification buttons(spec_.name);
+    if (errorPending()) {
+        reportError();
+        return;
+    }
+    if (runModalDialog(new LinkOptionsDialog(buttons), false) != ui::IdOk) return;
+    connectMs = linkOptionValue(linkOptionsRecord.connect) * 1000;
+    conversationMs = linkOptionValue(linkOptionsRecord.conversation) * 1000;
+    days = linkOptionValue(linkOptionsRecord.days);
+    kilobytes = linkOptionValue(linkOptionsRecord.kilobytes);
+    s = connectedStream(true);
+    if (s == nullptr) {
+        reportError();
+        return;
+    }
+    qx::set_timeout_info(s->handle(), connectMs, conversationMs);
+    qx::set_cache_control_info(s->handle(), days, kilobytes);
+    qx::clear_error();
+    closeStream();
 }
 
 void qxDatabase::recordWritten(const char* name, int objectType, bool markOutOfDate) {
@@ -810,7 +975,7 @@ void qxDatabase::deleteRows(const std::vector<dbEntry*>& rows) {
     std::vector<dbEntry*> gone;
     for (dbEntry* row : doomed) {
         if (listing.indexOf(row) < 0) continue;
-        if (qx::delete_record_by_name(s->handle(), row->nameText()) != 0) {
+        if (qx::delete_record_by_name(s->handle(), recordNameOf(*row)) != 0) {
             s->reportLibraryError();
             break;
         }

@@ -22,15 +22,17 @@
 #include "core/ob_filter.h"
 #include "core/object_list.h"
 #include "core/settings.h"
+#include "core/text_object.h"
 #include "core/vstring.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The type code of a record's type word; 45 for a word it does not know.
-int objectTypeCodeFromName(const std::string& word);
+int objectTypeCodeFromName(std::string_view word);
 
 // One row of a database listing.
 class dbEntry : public object {
@@ -174,6 +176,17 @@ class qxDatabase : public obHolder {
     std::string workfileProposal();
     // Runs the proposal; the new current workfile, or null when none was made.
     nobject* createWorkfileFor();
+    // The object alias map as an editable text (view 26): one
+    // "NAME = RECORD" line per entry in name order; null with the error
+    // pending when the database has no map.
+    nobject* aliasMapView();
+    // The cache and time-out settings of a link in the link options dialog
+    // (view 27); OK stores what the dialog shows.
+    void editLinkOptions();
+    // The record name the database keeps a row under: a row that shows a
+    // workfile alias (class 3) maps back through the alias map.
+    std::string recordNameOf(const dbEntry& row) const;
+
     // Lower-case names of the selected rows (all rows below 50 without a
     // selection), separated by two blanks.
     std::string selectedNamesText(std::size_t limit = 0x6000) const;
@@ -201,11 +214,31 @@ class qxDatabase : public obHolder {
     int createFailure = 0;        // the library's number when creating failed
 
   private:
+    // The link kind of the connected stream's database (-1 for none).
+    void readLinkKind();
     void destroyRows();
     void insertRow(dbEntry* row);
-    void readRow(const std::string& row);
+    // One row of a selection into the listing; false for a row without a
+    // type word, which ends the listing.
+    bool readRow(std::string_view row);
     DatabaseSpec spec_;
     std::unique_ptr<DBIOSpecification> stream_;
+};
+
+// The object alias map of a database as an editable text. Closing its
+// window after edits asks "Changes have been made. Do you want to update
+// the Alias Map?": No discards the edits; Yes reads the text, upper-cased,
+// back into the map and saves it into the alias file. A text the map
+// refuses, or a failed save, is reported and keeps the window open.
+class AliasScreen : public TextObject {
+  public:
+    AliasScreen(int map, std::string mapName, std::string text);
+    int queryClose() override;
+
+  private:
+    int map_;
+    std::string mapName_;
+    std::string shown_;
 };
 
 // The object display dialog ("ObjTextDisplay"): the heading (the

@@ -523,6 +523,41 @@ void qxDBRegistry::rebuildSearchList() {
         if (specSearched(*e)) searchList.push_back(e->name.text());
 }
 
+void qxDBRegistry::clearConnections() {
+    for (const DBConnection& c : connections)
+        if (c.aliasMap >= 0) platform::qxdb::alias_map_destroy(c.aliasMap);
+    connections.clear();
+}
+
+int connectionAliasMap(const DBSpec& spec) {
+    for (auto& c : databaseRegistry().connections) {
+        if (!sameText(c.spec.path, spec.path) || !sameText(c.spec.server, spec.server)) continue;
+        if (c.aliasMap < 0) {
+            int map = -1;
+            if (platform::qxdb::alias_map_create(map) != 0) {
+                platform::qxdb::clear_error();
+                return -1;
+            }
+            if (!objectAliasFilePath.empty() &&
+                platform::qxdb::alias_map_load(map, objectAliasFilePath, aliasMapName(spec)) != 0) {
+                if (c.aliasMapFailure.empty()) c.aliasMapFailure = platform::qxdb::get_errmsg();
+                platform::qxdb::clear_error();
+                platform::qxdb::alias_map_destroy(map);
+                return -1;
+            }
+            c.aliasMap = map;
+        }
+        return c.aliasMap;
+    }
+    return -1;
+}
+
+std::string connectionAliasMapFailure(const DBSpec& spec) {
+    for (const auto& c : databaseRegistry().connections)
+        if (sameText(c.spec.path, spec.path) && sameText(c.spec.server, spec.server)) return c.aliasMapFailure;
+    return std::string();
+}
+
 // ---- services ----
 
 void installDatabaseServices() {
@@ -546,8 +581,9 @@ void installDatabaseServices() {
                 c.spec = spec;
                 return;
             }
-        list.push_back(DBConnection{spec});
+        list.push_back(DBConnection{spec, -1, std::string()});
     };
+    databaseServices().aliasMap = [](const DatabaseSpec& spec) { return connectionAliasMap(spec); };
     databaseServices().askCredentials = [](vstring& user, vstring& password, const vstring& path, bool refused) {
         return askUserAndPassword(user, password, path, refused);
     };

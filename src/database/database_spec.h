@@ -78,9 +78,24 @@ void releaseTemporaryDatabases();
 
 // ---- the registry ----
 
+// One database connected in this run: the user name and password that
+// last worked, and its object alias map (a library handle, -1 until the
+// map is first wanted; loaded then from the alias file).
 struct DBConnection {
     DBSpec spec;
+    int aliasMap = -1;
+    std::string aliasMapFailure; // why the map could not be loaded
 };
+
+// The alias map of the connection record of that database (made and
+// loaded from the alias file when first wanted); -1 when the database was
+// never connected in this run or the map cannot be had. A damaged section
+// of the alias file gives no map (so that nothing overwrites it), and the
+// failure's text is kept in the record.
+int connectionAliasMap(const DBSpec& spec);
+// The text of the failure that left the database without an alias map;
+// empty when none.
+std::string connectionAliasMapFailure(const DBSpec& spec);
 
 class qxDBRegistry {
   public:
@@ -104,6 +119,8 @@ class qxDBRegistry {
     void removeAt(int i);
     // The search list again from the entries' search flags.
     void rebuildSearchList();
+    // Forgets the databases connected in this run, with their alias maps.
+    void clearConnections();
 
     std::vector<std::unique_ptr<DBSpec>> entries;
     int search = 0;

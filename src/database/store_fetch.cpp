@@ -1101,7 +1101,11 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
     auto* database = new qxDatabase(spec, hasOptionWord("EXCLUSIVE", c.options));
     if (!exists && pendingErrorCode() == err::DatabaseNotFound) {
         clearError();
-        if (database->open(-1, v("Default"), vstring(), vstring()) == 0) {
+        // Format 15 makes a link; the dialog names its connection and databank.
+        const int linkKind = fromDialog ? record.linkKind : spec.type == 15 ? 1 : -1;
+        const vstring connection = fromDialog && record.connection[0] != '\0' ? v(record.connection) : v("Default");
+        const vstring databank = fromDialog ? v(record.databank) : vstring();
+        if (database->open(linkKind, connection, vstring(), databank) == 0) {
             const int number = database->createFailure;
             if (number != 0 && number != qx::ErrPasswordRefused && number != qx::ErrCredentialsNeeded) {
                 clearError();

@@ -1,5 +1,6 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
+#include "database/database_object.h"
 
 #include "shell/series_windows.h"
 #include "shell/table_window.h"
@@ -428,6 +429,12 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
             return new TTableWindow(parent, table, ownsView);
     if (auto* screen = dynamic_cast<GroupDefScreen*>(view)) {
         // The definition screen is edited in place.
+        auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
+        pane->setup();
+        return pane;
+    }
+    if (auto* screen = dynamic_cast<AliasScreen*>(view)) {
+        // So is a database's alias map; closing the window asks before saving.
         auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
         pane->setup();
         return pane;

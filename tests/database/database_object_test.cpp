@@ -5,9 +5,11 @@
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "database/database_object.h"
+#include "database/database_dialogs.h"
 #include "database/database_spec.h"
 #include "platform/database.h"
 #include "ui/headless_ui.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -17,6 +19,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +42,9 @@ class DatabaseObject : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "Macro.qdb").string();
+        aliasFile = (dir / "obalias.ini").string();
+        savedAliasFile = objectAliasFilePath;
+        objectAliasFilePath = aliasFile;
         ASSERT_EQ(run("WORKFILE Q 1990:1 1994:4"), 0);
     }
     void TearDown() override {
@@ -50,9 +58,15 @@ class DatabaseObject : public ::testing::Test {
         setDefaultDatabaseSpec(DBSpec());
         databaseListingProgressHook = nullptr;
         databaseListingProgressSeconds = 0.5;
+        databaseRegistry().clearConnections();
+        objectAliasFilePath = savedAliasFile;
         qx::qx_dbase_cleanup();
         std::filesystem::remove_all(dir);
         ui::install(nullptr);
+    }
+    static std::string fileText(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     int run(const std::string& text) {
         resetErrorLog();
@@ -87,6 +101,8 @@ class DatabaseObject : public ::testing::Test {
     ui::HeadlessUi ui_;
     std::filesystem::path dir;
     std::string path;
+    std::string aliasFile;
+    std::string savedAliasFile;
 };
 
 TEST_F(DatabaseObject, OpeningMakesOneObjectWithItsTitleAndAlias) {
@@ -339,10 +355,215 @@ TEST_F(DatabaseObject, ViewsPackCheckAndSummary) {
     EXPECT_NE(text.find("Objects: 5\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Packable space: "), std::string::npos);
     delete summary;
-    // A view that is not built answers the database with 400 reported.
-    EXPECT_EQ(d->makeView(26, 0), nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+}
+
+// ---- the object alias map ----
+
+// The alias map view lists the entries in name order; edits are saved only
+// when the user says so, into the database's section of the alias file;
+// a text the map refuses keeps the window open and the map as it was.
+TEST_F(DatabaseObject, AliasMapViewAsksBeforeSavingEdits) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    auto aliasView = [&]() -> AliasScreen* {
+        nobject* shown = d->makeView(26, 0);
+        EXPECT_NE(shown, nullptr);
+        EXPECT_EQ(shown != nullptr ? shown->typeCode() : 0, TypeText);
+        return dynamic_cast<AliasScreen*>(shown);
+    };
+    AliasScreen* screen = aliasView();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->textLength(), 0u);
+    const char* question = "Changes have been made. Do you want to update the Alias Map?";
+
+    // Unchanged: closes without a question.
+    EXPECT_EQ(screen->queryClose(), 1);
+    EXPECT_NE(ui_.lastMessage(), question);
+
+    const std::string edited = "m1 = m1_record\r\ngdpx = gdp_real\r\n";
+    screen->setText(edited.data(), static_cast<std::uint32_t>(edited.size()));
+    ui_.queueAnswer(ui::IdNo);
+    EXPECT_EQ(screen->queryClose(), 1);
+    EXPECT_EQ(ui_.lastMessage(), question);
+    EXPECT_FALSE(std::filesystem::exists(aliasFile));
+    delete screen;
+
+    screen = aliasView();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->textLength(), 0u); // No discarded the edits
+    screen->setText(edited.data(), static_cast<std::uint32_t>(edited.size()));
+    ui_.queueAnswer(ui::IdYes);
+    EXPECT_EQ(screen->queryClose(), 1);
+    std::string lowerBase = (dir / "macro").string();
+    std::transform(lowerBase.begin(), lowerBase.end(), lowerBase.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(fileText(aliasFile), "[" + lowerBase + "]\r\nM1=M1_RECORD\r\nGDPX=GDP_REAL\r\n");
+    delete screen;
+
+    screen = aliasView();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(std::string(screen->text(), screen->textLength()), "GDPX = GDP_REAL\r\nM1 = M1_RECORD\r\n");
+    const std::string broken = "GDPX GDP_REAL\r\n";
+    screen->setText(broken.data(), static_cast<std::uint32_t>(broken.size()));
+    ui_.queueAnswer(ui::IdYes);
+    EXPECT_EQ(screen->queryClose(), 0);
+    EXPECT_EQ(fileText(aliasFile), "[" + lowerBase + "]\r\nM1=M1_RECORD\r\nGDPX=GDP_REAL\r\n");
     clearError();
+    delete screen;
+}
+
+// Rows of records with a workfile alias show the alias (blue); a record
+// whose own name is an alias is green. STORE and FETCH go through the map.
+TEST_F(DatabaseObject, AliasMapNamesRowsAndRecords) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    AliasScreen* screen = dynamic_cast<AliasScreen*>(d->makeView(26, 0));
+    ASSERT_NE(screen, nullptr);
+    const std::string entries = "gdpx = gdp_real\r\nmoney = m1\r\n";
+    screen->setText(entries.data(), static_cast<std::uint32_t>(entries.size()));
+    ui_.queueAnswer(ui::IdYes);
+    ASSERT_EQ(screen->queryClose(), 1);
+    delete screen;
+
+    ASSERT_EQ(d->queryAll(0), 0);
+    std::vector<std::pair<std::string, int>> rows;
+    for (int i = 0; i < d->listing.count; ++i)
+        rows.emplace_back(d->listing[i]->nameText(), d->listing[i]->colourClass);
+    // GDPX is itself an alias (green); GDP_REAL shows its alias GDPX and M1
+    // its alias MONEY (blue); rows keep the record's place in name order.
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{
+                        {"A_VERY_LONG_NAME_OF_25_CH", 1}, {"GDP", 0}, {"GDPX", 3}, {"GDPX", 2}, {"MONEY", 3}}));
+    EXPECT_EQ(d->recordNameOf(*d->listing[4]), "M1");
+    EXPECT_EQ(d->recordNameOf(*d->listing[3]), "GDPX");
+
+    // FETCH MONEY reads record M1 (4 everywhere) as MONEY; STORE MONEY
+    // writes over record M1.
+    auto first = [](const char* name) -> double {
+        auto* x = dynamic_cast<series*>(currentWorkfile()->findObject(name, 0, false));
+        return x != nullptr ? x->values()[0] : -1.0;
+    };
+    ASSERT_EQ(run("DELETE M1"), 0);
+    ASSERT_EQ(run("FETCH MONEY"), 0);
+    EXPECT_EQ(first("MONEY"), 4.0);
+    EXPECT_EQ(currentWorkfile()->findObject("M1", 0, false), nullptr);
+    ASSERT_EQ(run("SERIES MONEY = 9"), 0);
+    ASSERT_EQ(run("STORE MONEY"), 0);
+    ASSERT_EQ(run("DELETE MONEY"), 0);
+    ASSERT_EQ(run("FETCH(D=MACRO) M1"), 0);
+    EXPECT_EQ(first("M1"), 9.0);
+    DBIOSpecification* s = d->connectedStream(false);
+    ASSERT_NE(s, nullptr);
+    std::string info;
+    EXPECT_EQ(qx::get_record_info_by_name(s->handle(), "MONEY", info, "\r\n"), qx::ErrObjectNotFound);
+    qx::clear_error();
+    d->closeStream();
+}
+
+// ---- links ----
+
+class StepUi : public ui::HeadlessUi {
+  public:
+    int runDialog(std::string_view dialog) override {
+        shown.emplace_back(dialog);
+        if (steps.empty()) return ui::IdCancel;
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        return step();
+    }
+    std::deque<std::function<int()>> steps;
+    std::vector<std::string> shown;
+};
+
+// A new link takes a minute to connect, half a minute a conversation, a
+// day before refreshing and 2000 KB; its options dialog shows them in
+// seconds, stores what is typed in milliseconds, and its Clear button
+// empties the cache while the dialog is up.
+TEST_F(DatabaseObject, NewLinkStoresItsSettingsAndTheDialogEditsThem) {
+    const std::string linkPath = (dir / "Remote.qdb").string();
+    ASSERT_EQ(run("DBCREATE(T=LINK) \"" + linkPath + "\" AS LNK"), 0);
+    qxDatabase* d = findOpenDatabase(vstring("LNK"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->linkKind, 1);
+    EXPECT_TRUE(d->isLink());
+    EXPECT_EQ(std::string(d->titleText().text()).rfind("Quarix database link: LNK - (", 0), 0u);
+    EXPECT_EQ(d->viewMenuIndex(), 63);
+    auto settings = [&](int& connect, int& conversation, int& days, int& kilobytes) {
+        DBIOSpecification* s = d->connectedStream(false);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(qx::get_timeout_info(s->handle(), connect, conversation), 0);
+        EXPECT_EQ(qx::get_cache_control_info(s->handle(), days, kilobytes), 0);
+        d->closeStream();
+    };
+    int connect = 0, conversation = 0, days = 0, kilobytes = 0;
+    settings(connect, conversation, days, kilobytes);
+    EXPECT_EQ(connect, 60000);
+    EXPECT_EQ(conversation, 30000);
+    EXPECT_EQ(days, 1);
+    EXPECT_EQ(kilobytes, 2000);
+    ASSERT_EQ(run("SERIES GDP = 1"), 0);
+    ASSERT_EQ(run("STORE(D=LNK) GDP"), 0);
+
+    StepUi steps;
+    ui::install(&steps);
+    std::vector<std::string> fields;
+    int records = -1;
+    steps.steps.push_back([&] {
+        const LinkOptionsRecord& r = linkOptionsRecord;
+        fields = {r.days, r.kilobytes, r.connect, r.conversation};
+        LinkOptionsDialog::active()->controlNotified(1853);
+        DBIOSpecification* s = d->connectedStream(false);
+        std::int32_t stats[3] = {};
+        if (s != nullptr && qx::get_record_file_stats(s->handle(), stats) == 0) records = stats[0];
+        d->closeStream();
+        std::strcpy(linkOptionsRecord.connect, " 45");
+        std::strcpy(linkOptionsRecord.conversation, "x");
+        std::strcpy(linkOptionsRecord.days, "+3days");
+        return ui::IdOk;
+    });
+    d->makeView(27, 0);
+    ui::install(&ui_);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"LinkOptions"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"1", "2000", "60", "30"}));
+    EXPECT_EQ(records, 0);
+    settings(connect, conversation, days, kilobytes);
+    EXPECT_EQ(connect, 45000);
+    EXPECT_EQ(conversation, 0);
+    EXPECT_EQ(days, 3);
+    EXPECT_EQ(kilobytes, 2000);
+
+    // A time-out set in milliseconds shows in whole seconds; Cancel changes nothing.
+    DBIOSpecification* s = d->connectedStream(true);
+    ASSERT_NE(s, nullptr);
+    qx::set_timeout_info(s->handle(), 1500, 30000);
+    d->closeStream();
+    ui::install(&steps);
+    steps.steps.push_back([&] {
+        fields = {linkOptionsRecord.connect};
+        std::strcpy(linkOptionsRecord.connect, "99");
+        return ui::IdCancel;
+    });
+    d->makeView(27, 0);
+    ui::install(&ui_);
+    EXPECT_EQ(fields, (std::vector<std::string>{"1"}));
+    settings(connect, conversation, days, kilobytes);
+    EXPECT_EQ(connect, 1500);
+
+    // An object the cache does not hold cannot be fetched from the source here.
+    DBIOSpecification missing(vstring("LNK"));
+    missing.setPath(vstring("M1"));
+    EXPECT_EQ(missing.openRead(true), 0);
+    EXPECT_EQ(pendingErrorCode(), err::DatabaseError);
+    const std::string message = errorMessageText().text();
+    EXPECT_NE(message.find("'M1' is not in the cache of link"), std::string::npos) << message;
+    clearError();
+}
+
+TEST_F(DatabaseObject, LinkLinesLeaveTheLinkValues) {
+    EXPECT_EQ(linkOptionValue("  -12x"), -12);
+    EXPECT_EQ(linkOptionValue("abc"), 0);
+    EXPECT_EQ(linkOptionValue(""), 0);
+    EXPECT_EQ(linkOptionValue("99999999"), 2147483);
 }
 
 // ---- object display and export into a workfile ----

@@ -370,3 +370,186 @@ TEST_F(DatabaseLibrary, ReadersNeverSeeAPartialObject) {
 }
 
 } // namespace
+
+// ---- links ----
+
+// A plain database answers the settings a new link takes; what is set is
+// kept in the file; a link refuses an object its cache does not hold,
+// naming its source, where a plain database answers "not found".
+TEST_F(DatabaseLibrary, LinkSettingsAreKeptInTheFile) {
+    int h = openNew();
+    int kind = 0, connect = 0, conversation = 0, days = 0, kilobytes = 0;
+    ASSERT_EQ(qx::get_link_type(h, kind), 0);
+    EXPECT_EQ(kind, -1);
+    ASSERT_EQ(qx::get_timeout_info(h, connect, conversation), 0);
+    EXPECT_EQ(connect, 60000);
+    EXPECT_EQ(conversation, 30000);
+    ASSERT_EQ(qx::get_cache_control_info(h, days, kilobytes), 0);
+    EXPECT_EQ(days, 1);
+    EXPECT_EQ(kilobytes, 2000);
+    int word = 0;
+    EXPECT_EQ(qx::open_blob_by_name(h, "GDP", qx::BlobRead, 0, word), qx::ErrObjectNotFound);
+
+    ASSERT_EQ(qx::set_connection_info(h, 1, "Default", "", "", "BASIC"), 0) << qx::get_errmsg();
+    ASSERT_EQ(qx::set_timeout_info(h, 45000, 1500), 0);
+    ASSERT_EQ(qx::set_cache_control_info(h, 7, 512), 0);
+    EXPECT_EQ(qx::set_connection_info(h, 3, "Default", "", "", ""), qx::ErrFailure);
+    qx::close_database(h);
+    qx::qx_dbase_cleanup(); // no pooled connection: the values come from the file
+    qx::qx_dbase_initialise(matchStar, nullptr);
+
+    ASSERT_EQ(qx::open_database_ex(h, 15, path, 0, 0, 3000, "", "", ""), 0) << qx::get_errmsg();
+    int format = 0;
+    ASSERT_EQ(qx::get_format_type(h, format), 0);
+    EXPECT_EQ(format, 1);
+    ASSERT_EQ(qx::get_link_type(h, kind), 0);
+    EXPECT_EQ(kind, 1);
+    ASSERT_EQ(qx::get_timeout_info(h, connect, conversation), 0);
+    EXPECT_EQ(connect, 45000);
+    EXPECT_EQ(conversation, 1500);
+    ASSERT_EQ(qx::get_cache_control_info(h, days, kilobytes), 0);
+    EXPECT_EQ(days, 7);
+    EXPECT_EQ(kilobytes, 512);
+    EXPECT_EQ(qx::open_blob_by_name(h, "GDP", qx::BlobRead, 0, word), qx::ErrFailure);
+    const std::string message = qx::get_errmsg();
+    EXPECT_NE(message.find("'GDP' is not in the cache of link"), std::string::npos) << message;
+    EXPECT_NE(message.find("'Default'"), std::string::npos) << message;
+    // Read-only handles change nothing.
+    EXPECT_EQ(qx::set_timeout_info(h, 1, 1), qx::ErrFailure);
+    qx::close_database(h);
+}
+
+TEST_F(DatabaseLibrary, ClearingEmptiesTheCacheAndResetKeepsItReadable) {
+    int h = openNew();
+    ASSERT_EQ(qx::set_connection_info(h, 1, "Default", "", "", ""), 0);
+    put(h, "GDP", "cached");
+    put(h, "M1", "cached too");
+    ASSERT_EQ(qx::reset_cache(h), 0);
+    EXPECT_EQ(get(h, "GDP"), "cached");
+    ASSERT_EQ(qx::clear_database(h), 0);
+    EXPECT_TRUE(names(h, "").empty());
+    qx::close_database(h);
+}
+
+// ---- object alias maps ----
+
+class AliasMaps : public DatabaseLibrary {
+  protected:
+    void SetUp() override {
+        DatabaseLibrary::SetUp();
+        file = (dir / "obalias.ini").string();
+        ASSERT_EQ(qx::alias_map_create(map), 0);
+    }
+    void TearDown() override {
+        qx::alias_map_destroy(map);
+        DatabaseLibrary::TearDown();
+    }
+    std::string buffer() {
+        std::string text;
+        EXPECT_EQ(qx::alias_map_write_to_buffer(map, text), 0);
+        return text;
+    }
+    std::string fileText() {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int map = -1;
+    std::string file;
+};
+
+TEST_F(AliasMaps, LookupsGoBothWaysIgnoringCase) {
+    ASSERT_EQ(qx::alias_map_read_from_buffer(map, "GDP = GDP_US_Q\r\n\r\n  m1=money_1  \n"), 0) << qx::get_errmsg();
+    std::string side;
+    ASSERT_EQ(qx::alias_map_lookup_entry_by_lhs(map, "gdp", side), 0);
+    EXPECT_EQ(side, "GDP_US_Q");
+    ASSERT_EQ(qx::alias_map_lookup_entry_by_rhs(map, "MONEY_1", side), 0);
+    EXPECT_EQ(side, "m1");
+    EXPECT_EQ(qx::alias_map_lookup_entry_by_lhs(map, "GDP_US_Q", side), qx::ErrObjectNotFound);
+    EXPECT_EQ(qx::alias_map_lookup_entry_by_rhs(map, "GDP", side), qx::ErrObjectNotFound);
+    // A new right side for a known left side replaces the old one.
+    ASSERT_EQ(qx::alias_map_insert_entry(map, "GDP", "GDP_EU"), 0);
+    ASSERT_EQ(qx::alias_map_lookup_entry_by_lhs(map, "GDP", side), 0);
+    EXPECT_EQ(side, "GDP_EU");
+    EXPECT_EQ(qx::alias_map_lookup_entry_by_rhs(map, "GDP_US_Q", side), qx::ErrObjectNotFound);
+    int count = 0;
+    ASSERT_EQ(qx::alias_map_entry_count(map, count), 0);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(AliasMaps, SortingShowsNameOrderAndUnsortTheOrderMade) {
+    ASSERT_EQ(qx::alias_map_insert_entry(map, "ZED", "R1"), 0);
+    ASSERT_EQ(qx::alias_map_insert_entry(map, "ALPHA", "R2"), 0);
+    ASSERT_EQ(qx::alias_map_insert_entry(map, "MID", "R3"), 0);
+    ASSERT_EQ(qx::alias_map_sort(map), 0);
+    EXPECT_EQ(buffer(), "ALPHA = R2\r\nMID = R3\r\nZED = R1\r\n");
+    ASSERT_EQ(qx::alias_map_unsort(map), 0);
+    EXPECT_EQ(buffer(), "ZED = R1\r\nALPHA = R2\r\nMID = R3\r\n");
+}
+
+// A bad text is refused naming its line, and the map keeps its entries.
+TEST_F(AliasMaps, BadTextsAreRefusedWithTheMapUnchanged) {
+    ASSERT_EQ(qx::alias_map_read_from_buffer(map, "GDP=R1\r\n"), 0);
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"GDP=R1\r\nNO EQUALS SIGN\r\n", "line 2"},
+        {"=R1\r\n", "line 1"},
+        {"GDP=\r\n", "line 1"},
+        {"GDP=" + std::string(65, 'R') + "\r\n", "line 1"},
+        {std::string(65, 'L') + "=R\r\n", "line 1"},
+        {"A=R\x01X\r\n", "line 1"},
+        {"A=R1\r\nB=R2\r\na=R3\r\n", "'a' a second alias"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qx::alias_map_read_from_buffer(map, c.text), qx::ErrFailure) << c.text;
+        EXPECT_NE(qx::get_errmsg().find(c.says), std::string::npos) << qx::get_errmsg();
+        EXPECT_EQ(buffer(), "GDP = R1\r\n") << c.text;
+    }
+    // 64 characters a side are kept.
+    const std::string longest(64, 'X');
+    EXPECT_EQ(qx::alias_map_read_from_buffer(map, longest + "=" + longest), 0);
+}
+
+// Saving writes one section and keeps the others; an empty map removes
+// its section; loading a missing file or section gives an empty map; a
+// damaged section is refused and leaves the map as it was.
+TEST_F(AliasMaps, SectionsOfTheFileAreKeptApart) {
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[/data/other]\r\nX=Y\r\n[/data/macro]\r\nOLD=ENTRY\r\n";
+    }
+    ASSERT_EQ(qx::alias_map_load(map, file, "/data/macro"), 0) << qx::get_errmsg();
+    EXPECT_EQ(buffer(), "OLD = ENTRY\r\n");
+    ASSERT_EQ(qx::alias_map_read_from_buffer(map, "GDP=GDP_US\r\nM1=MONEY\r\n"), 0);
+    ASSERT_EQ(qx::alias_map_save(map, file, "/data/macro"), 0) << qx::get_errmsg();
+    EXPECT_EQ(fileText(), "[/data/other]\r\nX=Y\r\n[/data/macro]\r\nGDP=GDP_US\r\nM1=MONEY\r\n");
+
+    int other = -1;
+    ASSERT_EQ(qx::alias_map_create(other), 0);
+    ASSERT_EQ(qx::alias_map_load(other, file, "/DATA/MACRO"), 0); // section names ignore case
+    std::string side;
+    ASSERT_EQ(qx::alias_map_lookup_entry_by_lhs(other, "M1", side), 0);
+    EXPECT_EQ(side, "MONEY");
+    ASSERT_EQ(qx::alias_map_load(other, file, "/data/none"), 0);
+    int count = -1;
+    qx::alias_map_entry_count(other, count);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(qx::alias_map_load(other, (dir / "missing.ini").string(), "/data/macro"), 0);
+    qx::alias_map_destroy(other);
+
+    ASSERT_EQ(qx::alias_map_read_from_buffer(map, ""), 0);
+    ASSERT_EQ(qx::alias_map_save(map, file, "/data/macro"), 0);
+    EXPECT_EQ(fileText(), "[/data/other]\r\nX=Y\r\n");
+
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[/data/macro]\r\nbroken line\r\n";
+    }
+    ASSERT_EQ(qx::alias_map_insert_entry(map, "KEPT", "R"), 0);
+    EXPECT_EQ(qx::alias_map_load(map, file, "/data/macro"), qx::ErrFailure);
+    EXPECT_NE(qx::get_errmsg().find("line 1 of section '/data/macro'"), std::string::npos) << qx::get_errmsg();
+    EXPECT_EQ(buffer(), "KEPT = R\r\n");
+    EXPECT_EQ(qx::alias_map_save(map, file, "bad]name"), qx::ErrFailure);
+    EXPECT_EQ(qx::alias_map_lookup_entry_by_lhs(9999, "X", side), qx::ErrFailure);
+}

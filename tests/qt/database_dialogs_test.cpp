@@ -2,13 +2,17 @@
 //
 // The registry form lists the entries and writes the chosen search place
 // on OK; the New Database form reopens in the server layout when a server
-// format is chosen in its list, with the typed values kept. Screenshots go
-// to the build folder (database_registry_dialog.png, new_database_dialog.png).
+// format is chosen in its list, with the typed values kept; a link's
+// options form shows and stores its settings. Screenshots go to the build
+// folder (database_registry_dialog.png, new_database_dialog.png,
+// link_options_dialog.png).
 #include "tests/qt/desktop_fixture.h"
 
 #include "command/menu_commands.h"
 #include "core/settings.h"
+#include "platform/database.h"
 #include "database/database_dialogs.h"
+#include "database/database_object.h"
 #include "database/database_spec.h"
 
 #include <QApplication>
@@ -17,7 +21,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -105,6 +112,48 @@ TEST_F(DatabaseDialogsTest, ServerFormatReopensTheNewDatabaseFormInTheServerLayo
     EXPECT_TRUE(serverOn);
     EXPECT_EQ(record.format, 10);
     EXPECT_STREQ(record.server, "host");
+}
+
+// A new link's options form shows its settings in days, kilobytes and
+// seconds; 45 typed as the connect time-out is stored as 45000 ms.
+TEST_F(DatabaseDialogsTest, LinkOptionsFormShowsANewLinksSettings) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("qt-link-" + std::to_string(::getpid()) + ".qdb"))
+                                 .string();
+    std::filesystem::remove(path);
+    {
+        QuestionAnswerer none;
+        typeLine(QString::fromStdString("DBCREATE(T=LINK) \"" + path + "\" AS LNK"));
+    }
+    qxDatabase* link = findOpenDatabase(vstring("LNK"));
+    ASSERT_NE(link, nullptr);
+    QuestionAnswerer answers;
+    QStringList shown;
+    answers.answerForm(
+        [&](QDialog& d) {
+            for (int id : {1850, 1851, 1854, 1855}) {
+                auto* edit = control<QLineEdit>(d, id);
+                ASSERT_NE(edit, nullptr) << id;
+                shown << edit->text();
+            }
+            control<QLineEdit>(d, 1854)->setText("45");
+            d.adjustSize();
+            QApplication::processEvents();
+            EXPECT_TRUE(d.grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/link_options_dialog.png")));
+        },
+        ui::IdOk);
+    link->makeView(27, 1);
+    EXPECT_EQ(answers.formsSeen(), QStringList({"LinkOptions: Link Options"}));
+    EXPECT_EQ(shown, QStringList({"1", "2000", "60", "30"}));
+    DBIOSpecification* s = link->connectedStream(false);
+    ASSERT_NE(s, nullptr);
+    int connect = 0, conversation = 0;
+    EXPECT_EQ(platform::qxdb::get_timeout_info(s->handle(), connect, conversation), 0);
+    link->closeStream();
+    EXPECT_EQ(connect, 45000);
+    EXPECT_EQ(conversation, 30000);
+    closeDatabase(link);
+    std::filesystem::remove(path);
 }
 
 } // namespace

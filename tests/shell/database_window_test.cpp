@@ -204,6 +204,26 @@ TEST_F(DatabaseWindowTest, RightClickChoosesThePopupBySelection) {
     EXPECT_EQ(listed(*w->database()), Names({"GDPX"}));
 }
 
+// A database's strip has All, Rename and Delete; a link's has Cache instead.
+TEST_F(DatabaseWindowTest, StripOfADatabaseAndOfALink) {
+    TDBWindow* w = databaseWith("MACRO", "GDP");
+    ASSERT_NE(w, nullptr);
+    auto captions = [&](TDBWindow& window) {
+        Names out;
+        for (const auto& button : ui_.strip(window.windowId()))
+            out.push_back(button.caption);
+        return out;
+    };
+    EXPECT_EQ(captions(*w), Names({"View", "Procs", "Objects", "All", "EasyQuery", "Query", "Rename", "Delete",
+                                   "Export"}));
+    run("DBCREATE(T=LINK) \"" + (dir_ / "remote.qdb").string() + "\" AS LNK", false);
+    qxDatabase* link = findOpenDatabase(vstring("LNK"));
+    ASSERT_NE(link, nullptr);
+    auto* linkWindow = dynamic_cast<TDBWindow*>(link->header()->window);
+    ASSERT_NE(linkWindow, nullptr);
+    EXPECT_EQ(captions(*linkWindow), Names({"View", "Procs", "Objects", "Cache", "EasyQuery", "Query", "Export"}));
+}
+
 TEST_F(DatabaseWindowTest, RenameChangesTheFirstSelectedObjectOnly) {
     TDBWindow* w = databaseWith("MACRO", "GDP GDPX M1 M2");
     ASSERT_NE(w, nullptr);
