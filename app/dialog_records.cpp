@@ -8,6 +8,7 @@
 
 #include "coint/coint_group.h"
 #include "command/cboc_config.h"
+#include "command/citibase_dialog.h"
 #include "command/haver_dialog.h"
 #include "command/matrix_declarations.h"
 #include "command/object_declaration.h"
@@ -334,6 +335,14 @@ void importExportFields(Exchange& x) {
     const bool reading = title.size() >= 6 && title.compare(title.size() - 6, 6, "Import") == 0;
     for (const int id : {1802, 1803, 1804, 1805, 1806, 1809, 1810})
         x.disable(id, reading);
+}
+
+void citibaseFields(Exchange& x) {
+    CitibaseTransfer& r = citibaseTransfer;
+    x.state(865, r.importToWorkfile);
+    x.state(867, r.displayDescription);
+    x.state(866, r.copyToDbFiles);
+    x.text(868, r.seriesNames);
 }
 
 void haverFields(Exchange& x) {
@@ -1350,6 +1359,7 @@ const Binding Bindings[] = {
     {"Import_Export", importExportFields, titleOfCurrent, nullptr},
     {"PoolFileIO", importExportFields, titleOfCurrent, nullptr},
     {"MatrixFileIO", importExportFields, titleOfCurrent, nullptr},
+    {"CITIBASE", citibaseFields, titleOfCurrent, nullptr},
     {"HAVER", haverFields, titleOfCurrent, nullptr},
     {"HPfilterSpec", hpFilterFields, titleOfCurrent, nullptr},
     {"RLS", rlsFields, titleOfCurrent, nullptr},

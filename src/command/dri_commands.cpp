@@ -13,6 +13,7 @@
 // offset that is no whole word number and a value block past the end of
 // the data file are read errors, an unknown frequency code is error 250
 // with the code, and nothing is allocated before the sizes are checked.
+#include "command/citibase_dialog.h"
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 #include "core/dates.h"
@@ -327,18 +328,23 @@ void driFetchCommand(CommandInterpreter& ci) {
     Citibase bank;
     if (!bank.open()) return;
     const std::string word(ci.word.text());
-    const bool copy = word == "CCOPY";
-    const bool label = word == "CLABEL";
-    if (ci.args.empty()) {
-        // The CITIBASE dialog that would ask for the names is not built.
-        if (!ci.programRunning()) raiseError(err::NotYetImplemented);
-        return;
+    bool copy = word == "CCOPY";
+    bool label = word == "CLABEL";
+    vstring names = ci.args;
+    if (trimmedText(names.text()).empty()) {
+        if (ci.programRunning()) return;
+        if (runModalDialog(new CitibaseDialog(), false) != ui::IdOk) return;
+        const CitibaseTransfer& r = citibaseTransfer;
+        copy = r.copyToDbFiles != 0;
+        label = r.displayDescription != 0;
+        names = vstring(upperCased(r.seriesNames.text()).c_str());
+        if (trimmedText(names.text()).empty()) return;
     }
     if (!copy && !label && requireWorkfile() != 0) return;
     const int method = parseConversionOption(ci.options);
     if (errorPending()) return;
     storeFetchAnswer = AnswerNone;
-    command words(ci.args);
+    command words(names);
     for (;;) {
         if (errorPending() || storeFetchAnswer == AnswerCancel) break;
         const vstring next(words.nextToken());
@@ -350,6 +356,20 @@ void driFetchCommand(CommandInterpreter& ci) {
     }
     if (!errorPending()) TBaseWindow::refreshViews(currentWorkfileWindow());
     storeFetchAnswer = AnswerNone;
+}
+
+CitibaseTransfer citibaseTransfer;
+int (*citibaseDialogHook)(const char* resource) = nullptr;
+
+CitibaseDialog::CitibaseDialog() : ResourceDialog(ui::NoWindow, "CITIBASE") {
+    title = vstring("DRI Basic Economics Database");
+    citibaseTransfer = CitibaseTransfer{};
+}
+
+int CitibaseDialog::execute() {
+    setupWindow();
+    if (citibaseDialogHook != nullptr) return citibaseDialogHook(resource_.text());
+    return ui::current().runDialog(resource_.text());
 }
 
 void driConvertCommand(CommandInterpreter& ci) {

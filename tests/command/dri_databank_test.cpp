@@ -5,6 +5,8 @@
 // group), and per group the 15-byte key records, the 84-byte index records
 // (frequency code, dates as (year - 1900) * 100 + period, the first value's
 // word number as an MBF single, the description) and the MBF values.
+#include "command/citibase_dialog.h"
+#include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/startup.h"
 #include "core/na.h"
@@ -59,6 +61,7 @@ class DriTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        citibaseDialogHook = nullptr;
         clearError();
         // A database a case opened or created is an open object now.
         closeAllDatabases();
@@ -232,4 +235,58 @@ TEST_F(DriBankTest, DriconvertFillsADatabase) {
     run("fetch cpi x1rate");
     EXPECT_TRUE(sameValues(values("CPI"), {1.5, 2, 2.5, -4}));
     EXPECT_TRUE(sameValues(values("X1RATE"), {7, 8, NA, NA}));
+}
+
+// Typed without names, each of the three words asks in the CITIBASE dialog,
+// which opens on "Import to workfile" with no names whichever word asked;
+// the button chosen there decides what is done with the names typed.
+// Cancel does nothing, and a program never asks.
+TEST_F(DriBankTest, WithoutNamesTheDialogChoosesWhatIsDone) {
+    writeBank();
+    struct Answer {
+        int import, display, copy;
+        const char* names;
+        int button;
+    };
+    static Answer answer;
+    static std::vector<std::string> seen;
+    citibaseDialogHook = [](const char* resource) {
+        const CitibaseTransfer& r = citibaseTransfer;
+        seen.push_back(std::string(resource) + " " + std::to_string(r.importToWorkfile) +
+                       std::to_string(r.displayDescription) + std::to_string(r.copyToDbFiles) +
+                       " [" + r.seriesNames.text() + "]");
+        citibaseTransfer.importToWorkfile = answer.import;
+        citibaseTransfer.displayDescription = answer.display;
+        citibaseTransfer.copyToDbFiles = answer.copy;
+        citibaseTransfer.seriesNames = vstring(answer.names);
+        return answer.button;
+    };
+
+    // CLABEL's dialog switched to copying writes the ".DB" file.
+    answer = {0, 0, 1, "cpi", ui::IdOk};
+    run("clabel");
+    EXPECT_TRUE(fs::exists(data_ / "CPI.DB"));
+    // CCOPY's dialog switched to the description shows it.
+    answer = {0, 1, 0, "gdp", ui::IdOk};
+    run("ccopy");
+    EXPECT_EQ(ui_.statusLine(), "Quarterly 1959:1 to 1959:4  Gross domestic product");
+    // Importing needs a workfile; then the names arrive, converted.
+    answer = {1, 0, 0, "gdp ip", ui::IdOk};
+    EXPECT_EQ(run("cfetch"), "No workfile exists - Use NEW or OPEN to create or load a workfile.");
+    run("create q 1959q1 1960q4");
+    run("cfetch");
+    EXPECT_TRUE(sameValues(values("GDP"), {100, 101.5, 0, NA, NA, NA, NA, NA}));
+    EXPECT_TRUE(sameValues(values("IP"), {2, 5, NA, NA, NA, NA, NA, NA}));
+    const std::vector<std::string> opened(4, "CITIBASE 100 []");
+    EXPECT_EQ(seen, opened);
+
+    answer = {1, 0, 0, "cpi", ui::IdCancel};
+    run("cfetch");
+    EXPECT_TRUE(values("CPI").empty());
+    seen.clear();
+    commandInterpreter.setProgramRunning(true);
+    run("cfetch");
+    commandInterpreter.setProgramRunning(false);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(errorPending());
 }
