@@ -581,6 +581,25 @@ class PropertySheetModel {
         (void)id;
         (void)colour;
     }
+    // A list whose entries the model draws (the series samples of a graph
+    // page): the height of its entries in pixels, or 0 for a plain list of
+    // its item texts.
+    virtual int listEntryHeight(int page, int id) {
+        (void)page;
+        (void)id;
+        return 0;
+    }
+    // Draws entry `index` of such a list over rect (device pixels of the
+    // entry) through the painter, light gray behind it when selected.
+    virtual void paintListEntry(int page, int id, int index, GraphPainter& painter,
+                                const Rect& rect, bool selected) {
+        (void)page;
+        (void)id;
+        (void)index;
+        (void)painter;
+        (void)rect;
+        (void)selected;
+    }
     // The states of a page's controls by id, as they are to be shown now.
     virtual std::vector<std::pair<int, SheetControlState>> pageStates(int page) = 0;
     virtual bool applyEnabled() = 0;

@@ -11,10 +11,12 @@
 #include "core/sample.h"
 #include "graph/graph_attributes.h"
 #include "graph/graph_object.h"
+#include "graph/graph_pickers.h"
 #include "graph/line_widths.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -62,6 +64,26 @@ std::string legendOf(GrAttributes& a, int n) {
     return s != nullptr ? std::string(s->legendText.c_str(),
                                       static_cast<std::size_t>(s->legendText.length()))
                         : std::string();
+}
+
+// The height of the entries of the axis and legend lists, which hold one
+// line of text.
+constexpr int TextEntryHeight = 18;
+
+// Draws entry `index` of a series display list: its samples (fills, axis or
+// legend text) from attribute record `record`, or from the defaults of that
+// series while it has no record of its own, then `text` at (left + textX,
+// top + textY). Drawing never makes a record, so a sheet cancelled leaves
+// the attributes as they were.
+void drawSeriesEntry(GraphDC& dc, DisplayListKind kind, GrAttributes& a, int record, int index,
+                     const ui::Rect& rect, bool selected, const std::string& text, int textX,
+                     int textY) {
+    const GrSeriesAttr* s = a.seriesAttr(record, 0);
+    std::optional<GrSeriesAttr> defaults;
+    if (s == nullptr) s = &defaults.emplace(record);
+    drawDisplayItem(dc, kind, *s, index, rect, selected, a.patternAlways != 0,
+                    a.solidAlways != 0, nullptr);
+    if (!text.empty()) dc.drawText(text, rect.left + textX, rect.top + textY, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -400,6 +422,16 @@ class GrOptScalePage : public GrOptSerSelectPage {
 
     int editedAxis() const { return axis_; }
 
+    int listEntryHeight(int id) override { return id == 2005 ? TextEntryHeight : 0; }
+    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
+                        bool selected) override {
+        if (id != 2005) return;
+        // The number and the requested axis, then the series' name.
+        const std::string name = legendOf(attrs(), index);
+        drawSeriesEntry(dc, DisplayListKind::Scales, attrs(), index, index, rect, selected,
+                        name.empty() ? "Series " + std::to_string(index + 1) : name, 70, 2);
+    }
+
     void loadControls() override {
         GrAttributes& a = attrs();
         Graph* g = graph();
@@ -725,6 +757,15 @@ class GrOptLegend : public GrOptSerSelectPage {
         updateGroupControls();
     }
 
+    int listEntryHeight(int id) override { return id == 464 ? TextEntryHeight : 0; }
+    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
+                        bool selected) override {
+        // The number and the legend text.
+        if (id == 464)
+            drawSeriesEntry(dc, DisplayListKind::Legend, attrs(), index, index, rect, selected,
+                            std::string(), 0, 0);
+    }
+
   protected:
     void transferToControls() override {
         GrAttributes& a = attrs();
@@ -854,7 +895,7 @@ class GrOptLines : public GrOptSerSelectPage {
         fetchRecord(offset);
         std::vector<std::string> entries;
         for (int i = 0; i < n; ++i)
-            entries.push_back(std::to_string(i + 1));
+            entries.push_back(seriesNameText(i, graphSeriesOf(i)));
         setItems(2001, std::move(entries), current_);
         setItems(2002, pickerItems(Picker::LinePattern), record_->lineByte & 0x7F);
         setItems(2005, pickerItems(Picker::LineWidth), record_->widthIndex);
@@ -871,15 +912,36 @@ class GrOptLines : public GrOptSerSelectPage {
         check(367, !a.solidAlways && !a.patternAlways);
         check(368, a.solidAlways != 0);
         check(369, a.patternAlways != 0);
-        int g = current_ + offset;
-        const int x = graph() != nullptr ? graph()->xSeriesIndex() : -1;
-        if (x >= 0 && x <= g) ++g;
-        showSeriesName(g);
+        showSeriesName(graphSeriesOf(current_));
         updateGroupControls();
+    }
+
+    int listEntryHeight(int id) override {
+        return id == 2001 ? displayItemHeight(DisplayListKind::Lines) : 0;
+    }
+    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
+                        bool selected) override {
+        // The colour and the black-and-white samples, then the entry's name.
+        if (id != 2001) return;
+        const auto& items = control(2001).items;
+        drawSeriesEntry(dc, DisplayListKind::Lines, attrs(), index + recordOffset(), index, rect,
+                        selected,
+                        index < static_cast<int>(items.size())
+                            ? items[static_cast<std::size_t>(index)]
+                            : std::string(),
+                        152, 5);
     }
 
   protected:
     int recordOffset() { return attrs().typeCode == GraphTypeBarLines ? 1 : 0; }
+    // The graph series of a line entry: past the bar of a mixed graph and
+    // past the X series of an XY graph.
+    int graphSeriesOf(int entry) {
+        int g = entry + recordOffset();
+        const int x = graph() != nullptr ? graph()->xSeriesIndex() : -1;
+        if (x >= 0 && x <= g) ++g;
+        return g;
+    }
     void onSelect(int id, int index) override {
         GrAttributes& a = attrs();
         if (id == 2001) {
@@ -988,7 +1050,7 @@ class GrOptBars : public GrOptSerSelectPage {
         fetchRecord();
         std::vector<std::string> entries;
         for (int i = 0; i < n; ++i)
-            entries.push_back(std::to_string(i + 1));
+            entries.push_back(seriesNameText(i, i));
         setItems(2001, std::move(entries), current_);
         setItems(2002, pickerItems(Picker::GrayShade), record_->grayShade);
         setItems(2003, pickerItems(Picker::Hatch), record_->hatch);
@@ -1001,6 +1063,21 @@ class GrOptBars : public GrOptSerSelectPage {
         check(417, a.labelPie != 0);
         showSeriesName(current_);
         updateGroupControls();
+    }
+
+    int listEntryHeight(int id) override {
+        return id == 2001 ? displayItemHeight(DisplayListKind::Bars) : 0;
+    }
+    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
+                        bool selected) override {
+        // The colour and the black-and-white fills, then the entry's name.
+        if (id != 2001) return;
+        const auto& items = control(2001).items;
+        drawSeriesEntry(dc, DisplayListKind::Bars, attrs(), index, index, rect, selected,
+                        index < static_cast<int>(items.size())
+                            ? items[static_cast<std::size_t>(index)]
+                            : std::string(),
+                        134, 9);
     }
 
   protected:

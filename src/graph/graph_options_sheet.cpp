@@ -9,6 +9,7 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "graph/graph_attributes.h"
+#include "graph/graph_dc.h"
 #include "graph/graph_font_chooser.h"
 #include "graph/graph_object.h"
 #include "graph/graph_options_pages.h"
@@ -230,6 +231,10 @@ void GrOptSerSelectPage::showSeriesName(int g) {
         setText(443, "None in this Graph");
         return;
     }
+    setText(443, seriesNameText(current_, g));
+}
+
+std::string GrOptSerSelectPage::seriesNameText(int entry, int g) {
     std::string name;
     Graph* gr = graph();
     if (gr != nullptr && g >= 0 && g < gr->seriesCount) {
@@ -237,9 +242,9 @@ void GrOptSerSelectPage::showSeriesName(int g) {
             name.assign(a->legendText.c_str(), static_cast<std::size_t>(a->legendText.length()));
     }
     if (name.empty()) name = "Series " + std::to_string(g + 1);
-    std::string text = "#" + std::to_string(current_ + 1) + "  " + name;
+    std::string text = "#" + std::to_string(entry + 1) + "  " + name;
     if (text.size() > 20) text = text.substr(0, 18) + " ..";
-    setText(443, text);
+    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -339,6 +344,20 @@ std::vector<std::pair<int, ui::SheetControlState>> GraphPropertySheet::pageState
         for (const auto& [id, state] : p->states())
             out.emplace_back(id, state);
     return out;
+}
+
+int GraphPropertySheet::listEntryHeight(int index, int id) {
+    GrOptPage* p = page(index);
+    return p != nullptr ? p->listEntryHeight(id) : 0;
+}
+
+void GraphPropertySheet::paintListEntry(int index, int id, int entry, ui::GraphPainter& painter,
+                                        const ui::Rect& rect, bool selected) {
+    GrOptPage* p = page(index);
+    if (p == nullptr || entry < 0 || p->listEntryHeight(id) <= 0) return;
+    GraphDC dc(&painter);
+    p->paintListEntry(id, entry, dc, rect, selected);
+    dc.releaseDC();
 }
 
 void GraphPropertySheet::applyPressed() {

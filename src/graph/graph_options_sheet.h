@@ -33,6 +33,7 @@
 class Graph;
 class GrAttributes;
 class GrSeriesAttr;
+class GraphDC;
 class GraphPaintTarget;
 class GraphPropertySheet;
 struct AxisScale;
@@ -97,6 +98,20 @@ class GrOptPage {
 
     virtual int seriesCount();
     virtual void loadControls() {}
+    // A list of the page drawn entry by entry: the height of its entries
+    // (0: a plain list of texts) and the drawing of one entry.
+    virtual int listEntryHeight(int id) {
+        (void)id;
+        return 0;
+    }
+    virtual void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
+                                bool selected) {
+        (void)id;
+        (void)index;
+        (void)dc;
+        (void)rect;
+        (void)selected;
+    }
     void markEdited();
     void undoEdits();
     void updateGroupControls();
@@ -161,6 +176,10 @@ class GrOptSerSelectPage : public GrOptPage {
     void fetchRecord(int offset = 0);
     // Static 443 for graph series number g.
     void showSeriesName(int g);
+    // The name of entry `entry` (graph series g) as static 443 shows it:
+    // "#", the entry's number, two blanks and the name, cut to 18
+    // characters and " .." when longer than 20.
+    std::string seriesNameText(int entry, int g);
     int current_ = 0;
     GrSeriesAttr* record_ = nullptr;
 };
@@ -188,6 +207,9 @@ class GraphPropertySheet : public ui::PropertySheetModel {
     void controlTextChanged(int page, int id, const std::string& text) override;
     void controlColourChosen(int page, int id, std::uint32_t colour) override;
     std::vector<std::pair<int, ui::SheetControlState>> pageStates(int page) override;
+    int listEntryHeight(int page, int id) override;
+    void paintListEntry(int page, int id, int index, ui::GraphPainter& painter,
+                        const ui::Rect& rect, bool selected) override;
     bool applyEnabled() override { return changed_; }
     void applyPressed() override;
     void okPressed() override;

@@ -11,6 +11,7 @@
 #include "graph/graph_attributes.h"
 #include "graph/graph_object.h"
 #include "graph/graph_paint_thread.h"
+#include "ui/recording_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,32 @@ TEST_F(GraphOptionsSheetTest, TheSeriesPagesListTheirEntriesWithTheirNames) {
     EXPECT_EQ(g->attributes().seriesAttr(2, 0)->widthIndex, 9);
     EXPECT_NE(g->attributes().seriesAttr(1, 0)->widthIndex, 9);
     sheet.close(ui::IdOk);
+}
+
+// The line and bar lists are drawn entry by entry (24 and 30 pixels high),
+// the axis and legend lists on one line of text; the other lists are plain.
+// Each line entry is named after its graph series (past the bar of a mixed
+// graph) and draws that name beside its samples.
+TEST_F(GraphOptionsSheetTest, TheSeriesListsAreDrawnWithTheirSeriesNames) {
+    auto g = graphOf(GraphTypeBarLines, 4);
+    g->attributes().seriesAttr(2, 1)->legendText = vstring("Imports");
+    GraphPropertySheet sheet(*g, nullptr, 1);
+    sheet.pageShown(LinesPage);
+    sheet.pageShown(BarsPage);
+    EXPECT_EQ(items(sheet, LinesPage, 2001),
+              (std::vector<std::string>{"#1  Series 2", "#2  Imports", "#3  Series 4"}));
+    EXPECT_EQ(items(sheet, BarsPage, 2001), (std::vector<std::string>{"#1  Series 1"}));
+    struct Case {
+        int page, id, height;
+    };
+    const Case cases[] = {{LinesPage, 2001, 24}, {BarsPage, 2001, 30}, {AxesPage, 2005, 18},
+                          {LegendPage, 464, 18}, {TypePage, 350, 0},   {TypePage, 479, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(sheet.listEntryHeight(c.page, c.id), c.height) << c.page << " " << c.id;
+    ui::RecordingPainter painter{ui::Rect{0, 0, 400, 30}};
+    sheet.paintListEntry(LinesPage, 2001, 2, painter, ui::Rect{0, 0, 300, 24}, false);
+    EXPECT_NE(painter.text().find("\"#3  Series 4\""), std::string::npos) << painter.text();
+    sheet.close(ui::IdCancel);
 }
 
 TEST_F(GraphOptionsSheetTest, AnXYGraphNamesItsLineEntriesAfterTheYSeries) {

@@ -363,6 +363,140 @@ TEST_F(GraphOptionsSheetQtTest, TheLegendFontButtonOpensTheGraphFontDialog) {
     EXPECT_EQ(fieldText(font.faceName), picked.family().left(31).toStdString());
 }
 
+// The colour of a pixel of a drawn list entry, at (dx, dy) from the
+// entry's top left corner, on the list's picture.
+QRgb entryPixel(QListWidget& list, int row, int dx, int dy) {
+    const QImage image = list.viewport()->grab().toImage();
+    const QRect r = list.visualItemRect(list.item(row));
+    return image.pixel(r.left() + dx, r.top() + dy);
+}
+
+// The series lists of a line graph paint each entry once when their page
+// is first shown, and again after an edit. A line entry (24 pixels high)
+// draws its colour sample solid in the series' line colour from x + 22 to
+// x + 78 at y + 11, the black-and-white one in black from x + 87 to
+// x + 143, over light gray RGB(224, 224, 224) when selected and white
+// otherwise; its text is the series' number and name.
+TEST_F(GraphOptionsSheetQtTest, TheSeriesListsPaintTheirSamplesOncePerOpen) {
+    makeGraph();
+    Graph* graph = graphNamed("GR1");
+    ASSERT_NE(graph, nullptr);
+    GrAttributes& a = graph->attributes();
+    const QRgb colours[2] = {qRgb(200, 0, 0), qRgb(0, 0, 210)};
+    for (int i = 0; i < 2; ++i) {
+        GrSeriesAttr* r = a.seriesAttr(i, 1);
+        r->lineColour = ui::rgb(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]));
+        r->lineByte = 0;      // solid, line on
+        r->symbolByte = 0x80; // no symbols
+        r->widthIndex = 5;    // 2 points
+        r->legendText = vstring(i == 0 ? "" : "Imports");
+    }
+    a.patternAlways = 0;
+    a.solidAlways = 0;
+    struct Case {
+        int tab, id;
+        const char* page;
+    };
+    const Case cases[] = {{4, 2001, "lines"}, {3, 464, "legend"}, {2, 2005, "axes"}};
+    QuestionAnswerer answers;
+    std::vector<std::string> failures;
+    QStringList texts;
+    QRgb colour[2] = {0, 0}, black = 1, selectedBack = 0, otherBack = 0;
+    int paintedBefore = 0, paintedAfterEdit = 0;
+    answers.answerForm(
+        [&](QDialog& d) {
+            for (const Case& c : cases) {
+                showTab(d, c.tab);
+                auto* list = ctl<ui::qt::SeriesDisplayList>(d, c.id);
+                if (list == nullptr) {
+                    failures.push_back(std::string(c.page) + ": no drawn list");
+                    continue;
+                }
+                if (list->count() != 2 || list->itemsPainted() != 2)
+                    failures.push_back(std::string(c.page) + ": " +
+                                       std::to_string(list->count()) + " entries, " +
+                                       std::to_string(list->itemsPainted()) + " painted");
+            }
+            showTab(d, 4);
+            auto* list = ctl<ui::qt::SeriesDisplayList>(d, 2001);
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 2);
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->item(i)->text();
+            paintedBefore = list->itemsPainted();
+            for (int i = 0; i < 2; ++i)
+                colour[i] = entryPixel(*list, i, 50, 11);
+            black = entryPixel(*list, 0, 115, 11);
+            selectedBack = entryPixel(*list, 0, 50, 21);
+            otherBack = entryPixel(*list, 1, 50, 21);
+            // A new width for series 1: the samples are drawn again.
+            paintedBefore = list->itemsPainted();
+            auto* width = ctl<QComboBox>(d, 2005);
+            ASSERT_NE(width, nullptr);
+            width->setFocus();
+            QTest::keyClick(width, Qt::Key_Down);
+            QApplication::processEvents();
+            paintedAfterEdit = list->itemsPainted();
+            saveShot(*list, "graph_options_line_samples.png");
+        },
+        2);
+    graph->showOptionsDialog(nullptr, OptionsEntryEdit);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    EXPECT_EQ(texts, (QStringList{"#1  Series 1", "#2  Imports"}));
+    EXPECT_EQ(colour[0], colours[0]);
+    EXPECT_EQ(colour[1], colours[1]);
+    EXPECT_EQ(black, qRgb(0, 0, 0));
+    EXPECT_EQ(selectedBack, qRgb(224, 224, 224));
+    EXPECT_EQ(otherBack, qRgb(255, 255, 255));
+    EXPECT_GT(paintedAfterEdit, paintedBefore);
+}
+
+// A bar entry (30 pixels high) draws a bar in the series' fill colour from
+// x + 29 to x + 49 and, without colour, one of its gray shade (shade 3 is
+// 255 - 16 * 3 = 207 on each of red, green and blue) from x + 89 to
+// x + 109, both from y + 4 to y + 28.
+TEST_F(GraphOptionsSheetQtTest, TheBarListDrawsTheFillsOfEachSeries) {
+    typeLine("create q 1990:1 1999:4");
+    typeLine("series x = @trend");
+    typeLine("series y = x * x");
+    typeLine("graph gr2.bar x y");
+    Graph* graph = graphNamed("GR2");
+    ASSERT_NE(graph, nullptr);
+    GrAttributes& a = graph->attributes();
+    for (int i = 0; i < 2; ++i) {
+        GrSeriesAttr* r = a.seriesAttr(i, 1);
+        r->fillColour = i == 0 ? ui::rgb(0, 160, 0) : ui::rgb(250, 120, 0);
+        r->grayShade = static_cast<std::int8_t>(i == 0 ? 3 : 10);
+        r->hatch = 0;
+    }
+    QuestionAnswerer answers;
+    int rows = 0, painted = 0;
+    QRgb fill[2] = {0, 0}, shade[2] = {0, 0};
+    answers.answerForm(
+        [&](QDialog& d) {
+            showTab(d, 5);
+            auto* list = ctl<ui::qt::SeriesDisplayList>(d, 2001);
+            ASSERT_NE(list, nullptr);
+            rows = list->count();
+            painted = list->itemsPainted();
+            ASSERT_EQ(rows, 2);
+            for (int i = 0; i < 2; ++i) {
+                fill[i] = entryPixel(*list, i, 39, 16);
+                shade[i] = entryPixel(*list, i, 99, 16);
+            }
+            saveShot(*list, "graph_options_bar_samples.png");
+        },
+        2);
+    graph->showOptionsDialog(nullptr, OptionsEntryEdit);
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(painted, 2);
+    EXPECT_EQ(fill[0], qRgb(0, 160, 0));
+    EXPECT_EQ(fill[1], qRgb(250, 120, 0));
+    EXPECT_EQ(shade[0], qRgb(207, 207, 207));
+    EXPECT_EQ(shade[1], qRgb(95, 95, 95)); // 255 - 160
+}
+
 TEST_F(GraphOptionsSheetQtTest, EscapeAfterEditsLeavesTheWorkfileByteIdentical) {
     makeGraph();
     Graph* graph = graphNamed("GR1");

@@ -125,11 +125,11 @@ class SheetDialog : public QDialog {
         const int start = model.startPage();
         tabs_->setCurrentIndex(start);
         model_.pageShown(start);
-        refresh(start);
+        refresh(start, false);
         QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
             if (index < 0) return;
             model_.pageShown(index);
-            refresh(index);
+            refresh(index, false);
         });
     }
 
@@ -250,7 +250,23 @@ class SheetDialog : public QDialog {
             return combo;
         }
         case ui::SheetControlKind::List: {
-            auto* list = new QListWidget(parent);
+            QListWidget* list = nullptr;
+            const int height = model_.listEntryHeight(page, id);
+            if (height > 0) {
+                // The model draws each entry (the series' samples) through
+                // the graph's painter; the item texts name the entries for
+                // readers.
+                auto* drawn = new SeriesDisplayList(parent);
+                drawn->setEntries(0, height);
+                drawn->setEntryPainter([this, page, id](int entry, ui::GraphPainter& painter,
+                                                        const ui::Rect& rect, bool selected) {
+                    model_.paintListEntry(page, id, entry, painter, rect, selected);
+                });
+                drawn->setMinimumWidth(260);
+                list = drawn;
+            } else {
+                list = new QListWidget(parent);
+            }
             list->setMinimumHeight(90);
             QObject::connect(list, &QListWidget::currentRowChanged, this,
                              [this, page, id](int row) {
@@ -267,7 +283,9 @@ class SheetDialog : public QDialog {
         }
     }
 
-    void refresh(int index) {
+    // Sets the page's controls from the model's states. The drawn lists are
+    // repainted after a user's action only: a page shown paints them once.
+    void refresh(int index, bool repaintLists = true) {
         if (index < 0 || index >= static_cast<int>(pages_.size())) return;
         PageWidgets& w = pages_[static_cast<std::size_t>(index)];
         refreshing_ = true;
@@ -315,6 +333,9 @@ class SheetDialog : public QDialog {
                         list->addItem(fromEngine(item));
                 }
                 list->setCurrentRow(s.state);
+                // After a user's change the samples may show other attributes.
+                if (repaintLists && dynamic_cast<SeriesDisplayList*>(list) != nullptr)
+                    list->viewport()->update();
                 break;
             }
             default: break;

@@ -5,7 +5,10 @@
 // out from their descriptions and shows the states the model gives. Every
 // user action (a click, a new selection, a changed text, another tab, Apply,
 // OK, Cancel or Escape) goes to the model, and the page shows the model's
-// states again.
+// states again. A list whose entries the model draws (listEntryHeight
+// above 0: the series samples of the graph pages) is a SeriesDisplayList
+// painted through the model's paintListEntry; it is painted when its page
+// shows and again only after a user's action.
 //
 // Object names for tests and tools: the dialog is "dialogSheet" with the
 // property "resource" (the start page's resource); the tabs "pages", each
