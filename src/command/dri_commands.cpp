@@ -47,7 +47,6 @@ constexpr std::size_t KeyRecord = 15;
 constexpr std::size_t IndexRecord = 84;
 constexpr int AnswerCancel = 2;
 constexpr int AnswerNone = 7;
-constexpr int AnswerAll = 160;
 
 // The bytes of a whole binary file; false with a file error pending.
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -292,17 +291,8 @@ class Citibase {
                 if (!takeIndex(index.data() + j * IndexRecord, name, false)) break;
                 HelperWF* holding = readSeries(name);
                 if (holding == nullptr) break;
-                nobject* s = holding->heldCount() > 0 ? holding->heldAt(0) : nullptr;
-                if (s != nullptr) {
-                    vstring target(destination);
-                    target.appendText("::");
-                    target.appendText(name.c_str());
-                    // The series is stored over the holding workfile's dates.
-                    workfile* previous = currentWorkfile();
-                    setCurrentWorkfile(holding);
-                    storeObjectToDatabase(*s, target, AnswerAll, false);
-                    setCurrentWorkfile(previous);
-                }
+                // The series is stored over the holding workfile's dates.
+                storeHeldObjectToDatabase(*holding, destination, name.c_str());
                 GlobalErrorHolder hold;
                 delete holding;
             }

@@ -62,7 +62,6 @@ namespace {
 
 constexpr int AnswerCancel = 2;
 constexpr int AnswerNone = 7;
-constexpr int AnswerAll = 160;
 constexpr int MaxHaverDatabases = 10;
 constexpr int MaxConvertedSeries = 100000;
 constexpr int MaxFailedSeries = 100;
@@ -287,14 +286,7 @@ class HaverData {
                 delete holding;
                 break;
             }
-            nobject* s = holding->heldAt(0);
-            vstring target(destination);
-            target.appendText("::");
-            target.appendText(s->name().text());
-            workfile* active = currentWorkfile();
-            setCurrentWorkfile(holding);
-            storeObjectToDatabase(*s, target, AnswerAll, false);
-            setCurrentWorkfile(active);
+            storeHeldObjectToDatabase(*holding, destination, holding->heldAt(0)->name().text());
             GlobalErrorHolder hold;
             delete holding;
         }

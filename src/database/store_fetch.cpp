@@ -1314,6 +1314,15 @@ void runDbRebuildCommand(const DatabaseCommand& c) {
 
 // ---- services for other store paths ----
 
+void storeHeldObjectToDatabase(HelperWF& holding, const vstring& database, const char* name) {
+    if (holding.heldCount() == 0) return;
+    vstring target(database);
+    target.appendText("::");
+    target.appendText(name);
+    ActiveSwitch active(&holding);
+    storeObjectToDatabase(*holding.heldAt(0), target, StoreAnswerAll, false);
+}
+
 int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision) {
     if (errorPending()) return answer;
     vstring name, database;

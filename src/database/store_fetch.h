@@ -193,6 +193,12 @@ int runStoreFetchDialog(vstring& namesOut, vstring& database, bool& search, bool
 // far (storeFetchAnswer's values); a group goes by the group storage mode.
 // Returns the updated answer.
 int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision);
+// Stores the first object that a holding workfile holds (a series read from
+// a foreign databank over its own dates) into the database as
+// "DATABASE::NAME", replacing what is there; the active workfile is the
+// holding one meanwhile. Nothing is done when it holds none.
+class HelperWF;
+void storeHeldObjectToDatabase(HelperWF& holding, const vstring& database, const char* name);
 // The answers storeObjectToDatabase takes and gives back.
 enum StoreAnswer : int { StoreAnswerCancel = 2, StoreAnswerMerge = 102, StoreAnswerAll = 160 };
 // DELETE of objects of a database ("" for the default database): a name

@@ -37,16 +37,16 @@ std::string withoutGroup(const std::string& name) {
 // The pane's popups: 67 for a selection, 76 without one.
 const std::vector<ui::PopupItem>& popupItems(int popup) {
     static const std::vector<ui::PopupItem> selected = {
-        {1022, "&Open", true},       {CmCopy, "C&opy", true},
-        {CmPaste, "&Paste", true},   {1020, "&Export to workfile...", true},
-        {273, "Object &copy ...", true}, {CmRename, "&Rename...", true},
-        {CmDelete, "&Delete", true},
+        {1022, "&Open", true, ""},       {CmCopy, "C&opy", true, ""},
+        {CmPaste, "&Paste", true, ""},   {1020, "&Export to workfile...", true, ""},
+        {273, "Object &copy ...", true, ""}, {CmRename, "&Rename...", true, ""},
+        {CmDelete, "&Delete", true, ""},
     };
     static const std::vector<ui::PopupItem> none = {
-        {1010, "Show &All Objects", true},
-        {1011, "&Easy Query", true},
-        {1012, "&Advanced Query", true},
-        {CmPaste, "&Paste", true},
+        {1010, "Show &All Objects", true, ""},
+        {1011, "&Easy Query", true, ""},
+        {1012, "&Advanced Query", true, ""},
+        {CmPaste, "&Paste", true, ""},
     };
     return popup == 67 ? selected : none;
 }
