@@ -510,6 +510,17 @@ void qxDBRegDialog::controlNotified(int id) {
     }
 }
 
+bool qxDBRegistry::editEntryFor(const DBSpec& spec) {
+    DBSpecTransfer record;
+    record.fromSpec(spec);
+    record.linkKind = -1;
+    copyField(record.connection, "Default");
+    if (runDatabaseSpecDialog(record, 3) != ui::IdOk) return false;
+    const DBSpec entry = record.toSpec();
+    const int i = findAlias(entry.name);
+    return i >= 0 ? replaceEntry(i, entry) : addEntry(entry);
+}
+
 int editDatabaseRegistry(qxDBRegistry& registry, int index) {
     const int result = runModalDialog(new qxDBRegDialog(&index, "qxdbReg"), false);
     if (result == ui::IdOk) {

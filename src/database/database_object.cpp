@@ -24,6 +24,7 @@
 #include "core/views.h"
 #include "core/wildcard.h"
 #include "database/database_spec.h"
+#include "database/store_fetch.h"
 #include "platform/database.h"
 
 #include <algorithm>
@@ -465,8 +466,20 @@ nobject* qxDatabase::makeView(int n, int report) {
     case 27:
         editLinkOptions();
         return errorPending() ? nullptr : result;
+    case 15:
+        renameDatabaseFile(spec_, std::string());
+        break;
+    case 16:
+        // A program cannot answer the copy destination dialog.
+        if (programRunning())
+            raiseError(err::IncompleteCommandInBatch);
+        else
+            copyDatabaseFile(spec_, std::string(), nullptr);
+        break;
+    case 28:
+        addToRegistry();
+        return errorPending() ? nullptr : result;
     default:
-        // Rename and copy asking for a name, and the registry entry of this database.
         notAvailable();
         break;
     }
@@ -479,6 +492,17 @@ nobject* qxDatabase::makeView(int n, int report) {
     if (errorPending()) return nullptr;
     if (n >= 8 && n <= 13) setCurrentView(0);
     return result;
+}
+
+void qxDatabase::addToRegistry() {
+    if (programRunning()) {
+        raiseError(err::IncompleteCommandInBatch);
+        return;
+    }
+    qxDBRegistry& registry = databaseRegistry();
+    // Written at once: an entry kept only in memory would be lost at exit
+    // or by a later Cancel of the registry dialog, which reads the file back.
+    if (registry.editEntryFor(spec_)) registry.write();
 }
 
 int qxDatabase::runProc(int& code, const vstring*, const vstring&) {

@@ -183,6 +183,10 @@ class qxDatabase : public obHolder {
     // The cache and time-out settings of a link in the link options dialog
     // (view 27); OK stores what the dialog shows.
     void editLinkOptions();
+    // Adds this database to the registry (view 28): the registry entry
+    // dialog starts from its specification, and OK writes the registry
+    // file; 80 in a program.
+    void addToRegistry();
     // The record name the database keeps a row under: a row that shows a
     // workfile alias (class 3) maps back through the alias map.
     std::string recordNameOf(const dbEntry& row) const;

@@ -117,6 +117,10 @@ class qxDBRegistry {
     // is another entry's. Nothing changes on failure.
     bool replaceEntry(int i, const DBSpec& spec);
     void removeAt(int i);
+    // The registry entry dialog prefilled from a specification; on OK the
+    // entry is added, or replaces the one with its alias. The file is not
+    // written here. True when the registry changed.
+    bool editEntryFor(const DBSpec& spec);
     // The search list again from the entries' search flags.
     void rebuildSearchList();
     // Forgets the databases connected in this run, with their alias maps.

@@ -1177,9 +1177,45 @@ bool deleteDatabase(const DBSpec& spec, int type) {
     return true;
 }
 
-bool renameDatabase(const DBSpec& spec, int type, const std::string& newName) {
-    if (newName.empty()) return false; // nothing to ask for in this build
-    const std::string newPath = renamedPath(spec.path.text(), newName);
+// The source's path without its extension: where a copy starts.
+std::string withoutExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+template <std::size_t N> void putText(char (&field)[N], const std::string& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// The longest new base name the rename question takes.
+constexpr int RenameNameLimit = 25;
+
+} // namespace
+
+bool renameDatabaseFile(const DBSpec& given, const std::string& newName) {
+    // A copy: the open database's own record changes while it is renamed.
+    const DBSpec spec = given;
+    const int type = spec.type != 0 ? spec.type : 1;
+    std::string name = newName;
+    if (name.empty()) {
+        if (programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return false;
+        }
+        if (errorPending()) return false;
+        vstring typed;
+        // The name as typed: file names keep their case.
+        const int answer =
+            runModalDialog(new OneEdit(ui::CommandWindowRef, "RenameDB", RenameNameLimit, "", true, typed), true);
+        if (answer != ui::IdOk) return false;
+        name = trimmedText(typed.text());
+        if (name.empty()) return false;
+    }
+    const std::string newPath = renamedPath(spec.path.text(), name);
     if (qx::rename_database_ex(type, spec.path.text(), newPath, spec.server.text(), spec.user.text(),
                                spec.password.text()) != 0) {
         reportDatabaseLibraryError(spec.name, spec.path, vstring());
@@ -1190,14 +1226,31 @@ bool renameDatabase(const DBSpec& spec, int type, const std::string& newName) {
     return !errorPending();
 }
 
-bool copyDatabase(const DBSpec& spec, int type, const std::string& destination, const DatabaseCommand& c) {
-    if (destination.empty()) {
-        raiseError(err::NoDatabaseSpecified);
-        return false;
-    }
+bool copyDatabaseFile(const DBSpec& given, const std::string& destination, const vstring* rawOptions) {
+    const DBSpec spec = given;
+    const int type = spec.type != 0 ? spec.type : 1;
     vstring path(destination.c_str());
-    makeFullPath(path);
-    DBSpec to = *resolveDatabaseSpec(path, c.rawOptions, 20);
+    if (!path.empty()) makeFullPath(path);
+    DBSpec to;
+    if (programRunning()) {
+        if (path.empty()) {
+            raiseError(err::NoDatabaseSpecified);
+            return false;
+        }
+        to = *resolveDatabaseSpec(path, rawOptions, 20);
+    } else {
+        if (errorPending()) return false;
+        DBSpecTransfer record;
+        putText(record.path, path.empty() ? withoutExtension(spec.path.text()) : std::string(path.text()));
+        record.format = path.empty() ? 0 : formatOfFileName(path);
+        record.linkKind = -1;
+        putText(record.connection, "Default");
+        do {
+            if (runDatabaseSpecDialog(record, 2) != ui::IdOk) return false;
+        } while (trimmedText(record.path).empty());
+        to = record.toSpec();
+        makeFullPath(to.path);
+    }
     to.word3 = 0;
     releaseTemporaryDatabases();
     if (!completeDatabaseSpec(to)) return false;
@@ -1207,17 +1260,27 @@ bool copyDatabase(const DBSpec& spec, int type, const std::string& destination, 
         if (qx::copy_database_ex(type, spec.path.text(), spec.server.text(), spec.user.text(),
                                  spec.password.text(), toType, to.path.text(), to.server.text(),
                                  to.user.text(), to.password.text(), overwrite) == 0)
-            return true;
+            break;
         reportDatabaseLibraryError(to.name, to.path, vstring());
         if (pendingErrorCode() != err::AlreadyExists || overwrite != 0) return false;
         clearError();
         const std::string question = std::string(to.path.text()) + " already exists. Overwrite? ";
         if (askQuestion("YNQuestion", v(question)) != ui::IdYes) return false;
+        // An open destination closes before its file is replaced.
+        closeDatabase(findOpenDatabase(to.path));
         overwrite = 1;
     }
+    if (!programRunning()) {
+        // The copy opens in a window of its own; a failure to open it leaves the copy made.
+        DatabaseCommand open;
+        open.word = v("DBOPEN");
+        open.rawArgs = v("\"" + std::string(to.path.text()) + "\"");
+        open.args = v(upperCased(open.rawArgs.text()));
+        dbOpenCommand(open);
+        clearError();
+    }
+    return true;
 }
-
-} // namespace
 
 void runDbFileCommand(const DatabaseCommand& c) {
     const std::vector<std::string> typed = wordsOf(c.rawArgs);
@@ -1238,9 +1301,9 @@ void runDbFileCommand(const DatabaseCommand& c) {
         if (stream.connect(true) < 0) return;
         if (qx::pack_all(stream.handle()) != 0) stream.reportLibraryError();
     } else if (word == "DBRENAME") {
-        renameDatabase(spec, type, second);
+        renameDatabaseFile(spec, second);
     } else if (word == "DBCOPY") {
-        copyDatabase(spec, type, second, c);
+        copyDatabaseFile(spec, second, c.rawOptions);
     } else {
         raiseErrorIfNone(err::NotYetImplemented);
     }

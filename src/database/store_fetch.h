@@ -253,6 +253,19 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& command);
 // word's path (overwriting in a program, asking first otherwise), DBRENAME
 // gives it the second word's base name in its folder, with its extension.
 void runDbFileCommand(const DatabaseCommand& command);
+// Renames the file of a database to the base name of a text, in its folder
+// with its extension; an open database follows with its alias. An empty
+// name is asked for outside programs ("RenameDB", Cancel renames nothing);
+// a program gets 80. True when renamed.
+struct DatabaseSpec;
+bool renameDatabaseFile(const DatabaseSpec& spec, const std::string& newName);
+// Copies a database to a destination. A program copies to the destination
+// as given (476 without one), over an existing file. Otherwise the copy
+// destination dialog asks, starting from the destination or, without one,
+// from the source's path without its extension; an existing file is
+// overwritten only after a question, and the copy is then opened and
+// shown. True when copied.
+bool copyDatabaseFile(const DatabaseSpec& spec, const std::string& destination, const vstring* rawOptions);
 // DBSELECT: a database that connects for reading becomes the default.
 void runDbSelectCommand(const DatabaseCommand& command);
 // DBPASSWORD(W, R or N) database password: sets the write or the read

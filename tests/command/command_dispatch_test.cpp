@@ -177,8 +177,10 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // specification dialog (cancelled)
         {"DB", 0, 476}, {"DBCREATE", 0, 476}, {"DBOPEN", 0, 476},
         {"DBDELETE", 801, 801}, {"DBPACK", 801, 801}, {"FETCH", 20, 20}, {"STORE", 20, 20},
-        // DBCOPY needs a destination; the others without their words do nothing
-        {"DBCOPY", 476, 476}, {"DBRENAME", 0, 0}, {"DBSELECT", 0, 0}, {"DBPASSWORD", 0, 0},
+        // DBCOPY and DBRENAME ask for the destination and the new name
+        // (cancelled); a program needs a destination (476) and cannot be
+        // asked for a name (80); the others without their words do nothing
+        {"DBCOPY", 0, 476}, {"DBRENAME", 0, 80}, {"DBSELECT", 0, 0}, {"DBPASSWORD", 0, 0},
         {"DBREBUILD", 0, 0},
         {"UPDATE", 0, 0},
         // the DRI words: no databank directory beside the program; DRICONVERT

@@ -2,11 +2,13 @@
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "database/database_object.h"
 #include "database/database_dialogs.h"
 #include "database/database_spec.h"
+#include "database/store_fetch.h"
 #include "platform/database.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
@@ -654,6 +656,149 @@ TEST_F(DatabaseObject, DisplayThenExportFetchesTheSelection) {
     EXPECT_EQ(d->makeView(20, 1), d);
     EXPECT_FALSE(errorPending());
     EXPECT_NE(ui_.lastMessage().find("No object is selected"), std::string::npos) << ui_.lastMessage();
+}
+
+// Outside a program, view 15 asks for the new name: the file keeps its
+// folder and extension, the window its object under the new alias; Cancel
+// renames nothing. A program cannot be asked (80).
+TEST_F(DatabaseObject, RenameViewAsksForTheNewName) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    commandInterpreter.setProgramRunning(false);
+    ui_.queueEditAnswer(ui::IdCancel, "Other");
+    EXPECT_EQ(d->makeView(15, 1), d);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_STREQ(d->nameText(), "MACRO");
+
+    ui_.queueEditAnswer(ui::IdOk, "Money");
+    EXPECT_EQ(d->makeView(15, 1), d);
+    EXPECT_FALSE(errorPending());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Money.qdb"));
+    ASSERT_EQ(openDatabases().size(), 1u);
+    EXPECT_EQ(openDatabases()[0], d);
+    EXPECT_STREQ(d->nameText(), "MONEY");
+    EXPECT_EQ(std::string(d->spec().path.text()), (dir / "Money.qdb").string());
+    EXPECT_EQ(d->queryAll(0), 0);
+    EXPECT_EQ(names(*d), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "GDP", "GDP_REAL", "GDPX", "M1"}));
+
+    // A name longer than the field's 25 characters is cut there.
+    ui_.queueEditAnswer(ui::IdOk, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01");
+    EXPECT_EQ(d->makeView(15, 1), d);
+    EXPECT_TRUE(std::filesystem::exists(dir / "ABCDEFGHIJKLMNOPQRSTUVWXY.qdb"));
+
+    commandInterpreter.setProgramRunning(true);
+    EXPECT_FALSE(renameDatabaseFile(d->spec(), std::string()));
+    EXPECT_EQ(pendingErrorCode(), err::IncompleteCommandInBatch);
+    clearError();
+    EXPECT_TRUE(std::filesystem::exists(dir / "ABCDEFGHIJKLMNOPQRSTUVWXY.qdb"));
+}
+
+// View 16 asks for the destination, starting from the source's path
+// without its extension; the copy opens as a database of its own. Onto an
+// existing file it asks first, and No leaves that file alone.
+TEST_F(DatabaseObject, CopyViewAsksForTheDestinationAndOpensTheCopy) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    commandInterpreter.setProgramRunning(false);
+    StepUi steps;
+    ui::install(&steps);
+    const std::string copy = (dir / "Copy.qdb").string();
+    std::string proposed;
+    int mode = -1;
+    steps.steps.push_back([&] {
+        DBSpecDialog* dialog = DBSpecDialog::active();
+        proposed = dialog->record().path;
+        mode = dialog->mode();
+        std::strcpy(dialog->record().path, copy.c_str());
+        return ui::IdOk;
+    });
+    EXPECT_EQ(d->makeView(16, 1), d);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"NewDBFile"}));
+    EXPECT_EQ(proposed, (dir / "Macro").string());
+    EXPECT_EQ(mode, 2);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    ASSERT_EQ(openDatabases().size(), 2u);
+    qxDatabase* opened = findOpenDatabase(vstring(copy.c_str()));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->queryAll(0), 0);
+    EXPECT_EQ(names(*opened), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "GDP", "GDP_REAL", "GDPX", "M1"}));
+
+    // Copying again onto it: the question names the file; No keeps it and its window.
+    ASSERT_EQ(run("DELETE(D=COPY) GDP"), 0);
+    steps.queueAnswer(ui::IdNo);
+    steps.steps.push_back([&] {
+        std::strcpy(DBSpecDialog::active()->record().path, copy.c_str());
+        return ui::IdOk;
+    });
+    EXPECT_EQ(d->makeView(16, 1), d);
+    EXPECT_EQ(steps.lastMessage(), copy + " already exists. Overwrite? ");
+    EXPECT_EQ(findOpenDatabase(vstring(copy.c_str())), opened);
+    EXPECT_EQ(opened->queryAll(0), 0);
+    EXPECT_EQ(names(*opened), (std::vector<std::string>{"A_VERY_LONG_NAME_OF_25_CH", "GDP_REAL", "GDPX", "M1"}));
+
+    // Cancel copies nothing.
+    const std::size_t shown = steps.shown.size();
+    EXPECT_EQ(d->makeView(16, 1), d);
+    EXPECT_EQ(steps.shown.size(), shown + 1);
+    EXPECT_EQ(openDatabases().size(), 2u);
+    ui::install(&ui_);
+
+    // A program cannot answer the dialog.
+    commandInterpreter.setProgramRunning(true);
+    resetErrorLog();
+    d->makeView(16, 1);
+    EXPECT_EQ(errorLog.stopCode, err::IncompleteCommandInBatch);
+}
+
+// View 28 offers this database in the registry entry dialog; OK adds it,
+// or replaces the entry of its alias, and writes the registry file.
+TEST_F(DatabaseObject, AddToRegistryViewWritesTheEntry) {
+    TQuarixIni ini;
+    ini.iniPath = vstring(dir.string().c_str());
+    TQuarixIni* savedIni = quarixIni;
+    quarixIni = &ini;
+    databaseRegistry().read();
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    commandInterpreter.setProgramRunning(false);
+    StepUi steps;
+    ui::install(&steps);
+    std::string alias, shownPath;
+    steps.steps.push_back([&] {
+        DBSpecDialog* dialog = DBSpecDialog::active();
+        alias = dialog->record().alias;
+        shownPath = dialog->record().path;
+        dialog->record().search = 1;
+        return ui::IdOk;
+    });
+    EXPECT_EQ(d->makeView(28, 1), d);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(steps.shown, (std::vector<std::string>{"qxdbRegEntry"}));
+    EXPECT_EQ(alias, "MACRO");
+    EXPECT_EQ(shownPath, path);
+    const std::string file = fileText((dir / "qxDB.ini").string());
+    EXPECT_EQ(file, "Search=0\r\nDefDB=2\r\n" + path + ",MACRO,T,1,,,\"\"\r\n");
+
+    // Again, the same alias: the entry is replaced, not doubled; Cancel changes nothing.
+    steps.steps.push_back([&] {
+        DBSpecDialog::active()->record().search = 0;
+        return ui::IdOk;
+    });
+    EXPECT_EQ(d->makeView(28, 1), d);
+    EXPECT_EQ(fileText((dir / "qxDB.ini").string()), "Search=0\r\nDefDB=2\r\n" + path + ",MACRO,F,1,,,\"\"\r\n");
+    EXPECT_EQ(d->makeView(28, 1), d);
+    EXPECT_EQ(databaseRegistry().entries.size(), 1u);
+    ui::install(&ui_);
+
+    commandInterpreter.setProgramRunning(true);
+    EXPECT_EQ(d->makeView(28, 1), nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::IncompleteCommandInBatch);
+    clearError();
+    databaseRegistry().entries.clear();
+    databaseRegistry().searchList.clear();
+    quarixIni = savedIni;
 }
 
 } // namespace
