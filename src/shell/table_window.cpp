@@ -555,15 +555,15 @@ void TTableWindow::rightButtonDown(int x, int y) {
 }
 
 std::vector<ui::PopupItem> tablePopupItems(int index) {
-    static const ui::PopupItem Copy{24323, "C&opy", true}, Paste{24324, "&Paste", true},
-        Edit{481, "&Edit +/-", true}, Title{482, "&Title...", true}, Units{292, "&Units...", true},
-        Sample{230, "&Sample +/-", true}, Transpose{284, "&Transpose+/-", true},
-        InsDel{264, "&InsDel", true}, Label{231, "&Label +/-", true}, Wide{284, "&Wide+/-", true},
-        Grid{1009, "&Grid+-", true}, Font{232, "&Font...", true},
-        InsertDelete{1010, "&Insert-Delete...", true}, Width{1006, "&Column Width...", true},
-        Number{1007, "&Number Cell Format...", true}, Justify{1008, "&Justification...", true},
-        Lines{1011, "Horizontal Lines...", true}, TableOptions{2900, "Table &options...", true},
-        RowOptions{2910, "&Row options...", true};
+    static const ui::PopupItem Copy{24323, "C&opy", true, ""}, Paste{24324, "&Paste", true, ""},
+        Edit{481, "&Edit +/-", true, ""}, Title{482, "&Title...", true, ""}, Units{292, "&Units...", true, ""},
+        Sample{230, "&Sample +/-", true, ""}, Transpose{284, "&Transpose+/-", true, ""},
+        InsDel{264, "&InsDel", true, ""}, Label{231, "&Label +/-", true, ""}, Wide{284, "&Wide+/-", true, ""},
+        Grid{1009, "&Grid+-", true, ""}, Font{232, "&Font...", true, ""},
+        InsertDelete{1010, "&Insert-Delete...", true, ""}, Width{1006, "&Column Width...", true, ""},
+        Number{1007, "&Number Cell Format...", true, ""}, Justify{1008, "&Justification...", true, ""},
+        Lines{1011, "Horizontal Lines...", true, ""}, TableOptions{2900, "Table &options...", true, ""},
+        RowOptions{2910, "&Row options...", true, ""};
     switch (index) {
     case PopupGroupSheet:
         return {Copy, Paste, Units, Edit, Sample, Transpose, InsDel, Title};
