@@ -2,6 +2,8 @@
 // restrictions page's guide and greyed controls.
 #include "coint/coint_test_sheet.h"
 
+#include "core/dialog_fields.h"
+#include "core/text_utils.h"
 #include "coint/johansen.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -21,26 +23,6 @@
 namespace {
 
 CointTestSheetFunction installedSheet = nullptr;
-
-template <std::size_t N> void putField(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-template <std::size_t N> void putDialogField(char (&field)[N], const std::string& text) {
-    vstring shown(text.c_str());
-    shown.toDialogCase();
-    putField(field, std::string(shown.text()));
-}
-
-template <std::size_t N> std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-std::string upperCased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string withoutConstant(const std::string& text) {
     std::string out;

@@ -1,6 +1,8 @@
 // var_impulse_dialogs.cpp - the impulse response sheet and the variance decomposition dialog.
 #include "var/var_impulse_dialogs.h"
 
+#include "core/dialog_fields.h"
+#include "core/text_utils.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "var/lag_text.h"
@@ -16,27 +18,6 @@
 namespace {
 
 ImpulseSheetFunction installedSheet = nullptr;
-
-template <std::size_t N> void putField(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-// The field in the dialog's letter case, cut to the field.
-template <std::size_t N> void putDialogField(char (&field)[N], const std::string& text) {
-    vstring shown(text.c_str());
-    shown.toDialogCase();
-    putField(field, std::string(shown.text()));
-}
-
-template <std::size_t N> std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-std::string upperCased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The integer at the start of a field as the C library reads it.
 template <std::size_t N> long fieldInteger(const char (&field)[N]) {

@@ -2,6 +2,7 @@
 // behaviour and the loop that runs the sheet and checks what comes back.
 #include "var/var_spec_sheet.h"
 
+#include "core/dialog_fields.h"
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "core/text_object.h"
@@ -23,30 +24,6 @@
 namespace {
 
 VarSpecSheetFunction installedSheet = nullptr;
-
-template <std::size_t N> void putField(char (&field)[N], const std::string& text) {
-    const std::size_t n = std::min(text.size(), N - 1);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), n);
-}
-
-// The field's text in the dialog's letter case, cut to the field.
-template <std::size_t N> void putDialogField(char (&field)[N], const std::string& text) {
-    vstring shown(text.c_str());
-    shown.toDialogCase();
-    putField(field, std::string(shown.text()));
-}
-
-// A field as text: up to its null or its end.
-template <std::size_t N> std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-std::string upperCased(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The words upper-cased without "C", each followed by one blank.
 std::string withoutConstant(const std::string& text) {
