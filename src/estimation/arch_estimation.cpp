@@ -336,6 +336,13 @@ void EqHandler::prepareVarianceRegressors() {
     }
 }
 
+void EqHandler::fillInMeanColumn() {
+    if (variables.size() < 2 || isNA(backcastValue)) return;
+    const double v = archInMean == 1 ? std::sqrt(std::max(backcastValue, 0.0)) : backcastValue;
+    std::vector<double>& g = variables[1].owned;
+    std::fill(g.begin(), g.end(), v);
+}
+
 void EqHandler::archCoefficientBlocks(int& a, int& g, int& r) const {
     arch::VarianceLayout lay;
     lay.model = archModel;
@@ -385,6 +392,10 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
         return arch::Unusable;
     }
     if (archInMean != 0) recompute = 1;
+    // With ARMA terms the in-mean term lies inside the error's filter: the
+    // pass below filters the structural residuals at each observation's own
+    // variance.
+    const bool inMeanArma = archInMean != 0 && isListSpec && arma != nullptr && variables.size() > 1;
     if (archModel == arch::Model::AsymmetricComponent ||
         (archModel == arch::Model::Component && reorder))
         orderComponents();
@@ -396,6 +407,11 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
             const std::size_t length = static_cast<std::size_t>(into->observationCount());
             armaWork.u.resize(length, NA);
             armaWork.w.resize(length, NA);
+            if (inMeanArma && isNA(backcastValue)) {
+                backcastValue = armaResiduals(e, armaWork.u.data(), armaWork.w.data()) / n;
+                if (errorPending()) return arch::Unusable;
+            }
+            if (inMeanArma) fillInMeanColumn();
             ssr = armaResiduals(e, armaWork.u.data(), armaWork.w.data());
         } else if (!isListSpec) {
             ssr = explicitMeanResiduals(e);
@@ -452,6 +468,40 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
         in.lambda = *coefficients[0].cell();
         in.inMeanValues = variables[1].base + variables[1].shift + f;
     }
+    // With ARMA terms: e(t) becomes the structural residual without the
+    // in-mean term, u(t) + lambda g(t); before the sample the structural
+    // residuals (AR lags) and the presample innovations (MA lags, the
+    // backcast's or zero) that the filter formed.
+    ArmaPolynomials poly;
+    int reach = 0;
+    std::vector<double> structural, innovations;
+    if (inMeanArma) {
+        poly = arma->polynomials();
+        reach = std::max(poly.maxARLag, poly.maxMALag);
+        structural.assign(static_cast<std::size_t>(n + reach), NA);
+        innovations.assign(static_cast<std::size_t>(n + reach), 0.0);
+        const double lambda = in.lambda;
+        const DataColumn& g = variables[1];
+        for (int t = f - reach; t <= l; ++t) {
+            if (t < 0) continue;
+            const double u = armaWork.u[static_cast<std::size_t>(t)];
+            if (t < f)
+                structural[static_cast<std::size_t>(t - f + reach)] = u;
+            else
+                innovations[static_cast<std::size_t>(t - f + reach)] = u + lambda * g.at(t);
+        }
+        const int q = poly.maxMALag;
+        if (q > 0 && armaWork.margins.size() >= static_cast<std::size_t>(q))
+            for (int k = 1; k <= q; ++k)
+                innovations[static_cast<std::size_t>(reach - k)] =
+                    armaWork.margins[static_cast<std::size_t>(q - k)];
+        in.e = innovations.data() + reach;
+        in.arLags = &poly.arLags;
+        in.arCoefs = &poly.arCoefs;
+        in.maLags = &poly.maLags;
+        in.maCoefs = &poly.maCoefs;
+        in.armaU = structural.data() + reach;
+    }
     varianceFirst = f;
     varianceSeries.resize(static_cast<std::size_t>(n));
     squaredResiduals.resize(static_cast<std::size_t>(n));
@@ -466,6 +516,7 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
     }
     const arch::RecursionResult r = arch::varianceRecursion(in, out);
     if (r.overflow) raiseError(err::Overflow);
+    if (inMeanArma) std::copy(innovations.begin() + reach, innovations.end(), e + f);
     if (in.inMean != 0) {
         // The sum of squares of the corrected residuals.
         ssr = 0.0;

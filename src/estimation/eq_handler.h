@@ -352,6 +352,11 @@ class EqHandler : public BaseHandler {
     // The columns of the variance regressors (after the estimation sample
     // is made, before its missing values are dropped).
     void prepareVarianceRegressors();
+    // With ARMA terms the in-mean regressor the filter's residuals are formed
+    // with (before and inside the sample) is the term at the backcast
+    // variance; the likelihood pass then puts each observation's own
+    // variance in its place.
+    void fillInMeanColumn();
     void estimateARCH();
     // One pass of the variance recursion at the current coefficients; the
     // log likelihood (at most -1e100 when an error is pending or the user

@@ -143,6 +143,22 @@ smpl 1 1400
 equation e9.arch(m) y c x ar(1)
 vector b = e9.@coefs
 e9.makeresid r9
+' The residuals are the innovations of the structural residuals
+' u = y - C(2) - C(3) x - C(1) sqrt(h) at each observation's own variance
+' h, and the log likelihood of the estimation is that of these residuals
+' and variances (the first observation's lag is presample).
+e9.makegarch g9
+series u9 = y - b(2) - b(3)*x - b(1)*@sqrt(g9)
+smpl 3 1400
+series d9 = r9 - (u9 - b(4)*u9(-1))
+scalar filter9 = @max(@abs(d9)) < 1e-10
+show filter9
+smpl 1 1400
+series l9 = -0.5*(log(2*3.14159265358979324) + log(g9) + r9^2/g9)
+scalar logl9 = @abs(@sum(l9) - e9.@logl) < 1e-8
+show logl9
+scalar ssr9 = @abs(@sumsq(r9) - e9.@ssr) < 1e-8
+show ssr9
 smpl 1405 1410
 e9.forecast ya sea va
 series ua = na
@@ -171,6 +187,16 @@ smpl 1 1400
 equation e10.arch(m) y c x ma(1)
 vector b = e10.@coefs
 e10.makeresid r10
+e10.makegarch g10
+series u10 = y - b(2) - b(3)*x - b(1)*@sqrt(g10)
+smpl 2 1400
+series d10 = r10 - (u10 - b(4)*r10(-1))
+scalar filter10 = @max(@abs(d10)) < 1e-10
+show filter10
+smpl 1 1400
+series l10 = -0.5*(log(2*3.14159265358979324) + log(g10) + r10^2/g10)
+scalar logl10 = @abs(@sum(l10) - e10.@logl) < 1e-8
+show logl10
 smpl 1405 1410
 e10.forecast yq seq vq
 series eb = na
