@@ -6,6 +6,8 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "expr/compiled_code.h"
+#include "expr/expression_compiler.h"
 #include "numeric/matrix.h"
 #include "numeric/polynomial_roots.h"
 #include "workfile/series.h"
@@ -132,6 +134,16 @@ struct TermScanner {
     }
 };
 
+// The position of the ")" that closes the "(" at open; npos when none does.
+std::size_t closingParenthesis(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
 int kindOf(const std::string& word) {
     if (word == "AR") return 0;
     if (word == "SAR") return 1;
@@ -150,6 +162,10 @@ double* ArmaCoefRef::cell() const {
 }
 
 double ArmaCoefRef::value() const {
+    if (own != nullptr) {
+        const auto k = static_cast<std::size_t>(ownIndex);
+        return k < own->size() && !isNA((*own)[k]) ? ownSign * (*own)[k] : NA;
+    }
     if (object == nullptr) return fixed;
     const double* c = cell();
     return c != nullptr ? *c : NA;
@@ -709,7 +725,7 @@ double ARMAstruct::historyValue(int obs) const {
     return history->elements()[obs - historyFirst];
 }
 
-void ARMAstruct::parseTerms(const vstring& given, RPNequation*) {
+void ARMAstruct::parseTerms(const vstring& given, RPNequation* expression) {
     if (errorPending()) return;
     const std::string text(given.text());
     const std::string upper = upperText(text);
@@ -766,11 +782,19 @@ void ARMAstruct::parseTerms(const vstring& given, RPNequation*) {
             double number = 0.0;
             if (isNumberText(value, number)) {
                 ref.fixed = isNA(number) ? NA : sign * number;
-            } else if (value.rfind("@COEF(", 0) == 0) {
-                // The own parameters of a compiled expression are not part of
-                // the expression language here.
-                raiseError(err::NotYetImplemented);
-                return;
+            } else if (value.rfind("@COEF(", 0) == 0 && expression != nullptr) {
+                // An element of the expression's own parameters, registered
+                // with its start value; the group must close the value.
+                if (closingParenthesis(value, 5) != value.size() - 1) {
+                    raiseError(err::SyntaxError);
+                    return;
+                }
+                const int k = registerOwnParameter(*expression, value.substr(6, value.size() - 7));
+                if (k < 0) return;
+                ref.own = expression->params;
+                ref.ownIndex = k;
+                ref.ownSign = sign;
+                ref.fixed = ref.value();
             } else if (!coefficientElement(value, ref)) {
                 raiseError(err::SyntaxError);
                 return;

@@ -41,12 +41,24 @@ inline constexpr int ArmaMaxTerms = 24;
 // The largest lag a term may have: the workfile's observation limit.
 inline constexpr int ArmaLagLimit = 4000000;
 
+// The own parameter vector of a compiled expression (the values of its
+// @COEF(i) references), shared by reference count between an equation, its
+// copies and its residual form.
+using OwnParameters = std::vector<double>;
+
 // The coefficient a term takes its value from: an element of a coefficient
-// vector, or (object null) a fixed number given in the bracketed form.
+// vector, or (object null) a fixed value: a number given in the bracketed
+// form, or an element of the expression's own parameters ("@COEF(i)"),
+// which estimation holds fixed like a number.
 struct ArmaCoefRef {
     nobject* object = nullptr;
     int index = 0; // 0-based element
     double fixed = 0.0;
+    // The own parameter vector and its 0-based element, with the sign
+    // written before "@COEF"; null for any other coefficient.
+    std::shared_ptr<OwnParameters> own;
+    int ownIndex = 0;
+    double ownSign = 1.0;
     // The cell of the element; null for a fixed value or a vanished object.
     double* cell() const;
     double value() const;

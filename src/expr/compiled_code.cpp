@@ -185,3 +185,27 @@ void RPNequation::bindData() {
     targetData = targetKind == 1 && !seriesData.empty() ? seriesData[0] : nullptr;
     if (targetKind == 3 && !coefData.empty()) targetData = coefData[0];
 }
+
+void RPNequation::setOwnParams(std::shared_ptr<OwnParameters> vector, int count) {
+    const std::shared_ptr<OwnParameters> previous = std::move(params);
+    params = std::move(vector);
+    const int size = params != nullptr ? static_cast<int>(params->size()) : 0;
+    paramCount = std::clamp(count, 0, size);
+    // The bracket term's @COEF coefficients read the equation's vector.
+    if (armaTerms)
+        for (ArmaCoefRef& ref : armaTerms->coefRefs)
+            if (ref.own != nullptr && ref.own == previous) ref.own = params;
+    if (residual != nullptr && residual.get() != this) residual->setOwnParams(params, count);
+}
+
+void RPNequation::makeRoomForParam(int k, double start) {
+    if (k < 0) return;
+    if (params == nullptr) {
+        params = std::make_shared<OwnParameters>(static_cast<std::size_t>(std::max(k, 8)), NA);
+        paramCount = 0;
+    }
+    if (static_cast<std::size_t>(k) >= params->size())
+        params->resize(static_cast<std::size_t>(std::max(k + 1, k + std::min(k, 64))), NA);
+    paramCount = std::max(paramCount, k + 1);
+    if (!isNA(start)) (*params)[static_cast<std::size_t>(k)] = start;
+}

@@ -16,6 +16,7 @@
 // with one offset, and @-words of one to four arguments.
 #pragma once
 
+#include "core/na.h"
 #include "core/vstring.h"
 #include "expr/arma_terms.h"
 
@@ -369,6 +370,30 @@ class RPNequation {
     // The text with blanks around the operators and commas (not inside
     // double quotes), runs of blanks collapsed.
     vstring spacedText() const;
+    // The text for the symbolic algebra layer: without own parameters the
+    // text itself; otherwise rebuilt word by word with each "@COEF(i)"
+    // written as the value of parameter i ("%.15g", "NA" for NA, "0" for
+    // an index below 1 or beyond paramCount). The operators "+", "-", "=",
+    // ">", "<", AND and OR get one blank on each side; a negative value
+    // after a lone "+" or "-" flips the operator and loses its sign
+    // (expr/expression_compiler.cpp).
+    vstring symbolicText() const;
+
+    // ---- own parameters (@COEF(i) references) ----
+    // Own parameter k (0-based): NA when k is not below paramCount.
+    double ownParam(int k) const {
+        return params != nullptr && k >= 0 && k < paramCount ? (*params)[static_cast<std::size_t>(k)]
+                                                             : NA;
+    }
+    // Sets the own parameter vector and its element count (at most its
+    // size), releasing the previous one. The residual form and the bracket
+    // term's @COEF coefficients follow to the new vector.
+    void setOwnParams(std::shared_ptr<OwnParameters> vector, int count);
+    // Makes room for own parameter k (0-based): a new vector has max(k, 8)
+    // elements of NA (paramCount 0); a vector too short for k grows to
+    // k + min(k, 64) elements (new ones NA), at least k + 1; paramCount
+    // becomes at least k + 1; a start value other than NA is stored at k.
+    void makeRoomForParam(int k, double start);
     // The names of the objects of the type code that the text refers to,
     // distinct and sorted, separated by blanks (expr/symbolic_services.cpp).
     vstring symbolsOfClass(int typeCode) const;
@@ -394,6 +419,12 @@ class RPNequation {
     // The ARMA error term written in square brackets in the text (code 13
     // reads its value at an observation); empty without one.
     ArmaTermsHolder armaTerms;
+    // The own parameters that @COEF(i) reads (operand code 4, element
+    // i - 1): shared with the copies of the equation (a copy takes a new
+    // reference) and with its residual form. Compiling keeps them, so that
+    // values set from outside survive a recompile.
+    std::shared_ptr<OwnParameters> params;
+    int paramCount = 0;
 
     // Bound by bindData: the data of each series member (not shifted: the
     // evaluator adds the lag and checks the range), its lag, the value of

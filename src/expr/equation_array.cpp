@@ -696,7 +696,7 @@ void RPNArray::buildJacobian(int analytic) {
         // Equations carry no model variable here, so no row is left to a
         // recursive block.
         vstring left, right, bracket, tail;
-        splitEquationText(equationAt(i)->text, left, right, bracket, tail);
+        splitEquationText(equationAt(i)->symbolicText(), left, right, bracket, tail);
         if (errorPending()) break;
         // Without "=" the equation is its own residual form.
         const std::string residual =

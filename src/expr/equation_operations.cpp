@@ -243,6 +243,9 @@ void compileResidualForm(RPNequation& eq) {
     if (at == std::string::npos) return;
     const std::string residualText = text.substr(0, at) + "-(" + text.substr(at + 1) + ")";
     auto made = std::make_shared<RPNequation>();
+    // The residual form reads the equation's own parameters, not a copy.
+    made->params = eq.params;
+    made->paramCount = eq.paramCount;
     parseAndCompile(*made, vstring(residualText.c_str()), eq.compileFlags & 0x40);
     if (errorPending()) return;
     made->atTail = eq.atTail;

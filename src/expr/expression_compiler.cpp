@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -246,6 +247,8 @@ class ExpressionParser {
     bool lagMacro(std::int32_t code, bool isDifference, bool isDlog);
     bool statistic(std::int32_t code);
     bool trendOrSeas(const std::string& word);
+    // "@COEF(i)" or "@COEF(i, start)": own parameter i (operand code 4).
+    bool ownParameter();
     bool calendarWord(std::int32_t code);
     bool randomDraw(std::int32_t code);
     // "[" at the position: the equation's ARMA error term, read from the
@@ -845,6 +848,28 @@ bool ExpressionParser::trendOrSeas(const std::string& word) {
     return true;
 }
 
+bool ExpressionParser::ownParameter() {
+    skipBlanks();
+    std::string inside;
+    const bool hasGroup = readGroup(inside);
+    if (errorPending()) return false;
+    if (!operand()) return false;
+    if (!hasGroup) {
+        raiseErrorTexts(err::IndexMissing, "", "for @COEF");
+        return false;
+    }
+    // The index and the start value are compiled with the levels open here
+    // counted towards the limit.
+    const int outside = enclosingLevels;
+    enclosingLevels = outerLevels_ + static_cast<int>(levels_.size()) + 1;
+    const int k = registerOwnParameter(eq_, inside);
+    enclosingLevels = outside;
+    if (k < 0) return false;
+    eq_.emit(op::Param);
+    eq_.emit(k);
+    return true;
+}
+
 bool ExpressionParser::calendarWord(std::int32_t code) {
     if (!operand()) return false;
     const basedate* base = activeDateBase();
@@ -950,10 +975,7 @@ bool ExpressionParser::handleWord(const std::string& raw) {
         return pushOperator(f.code);
     }
     if (at) {
-        if (word == "COEF") {
-            raiseErrorIfNone(err::NotYetImplemented);
-            return false;
-        }
+        if (word == "COEF") return ownParameter();
         if (word == "TREND" || word == "SEAS") return trendOrSeas(word);
         const FunctionWord f = functionCode(word.c_str(), true);
         if (f.table == 3) {
@@ -1463,6 +1485,154 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
 }
 
 } // namespace
+
+int registerOwnParameter(RPNequation& eq, const std::string& arguments) {
+    if (errorPending()) return -1;
+    const std::vector<std::string> args = splitArguments(arguments);
+    if (args[0].empty()) {
+        raiseErrorTexts(err::IndexMissing, "", "for @COEF");
+        return -1;
+    }
+    if (args.size() > 2) {
+        raiseErrorIfNone(err::TooManyArguments);
+        return -1;
+    }
+    const int i = evalIntegerExpression(vs(args[0]));
+    if (errorPending()) return -1;
+    if (i < 1) {
+        raiseErrorTexts(err::NotValidIndex, args[0].c_str(), "@COEF");
+        return -1;
+    }
+    double start = NA;
+    if (args.size() > 1 && !args[1].empty()) {
+        start = evalScalarExpression(vs(args[1]));
+        if (errorPending()) return -1;
+    }
+    eq.makeRoomForParam(i - 1, start);
+    return i - 1;
+}
+
+namespace {
+
+// The words of a text as the compiler reads them, blanks dropped: a quoted
+// text, a run of word characters (a sign after the exponent letter of a
+// number included), or one other character; an apostrophe ends the text.
+std::vector<std::string> textWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\'') break;
+        if (c == ' ' || c == '\t') {
+            ++pos;
+            continue;
+        }
+        if (c == '"') {
+            const auto close = text.find('"', pos + 1);
+            const std::size_t end = close == std::string::npos ? text.size() : close + 1;
+            words.push_back(text.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        if (!isWordChar(static_cast<unsigned char>(c))) {
+            words.push_back(text.substr(pos++, 1));
+            continue;
+        }
+        std::string word;
+        while (pos < text.size() && isWordChar(static_cast<unsigned char>(text[pos]))) {
+            word += text[pos++];
+            if (pos < text.size() && (text[pos] == '+' || text[pos] == '-') && word.size() >= 2 &&
+                std::string("EeDd").find(word.back()) != std::string::npos &&
+                std::isdigit(static_cast<unsigned char>(word[0])) &&
+                isNumberWord(word.substr(0, word.size() - 1)))
+                word += text[pos++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool isHeldOperator(const std::string& word) {
+    const std::string upper = upperCased(word);
+    return word == "+" || word == "-" || word == "=" || word == ">" || word == "<" ||
+           upper == "AND" || upper == "OR";
+}
+
+// The index of an "@COEF" group's first argument: a plain whole number is
+// read as written, anything else is evaluated without disturbing the
+// pending error; 0 when it does not evaluate.
+int symbolicIndex(const std::string& group) {
+    const std::string text = trim(splitArguments(group)[0]);
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        return std::stoi(text);
+    GlobalErrorHolder saved;
+    const int i = evalIntegerExpression(vs(text));
+    if (errorPending()) {
+        clearError();
+        return 0;
+    }
+    return i;
+}
+
+} // namespace
+
+vstring RPNequation::symbolicText() const {
+    if (params == nullptr || paramCount == 0) return text;
+    const std::vector<std::string> words =
+        textWords(std::string(text.text(), static_cast<std::size_t>(text.length())));
+    std::string out, held;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const std::string& word = words[w];
+        if (isHeldOperator(word)) {
+            const bool alpha = std::isalpha(static_cast<unsigned char>(word[0])) ||
+                               (!held.empty() && std::isalpha(static_cast<unsigned char>(held.back())));
+            if (!held.empty() && alpha) held += ' ';
+            held += word;
+            continue;
+        }
+        std::string written = word;
+        if (upperCased(word) == "@COEF" && w + 1 < words.size() && words[w + 1] == "(") {
+            // The group runs to its closing parenthesis.
+            std::string group;
+            int depth = 0;
+            std::size_t end = w + 1;
+            for (; end < words.size(); ++end) {
+                if (words[end] == "(") ++depth;
+                if (words[end] == ")" && --depth == 0) break;
+                if (end > w + 1) group += words[end];
+            }
+            if (end < words.size()) {
+                w = end;
+                const int i = symbolicIndex(group);
+                if (i < 1 || i > paramCount) {
+                    written = "0";
+                } else {
+                    double v = ownParam(i - 1);
+                    if (isNA(v)) {
+                        written = "NA";
+                    } else {
+                        if (v < 0 && (held == "+" || held == "-")) {
+                            held = held == "+" ? "-" : "+";
+                            v = -v;
+                        }
+                        char buffer[40];
+                        std::snprintf(buffer, sizeof buffer, "%.15g", v);
+                        written = buffer;
+                    }
+                }
+            }
+        }
+        if (!held.empty()) {
+            out += " " + held + " ";
+            held.clear();
+        }
+        out += written;
+    }
+    if (!held.empty()) out += " " + held;
+    return vs(out);
+}
 
 std::size_t findAssignment(const std::string& text) {
     return assignmentPosition(text);

@@ -62,6 +62,16 @@ void compileCondition(RPNequation& eq, const vstring& text, const vstring& sampl
 // there is none.
 std::size_t findAssignment(const std::string& text);
 
+// Registers the own parameter that the arguments of "@COEF(i)" or
+// "@COEF(i, start)" name (the text inside the parentheses) with the
+// equation: i is an integer expression counted from 1, start a scalar
+// expression stored unless it is NA (RPNequation::makeRoomForParam).
+// Returns the 0-based element, or -1 with error 112 ("Index missing", "for
+// @COEF") for no index, 132 ("is not a valid index for", the index text
+// and "@COEF") for an index below 1, 216 for more than two arguments, or
+// the error of an argument's evaluation.
+int registerOwnParameter(RPNequation& eq, const std::string& arguments);
+
 // Compiles the residual form of the equation (eq.residualForm()): for a text
 // "left = right" the text "left-(right)" without a target, compiled with
 // flags 0; the comment (from "'") and the " @ " tail are removed first, and

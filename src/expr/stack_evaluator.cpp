@@ -257,6 +257,9 @@ double evaluateAt(RPNequation& eq, int obs) {
             stack[++sp] = c != nullptr ? *c : NA;
             break;
         }
+        case op::Param:
+            stack[++sp] = eq.ownParam(ip[1]);
+            break;
         case op::Statistic:
             stack[++sp] = eq.statistics[static_cast<std::size_t>(ip[1])];
             break;
@@ -1007,6 +1010,9 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             slots[++sp] = Slot{nullptr, c != nullptr ? *c : NA, true};
             break;
         }
+        case op::Param:
+            slots[++sp] = Slot{nullptr, eq.ownParam(ip[1]), true};
+            break;
         case op::Statistic:
             slots[++sp] = Slot{nullptr, eq.statistics[static_cast<std::size_t>(ip[1])], true};
             break;
@@ -1117,6 +1123,7 @@ bool evaluatesOnAnyThread(const RPNequation& eq) {
         case op::Series:
         case op::Constant:
         case op::Coefficient:
+        case op::Param:
         case op::Statistic:
         case op::Trend:
         case op::Seasonal:

@@ -398,6 +398,22 @@ TEST_F(EquationArrays, LinearModelJacobianHasOnlyNumbers) {
     EXPECT_DOUBLE_EQ(a.jacobianAbsDeterminant(), 2);
 }
 
+// Own parameters reach the symbolic layer as their values, so the cells are
+// numbers: r0 = Y1 - (0.5 Y2 + X), r1 = Y2 - (Z + 3 Y1) (the "-" before the
+// value -3 flips), |det| of [1, -0.5; -3, 1] = |1 - 1.5| = 0.5.
+TEST_F(EquationArrays, OwnParametersEnterTheJacobianAsNumbers) {
+    RPNArray a;
+    add(a, {"Y1 = @COEF(1, 0.5)*Y2 + X", "Y2 = Z - @COEF(1, -3)*Y1"});
+    a.buildJacobian(0);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(a.jacobianNumeric(), 0);
+    const double expected[2][2] = {{1, -0.5}, {-3, 1}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(jacobian(a, r, c), expected[r][c]) << r << "," << c;
+    EXPECT_DOUBLE_EQ(a.jacobianAbsDeterminant(), 0.5);
+}
+
 // @MOD has no analytic derivative in the symbolic layer: the cell stays unset even with
 // analytic derivatives and is computed numerically: d/dY1 of Y2 - (@MOD(Y1, 7) C(3) + Z) is
 // -C(3) = -0.45 where Y1 = 2 (obs 0), away from the steps of @MOD.
