@@ -28,6 +28,9 @@ show d3
 e1.makeresid r1
 scalar d0 = @abs(@sumsq(r1) - 106.9919182040) < 1e-8
 show d0
+' MAKERESID leaves the coefficient vector at the estimates.
+scalar dk = @abs(c(1) - 0.409355787075) < 1e-8 and @abs(c(3) - 0.668497369903) < 1e-8
+show dk
 
 ' The first lag of a later sample lies before it: no observation is lost.
 smpl 1992q1 2014q4
