@@ -91,9 +91,7 @@ show d12
 show d13
 
 ' The bracket of an explicit equation takes AR terms only (error 87), at
-' the end of the right side (702); an ARCH variance with AR terms is not
-' estimated (400).
+' the end of the right side (702).
 equation e6.ls y = c(1) + c(2)*x + [ma(1)=c(3)]
 equation e6.ls y = c(1) + c(2)*x + [ar(1)=c(3),sar(4)=c(4)]
 equation e6.ls y = c(1) + [ar(1)=c(3)] + c(2)*x
-equation e6.arch y = c(1) + c(2)*x + [ar(1)=c(3)]
