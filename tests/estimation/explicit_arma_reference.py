@@ -226,7 +226,8 @@ print("  h(2014:4) %.12f, e(2014:4) %.12f" % (hh[-1], ee[-1]))
 # TSLS minimises e'Z (Z'Z)^-1 Z'e (scipy's least_squares on
 # (Z'Z)^-1/2 Z'e, polished by Gauss-Newton steps); standard errors
 # s^2 (D'P D)^-1 with D = de/dtheta, P the projection on the instruments
-# and s^2 = e'e / (n - 4).
+# and s^2 = e'e / (n - 4); with H White's covariance of the projected
+# derivatives.
 # GMM (option W, White weighting): TSLS is its first step; the second
 # minimises e'Z S^-1 Z'e with S = sum e1(t)^2 z(t) z(t)' of the first
 # step's innovations; J = that criterion over n; standard errors from
@@ -283,6 +284,12 @@ def nonlinear_iv(first, weights=None):
     print("  SSR %.10f, criterion %.10f" % (r @ r, m @ zz @ m))
     if weights is not None:
         return
+    # H: White's covariance A S A n / (n - 4) with the projected derivatives
+    # Dh = P D, A = (Dh'Dh)^-1 and S = sum e(t)^2 dh(t) dh(t)'.
+    Dh = Z @ zz @ Z.T @ D
+    A = np.linalg.inv(Dh.T @ Dh)
+    S = (Dh * r[:, None]).T @ (Dh * r[:, None])
+    print("  White standard errors: " + ", ".join("%.10f" % c for c in np.sqrt(np.diag(A @ S @ A * n / (n - 4)))))
     S = (Z * r[:, None]).T @ (Z * r[:, None])
     W = np.linalg.inv(S)
     g = fit(W, p)

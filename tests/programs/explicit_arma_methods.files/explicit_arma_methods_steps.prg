@@ -122,6 +122,15 @@ show tcoefok
 show tseok
 show tssrok
 
+' H: White's covariance of the derivatives projected on the instruments
+' (reference 0.9448457134, 0.5984808513, 0.3139331736, 0.1484401255).
+param c(1) 1 c(2) 1 c(3) 1
+equation eth.tsls(h,c=1e-12) yn = c(1) + c(2)*xn^c(3) + [ar(1)=c(4)] @ c zn zn(-1) xn(-1) yn(-1)
+vector(4) refth
+refth.fill 0.9448457134, 0.5984808513, 0.3139331736, 0.1484401255
+scalar hseok = @max(@abs(eth.@stderrs - refth)) < 1e-6
+show hseok
+
 ' Weighted by v = 1 + 0.5 cos(0.3 t): the innovations, their derivatives
 ' and the instruments all take the weight (reference 0.119710143559,
 ' 1.005699658463, 1.153999389743, 0.530431937364; standard errors
