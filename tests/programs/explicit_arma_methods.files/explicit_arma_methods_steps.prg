@@ -65,6 +65,12 @@ show ssrok
 show logok
 show innovok
 show recok
+' MAKEDERIVS: the derivatives of the mean equation's residual by its
+' regression coefficients, -1 and -x.
+ea.makederivs d1 d2
+series dd = @abs(d1 + 1) + @abs(d2 + x)
+scalar derivok = @max(dd) < 1e-12
+show derivok
 
 ' The dynamic forecast of ea over the last eight quarters of its sample:
 ' the mean carries the residual of the quarter before by c(3); the
