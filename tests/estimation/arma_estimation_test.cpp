@@ -574,7 +574,8 @@ TEST_F(ArmaEstimation, ExplicitResidualsAndDerivativesAtTheObservationLimit) {
 // limit of 4,000,000 observations, one step of the optimiser from the
 // values the data were made with: the moments of the innovations, the
 // projection of the derivatives on the instruments and the statistics run
-// over every observation. The residual series holds the innovations of the
+// over every observation from the first whose AR lag has its instruments
+// (X(-2) at t - 1: t = 3). The residual series holds the innovations of the
 // coefficients reached, e(t) = u(t) - phi u(t-1), u = y - c1 - c2 x^c3, and
 // the SSR is their sum of squares, both formed here by hand.
 TEST_F(ArmaEstimation, NonlinearTslsWithAnArTermAtTheObservationLimit) {
@@ -600,20 +601,22 @@ TEST_F(ArmaEstimation, NonlinearTslsWithAnArTermAtTheObservationLimit) {
     estimate(eq, MethodCode::TwoStage, "Y = C(1) + C(2)*X^C(3) + [AR(1)=C(4)]", {"M=1"},
              "C X(-1) X(-2) Y(-1)");
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
-    EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), n - 2);
+    EXPECT_EQ(static_cast<int>(eq.estimates->statistics->value(Stat::Observations)), n - 3);
     const series* resid = static_cast<series*>(wf_->findObject("RESID", 0, false));
     ASSERT_NE(resid, nullptr);
     const double* xv = x->values();
     const double* yv = y->values();
     auto u = [&](int t) { return yv[t] - (c(0) + c(1) * std::pow(xv[t], c(2))); };
     long double ssr = 0.0L;
-    for (int t = 2; t < n; ++t) {
+    for (int t = 3; t < n; ++t) {
         const double e = u(t) - c(3) * u(t - 1);
         ssr += static_cast<long double>(e) * e;
-        if (t == 2 || t == 1234567 || t == n - 1) EXPECT_NEAR(resid->values()[t], e, 1e-11) << t;
+        if (t == 3 || t == 1234567 || t == n - 1) {
+            EXPECT_NEAR(resid->values()[t], e, 1e-11) << t;
+        }
     }
     EXPECT_NEAR(eq.estimates->statistics->value(Stat::Ssr) / static_cast<double>(ssr), 1.0, 1e-10);
-    EXPECT_TRUE(isNA(resid->values()[1]));
+    EXPECT_TRUE(isNA(resid->values()[2]));
 }
 
 } // namespace
