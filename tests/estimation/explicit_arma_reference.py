@@ -18,7 +18,13 @@
 # nonlinear case by least_squares, polished by Gauss-Newton steps.
 # Standard errors: s^2 (J'J)^-1 with J the derivatives of the innovations
 # and s^2 = SSR / (n - k).
+#
+# The last two cases (tests/programs/explicit_arma_methods.prg): the same
+# AR-filtered innovations as the residuals of a GARCH(1,1) likelihood, and
+# as the moments of nonlinear TSLS and GMM; each is described where it is
+# fit.
 # Run offline: /usr/bin/python3 tests/estimation/explicit_arma_reference.py
+# (without statsmodels the profiled checks are left out).
 import numpy as np
 from scipy.optimize import least_squares, minimize, minimize_scalar
 
