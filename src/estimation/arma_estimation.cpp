@@ -12,6 +12,13 @@
 // so that its steps (whose regression columns take the fitted regressors)
 // and its acceptance test share one objective. GMM minimises e'Z W Z'e in two
 // steps instead, W = (Z'Z)^-1 and then S^-1 of the first step's moments.
+// TSLS of an explicit equation that is not linear in its coefficients is
+// that first step alone, e'Z (Z'Z)^-1 Z'e of the filtered equation's
+// innovations (the criterion of nonlinear TSLS without AR terms): the
+// fitted value of a nonlinear right side is not the right side of the
+// fitted regressors, so the instrumented innovations of a list do not
+// carry over. Its derivatives are formed again at every step, and their
+// projection on the instruments with them.
 //
 // The derivatives the optimiser steps with: a regression coefficient's
 // column is its regressor filtered through the AR polynomial (for TSLS the
@@ -46,7 +53,8 @@ namespace {
 // GMM with ARMA errors: the moments Z'v of a column v (indexed by
 // observation, or by the sample's rows when `byRow`), then their quadratic
 // form under the weighting matrix W (q x q, column-major) of the handler's
-// `instrumentInverse`.
+// `instrumentInverse`. Under weights (TSLS) each product takes w^2, as the
+// residuals, the derivatives and the instruments all carry the weight.
 void instrumentMoments(const EqHandler& handler, const double* v, bool byRow, double* g) {
     const sample& over = *handler.estimationSample;
     const int q = static_cast<int>(handler.instruments.size());
@@ -54,7 +62,7 @@ void instrumentMoments(const EqHandler& handler, const double* v, bool byRow, do
     int r = 0;
     for (int t = over.first; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
-        const double x = byRow ? v[r++] : v[t];
+        const double x = (byRow ? v[r++] : v[t]) * handler.squaredWeightAt(t);
         for (int i = 0; i < q; ++i)
             g[i] += handler.instruments[static_cast<std::size_t>(i)].at(t) * x;
     }
@@ -71,6 +79,31 @@ double weightedForm(const std::vector<double>& w, const double* a, const double*
     return sum;
 }
 
+// Nonlinear TSLS: a column (indexed from the sample's first observation)
+// replaced by its fit on the instruments, Z (Z'W^2 Z)^-1 Z'W^2 x.
+void projectOnInstruments(const EqHandler& handler, DataColumn& column) {
+    const sample& over = *handler.estimationSample;
+    const int q = static_cast<int>(handler.instruments.size());
+    std::vector<double> g(static_cast<std::size_t>(q), 0.0), h(static_cast<std::size_t>(q), 0.0);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double v = column.at(t) * handler.squaredWeightAt(t);
+        for (int i = 0; i < q; ++i)
+            g[static_cast<std::size_t>(i)] += handler.instruments[static_cast<std::size_t>(i)].at(t) * v;
+    }
+    for (int i = 0; i < q; ++i)
+        for (int l = 0; l < q; ++l)
+            h[static_cast<std::size_t>(i)] +=
+                handler.instrumentInverse[static_cast<std::size_t>(l) * q + i] * g[static_cast<std::size_t>(l)];
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        double fitted = 0.0;
+        for (int i = 0; i < q; ++i)
+            fitted += handler.instruments[static_cast<std::size_t>(i)].at(t) * h[static_cast<std::size_t>(i)];
+        column.owned[static_cast<std::size_t>(t - over.first)] = fitted;
+    }
+}
+
 // The inverse of the n x n column-major array in place; false when it is
 // singular.
 bool invertSquareArray(std::vector<double>& a, int n) {
@@ -85,8 +118,15 @@ bool invertSquareArray(std::vector<double>& a, int n) {
     return true;
 }
 
+// TSLS of an explicit equation not linear in its coefficients: the moment
+// criterion of GMM's first step.
+bool nonlinearInstrumentRun(const EqHandler& handler) {
+    return handler.familyCode == MethodCode::TwoStage && handler.isExpression && !handler.isLinear;
+}
+
 bool armaGmmRun(const EqHandler& handler) {
-    return handler.familyCode == MethodCode::Gmm && !handler.instrumentInverse.empty();
+    return (handler.familyCode == MethodCode::Gmm || nonlinearInstrumentRun(handler)) &&
+           !handler.instrumentInverse.empty();
 }
 
 bool armaTslsRun(const EqHandler& handler) {
@@ -571,7 +611,8 @@ void EqHandler::estimateARMA() {
         return;
     }
     double lambda = hasMA ? 0.01001 : 0.00001;
-    if (familyCode == MethodCode::TwoStage) buildInstruments(variables);
+    const bool moments = familyCode == MethodCode::Gmm || nonlinearInstrumentRun(*this);
+    if (familyCode == MethodCode::TwoStage && !moments) buildInstruments(variables);
     if (errorPending()) return;
     coefficientCells.cells.clear();
     for (const EqCoefficient& c : coefficients) {
@@ -606,8 +647,9 @@ void EqHandler::estimateARMA() {
     const bool gmm = familyCode == MethodCode::Gmm;
     const int q = static_cast<int>(instruments.size());
     instrumentInverse.clear();
-    if (gmm) {
-        // GMM: the first step weights the moments by (Z'Z)^-1.
+    if (moments) {
+        // GMM: the first step weights the moments by (Z'Z)^-1 (Z'W^2 Z
+        // under weights).
         if (q < k) {
             raiseError(err::OrderConditionViolated);
             return;
@@ -619,7 +661,7 @@ void EqHandler::estimateARMA() {
                 for (int j = 0; j < q; ++j)
                     zz[static_cast<std::size_t>(j) * q + i] +=
                         instruments[static_cast<std::size_t>(i)].at(t) *
-                        instruments[static_cast<std::size_t>(j)].at(t);
+                        instruments[static_cast<std::size_t>(j)].at(t) * squaredWeightAt(t);
         }
         if (!invertSquareArray(zz, q)) {
             raiseError(err::NearSingularMatrix);
@@ -629,7 +671,7 @@ void EqHandler::estimateARMA() {
     }
     {
         Maximizer optimiser(this, armaObjective, armaCrossProducts);
-        if (gmm)
+        if (moments)
             optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
         else
             optimiser.minimizeSSR(lambda, 0.0, 1.0, 0);
@@ -682,7 +724,7 @@ void EqHandler::estimateARMA() {
         if (over.isIncluded(t)) values[t] = armaWork.e[static_cast<std::size_t>(t)];
 
     // The derivatives at the solution are the regressors of the robust
-    // covariances.
+    // covariances (nonlinear TSLS: projected on the instruments).
     std::vector<DataColumn> gradient;
     for (int j = 0; j <= k; ++j) {
         DataColumn column;
@@ -694,6 +736,11 @@ void EqHandler::estimateARMA() {
                     armaWork.derivatives[static_cast<std::size_t>(j) * armaWork.rows +
                                          static_cast<std::size_t>(r++)];
         gradient.push_back(std::move(column));
+    }
+    if (!gmm && armaGmmRun(*this)) {
+        for (int j = 1; j <= k; ++j)
+            projectOnInstruments(*this, gradient[static_cast<std::size_t>(j)]);
+        instrumentInverse.clear();
     }
     // The statistics read the first-stage fit (TSLS) before the gradient
     // takes its place.

@@ -239,7 +239,11 @@ bool projectOnInstruments(EqHandler& h, Terms& x) {
 bool leastSquaresColumns(EqHandler& h, bool raw, std::vector<double>& e, Terms& x) {
     const sample& over = *h.estimationSample;
     if (h.arma != nullptr && !raw && h.isExpression == 0) return armaColumns(h, e, x);
-    const int k = h.variables.empty() || h.arma != nullptr ? h.structuralCoefCount : h.coefCount;
+    // The regression coefficients: ARMA and ARCH variance coefficients
+    // have no column of their own here.
+    const int k = h.variables.empty() || h.arma != nullptr || h.familyCode == MethodCode::Arch
+                      ? h.structuralCoefCount
+                      : h.coefCount;
     x.size(over, k);
     e.assign(x.rows(), NA);
     if (!h.variables.empty()) {

@@ -250,8 +250,22 @@ void EqHandler::prepareEstimation() {
     } else if (isLinear) {
         // The columns of a linear equation are the derivatives of its right
         // side; with every coefficient at zero, column 0 (the residual) is
-        // the dependent part.
+        // the dependent part. The coefficients get their values back after:
+        // a view or MAKERESID prepares the handler before it installs the
+        // estimates and restores the values it found, and the option S
+        // starts from them.
+        std::vector<double> held;
+        for (const EqCoefficient& c : coefficients)
+            held.push_back(c.cell() != nullptr ? *c.cell() : NA);
         zeroCoefficients();
+        struct Restore {
+            EqHandler& h;
+            const std::vector<double>& values;
+            ~Restore() {
+                for (std::size_t i = 0; i < values.size() && i < h.coefficients.size(); ++i)
+                    if (double* cell = h.coefficients[i].cell()) *cell = values[i];
+            }
+        } restore{*this, held};
         if (arma != nullptr) {
             // With AR terms the columns reach back over the AR lags: every
             // observation from the first lag to the sample's end.

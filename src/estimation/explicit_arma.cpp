@@ -16,8 +16,14 @@
 // 87, as they are for every specification that is not a list. A number in
 // the bracket fixes every term at the value read (a coefficient named
 // beside it at its current value): the innovations are then those of a
-// fixed filter, and only the structural coefficients are estimated. An
-// ARCH variance with AR terms is not estimated here.
+// fixed filter, and only the structural coefficients are estimated.
+//
+// Under an ARCH variance the innovations are the mean equation's residuals
+// that enter the variance recursion (arch_estimation.cpp); the AR
+// coefficients are mean coefficients, between the structural and the
+// variance ones. Under instruments an equation that is not linear in its
+// coefficients is fit by the moments of its innovations
+// (arma_estimation.cpp).
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
@@ -35,14 +41,6 @@ void EqHandler::explicitArmaTerms(const vstring& bracket) {
     if (errorPending()) return;
     if (terms->maTermCount > 0 || terms->sarCount > 0) {
         raiseError(err::MaTermsNeedListSpecification);
-        return;
-    }
-    // Not built: AR terms under an ARCH variance, and under instruments
-    // when the equation is not linear in its coefficients (the first-stage
-    // fit of its derivatives would change at every step).
-    if (familyCode == MethodCode::Arch ||
-        (!isLinear && (familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm))) {
-        raiseError(err::NotYetImplemented);
         return;
     }
     // A number among the terms fixes them all at the values read: the

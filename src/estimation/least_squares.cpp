@@ -833,16 +833,18 @@ void EqHandler::markExactFit(const std::vector<DataColumn>& x) {
 double EqHandler::residualAt(int t) {
     if (!variables.empty()) {
         // Linear: the dependent part minus the regressors times the
-        // coefficients (extended precision after a refinement).
+        // coefficients (extended precision after a refinement). The ARMA
+        // and ARCH variance coefficients that follow have no column.
+        const int k = std::min(coefCount, static_cast<int>(variables.size()) - 1);
         if (extendedResiduals) {
             long double e = variables[0].at(t);
-            for (int j = 0; j < coefCount; ++j)
+            for (int j = 0; j < k; ++j)
                 e -= static_cast<long double>(*coefficients[static_cast<std::size_t>(j)].cell()) *
                      variables[static_cast<std::size_t>(j) + 1].at(t);
             return static_cast<double>(e);
         }
         double e = variables[0].at(t);
-        for (int j = 0; j < coefCount; ++j)
+        for (int j = 0; j < k; ++j)
             e -= *coefficients[static_cast<std::size_t>(j)].cell() *
                  variables[static_cast<std::size_t>(j) + 1].at(t);
         return e;

@@ -485,9 +485,10 @@ TEST_F(ArmaEstimation, ExplicitBracketTermsThatAreRefused) {
          err::UnmatchedBrackets},
         {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)=C(2)]", nullptr, err::SyntaxError},
         {MethodCode::LeastSquares, "Y = C(1) + C(2)*X + [AR(1)C(3)]", nullptr, err::SyntaxError},
-        // Not built: a nonlinear equation with instruments.
-        {MethodCode::TwoStage, "Y = C(1) + EXP(C(2)*X) + [AR(1)=C(3)]", "C Z X(-1)",
-         err::NotYetImplemented},
+        // Instruments for a nonlinear equation: one for each coefficient,
+        // the AR coefficient included.
+        {MethodCode::TwoStage, "Y = C(1) + EXP(C(2)*X) + [AR(1)=C(3)]", "C Z",
+         err::OrderConditionViolated},
     };
     makeData(100);
     for (const Case& k : cases) {
@@ -567,6 +568,55 @@ TEST_F(ArmaEstimation, ExplicitResidualsAndDerivativesAtTheObservationLimit) {
         EXPECT_NEAR(d[2 * static_cast<std::size_t>(rows) + r], g - phi * g1, 1e-9);
         EXPECT_NEAR(d[4 * static_cast<std::size_t>(rows) + r], v(t - 1), 1e-12);
     }
+}
+
+// TSLS of a nonlinear explicit equation with an AR term at the workfile's
+// limit of 4,000,000 observations, one step of the optimiser from the
+// values the data were made with: the moments of the innovations, the
+// projection of the derivatives on the instruments and the statistics run
+// over every observation from the first whose AR lag has its instruments
+// (X(-2) at t - 1: t = 3). The residual series holds the innovations of the
+// coefficients reached, e(t) = u(t) - phi u(t-1), u = y - c1 - c2 x^c3, and
+// the SSR is their sum of squares, both formed here by hand.
+TEST_F(ArmaEstimation, NonlinearTslsWithAnArTermAtTheObservationLimit) {
+    clearError();
+    constexpr int n = 4000000;
+    wf_ = new workfile;
+    WorkfileList::add(wf_, nullptr);
+    setCurrentWorkfile(wf_);
+    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    auto* x = new series(vstring("X"), 1, 1);
+    auto* y = new series(vstring("Y"), 1, 1);
+    double v = 0.0;
+    for (int t = 0; t < n; ++t) {
+        x->values()[t] = 1.5 + std::sin(0.001 * t) + 0.1 * ((t * 7) % 11) / 11.0;
+        v = 0.5 * v + 0.1 * ((t % 7) - 3);
+        y->values()[t] = 1 + 0.5 * std::pow(x->values()[t], 1.5) + v;
+    }
+    double* cells = static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+    cells[0] = 1;
+    cells[1] = 0.5;
+    cells[2] = 1.5;
+    Equation eq;
+    estimate(eq, MethodCode::TwoStage, "Y = C(1) + C(2)*X^C(3) + [AR(1)=C(4)]", {"M=1"},
+             "C X(-1) X(-2) Y(-1)");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(static_cast<int>(eq.estimates->statistics->value(Stat::Observations)), n - 3);
+    const series* resid = static_cast<series*>(wf_->findObject("RESID", 0, false));
+    ASSERT_NE(resid, nullptr);
+    const double* xv = x->values();
+    const double* yv = y->values();
+    auto u = [&](int t) { return yv[t] - (c(0) + c(1) * std::pow(xv[t], c(2))); };
+    long double ssr = 0.0L;
+    for (int t = 3; t < n; ++t) {
+        const double e = u(t) - c(3) * u(t - 1);
+        ssr += static_cast<long double>(e) * e;
+        if (t == 3 || t == 1234567 || t == n - 1) {
+            EXPECT_NEAR(resid->values()[t], e, 1e-11) << t;
+        }
+    }
+    EXPECT_NEAR(eq.estimates->statistics->value(Stat::Ssr) / static_cast<double>(ssr), 1.0, 1e-10);
+    EXPECT_TRUE(isNA(resid->values()[2]));
 }
 
 } // namespace

@@ -28,6 +28,9 @@ show d3
 e1.makeresid r1
 scalar d0 = @abs(@sumsq(r1) - 106.9919182040) < 1e-8
 show d0
+' MAKERESID leaves the coefficient vector at the estimates.
+scalar dk = @abs(c(1) - 0.409355787075) < 1e-8 and @abs(c(3) - 0.668497369903) < 1e-8
+show dk
 
 ' The first lag of a later sample lies before it: no observation is lost.
 smpl 1992q1 2014q4
@@ -88,9 +91,7 @@ show d12
 show d13
 
 ' The bracket of an explicit equation takes AR terms only (error 87), at
-' the end of the right side (702); an ARCH variance with AR terms is not
-' estimated (400).
+' the end of the right side (702).
 equation e6.ls y = c(1) + c(2)*x + [ma(1)=c(3)]
 equation e6.ls y = c(1) + c(2)*x + [ar(1)=c(3),sar(4)=c(4)]
 equation e6.ls y = c(1) + [ar(1)=c(3)] + c(2)*x
-equation e6.arch y = c(1) + c(2)*x + [ar(1)=c(3)]
