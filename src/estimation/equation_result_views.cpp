@@ -158,6 +158,9 @@ nobject* Equation::conditionalSDGraph() {
     request.range = over.get();
     request.type = GraphTypeLine;
     request.flags = GraphLegendShown;
+    // The list lives for this call only: the graph keeps the equation's
+    // attributes, so its options stay with the equation.
+    request.templateOwner = this;
     return buildView(ViewKind::SeriesGraph, request);
 }
 

@@ -118,7 +118,8 @@ nobject* seriesGraphView(const ViewRequest& request) {
         return nullptr;
     }
     if (refuseGraphOptions(request, false)) return nullptr;
-    GrAttributes* templ = attributesFor(*request.object, request.flags);
+    nobject& owner = request.templateOwner != nullptr ? *request.templateOwner : *request.object;
+    GrAttributes* templ = attributesFor(owner, request.flags);
     if (errorPending()) return nullptr;
     auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
     if (!errorPending() && !refuseEmptySample(*graph)) applyViewOptions(*graph, request);

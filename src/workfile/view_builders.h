@@ -108,6 +108,10 @@ struct ViewRequest {
     const sample* range = nullptr;     // null: the active workfile's current sample
     int type = 0;                      // kind-specific: graph type, covariance bits ...
     int flags = 0;                     // ViewAsksDialog, GraphKeepsAttributes
+    // The object whose graph attributes a graph keeps as its template, when
+    // the data shown is made for the view alone and goes with the call
+    // (null: the object's own).
+    nobject* templateOwner = nullptr;
 };
 
 using ViewBuilderFunction = nobject* (*)(const ViewRequest& request);

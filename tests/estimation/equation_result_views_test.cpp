@@ -115,6 +115,14 @@ TEST_F(ResultViewsTest, ConditionalVarianceFollowsTheVarianceEquation) {
     EXPECT_EQ(graph->seriesCount, 1);
     EXPECT_EQ(graph->observationCount, 400);
     EXPECT_TRUE(graph->attributes().legendShown);
+    // The list the graph was drawn from is gone: the graph's template is the
+    // equation's own attributes, which the window syncs with and writes back
+    // to after the call (the command's path below does it under the
+    // address checks).
+    EXPECT_EQ(graph->templateAttributes(), equation("EG")->graphAttributes(0, 1));
+    graph->syncWithTemplate(1);
+    graph->pushToTemplate();
+    EXPECT_EQ(run("eg.garch"), 0);
 
     // Another name gets the next GARCH number; a name held by a matrix
     // is refused by the rename.
