@@ -26,6 +26,8 @@
 #include "estimation/estimation_results.h"
 #include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
+#include "expr/compiled_code.h"
+#include "expr/expression_compiler.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -211,7 +213,15 @@ void EqHandler::prepareCensored() {
     const std::string oldText = old != nullptr ? old->text() : "";
     const std::size_t equals = oldText.find('=');
     if (equals == std::string::npos) return;
-    std::string dependent = listTerms.empty() ? "" : listTerms[0].text();
+    // The index is named after the first series of the dependent text.
+    std::string dependent;
+    if (!listTerms.empty()) {
+        RPNequation code;
+        parseAndCompile(code, listTerms[0], 0);
+        if (errorPending()) return;
+        dependent = code.seriesList.empty() ? std::string(listTerms[0].text())
+                                            : std::string(code.seriesList[0].name.text());
+    }
     dependent = upperCased(dependent.c_str()).substr(0, 12);
     const std::string idx = "i_" + dependent;
     const std::vector<std::string> names = [&] {
@@ -307,9 +317,17 @@ DataColumn EqHandler::limitColumn(const vstring& text) {
 
 void EqHandler::checkCensoringLimits() {
     if (errorPending()) return;
-    if (!listTerms.empty() && std::string(listTerms[0].text()).find('(') != std::string::npos) {
-        raiseError(err::NoAutomaticStartingValues);
-        return;
+    // A dependent variable that reads a lagged value has no automatic start
+    // values; an expression of current values (LOG(Y)) is estimated as its
+    // column.
+    if (!listTerms.empty()) {
+        RPNequation dependent;
+        parseAndCompile(dependent, listTerms[0], 0);
+        if (errorPending()) return;
+        if (dependent.minLag() < 0) {
+            raiseError(err::NoAutomaticStartingValues);
+            return;
+        }
     }
     sample& over = *estimationSample;
     DataColumn left, right;

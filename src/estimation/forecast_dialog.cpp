@@ -4,6 +4,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/forecast_handler.h"
+#include "estimation/method_codes.h"
 #include "ui/ui.h"
 
 #include <cctype>
@@ -106,20 +107,37 @@ void runForecastDialog(ForecastHandler& h) {
     vstring first(h.dependentName);
     vstring second(h.dependentText);
     const char* resource = "Forecast";
-    if (h.dependentForm == 2 || compareText(h.dependentText.text(), h.dependentName.text()) == 0) {
+    // Binary, censored and count equations choose between their mean (a
+    // probability or an expected value) and the index; their choice
+    // texts are shown whole.
+    const int family = h.familyCode;
+    const bool byIndex = family == MethodCode::BinaryFamily ||
+                         family == MethodCode::CensoredFamily || family == MethodCode::CountFamily;
+    if (family == MethodCode::BinaryFamily) {
+        first = vstring("Probability");
+        second = vstring("Index - where Prob = 1-F( -Index )");
+    } else if (family == MethodCode::CensoredFamily) {
+        first = vstring("Expected dependent variable");
+        second = vstring("Index - Expected latent variable");
+    } else if (family == MethodCode::CountFamily) {
+        second = vstring("Index - where E(Dep) = exp( Index )");
+    } else if (h.dependentForm == 2 ||
+               compareText(h.dependentText.text(), h.dependentName.text()) == 0) {
         if (h.dependentForm == 2) first = h.dependentText;
         second = vstring();
         resource = "ForecastNE";
     }
-    r.firstText = shortened(first, 20, 18);
-    r.secondText = shortened(second, 22, 20);
+    const bool whole = family == MethodCode::BinaryFamily || family == MethodCode::CensoredFamily;
+    r.firstText = whole ? first : shortened(first, 20, 18);
+    r.secondText = whole ? second : shortened(second, 22, 20);
     if (second.empty()) {
         vstring label("Forecast of ");
         label.append(r.firstText);
         r.forecastOfText = label;
     }
-    r.secondChoice = h.forecastExpression;
-    r.firstChoice = h.forecastExpression ? 0 : 1;
+    const int chosen = byIndex ? h.indexForecast : h.forecastExpression;
+    r.secondChoice = chosen;
+    r.firstChoice = chosen ? 0 : 1;
     r.dynamic = h.dynamic;
     r.isStatic = h.dynamic ? 0 : 1;
     r.structural = h.structural;
@@ -134,7 +152,7 @@ void runForecastDialog(ForecastHandler& h) {
     r.dynamicOff = h.dependentForm == 2;
     r.evaluationOff = h.objectsCreated != 0;
     r.structuralOff = h.hasArmaTerms == 0;
-    r.varianceOff = true; // ARCH equations only
+    r.varianceOff = family != MethodCode::Arch;
     if (!h.hasArmaTerms && !h.hasDynamics) {
         r.dynamicOff = true;
         r.adjustOff = true;
@@ -147,14 +165,17 @@ void runForecastDialog(ForecastHandler& h) {
             raiseError(err::SilentStop);
             return;
         }
-        h.forecastExpression = r.secondChoice;
+        if (byIndex)
+            h.indexForecast = r.secondChoice;
+        else
+            h.forecastExpression = r.secondChoice;
         h.forecastName = upperName(r.name);
         h.seName = upperName(r.seName);
         h.varianceName = upperName(r.varianceName);
         h.forecastSampleText = trimmed(r.sampleText);
         h.dynamic = r.dynamic;
         h.graphWanted = r.graph;
-        h.evaluationWanted = r.evaluation;
+        h.evaluationWanted = h.indexForecast ? 0 : r.evaluation;
         h.structural = r.structural;
         h.insertActuals = r.insertActuals;
         h.adjustSample = 1;

@@ -7,8 +7,9 @@
 // the handler. The dialog comes again, after its error is reported, while
 // the name (1038) or the sample (1037) is empty; Cancel stops the procedure
 // silently (999). Two templates: "Forecast" offers the series and the
-// dependent expression as the two things to forecast; "ForecastNE" (a plain
-// dependent series) only names it.
+// dependent expression as the two things to forecast (binary, censored and
+// count equations: their probability, expected value or expected count,
+// and the index); "ForecastNE" (a plain dependent series) only names it.
 //
 // The record is laid out in the order of the dialog's controls; the window
 // layer edits it while the dialog is up and reports clicks on Dynamic,

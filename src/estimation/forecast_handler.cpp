@@ -20,6 +20,7 @@
 #include "core/views.h"
 #include "estimation/arma_forecast.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/forecast_dialog.h"
 #include "estimation/forecast_evaluation_table.h"
@@ -246,7 +247,8 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
             forecastExpression = 1;
         else if (optionIs(option, "I"))
             indexForecast = familyCode == MethodCode::BinaryFamily ||
-                                    familyCode == MethodCode::CountFamily
+                                    familyCode == MethodCode::CountFamily ||
+                                    familyCode == MethodCode::CensoredFamily
                                 ? 1
                                 : 0;
         else if (option.rfind("F=", 0) == 0 && (option.size() > 2) &&
@@ -277,6 +279,13 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
         createdDependent_ = probe.seriesList[0].name;
     }
     if (dependentForm != 2 && probe.rhsFromDependent) dependentForm = 1;
+    // The expected value of a censored equation is that of its dependent
+    // expression as written: it is forecast as the expression, statically.
+    if (familyCode == MethodCode::CensoredFamily && dependentForm != 0) {
+        dependentForm = 2;
+        dynamic = 0;
+        forecastExpression = 1;
+    }
     if (dependentForm != 2 && !probe.seriesList.empty()) {
         dependentSeries = dynamic_cast<series*>(probe.seriesList[0].object);
     } else {
@@ -286,18 +295,19 @@ void ForecastHandler::readOptions(int code, const vstring* options, const vstrin
         if (!left.seriesList.empty()) dependentSeries = dynamic_cast<series*>(left.seriesList[0].object);
     }
     if (dependentSeries != nullptr) dependentName = vstring(dependentSeries->nameText());
-    hasArmaTerms = dependentForm != 2 && probe.armaTerms ? 1 : 0;
-    if (dependentForm == 2 && specificationHasArmaTerms(equation->specText)) {
-        // The error forecast needs the equation solved for its dependent part.
-        raiseError(err::NotYetImplemented);
-        return;
-    }
+    // An expression that cannot be solved for its series keeps its ARMA
+    // terms: their error forecast is that of the expression's residuals.
+    if (dependentForm == 2)
+        hasArmaTerms = specificationHasArmaTerms(forecastSpec) ? 1 : 0;
+    else
+        hasArmaTerms = probe.armaTerms ? 1 : 0;
     hasDynamics = dependentForm != 2 && probe.maxLagOfDependent() > 0 ? 1 : 0;
     if (!hasArmaTerms && !hasDynamics) dynamic = 0;
 
     const bool named = !forecastName.empty() && !forecastSampleText.empty();
-    if (familyCode == MethodCode::BinaryFamily) {
-        // A probability has no forecast standard error here.
+    if (familyCode == MethodCode::BinaryFamily || familyCode == MethodCode::CensoredFamily) {
+        // A probability or a censored expected value has no forecast
+        // standard error here.
         if (named && !seName.empty())
             setStatusLineText("Forecast SE is not available with this specification");
         seName = vstring();
@@ -345,13 +355,47 @@ void ForecastHandler::prepareOutputs() {
         ownsSeSeries = seSeries != nullptr;
     }
     if (errorPending()) return;
-    if (indexForecast) forecastSpec = indexSpecification(forecastSpec, familyCode);
+    if (familyCode == MethodCode::CensoredFamily) {
+        censoredSpecification();
+    } else if (indexForecast) {
+        forecastSpec = indexSpecification(forecastSpec, familyCode);
+    }
     if (errorPending()) return;
     if (dependentForm == 2) {
         vstring spec(forecastName);
         spec.append(vstring(" = "));
         spec.append(vstring(rightSideText(forecastSpec).c_str()));
         forecastSpec = spec;
+    }
+}
+
+void ForecastHandler::censoredSpecification() {
+    if (errorPending()) return;
+    // The representation of a censored equation is the index as a
+    // subexpression (i_Y = x'b), then the expected value of y written
+    // with it.
+    if (indexForecast) {
+        // The index alone: the forecast name = the subexpression's right side.
+        const std::string index(prefixText.text());
+        const std::size_t equals = findAssignment(index);
+        if (equals == std::string::npos) {
+            raiseError(err::InternalError);
+            return;
+        }
+        vstring spec(forecastName);
+        spec.append(vstring((" " + index.substr(equals)).c_str()));
+        forecastSpec = spec;
+        prefixText = vstring();
+        return;
+    }
+    // With 0/1 indicators the limits of an observation are known only from
+    // its own y: there is no expected value to forecast.
+    for (const vstring& option : equation->options) {
+        const SplitOption word = splitOptionWord(option, true);
+        if (!word.hasValue && !word.name.empty() && word.name[0] == 'I') {
+            raiseError(err::NotAvailableForIndexModels);
+            return;
+        }
     }
 }
 
@@ -391,9 +435,17 @@ void ForecastHandler::computeForecast() {
         arLags.hasMa = terms->maTermCount > 0;
         spec.arLags = &arLags;
     }
+    // An expression forecast writes its target, the forecast series, and
+    // reads the expression's residuals at the AR lags: the dependent series
+    // stands in the target's place, and every series of the expression must
+    // be there at those lags.
+    const bool expressionLags = dependentForm == 2 && terms != nullptr;
+    if (expressionLags && dependentSeries != nullptr && !spec.list.members.empty())
+        spec.list.members[0] = sampleMemberOf(*dependentSeries, 0);
     if (adjustSample)
         forecastSample->excludeNAForForecast(spec, dynamic && (hasDynamics || terms != nullptr),
                                              terms == nullptr ? 1 : 0);
+    if (adjustSample && expressionLags && !errorPending()) excludeMissingExpressionLags(arLags.lags);
     if (!errorPending() && forecastSample->includedCount == 0)
         raiseError(err::MissingDataPreventsComputing);
     if (errorPending()) return;
@@ -458,6 +510,29 @@ void ForecastHandler::computeForecast() {
     else if (numbers == 0)
         raiseError(err::MissingDataPreventsComputing);
     forecastSeries->markModified();
+}
+
+void ForecastHandler::excludeMissingExpressionLags(const std::vector<int>& lags) {
+    std::vector<double> expression;
+    evaluateOverSample(dependentText, expression);
+    if (errorPending()) return;
+    sample& over = *forecastSample;
+    std::int16_t* flags = over.flags();
+    const int n = static_cast<int>(expression.size());
+    int removed = 0;
+    for (int t = over.first; t <= over.last && t < n; ++t) {
+        if (!over.isIncluded(t)) continue;
+        for (int g : lags) {
+            if (t - g >= 0 && !isNA(expression[static_cast<std::size_t>(t - g)])) continue;
+            flags[t] = 0;
+            ++removed;
+            break;
+        }
+    }
+    if (removed == 0) return;
+    over.recount();
+    over.excludedCount += removed;
+    over.markModified();
 }
 
 void ForecastHandler::prepareARMA() {
@@ -1240,15 +1315,6 @@ nobject* Equation::forecast(int code, const vstring* options, const vstring& arg
     }
     if (familyCode == MethodCode::OrderedFamily) {
         raiseError(err::OrderedForecastNotSupported);
-        return nullptr;
-    }
-    // The censored family's forecasts are not part of this build.
-    const bool built = familyCode == MethodCode::LeastSquares ||
-                       familyCode == MethodCode::TwoStage || familyCode == MethodCode::Gmm ||
-                       familyCode == MethodCode::Arch || familyCode == MethodCode::BinaryFamily ||
-                       familyCode == MethodCode::CountFamily;
-    if (!built) {
-        raiseError(err::NotYetImplemented);
         return nullptr;
     }
     releaseHandler();

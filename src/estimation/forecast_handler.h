@@ -24,10 +24,16 @@
 // quasi-differenced through the AR polynomial, and for the ARMA
 // coefficients the residuals and innovations the forecast read.
 //
-// Not in this build, refused with error 400: the graph of an ARCH
-// forecast and its standard errors beside ARMA terms or lagged dependent
-// variables, and the limited dependent families (index and probability
-// forecasts). Ordered equations refuse with error 472.
+// An equation whose left side cannot be solved for its series forecasts
+// the expression, statically; its ARMA terms forecast the expression's
+// residuals one step ahead from the actual ones.
+//
+// Binary, count and censored equations forecast their probability,
+// expected count or expected value, or with I their index x'b; a censored
+// equation's expected value is the formula its representation holds, and
+// a censored equation written for an expression of its series forecasts
+// that expression. Binary and censored forecasts have no standard errors.
+// Ordered equations refuse with error 472.
 #pragma once
 
 #include "core/vstring.h"
@@ -56,10 +62,16 @@ class ForecastHandler : public EqHandler {
     // ---- steps (each returns at once while an error is pending) ----
     void readOptions(int code, const vstring* options, const vstring& arguments);
     void prepareOutputs();
+    // The forecasting equation of a censored equation: the index (option
+    // I) or the expected value of the dependent variable.
+    void censoredSpecification();
     void computeForecast();
     // The error forecast of the ARMA terms, stored as the bracket term's
     // history (nothing without ARMA terms or with S).
     void prepareARMA();
+    // An expression forecast with ARMA terms: the observations at whose AR
+    // lags the expression is missing leave the forecast sample.
+    void excludeMissingExpressionLags(const std::vector<int>& lags);
     // The forecast series' history line: "eq1.forecast(f=actual) yf".
     void recordHistory();
     void computeStandardErrors();
@@ -114,8 +126,9 @@ class ForecastHandler : public EqHandler {
     std::vector<double> seResiduals;
     std::vector<double> seInnovations;
     int seAllowed = 1;
-    // Option I of a binary or count equation: the index x'b is forecast
-    // instead of the probability or the expected count.
+    // Option I of a binary, count or censored equation: the index x'b is
+    // forecast instead of the probability, the expected count or the
+    // expected value.
     int indexForecast = 0;
     int dependentForm = 0;
     vstring dependentText;

@@ -556,6 +556,34 @@ TEST_F(ForecastTest, ArmaForecastsTheLimitOfTheWorkfile) {
     EXPECT_DOUBLE_EQ(find("SE")->values()[n - 1], std::sqrt(1.25));
 }
 
+TEST_F(ForecastTest, ExpressionArmaForecastsTheLimitOfTheWorkfile) {
+    const int n = 4000000;
+    makeWorkfile(n);
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < n; ++t)
+        y->values()[t] = 1.0 + t % 7;
+    y->values()[n - 2] = NA;
+    // Y appears twice on the left: the expression is forecast, statically,
+    // f(t) = 1 + 0.5 u(t - 1) with u = Y + Y^2 - 1. The forecast at n - 1
+    // would read u(n - 2), which is missing: it leaves the sample.
+    makeEquation("Y+Y^2 = C(1) + [AR(1)=C(2)]", "Y+Y^2 = C(1) + [AR(1)=C(2)]", 1.0, 0.5, 0.25, 0.0,
+                 0.01, 1.25);
+    run(150, "@ALL", "YF SE");
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const double* f = find("YF")->values();
+    EXPECT_TRUE(isNA(f[0]));
+    EXPECT_TRUE(isNA(f[n - 1]));
+    for (int t : {1, 2, 999, 123456, n - 2}) {
+        const double lagged = 1.0 + (t - 1) % 7;
+        EXPECT_DOUBLE_EQ(f[t], 1.0 + 0.5 * (lagged + lagged * lagged - 1.0)) << t;
+        EXPECT_DOUBLE_EQ(find("SE")->values()[t], 1.25) << t;
+    }
+    // RESID compares with the expression.
+    const double y5 = 1.0 + 5 % 7, y4 = 1.0 + 4 % 7;
+    EXPECT_DOUBLE_EQ(find("RESID")->values()[5], y5 + y5 * y5 - (1.0 + 0.5 * (y4 + y4 * y4 - 1.0)));
+    EXPECT_TRUE(isNA(find("RESID")->values()[n - 2]));
+}
+
 // ---------------------------------------------------------------------------
 // The evaluation table
 

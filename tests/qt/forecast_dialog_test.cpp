@@ -4,6 +4,7 @@
 // dependent's name (cut to 10 characters) and "F", Static unchecks and
 // disables the adjust box and Dynamic gives it back, an empty name is
 // reported and the dialog shows again, OK forecasts, Cancel says nothing.
+// A censored equation offers its expected value and its index.
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/pending_error.h"
@@ -144,6 +145,40 @@ TEST_F(ForecastDialogTest, ALogarithmOffersTheSeriesAndTheExpression) {
     ASSERT_NE(f, nullptr);
     // The expression was forecast: about 1 + 0.1 t.
     EXPECT_NEAR(f->values()[10], 2.0, 0.05);
+}
+
+TEST_F(ForecastDialogTest, ACensoredEquationOffersItsExpectedValueAndTheIndex) {
+    typeLine("create u 30");
+    typeLine("series x = @sin(@trend)");
+    typeLine("series ys = 0.2 + x + 0.4*@cos(3*@trend)");
+    typeLine("series y = ys*(ys > 0)");
+    typeLine("equation eq3.censored y c x");
+    QuestionAnswerer answerer;
+    QString first, second;
+    bool seEnabled = true;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            first = control<QRadioButton>(d, 661)->text();
+            second = control<QRadioButton>(d, 662)->text();
+            seEnabled = control<QLineEdit>(d, 651)->isEnabled();
+            click(d, 662); // the index
+            click(d, 655); // no graph
+        },
+        ui::IdOk);
+    typeLine("eq3.fit");
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(answerer.formsSeen(), QStringList{"Forecast: Forecast"});
+    EXPECT_EQ(first, QString("Expected dependent variable"));
+    EXPECT_EQ(second, QString("Index - Expected latent variable"));
+    EXPECT_FALSE(seEnabled);
+    // The index x'b was forecast.
+    typeLine("vector b = eq3.@coefs");
+    typeLine("series dd = @abs(yf - (b(1) + b(2)*x))");
+    series* d = findSeries("DD");
+    ASSERT_NE(d, nullptr);
+    for (int t = 0; t < 30; ++t)
+        EXPECT_LT(d->values()[t], 1e-12) << t;
+    EXPECT_FALSE(errorPending());
 }
 
 TEST_F(ForecastDialogTest, CancelSaysNothing) {
