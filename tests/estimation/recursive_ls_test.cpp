@@ -184,6 +184,7 @@ TEST_F(RecursiveLsTest, RecursiveResidualGraphHasItsBand) {
     EXPECT_EQ(legendOf(*g, 1), "\xB1 2 S.E.");
     for (int j = 0; j < 17; ++j) {
         EXPECT_NEAR(valueAt(*g, 0, j), W[std::size_t(j)], codeTolerance(*g, 0)) << j;
+        EXPECT_NEAR(valueAt(*g, 1, j), -2 * S[std::size_t(j)], codeTolerance(*g, 1)) << j;
         EXPECT_NEAR(valueAt(*g, 2, j), 2 * S[std::size_t(j)], codeTolerance(*g, 2)) << j;
     }
     EXPECT_NEAR(g->sumSquaredResiduals(), [] {
@@ -387,6 +388,18 @@ TEST_F(RecursiveLsTest, FourMillionObservationsEndAtTheRegressionStandardError) 
     // The first window is the first eleven observations.
     EXPECT_TRUE(isNA(s[10]));
     EXPECT_FALSE(isNA(s[11]));
+    // Its graph spans the rest; with as many observations as coefficients
+    // the window fits exactly, so the squared recursive residuals add up to
+    // the regression's sum of squared residuals.
+    auto v = view("E", {"R"});
+    auto* g = dynamic_cast<RLSGraph*>(v.get());
+    ASSERT_NE(g, nullptr) << pendingErrorCode();
+    EXPECT_EQ(g->graphSample()->includedCount, 4000000 - 11);
+    const double ssr = equation("E")->estimates->statistics->value(Stat::Ssr);
+    EXPECT_NEAR(g->sumSquaredResiduals(), ssr, 1e-9 * ssr);
+    const double last = s.back();
+    EXPECT_NEAR(valueAt(*g, 1, 4000000 - 12), -2 * last, codeTolerance(*g, 1));
+    EXPECT_NEAR(valueAt(*g, 2, 4000000 - 12), 2 * last, codeTolerance(*g, 2));
 }
 
 } // namespace
