@@ -620,7 +620,11 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
     // them RowBlock rows at a time.
     const int stride = width + 1;
     const int chunkRows = std::max(RowBlock, (ChunkBytes / 8 / stride) / RowBlock * RowBlock);
-    std::vector<double> rows(static_cast<std::size_t>(chunkRows) * stride, 0.0);
+    // Only the padding past x is cleared; the load writes the rest.
+    std::unique_ptr<double[]> rowBuffer(new double[static_cast<std::size_t>(chunkRows) * stride]);
+    double* const rows = rowBuffer.get();
+    for (int i = 0; i < chunkRows; ++i)
+        std::fill(rows + std::size_t(i) * stride + k + 1, rows + std::size_t(i + 1) * stride, 0.0);
     std::vector<int> at(static_cast<std::size_t>(chunkRows));
     // A block's gains, prediction errors, residuals, running sums of squares,
     // degrees of freedom and standard errors, with room for an odd row's pair.
@@ -633,7 +637,10 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
     b.resize(static_cast<std::size_t>(width), 0.0);
     double* bv = b.data();
     const double* cv = c.data();
-    int t = windowEnd + 1;
+    // Whether the rest of the sample is one run of observations from its first.
+    const bool oneRun =
+        over.includedCount > 0 && over.includedCount == over.last - over.first + 1;
+    int t = oneRun ? std::max(windowEnd + 1, over.first) : windowEnd + 1;
     int pumped = t;
     while (t <= over.last) {
         // The window's messages every 65,536 observations.
@@ -643,11 +650,19 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         }
         // The next chunk: up to chunkRows included observations.
         int chunk = 0;
-        for (; t <= over.last && chunk < chunkRows; ++t)
-            if (over.isIncluded(t)) at[std::size_t(chunk++)] = t;
+        if (oneRun) {
+            // One run of observations: the next chunkRows of them.
+            chunk = std::min(chunkRows, over.last - t + 1);
+            for (int i = 0; i < chunk; ++i)
+                at[std::size_t(i)] = t + i;
+            t += chunk;
+        } else {
+            for (; t <= over.last && chunk < chunkRows; ++t)
+                if (over.isIncluded(t)) at[std::size_t(chunk++)] = t;
+        }
         platform::parallelFor(std::size_t(chunk), LoadGrain, [&](std::size_t begin, std::size_t end) {
             for (int j = 0; j <= k; ++j) {
-                double* into = rows.data() + j;
+                double* into = rows + j;
                 const double* v = columns[std::size_t(j)];
                 for (std::size_t i = begin; i < end; ++i) {
                     const int obs = at[i];
@@ -658,7 +673,7 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         });
         for (int from = 0; from < chunk; from += RowBlock) {
             const int n = std::min(RowBlock, chunk - from);
-            const double* block = rows.data() + std::size_t(from) * stride;
+            const double* block = rows + std::size_t(from) * stride;
             const int* blockAt = at.data() + from;
             // The recursion of the block; in residual mode the gains and
             // the prediction errors are kept and the residuals and their

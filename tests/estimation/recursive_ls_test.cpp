@@ -144,6 +144,28 @@ TEST_F(RecursiveLsTest, SavedResidualsAndStandardErrorsMatchDirectRefits) {
     EXPECT_NEAR(s[3], std::fabs(w[3]), 1e-13);
 }
 
+// The estimation sample skips t = 3, 4 right after the first window: the
+// recursion resumes at t = 5 and the skipped observations stay NA.
+TEST_F(RecursiveLsTest, AGapRightAfterTheWindowIsSkipped) {
+    for (const char* line : {"smpl 1 3 6 20", "equation g.ls y c x z", "g.rls(r,s)"})
+        ASSERT_EQ(run(line), 0) << line;
+    const std::vector<double> w = values("R_RES"), s = values("R_RESSE");
+    ASSERT_EQ(w.size(), 20u);
+    for (int t = 0; t < 5; ++t)
+        EXPECT_TRUE(isNA(w[std::size_t(t)])) << t;
+    struct Case {
+        int t;
+        double w, s;
+    };
+    for (const Case& c : {Case{5, 0.4462139038050942, 0.4462139038050941},
+                          Case{6, -0.14733973646319867, 0.3322768769340011},
+                          Case{14, 1.3586888573563658, 0.9523391016206306},
+                          Case{19, -0.12370769276227318, 1.0209479185673445}}) {
+        EXPECT_NEAR(w[std::size_t(c.t)], c.w, 1e-10) << c.t;
+        EXPECT_NEAR(s[std::size_t(c.t)], c.s, 1e-10) << c.t;
+    }
+}
+
 TEST_F(RecursiveLsTest, SavedCoefficientsAndTheirStandardErrors) {
     ASSERT_EQ(run("e.rls(c,s)"), 0);
     for (const char* name : {"R_C1", "R_C1SE", "R_C2", "R_C2SE", "R_C3", "R_C3SE"})
