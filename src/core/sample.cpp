@@ -371,13 +371,35 @@ void sample::recount() {
         ++first;
     while (last > first && f[last] == 0)
         --last;
-    // Without branches, so that the loop runs on vectors of flags.
+    // Eight flags at a time: a lane's comparison is -1 where it holds, so
+    // subtracting the masks counts the included flags and the starts of
+    // runs after an excluded one. A lane's count stays within 16 bits
+    // because the totals are taken every 32,767 steps.
+    using Flags8 = std::int16_t __attribute__((vector_size(8 * sizeof(std::int16_t))));
+    constexpr int Lanes = 8;
+    constexpr int StepsPerTotal = 32767;
     int included = f[first] != 0 ? 1 : 0;
     int breaks = 0;
-    for (int i = first + 1; i <= last; ++i) {
-        const int on = f[i] != 0 ? 1 : 0;
-        included += on;
-        breaks += on & (f[i - 1] == 0 ? 1 : 0);
+    int i = first + 1;
+    while (last - i + 1 >= Lanes) {
+        Flags8 on = {}, starts = {};
+        for (int step = 0; step < StepsPerTotal && last - i + 1 >= Lanes; ++step, i += Lanes) {
+            Flags8 now, before;
+            std::memcpy(&now, f + i, sizeof now);
+            std::memcpy(&before, f + i - 1, sizeof before);
+            const Flags8 set = now != 0;
+            on -= set;
+            starts -= set & (before == 0);
+        }
+        for (int lane = 0; lane < Lanes; ++lane) {
+            included += on[lane];
+            breaks += starts[lane];
+        }
+    }
+    for (; i <= last; ++i) {
+        const int set = f[i] != 0 ? 1 : 0;
+        included += set;
+        breaks += set & (f[i - 1] == 0 ? 1 : 0);
     }
     includedCount = included;
     gaps = breaks;

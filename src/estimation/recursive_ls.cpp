@@ -205,6 +205,23 @@ using BlockFunction = void (*)(double*, int, const double*, int, int, double*, d
 using StepFunction = double (*)(double*, int, int, const double*, double*);
 
 using TwoDoubles = double __attribute__((vector_size(2 * sizeof(double))));
+
+inline TwoDoubles loadPair(const double* p) {
+    TwoDoubles v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void storePair(double* p, TwoDoubles v) {
+    std::memcpy(p, &v, sizeof v);
+}
+// The square roots of both lanes, correctly rounded as std::sqrt is.
+inline TwoDoubles sqrtPair(TwoDoubles v) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    return __builtin_ia32_sqrtpd(v);
+#else
+    return TwoDoubles{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
 double stepTwoWide(double* pm, int k, int width, const double* x, double* c) {
     return rankOneStep<TwoDoubles, 2>(pm, k, width, x, c);
 }
@@ -603,9 +620,16 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
     // them RowBlock rows at a time.
     const int stride = width + 1;
     const int chunkRows = std::max(RowBlock, (ChunkBytes / 8 / stride) / RowBlock * RowBlock);
-    std::vector<double> rows(static_cast<std::size_t>(chunkRows) * stride, 0.0);
+    // Only the padding past x is cleared; the load writes the rest.
+    std::unique_ptr<double[]> rowBuffer(new double[static_cast<std::size_t>(chunkRows) * stride]);
+    double* const rows = rowBuffer.get();
+    for (int i = 0; i < chunkRows; ++i)
+        std::fill(rows + std::size_t(i) * stride + k + 1, rows + std::size_t(i + 1) * stride, 0.0);
     std::vector<int> at(static_cast<std::size_t>(chunkRows));
-    std::vector<double> gains(RowBlock), errors(RowBlock);
+    // A block's gains, prediction errors, residuals, running sums of squares,
+    // degrees of freedom and standard errors, with room for an odd row's pair.
+    std::vector<double> gains(RowBlock + 1), errors(RowBlock + 1), residuals(RowBlock + 1),
+        sums(RowBlock + 1), freedom(RowBlock + 1), errorsOfBlock(RowBlock + 1);
     std::vector<const double*> columns(static_cast<std::size_t>(k) + 1, nullptr);
     for (int j = 0; j <= k; ++j)
         if (!x[std::size_t(j)].constant) columns[std::size_t(j)] = x[std::size_t(j)].base + x[std::size_t(j)].shift;
@@ -613,7 +637,10 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
     b.resize(static_cast<std::size_t>(width), 0.0);
     double* bv = b.data();
     const double* cv = c.data();
-    int t = windowEnd + 1;
+    // Whether the rest of the sample is one run of observations from its first.
+    const bool oneRun =
+        over.includedCount > 0 && over.includedCount == over.last - over.first + 1;
+    int t = oneRun ? std::max(windowEnd + 1, over.first) : windowEnd + 1;
     int pumped = t;
     while (t <= over.last) {
         // The window's messages every 65,536 observations.
@@ -623,11 +650,19 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         }
         // The next chunk: up to chunkRows included observations.
         int chunk = 0;
-        for (; t <= over.last && chunk < chunkRows; ++t)
-            if (over.isIncluded(t)) at[std::size_t(chunk++)] = t;
+        if (oneRun) {
+            // One run of observations: the next chunkRows of them.
+            chunk = std::min(chunkRows, over.last - t + 1);
+            for (int i = 0; i < chunk; ++i)
+                at[std::size_t(i)] = t + i;
+            t += chunk;
+        } else {
+            for (; t <= over.last && chunk < chunkRows; ++t)
+                if (over.isIncluded(t)) at[std::size_t(chunk++)] = t;
+        }
         platform::parallelFor(std::size_t(chunk), LoadGrain, [&](std::size_t begin, std::size_t end) {
             for (int j = 0; j <= k; ++j) {
-                double* into = rows.data() + j;
+                double* into = rows + j;
                 const double* v = columns[std::size_t(j)];
                 for (std::size_t i = begin; i < end; ++i) {
                     const int obs = at[i];
@@ -638,7 +673,7 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
         });
         for (int from = 0; from < chunk; from += RowBlock) {
             const int n = std::min(RowBlock, chunk - from);
-            const double* block = rows.data() + std::size_t(from) * stride;
+            const double* block = rows + std::size_t(from) * stride;
             const int* blockAt = at.data() + from;
             // The recursion of the block; in residual mode the gains and
             // the prediction errors are kept and the residuals and their
@@ -682,17 +717,42 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
                 }
             }
             if (coefficientMode) continue;
+            // w = sqrt(f) e and s = sqrt(S / (count - k)) two rows at a
+            // time (each lane the scalar operation, so the same bits); only
+            // the running sum of squares S goes row by row. An odd last row
+            // is paired with a harmless one.
+            if (n % 2 != 0) {
+                gains[std::size_t(n)] = 1.0;
+                errors[std::size_t(n)] = 0.0;
+            }
+            for (int i = 0; i < n; i += 2)
+                storePair(residuals.data() + i, sqrtPair(loadPair(gains.data() + i)) *
+                                                    loadPair(errors.data() + i));
+            // In locals: the sum's chain of additions stays in a register.
+            double running = ssr;
+            for (int i = 0; i < n; ++i) {
+                const double w = residuals[std::size_t(i)];
+                running += w * w;
+                sums[std::size_t(i)] = running;
+                freedom[std::size_t(i)] = static_cast<double>(count + 1 + i - k);
+            }
+            ssr = running;
+            count += n;
+            if (n % 2 != 0) {
+                sums[std::size_t(n)] = 1.0;
+                freedom[std::size_t(n)] = 1.0;
+            }
+            for (int i = 0; i < n; i += 2)
+                storePair(errorsOfBlock.data() + i,
+                          sqrtPair(loadPair(sums.data() + i) / loadPair(freedom.data() + i)));
             double* const residualsOut = out[0];
             double* const errorsOut = out[1];
             for (int i = 0; i < n; ++i) {
                 const int obs = blockAt[i];
-                const double w = std::sqrt(gains[std::size_t(i)]) * errors[std::size_t(i)];
-                ++count;
-                ssr += w * w;
-                s = std::sqrt(ssr / (count - k));
-                residualsOut[obs] = w;
-                errorsOut[obs] = s;
+                residualsOut[obs] = residuals[std::size_t(i)];
+                errorsOut[obs] = errorsOfBlock[std::size_t(i)];
             }
+            s = errorsOfBlock[std::size_t(n - 1)];
         }
     }
 }

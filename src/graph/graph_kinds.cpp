@@ -310,8 +310,7 @@ int SeriesGraph::setDatedAxis(const sample& s) {
     own.text = s.text;
     // The selection inside the span is the given sample's, its IF
     // condition applied already.
-    for (int j = 0; j < n && own.flags() && s.flags(); ++j)
-        own.flags()[j] = s.flags()[lowest + j];
+    if (n > 0 && own.flags() && s.flags()) std::copy_n(s.flags() + lowest, n, own.flags());
     own.recount();
     setSample(own);
     observationCount = own.includedCount;

@@ -56,9 +56,8 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     const sample* s = range;
     rangeLength = s ? s->last - s->first + 1 : 0;
     valueCount = std::max(0, g.observationCount);
+    // Every code is written below, NACode where there is no value.
     codes_.reset(new std::uint16_t[static_cast<std::size_t>(std::max(valueCount, 1))]);
-    for (int k = 0; k < valueCount; ++k)
-        codes_[static_cast<std::size_t>(k)] = NACode;
     minimum = 1e200;
     maximum = -1e200;
 
@@ -80,7 +79,9 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     }
     // The observations j of the graph sample whose data lie inside the data
     // sample and the column: readFirst..readLast; there each is read when
-    // the data sample includes it.
+    // the data sample includes it. The loops below run over the part of the
+    // graph sample's span inside that range, so that no range is tested per
+    // value.
     long long readFirst = 0, readLast = -1;
     const std::int16_t* dataFlags = cells ? data->flags() : nullptr;
     if (dataFlags != nullptr) {
@@ -89,22 +90,19 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
         readLast = std::min<long long>(static_cast<long long>(data->obsCount) - 1 - offset,
                                        static_cast<long long>(rows) - 1 - lag - offset);
     }
-    const auto valueAt = [&](int j, double& x) {
-        if (j < readFirst || j > readLast) return false;
-        const int d = offset + j;
-        if (dataFlags[d] == 0) return false;
-        x = cells[d];
-        return codable(x);
-    };
+    const int spanFirst = s ? s->first : 0, spanLast = s ? s->last : -1;
+    const int from = static_cast<int>(std::max<long long>(spanFirst, readFirst));
+    const int to = static_cast<int>(std::min<long long>(spanLast, readLast));
 
     int n = 0;
     double sum = 0;
     if (cells) {
         // In locals: the column's cells could alias the members.
         double low = minimum, high = maximum;
-        for (int j = s->first; j <= s->last; ++j) {
-            double x;
-            if (!valueAt(j, x)) continue;
+        for (int j = from; j <= to; ++j) {
+            if (dataFlags[offset + j] == 0) continue;
+            const double x = cells[offset + j];
+            if (!codable(x)) continue;
             low = std::min(low, x);
             high = std::max(high, x);
             sum += x;
@@ -123,10 +121,9 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     } else {
         // The plain sum overflowed: sum the shares instead.
         mean = 0;
-        for (int j = s->first; j <= s->last; ++j) {
-            double x;
-            if (valueAt(j, x)) mean += x / n;
-        }
+        for (int j = from; j <= to; ++j)
+            if (dataFlags[offset + j] != 0 && codable(cells[offset + j]))
+                mean += cells[offset + j] / n;
     }
     double step = (maximum - minimum) * CodeScale;
     if (!std::isfinite(step)) step = maximum * CodeScale - minimum * CodeScale;
@@ -141,26 +138,32 @@ void GrSeries::loadData(Graph& g, const vmatrix& matrix, int column, const sampl
     const double meanScaled = mean / scale;
     const double low = minimum;
     double squares = 0;
+    // Codes go to the graph sample's included observations in order, k the
+    // next; those without a readable value are NACode.
+    const std::int16_t* own = s->flags();
+    std::uint16_t* codes = codes_.get();
+    const int ownLast = own != nullptr ? std::min(spanLast, s->obsCount - 1) : -1;
     int k = 0;
-    for (int j = s->first; j <= s->last; ++j) {
-        if (!s->isIncluded(j)) continue;
-        double x;
-        if (k < valueCount && valueAt(j, x)) {
+    for (int j = std::max(spanFirst, 0); j <= ownLast && k < valueCount; ++j) {
+        if (own[j] == 0) continue;
+        std::uint16_t code = NACode;
+        if (j >= from && j <= to && dataFlags[offset + j] != 0 && codable(cells[offset + j])) {
+            const double x = cells[offset + j];
             const double dev = (unscaled ? x : x / scale) - meanScaled;
             squares += dev * dev;
             double q = (x - low) / step;
             if (!std::isfinite(q)) q = (x * 0.5 - low * 0.5) / (step * 0.5);
             // The code is floor(q) kept to 0..MaxCode; on that range the
             // conversion, which truncates, is the floor.
-            std::uint16_t code = 0;
+            code = 0;
             if (q >= MaxCode)
                 code = MaxCode;
             else if (q >= 0)
                 code = static_cast<std::uint16_t>(q);
-            codes_[static_cast<std::size_t>(k)] = code;
         }
-        ++k;
+        codes[k++] = code;
     }
+    std::fill(codes + k, codes + std::max(valueCount, 0), NACode);
     if (squares == 0) {
         standardDeviation = 1;
     } else {

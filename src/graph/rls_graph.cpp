@@ -26,6 +26,12 @@ constexpr int OptionCrossingDualScale = 15;
 // The band legend: "+ 2 S.E." with the plus-minus sign (0xB1) first.
 const char* const BandLegend = "\xB1 2 S.E.";
 
+// A work matrix whose cells its maker writes before they are read.
+class UnsetMatrix : public Matrix {
+  public:
+    UnsetMatrix(int columns, int rows) : Matrix(columns, rows, 0, 0, CellStart::Unset) {}
+};
+
 void setLegend(Graph& g, int i, const std::string& text) {
     if (GrSeriesAttr* a = g.attributes().seriesAttr(i, 1)) a->legendText = vstring(text.c_str());
     g.measured = false;
@@ -58,11 +64,16 @@ RLSGraph::RLSGraph(const RecursiveGraphRequest& request, int coefficient, Graph*
         memberLengths_.push_back(s != nullptr ? s->observationCount() : 0);
     }
     if (graphSample()->includedCount == 1) attributes().setGraphType(GraphTypeBar);
-    if (request.letter != 'C')
-        for (int j = 0; j < graphSample()->obsCount; ++j) {
-            const double w = output(0, j);
-            if (!isNA(w)) residualSquares_ += w * w;
+    // The recursive residuals' graph sums their squares as it copies them.
+    if (request.letter != 'C' && request.letter != 'R') {
+        const std::int16_t* flags = graphSample()->flags();
+        const MemberColumn w = column(0);
+        for (int j = 0; j < graphSample()->obsCount && flags != nullptr; ++j) {
+            if (flags[j] == 0) continue;
+            const double x = w.at(j);
+            if (!isNA(x)) residualSquares_ += x * x;
         }
+    }
     setAttributeOption(OptionLinePattern, -1);
     switch (request.letter) {
     case 'Q':
@@ -102,31 +113,62 @@ double RLSGraph::output(int member, int j) const {
     return v[t];
 }
 
-void RLSGraph::startSeries(int count) {
+RLSGraph::MemberColumn RLSGraph::column(int member) const {
+    MemberColumn c;
+    if (member < 0 || member >= static_cast<int>(memberValues_.size())) return c;
+    c.values = memberValues_[static_cast<std::size_t>(member)];
+    if (c.values == nullptr) return c;
+    c.offset = offset_;
+    c.from = std::max(0, -offset_);
+    c.to = std::max(c.from, memberLengths_[static_cast<std::size_t>(member)] - offset_);
+    return c;
+}
+
+void RLSGraph::startSeries(int count, bool fill) {
     seriesCount = plottedSeriesCount = count;
     createGrSeries();
     if (errorPending()) return;
-    work_ = std::make_unique<Matrix>(count, std::max(1, graphSample()->obsCount));
+    work_ = std::make_unique<UnsetMatrix>(count, std::max(1, graphSample()->obsCount));
     if (errorPending()) return;
     // Columns are contiguous: column c starts at its row 0.
     workColumns_.clear();
     for (int c = 0; c < count; ++c) {
         double* column = work_->cellAddress(c, 0);
         workColumns_.push_back(column);
-        std::fill(column, column + graphSample()->obsCount, NA);
+        if (fill) std::fill(column, column + graphSample()->obsCount, NA);
     }
 }
 
 void RLSGraph::buildRecursiveResiduals() {
-    startSeries(3);
+    // One pass writes every cell and sums the squares of the residuals.
+    startSeries(3, false);
     if (errorPending()) return;
-    for (int j = 0; j < graphSample()->obsCount; ++j) {
-        const double w = output(0, j), s = output(1, j);
-        if (isNA(w)) continue;
-        workCell(0, j) = w;
-        workCell(1, j) = isNA(s) ? NA : -2.0 * s;
-        workCell(2, j) = isNA(s) ? NA : 2.0 * s;
+    const sample& own = *graphSample();
+    const std::int16_t* flags = own.flags();
+    const MemberColumn residuals = column(0), errors = column(1);
+    double* values = workColumns_[0];
+    double* lower = workColumns_[1];
+    double* upper = workColumns_[2];
+    double squares = 0;
+    for (int j = 0; j < own.obsCount; ++j) {
+        double w = NA, low = NA, high = NA;
+        if (flags != nullptr && flags[j] != 0) {
+            const double x = residuals.at(j);
+            if (!isNA(x)) {
+                w = x;
+                squares += x * x;
+                const double s = errors.at(j);
+                if (!isNA(s)) {
+                    low = -2.0 * s;
+                    high = 2.0 * s;
+                }
+            }
+        }
+        values[j] = w;
+        lower[j] = low;
+        upper[j] = high;
     }
+    residualSquares_ = squares;
     setLegend(*this, 0, "Recursive Residuals");
     setLegend(*this, 1, BandLegend);
     setSeriesStyle(0, 0);

@@ -16,6 +16,7 @@
 // what it shows.
 #pragma once
 
+#include "core/na.h"
 #include "graph/graph_kinds.h"
 
 class Matrix;
@@ -41,8 +42,18 @@ class RLSGraph : public SeriesGraph {
     void buildForecastTest(bool nStep);
     // Member i of the output group at graph observation j.
     double output(int member, int j) const;
-    // Series count and columns of NA over the graph's observations.
-    void startSeries(int count);
+    // A member of the output group read by graph observation: values[offset
+    // + j] for j in [from, to), NA elsewhere (everywhere for a member that is
+    // none). The caller tests the graph sample's flag.
+    struct MemberColumn {
+        const double* values = nullptr;
+        int offset = 0, from = 0, to = 0;
+        double at(int j) const { return j >= from && j < to ? values[offset + j] : NA; }
+    };
+    MemberColumn column(int member) const;
+    // Series count and columns over the graph's observations, NA unless
+    // fill is false (the builder then writes every cell).
+    void startSeries(int count, bool fill = true);
 
     // Column c of the work matrix at graph observation j.
     double& workCell(int c, int j) const { return workColumns_[static_cast<std::size_t>(c)][j]; }

@@ -142,6 +142,37 @@ TEST_F(SampleTest, DatePairsGiveTheirObservations) {
     }
 }
 
+// The counts at the workfile's limit of 4,000,000 observations, where one
+// observation's share of any partial count passes 16 bits many times over:
+// every observation, then runs of seven included observations (t mod 10 in
+// a window) that start at every position of an eight-flag step.
+TEST_F(SampleTest, CountsAtTheObservationLimit) {
+    constexpr int n = 4000000;
+    sample s(FreqUndated, "1", n);
+    ASSERT_NE(s.flags(), nullptr);
+    const struct {
+        const char* name;
+        int firstOn, lastOn; // t mod 10 in firstOn..lastOn is included
+        int first, last, included, gaps;
+    } cases[] = {
+        {"all", 0, 9, 0, n - 1, n, 0},
+        {"0..6 of 10", 0, 6, 0, n - 4, 2800000, 399999},
+        {"3..9 of 10", 3, 9, 3, n - 1, 2800000, 399999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int t = 0; t < n; ++t)
+            s.flags()[t] = static_cast<std::int16_t>(t % 10 >= c.firstOn && t % 10 <= c.lastOn);
+        s.first = 0;
+        s.last = n - 1;
+        s.recount();
+        EXPECT_EQ(s.first, c.first);
+        EXPECT_EQ(s.last, c.last);
+        EXPECT_EQ(s.includedCount, c.included);
+        EXPECT_EQ(s.gaps, c.gaps);
+    }
+}
+
 TEST_F(SampleTest, InvalidTextsLeaveThePreviousSample) {
     const struct {
         const char* text;

@@ -100,3 +100,41 @@ for m in range(kl, len(tl)):
     b1, *_ = np.linalg.lstsq(XL[:m + 1], yl[:m + 1], rcond=None)
     e1 = yl[:m + 1] - XL[:m + 1] @ b1
     print("long t=%d: w = %r, s = %r" % (int(tl[m]), wl, math.sqrt(float(e1 @ e1) / (m + 1 - kl))))
+
+# An estimation sample with a gap right after the first window: observations
+# t = 0, 1, 2 (the window) and 5 .. 19 (smpl 1 3 6 20), by direct refits in
+# exact rational arithmetic (the regressors and y as the doubles above).
+from fractions import Fraction
+
+
+def solve_exact(a, b):
+    m = len(a)
+    rows = [list(r) + [v] for r, v in zip(a, b)]
+    for c in range(m):
+        p = max(range(c, m), key=lambda r: abs(rows[r][c]))
+        rows[c], rows[p] = rows[p], rows[c]
+        for r in range(m):
+            if r != c:
+                f = rows[r][c] / rows[c][c]
+                rows[r] = [u - f * v for u, v in zip(rows[r], rows[c])]
+    return [rows[i][m] / rows[i][i] for i in range(m)]
+
+
+def fit_exact(obs):
+    a = [[sum(Fraction(X[o][i]) * Fraction(X[o][j]) for o in obs) for j in range(k)] for i in range(k)]
+    r = [sum(Fraction(X[o][i]) * Fraction(y[o]) for o in obs) for i in range(k)]
+    b = solve_exact(a, r)
+    e = [Fraction(y[o]) - sum(Fraction(X[o][i]) * b[i] for i in range(k)) for o in obs]
+    return a, b, sum(v * v for v in e)
+
+
+used = [0, 1, 2] + list(range(5, n))
+print("gap after the window: t, w, s")
+for idx in range(k, len(used)):
+    o = used[idx]
+    a, b, _ = fit_exact(used[:idx])
+    xt = [Fraction(v) for v in X[o]]
+    q = sum(u * v for u, v in zip(xt, solve_exact(a, xt)))
+    e = Fraction(y[o]) - sum(u * v for u, v in zip(xt, b))
+    ssr = fit_exact(used[:idx + 1])[2]
+    print(o, repr(float(e) / math.sqrt(float(1 + q))), repr(math.sqrt(float(ssr) / (idx + 1 - k))))

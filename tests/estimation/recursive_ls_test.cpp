@@ -144,6 +144,28 @@ TEST_F(RecursiveLsTest, SavedResidualsAndStandardErrorsMatchDirectRefits) {
     EXPECT_NEAR(s[3], std::fabs(w[3]), 1e-13);
 }
 
+// The estimation sample skips t = 3, 4 right after the first window: the
+// recursion resumes at t = 5 and the skipped observations stay NA.
+TEST_F(RecursiveLsTest, AGapRightAfterTheWindowIsSkipped) {
+    for (const char* line : {"smpl 1 3 6 20", "equation g.ls y c x z", "g.rls(r,s)"})
+        ASSERT_EQ(run(line), 0) << line;
+    const std::vector<double> w = values("R_RES"), s = values("R_RESSE");
+    ASSERT_EQ(w.size(), 20u);
+    for (int t = 0; t < 5; ++t)
+        EXPECT_TRUE(isNA(w[std::size_t(t)])) << t;
+    struct Case {
+        int t;
+        double w, s;
+    };
+    for (const Case& c : {Case{5, 0.4462139038050942, 0.4462139038050941},
+                          Case{6, -0.14733973646319867, 0.3322768769340011},
+                          Case{14, 1.3586888573563658, 0.9523391016206306},
+                          Case{19, -0.12370769276227318, 1.0209479185673445}}) {
+        EXPECT_NEAR(w[std::size_t(c.t)], c.w, 1e-10) << c.t;
+        EXPECT_NEAR(s[std::size_t(c.t)], c.s, 1e-10) << c.t;
+    }
+}
+
 TEST_F(RecursiveLsTest, SavedCoefficientsAndTheirStandardErrors) {
     ASSERT_EQ(run("e.rls(c,s)"), 0);
     for (const char* name : {"R_C1", "R_C1SE", "R_C2", "R_C2SE", "R_C3", "R_C3SE"})
@@ -184,6 +206,7 @@ TEST_F(RecursiveLsTest, RecursiveResidualGraphHasItsBand) {
     EXPECT_EQ(legendOf(*g, 1), "\xB1 2 S.E.");
     for (int j = 0; j < 17; ++j) {
         EXPECT_NEAR(valueAt(*g, 0, j), W[std::size_t(j)], codeTolerance(*g, 0)) << j;
+        EXPECT_NEAR(valueAt(*g, 1, j), -2 * S[std::size_t(j)], codeTolerance(*g, 1)) << j;
         EXPECT_NEAR(valueAt(*g, 2, j), 2 * S[std::size_t(j)], codeTolerance(*g, 2)) << j;
     }
     EXPECT_NEAR(g->sumSquaredResiduals(), [] {
@@ -387,6 +410,18 @@ TEST_F(RecursiveLsTest, FourMillionObservationsEndAtTheRegressionStandardError) 
     // The first window is the first eleven observations.
     EXPECT_TRUE(isNA(s[10]));
     EXPECT_FALSE(isNA(s[11]));
+    // Its graph spans the rest; with as many observations as coefficients
+    // the window fits exactly, so the squared recursive residuals add up to
+    // the regression's sum of squared residuals.
+    auto v = view("E", {"R"});
+    auto* g = dynamic_cast<RLSGraph*>(v.get());
+    ASSERT_NE(g, nullptr) << pendingErrorCode();
+    EXPECT_EQ(g->graphSample()->includedCount, 4000000 - 11);
+    const double ssr = equation("E")->estimates->statistics->value(Stat::Ssr);
+    EXPECT_NEAR(g->sumSquaredResiduals(), ssr, 1e-9 * ssr);
+    const double last = s.back();
+    EXPECT_NEAR(valueAt(*g, 1, 4000000 - 12), -2 * last, codeTolerance(*g, 1));
+    EXPECT_NEAR(valueAt(*g, 2, 4000000 - 12), 2 * last, codeTolerance(*g, 2));
 }
 
 } // namespace
