@@ -155,8 +155,8 @@ void CommandInterpreter::runEstimation() {
     const bool print = printRequested();
     vstring text(args.text());
     trimTextBlanks(text);
-    // "?" first asks for the specification in the estimation dialog.
-    if (method == 0 || text.empty() || std::string(options[0].text()) == "?") {
+    // "?" asks for the specification in the estimation dialog.
+    if (method == 0 || text.empty() || optionsAskForDialog(options)) {
         // The estimation dialog asks for the rest; a program cannot.
         if (programRunning()) {
             raiseError(err::IncompleteCommandInBatch);

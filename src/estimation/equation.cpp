@@ -459,8 +459,7 @@ int Equation::runProc(int& code, const vstring* givenOptions, const vstring& arg
         }
     }
     trimTextBlanks(specification);
-    if (specification.empty() ||
-        (givenOptions != nullptr && std::string(givenOptions[0].text()) == "?")) {
+    if (specification.empty() || optionsAskForDialog(givenOptions)) {
         // The specification dialog asks for what is missing; a program cannot.
         if (programRunning()) {
             raiseError(err::IncompleteCommandInBatch);

@@ -11,6 +11,7 @@
 #include "workfile/workfile_list.h"
 #include "ui/ui.h"
 
+#include <cstring>
 #include <memory>
 
 EstimateDialog::EstimateDialog(Equation& equation, EqSpecRecord& record, EqOpTransfer& options)
@@ -74,6 +75,12 @@ bool runEquationSpecDialog(Equation& e, const vstring& activeSample) {
     e.newEstimator(0, 1, 1);
     e.releaseHandler();
     return true;
+}
+
+bool optionsAskForDialog(const vstring* options) {
+    for (int i = 0; options != nullptr && i < EquationOptionCount; ++i)
+        if (std::strcmp(options[i].text(), "?") == 0) return true;
+    return false;
 }
 
 bool estimateEquationFromDialog(Equation& e, int method) {

@@ -49,3 +49,7 @@ bool runEquationSpecDialog(Equation& equation, const vstring& activeSample);
 // dialog is cancelled (false; the equation as it was). An estimation's
 // error is shown and the dialog comes back.
 bool estimateEquationFromDialog(Equation& equation, int method);
+
+// "?" among an estimation command's options (EquationOptionCount of them,
+// or null) asks for the estimation dialog, wherever it stands.
+bool optionsAskForDialog(const vstring* options);

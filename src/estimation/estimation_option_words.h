@@ -20,8 +20,9 @@
 // expressions their reader evaluates), W= without a series name, and an S=
 // scale that is neither a number, NA nor empty.
 //
-// The estimation dialog "?", the BHHH word B and weights under GMM are
-// refused as not available. The GMM HAC choices (quadratic kernel,
+// The estimation command takes "?" (the estimation dialog) before these
+// words are read; the BHHH word B and weights under GMM are refused as not
+// available. The GMM HAC choices (quadratic kernel,
 // prewhitening, Andrews and variable Newey-West bandwidths) are honoured.
 #pragma once
 

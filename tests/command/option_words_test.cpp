@@ -111,6 +111,8 @@ TEST_F(OptionWords, LeastSquaresTwoStageNonlinearAndGmm) {
         // "?" asks in the specification dialog, which the headless layer
         // cancels: nothing is estimated and nothing is wrong.
         {"LS(?) Y C X", 0, "Dependent Variable", 0},
+        {"LS(H,?) Y C X", 0, "Dependent Variable", 0},
+        {"ARCH(1,1,?) Y C X", 0, "Dependent Variable", 0},
         {"LS(XYZ) Y C X", err::UnrecognizedOption, "XYZ is an unrecognized option for LS"},
         {"LS(HX) Y C X", err::UnrecognizedOption, nullptr},
         {"LS(R) Y C X", err::UnrecognizedOption, nullptr},
