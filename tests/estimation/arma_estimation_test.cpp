@@ -63,6 +63,14 @@ class ArmaEstimation : public ::testing::Test {
         }
         clearError();
     }
+    // An undated workfile of n observations, current.
+    void makeUndated(int n) {
+        clearError();
+        wf_ = new workfile;
+        WorkfileList::add(wf_, nullptr);
+        setCurrentWorkfile(wf_);
+        ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    }
     // Quarterly from 1990:1, n observations: E, X = cos(0.7 t) + 0.05 t,
     // U = 0.6 U(-1) + E + 0.4 E(-1), Y = 1 + 2 X + U, and Z = X(-1) + sin(t).
     void makeData(int n) {
@@ -523,12 +531,8 @@ TEST_F(ArmaEstimation, ExpressionTermsReachOverTheArLags) {
 // C(2) is g(t) - phi g(t-1) with g = exp(C(3) X), that of the AR
 // coefficient u(t-1).
 TEST_F(ArmaEstimation, ExplicitResidualsAndDerivativesAtTheObservationLimit) {
-    clearError();
     constexpr int n = 4000000;
-    wf_ = new workfile;
-    WorkfileList::add(wf_, nullptr);
-    setCurrentWorkfile(wf_);
-    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    ASSERT_NO_FATAL_FAILURE(makeUndated(n));
     auto* x = new series(vstring("X"), 1, 1);
     auto* y = new series(vstring("Y"), 1, 1);
     auto v = [](int t) { return 0.1 * (t % 7); };
@@ -579,12 +583,8 @@ TEST_F(ArmaEstimation, ExplicitResidualsAndDerivativesAtTheObservationLimit) {
 // coefficients reached, e(t) = u(t) - phi u(t-1), u = y - c1 - c2 x^c3, and
 // the SSR is their sum of squares, both formed here by hand.
 TEST_F(ArmaEstimation, NonlinearTslsWithAnArTermAtTheObservationLimit) {
-    clearError();
     constexpr int n = 4000000;
-    wf_ = new workfile;
-    WorkfileList::add(wf_, nullptr);
-    setCurrentWorkfile(wf_);
-    ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())), 1);
+    ASSERT_NO_FATAL_FAILURE(makeUndated(n));
     auto* x = new series(vstring("X"), 1, 1);
     auto* y = new series(vstring("Y"), 1, 1);
     double v = 0.0;
