@@ -15,7 +15,9 @@
 // variance is tr(R' V R Sigma_o) with V the lag block of (X'X)^-1. That
 // keeps the work per period at n^2 (n p)^2 n instead of (n^2 p)^2 n^2.
 // One standard deviation, generalised and Cholesky factorisations add the
-// covariance part; user-specified and unit factorisations have none.
+// covariance part; user-specified and unit factorisations have none. For
+// structural impulses the covariance part is that of (vec A, vec B), with
+// H_P = d vec(F) / d (vec A, vec B)', and the lag part rests on F F'.
 #include "var/var_impulse.h"
 #include "var/var.h"
 #include "var/var_data.h"
@@ -183,6 +185,11 @@ bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factori
         for (int b = 0; b < n; ++b)
             for (int d = 0; d < n; ++d)
                 yy += at(*wj, b, d) * at(*wj, b, d);
+        if (!(yy > 0)) {
+            raiseError(err::NearSingularMatrix);
+            return false;
+        }
+        // W0 (row-major) from block (a, n + c) = -W0[c][a] Y0, then inverted.
         std::vector<double> f0(static_cast<std::size_t>(N));
         for (int a = 0; a < n; ++a)
             for (int c = 0; c < n; ++c) {
@@ -192,10 +199,7 @@ bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factori
                         x += at(*wj, a * n + b, (n + c) * n + d) * at(*wj, b, d);
                 f0[std::size_t(c) * n + a] = -x / yy;
             }
-        if (!(yy > 0) || !invertGeneral(f0, n)) {
-            if (!errorPending()) raiseError(err::NearSingularMatrix);
-            return false;
-        }
+        if (!invertGeneral(f0, n)) return false;
         out.resize(2 * N, N, 0.0, 0);
         if (errorPending()) return false;
         // Row (i, l) of (F0' (x) F0) holds F0[j][i] F0[l][m] at vec (m, j).
