@@ -154,6 +154,32 @@ double relativeChange(const Mat& now, const Mat& before) {
     return worst;
 }
 
+// The relations whose scale no restriction fixes: the right-hand sides
+// of their block of h are 0 and the columns of H that reach their block
+// reach no other. Such a relation is determined only up to a factor that
+// its adjustment coefficients take up; its columns of H are returned, and
+// an empty list for a relation whose scale is fixed.
+std::vector<std::vector<int>> scaleFreeRelations(const FreeForm& H, int r, int p) {
+    std::vector<std::vector<int>> out(static_cast<std::size_t>(r));
+    for (int i = 0; i < r; ++i) {
+        bool free = true;
+        for (int row = i * p; row < (i + 1) * p && free; ++row)
+            free = H.h[std::size_t(row)] == 0.0;
+        std::vector<int> own;
+        for (int j = 0; j < H.columns && free; ++j) {
+            bool inside = false, outside = false;
+            for (int row = 0; row < H.rows; ++row) {
+                if (cellOf(H.m, H.rows, row, j) == 0.0) continue;
+                (row / p == i ? inside : outside) = true;
+            }
+            if (inside && outside) free = false;
+            if (inside && !outside) own.push_back(j);
+        }
+        if (free) out[std::size_t(i)] = own;
+    }
+    return out;
+}
+
 } // namespace
 
 bool Johansen::buildRestrictionMatrices(FreeForm& betaForm, FreeForm& alphaForm,
@@ -334,6 +360,25 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
             for (int i = 0; i < H.rows; ++i)
                 beta[std::size_t(i)] += cellOf(H.m, H.rows, i, j) * phi[std::size_t(j)];
     };
+    // Scales the relations of freeScale to beta_i' S11 beta_i = 1 (beta and
+    // their parameters alike).
+    std::vector<std::vector<int>> freeScale;
+    auto fixScale = [&](Mat& phi) {
+        for (int i = 0; i < int(freeScale.size()); ++i) {
+            const std::vector<int>& own = freeScale[std::size_t(i)];
+            if (own.empty()) continue;
+            double q = 0;
+            for (int a = 0; a < p; ++a)
+                for (int b = 0; b < p; ++b)
+                    q += cellOf(beta, p, a, i) * cellOf(s11, p, a, b) * cellOf(beta, p, b, i);
+            if (!(q > 0)) continue;
+            const double c = 1.0 / std::sqrt(q);
+            for (int a = 0; a < p; ++a)
+                cell(beta, p, a, i) *= c;
+            for (int j : own)
+                phi[std::size_t(j)] *= c;
+        }
+    };
     auto updateBeta = [&](const Mat& omegaInverse, Mat& phi) {
         if (s == 0) return true;
         const Mat oa = jl::multiply(omegaInverse, n, n, alpha, r);
@@ -409,9 +454,31 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
         double largest = 0;
         for (double v : phi)
             largest = std::max(largest, std::fabs(v));
-        if (!(largest >= Epsilon) && !updateBeta(omegaInverse, phi)) return out;
+        if (!(largest >= Epsilon)) {
+            if (!updateBeta(omegaInverse, phi)) return out;
+        } else {
+            // The minimum-norm projection sets a relation that no
+            // restriction normalizes to 0; such a relation starts from its
+            // unrestricted eigenvector (fitted to its own restrictions)
+            // and keeps the scale beta_i' S11 beta_i = 1 from here on.
+            freeScale = scaleFreeRelations(H, r, p);
+            for (int i = 0; i < r; ++i) {
+                const std::vector<int>& own = freeScale[std::size_t(i)];
+                if (own.empty()) continue;
+                Mat hi(std::size_t(p) * own.size());
+                for (std::size_t a = 0; a < own.size(); ++a)
+                    for (int row = 0; row < p; ++row)
+                        cell(hi, p, row, int(a)) = cellOf(H.m, H.rows, i * p + row, own[a]);
+                const Mat vi(eigenvectors.begin() + std::ptrdiff_t(p) * i,
+                             eigenvectors.begin() + std::ptrdiff_t(p) * (i + 1));
+                const Mat fit = jl::leastSquares(hi, p, int(own.size()), vi);
+                for (std::size_t a = 0; a < own.size(); ++a)
+                    phi[std::size_t(own[a])] = fit[a];
+            }
+        }
     }
     betaFrom(phi);
+    fixScale(phi);
     if (t == 0) {
         refuse("Adjustment matrix cannot be restricted to a null matrix (beta not identified).");
         return out;
@@ -430,6 +497,7 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
         }
         if (!updateBeta(omegaInverse, phi)) return out;
         betaFrom(phi);
+        fixScale(phi);
         if (!updateAlpha(omegaInverse, psi, false)) return out;
         logDet = updateOmega();
         const double change = std::max(relativeChange(phi, phiBefore), relativeChange(psi, psiBefore));

@@ -153,6 +153,17 @@ class VAR : public nobject {
     // 1800, at most 30000; 0 without settings or standard errors. Formed in
     // 64 bits (30 series and many repetitions pass 2^31).
     std::int64_t impulseWorkEstimate() const;
+    // The derivative of the impact matrix (var_impulse_se.cpp): out (N
+    // rows) = d vec(P) / d vech(Sigma)' (a columns) for the Cholesky factor
+    // (the ordered factor given), one standard deviation (1) and
+    // generalised (2) impulses; for structural impulses (5) d vec(F) /
+    // d (vec A, vec B)' (2N columns) at the structural estimates. False with
+    // the error pending (998 "SVAR factorization matrix not valid.", 15).
+    bool factorizationDerivative(const Matrix& factor, Matrix& out, int factorization) const;
+    // s_j^2 (X'X)^-1 of equation j (0-based), s_j^2 = SSR_j / (T - k): a new
+    // packed matrix owned by the caller, or null with error 635 or 998
+    // pending. Makes and keeps `inverseMoments` when the VAR has none.
+    TriangularMatrix* equationCoefCovariance(int j);
 
     // ---- restriction texts (var_texts.cpp) ----
     // CLEARTEXT and APPEND: the first option names the text, "SVAR" or

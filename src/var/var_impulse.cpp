@@ -329,6 +329,11 @@ void ImpRsp::validate() {
             return;
         }
         accumulate = 0;
+        if (factorization == 5 && seMethod == 2) {
+            message998("Monte Carlo standard errors are not available for structural "
+                       "decompositions.");
+            return;
+        }
         if (factorization == 5) seMethod = 0;
         if (seMethod != 2) seMethod = 0;
     }
@@ -345,7 +350,22 @@ void ImpRsp::validate() {
     }
     if (displayForm == 0) seMethod = 0;
     if (v.varType == 1 || v.varType == 2) seMethod = 0;
-    if (factorization == 5) seMethod = 0;
+    // Structural impulses have analytic standard errors from the covariance
+    // of the estimated A and B, which short-run restrictions give; they
+    // are refused, not dropped, where they cannot be had.
+    if (factorization == 5 && seMethod == 2) {
+        message998("Monte Carlo standard errors are not available for structural impulses; "
+                   "use analytic standard errors (SE=A).");
+        return;
+    }
+    if (factorization == 5 && seMethod == 1) {
+        const int type = v.svarResults->restrictionType;
+        if (type != 1 && type != 3) {
+            message998("Analytic standard errors of structural impulses need short-run "
+                       "restrictions; long-run restrictions give none.");
+            return;
+        }
+    }
 }
 
 bool ImpRsp::orderedCholesky(std::vector<int>& ord, Matrix& factor) const {
@@ -834,7 +854,8 @@ void ImpRsp::rearrangeByResponse(int n, const Matrix& from, Matrix& to) {
     }
 }
 
-void ImpRsp::saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool byResponse) const {
+void ImpRsp::saveMatrices(const Matrix& r, const Matrix* se, const Matrix* f, vstring& base,
+                          bool byResponse) const {
     if (errorPending() || base.empty()) return;
     std::string name(base.text());
     if (name.size() > 12) name.resize(12);
@@ -847,6 +868,7 @@ void ImpRsp::saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool 
     if (factorization == 3) remark += lowerCased(userMatrixName.text());
     if (accumulate) remark += ",a";
     remark += ")";
+    const std::string firstRemark = remark;
     auto store = [&](const Matrix& source, const std::string& as, bool rearrange) {
         if (errorPending()) return;
         auto* made = new Matrix(source.columnCount(), source.rowCount());
@@ -863,6 +885,14 @@ void ImpRsp::saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool 
         if (!programRunning()) made->show(0, 1);
     };
     store(r, name, byResponse);
+    if (se != nullptr && seMethod != 0) {
+        remark.pop_back();
+        remark += seMethod == 1 ? ",se=a" : seMethod == 2 ? ",se=mc,rep=" : ",se=b,rep=";
+        if (seMethod != 1) remark += std::to_string(repetitions);
+        remark += ")";
+        store(*se, name + "_SE", byResponse);
+        remark = firstRemark;
+    }
     if (viewKind == 1 && f != nullptr) store(*f, name + "_FSE", false);
     base = vstring();
 }
@@ -904,8 +934,8 @@ nobject* ImpRsp::compute() {
                                                            viewKind == 1 ? &fse : nullptr, shownSE))
                          : makeGraph(rs, is, ord, r, shownSE);
     if (table == nullptr) return nullptr;
-    saveMatrices(r, viewKind == 1 ? &fse : nullptr, matrixByShockName, false);
-    saveMatrices(r, viewKind == 1 ? &fse : nullptr, matrixByResponseName, true);
+    saveMatrices(r, shownSE, viewKind == 1 ? &fse : nullptr, matrixByShockName, false);
+    saveMatrices(r, shownSE, viewKind == 1 ? &fse : nullptr, matrixByResponseName, true);
     if (errorPending()) {
         delete table;
         return nullptr;

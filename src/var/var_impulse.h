@@ -60,7 +60,11 @@ class ImpRsp : public object {
     nobject* makeGraph(const std::vector<int>& responses, const std::vector<int>& impulses,
                        const std::vector<int>& order, const Matrix& r,
                        const Matrix* se = nullptr) const;
-    void saveMatrices(const Matrix& r, const Matrix* f, vstring& base, bool byResponse) const;
+    // Stores b (the responses), b_SE (their standard errors, arranged like
+    // b, when se is given) and b_FSE (the forecast standard errors f of a
+    // decomposition) under the base name, then clears it.
+    void saveMatrices(const Matrix& r, const Matrix* se, const Matrix* f, vstring& base,
+                      bool byResponse) const;
     static void rearrangeByResponse(int k, const Matrix& from, Matrix& to);
 
     // The analytic standard errors (var_impulse_se.cpp) of the responses

@@ -15,7 +15,9 @@
 // variance is tr(R' V R Sigma_o) with V the lag block of (X'X)^-1. That
 // keeps the work per period at n^2 (n p)^2 n instead of (n^2 p)^2 n^2.
 // One standard deviation, generalised and Cholesky factorisations add the
-// covariance part; user-specified and unit factorisations have none.
+// covariance part; user-specified and unit factorisations have none. For
+// structural impulses the covariance part is that of (vec A, vec B), with
+// H_P = d vec(F) / d (vec A, vec B)', and the lag part rests on F F'.
 #include "var/var_impulse.h"
 #include "var/var.h"
 #include "var/var_data.h"
@@ -65,50 +67,32 @@ bool invertGeneral(std::vector<double>& a, int n) {
     return true;
 }
 
-// H_P = d vec(P) / d vech(Sigma)' (N x a) of the factorisation and
-// Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+' (a x a); false with error 15.
-bool covarianceParts(int n, int factorization, const std::vector<double>& sigma,
-                      const Matrix& factor, std::vector<double>& hp, std::vector<double>& bsig) {
+// The covariance part of the delta method: H_P = d vec(P) / d q' (N x
+// width) and the asymptotic covariance B of q (width x width, T times the
+// covariance of the estimate), q = vech(Sigma) (width a) or, for the
+// structural factorisation, (vec A, vec B) (width 2N). False with the
+// error pending.
+bool covarianceParts(const VAR& v, int n, int factorization, const std::vector<double>& sigma,
+                     const Matrix& factor, std::vector<double>& hp, std::vector<double>& bsig,
+                     int& width) {
     const int N = n * n;
     const int na = n * (n + 1) / 2;
-    hp.assign(std::size_t(N) * na, 0.0);
-    if (factorization == 1) {
-        for (int i = 0; i < n; ++i)
-            hp[std::size_t(i * n + i) * na + vechIndex(n, i, i)] =
-                1.0 / (2.0 * std::sqrt(sigma[std::size_t(i) * n + i]));
-    } else if (factorization == 2) {
-        for (int i = 0; i < n; ++i) {
-            const double sii = sigma[std::size_t(i) * n + i];
-            const double c = 1.0 / std::sqrt(sii);
-            const int vi = vechIndex(n, i, i);
-            for (int r = 0; r < n; ++r) {
-                const std::size_t row = std::size_t(i * n + r);
-                if (r > i) hp[row * na + vi + (r - i)] = c;
-                if (r < i) hp[row * na + vechIndex(n, i, r)] = c;
-                hp[row * na + vi] +=
-                    r == i ? c / 2 : -c * sigma[std::size_t(r) * n + i] / (2 * sii);
-            }
-        }
-    } else {
-        // L (I + K)(C (x) I) L': entry ((q, r), (q', r')) is
-        // [q = q'] C[r][r'] + [r = q'] C[q][r'].
-        std::vector<double> m(std::size_t(na) * na, 0.0);
-        for (int c1 = 0; c1 < n; ++c1)
-            for (int r1 = c1; r1 < n; ++r1)
-                for (int c2 = 0; c2 < n; ++c2)
-                    for (int r2 = c2; r2 < n; ++r2) {
-                        double x = 0.0;
-                        if (r1 == r2) x += at(factor, c1, c2);
-                        if (c1 == r2) x += at(factor, r1, c2);
-                        m[std::size_t(vechIndex(n, r1, c1)) * na + vechIndex(n, r2, c2)] = x;
-                    }
-        if (!invertGeneral(m, na)) return false;
-        // The rows of L' pick vec (r, c), r >= c.
-        for (int c1 = 0; c1 < n; ++c1)
-            for (int r1 = c1; r1 < n; ++r1)
-                for (int z = 0; z < na; ++z)
-                    hp[std::size_t(c1 * n + r1) * na + z] =
-                        m[std::size_t(vechIndex(n, r1, c1)) * na + z];
+    Matrix derivative;
+    if (!v.factorizationDerivative(factor, derivative, factorization)) return false;
+    width = derivative.columnCount();
+    hp.assign(std::size_t(N) * width, 0.0);
+    for (int row = 0; row < N; ++row)
+        for (int z = 0; z < width; ++z)
+            hp[std::size_t(row) * width + z] = at(derivative, row, z);
+    if (factorization == 5) {
+        // T times the covariance of (vec A, vec B) at the estimates.
+        const TriangularMatrix& ab = *v.svarResults->abCovariance;
+        const double T = v.observationCount;
+        bsig.assign(std::size_t(width) * width, 0.0);
+        for (int a = 0; a < width; ++a)
+            for (int b = 0; b < width; ++b)
+                bsig[std::size_t(a) * width + b] = T * *ab.cellAddress(std::min(a, b), std::max(a, b));
+        return true;
     }
     // Sigma_sigma = 2 D+ (Sigma (x) Sigma) D+': D+ row (r, c) is 1 at
     // vec (c, c) when r = c, else 1/2 at vec (r, c) and vec (c, r).
@@ -142,7 +126,167 @@ bool covarianceParts(int n, int factorization, const std::vector<double>& sigma,
     return true;
 }
 
+// Factorisations whose impact matrix depends on estimated parameters
+// beyond the lag coefficients: the residual covariance, or the structural
+// A and B.
+bool hasCovariancePart(int factorization) {
+    return factorization == 0 || factorization == 6 || factorization == 1 || factorization == 2 ||
+           factorization == 5;
+}
+
+// The residual covariance that the lag coefficients' covariance is built
+// on (n x n, row-major, in the positions of the ordering): Sigma_o, or
+// F F' of the structural factor. False with error 998 pending when the
+// structural factor is missing.
+bool coefficientSigma(const VAR& v, int factorization, std::vector<double>& sigma) {
+    if (factorization != 5) return true;
+    const Matrix* f = v.svarResults != nullptr ? v.svarResults->factorMatrix.get() : nullptr;
+    const int n = v.equationCount;
+    if (f == nullptr || f->rowCount() != n || f->columnCount() != n) {
+        raiseErrorArgs(err::MessageInArgument, vstring("SVAR factorization matrix not valid."),
+                       vstring());
+        return false;
+    }
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+            double x = 0.0;
+            for (int c = 0; c < n; ++c)
+                x += at(*f, a, c) * at(*f, b, c);
+            sigma[std::size_t(a) * n + b] = x;
+        }
+    return true;
+}
+
 } // namespace
+
+bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factorization) const {
+    if (errorPending()) return false;
+    const int n = equationCount;
+    const int N = n * n;
+    const int na = n * (n + 1) / 2;
+    if (factorization == 5) {
+        // F = W^-1, W = B^-1 A, so d vec(F) = -(F' (x) F) d vec(W) with
+        // d vec(W) = wJacobian d (vec A, vec B). The derivative is taken at
+        // the estimates where wJacobian was formed: F0 = W0^-1 with W0 read
+        // back from wJacobian = [I, -W0'] (x) Y0, Y0 = B0^-1. The stored
+        // factor may have columns of the other sign (sign normalisation,
+        // F = F0 D); the responses' variances are the same for both, and
+        // only F0 matches the Jacobian.
+        const SVARresults* s = svarResults.get();
+        const Matrix* wj = s != nullptr ? s->wJacobian.get() : nullptr;
+        if (s == nullptr || s->factorMatrix == nullptr || s->abCovariance == nullptr ||
+            wj == nullptr || wj->rowCount() != N || wj->columnCount() != 2 * N ||
+            s->abCovariance->rowCount() != 2 * N) {
+            raiseErrorArgs(err::MessageInArgument, vstring("SVAR factorization matrix not valid."),
+                           vstring());
+            return false;
+        }
+        double yy = 0.0;
+        for (int b = 0; b < n; ++b)
+            for (int d = 0; d < n; ++d)
+                yy += at(*wj, b, d) * at(*wj, b, d);
+        if (!(yy > 0)) {
+            raiseError(err::NearSingularMatrix);
+            return false;
+        }
+        // W0 (row-major) from block (a, n + c) = -W0[c][a] Y0, then inverted.
+        std::vector<double> f0(static_cast<std::size_t>(N));
+        for (int a = 0; a < n; ++a)
+            for (int c = 0; c < n; ++c) {
+                double x = 0.0;
+                for (int b = 0; b < n; ++b)
+                    for (int d = 0; d < n; ++d)
+                        x += at(*wj, a * n + b, (n + c) * n + d) * at(*wj, b, d);
+                f0[std::size_t(c) * n + a] = -x / yy;
+            }
+        if (!invertGeneral(f0, n)) return false;
+        out.resize(2 * N, N, 0.0, 0);
+        if (errorPending()) return false;
+        // Row (i, l) of (F0' (x) F0) holds F0[j][i] F0[l][m] at vec (m, j).
+        for (int i = 0; i < n; ++i)
+            for (int l = 0; l < n; ++l)
+                for (int col = 0; col < 2 * N; ++col) {
+                    double x = 0.0;
+                    for (int j = 0; j < n; ++j)
+                        for (int m = 0; m < n; ++m)
+                            x += f0[std::size_t(j) * n + i] * f0[std::size_t(l) * n + m] *
+                                 at(*wj, j * n + m, col);
+                    at(out, i * n + l, col) = -x;
+                }
+        return true;
+    }
+    out.resize(na, N, 0.0, 0);
+    if (errorPending()) return false;
+    if (factorization == 1 || factorization == 2) {
+        if (residualCovariance == nullptr || residualCovariance->rowCount() != n) {
+            raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+            return false;
+        }
+        auto sigma = [&](int r, int c) { return *residualCovariance->cellAddress(r, c); };
+        for (int i = 0; i < n; ++i) {
+            const double sii = sigma(i, i);
+            const double c = 1.0 / std::sqrt(sii);
+            const int vi = vechIndex(n, i, i);
+            if (factorization == 1) {
+                at(out, i * n + i, vi) = c / 2;
+                continue;
+            }
+            for (int r = 0; r < n; ++r) {
+                const int row = i * n + r;
+                if (r > i) at(out, row, vi + (r - i)) = c;
+                if (r < i) at(out, row, vechIndex(n, i, r)) = c;
+                at(out, row, vi) += r == i ? c / 2 : -c * sigma(r, i) / (2 * sii);
+            }
+        }
+        return true;
+    }
+    // Cholesky: L' [L (I + K)(C (x) I) L']^-1, whose entry ((q, r), (q', r'))
+    // before the inverse is [q = q'] C[r][r'] + [r = q'] C[q][r'].
+    std::vector<double> m(std::size_t(na) * na, 0.0);
+    for (int c1 = 0; c1 < n; ++c1)
+        for (int r1 = c1; r1 < n; ++r1)
+            for (int c2 = 0; c2 < n; ++c2)
+                for (int r2 = c2; r2 < n; ++r2) {
+                    double x = 0.0;
+                    if (r1 == r2) x += at(factor, c1, c2);
+                    if (c1 == r2) x += at(factor, r1, c2);
+                    m[std::size_t(vechIndex(n, r1, c1)) * na + vechIndex(n, r2, c2)] = x;
+                }
+    if (!invertGeneral(m, na)) return false;
+    // The rows of L' pick vec (r, c), r >= c.
+    for (int c1 = 0; c1 < n; ++c1)
+        for (int r1 = c1; r1 < n; ++r1)
+            for (int z = 0; z < na; ++z)
+                at(out, c1 * n + r1, z) = m[std::size_t(vechIndex(n, r1, c1)) * na + z];
+    return true;
+}
+
+TriangularMatrix* VAR::equationCoefCovariance(int j) {
+    if (errorPending()) return nullptr;
+    if (!estimated || equationSums == nullptr) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return nullptr;
+    }
+    if (j < 0 || j >= equationCount) {
+        raiseErrorArgs(err::MessageInArgument, vstring("Equation number (0-based) out of range."),
+                       vstring());
+        return nullptr;
+    }
+    // The inverse is made once, on first demand, and kept with the VAR.
+    if (inverseMoments == nullptr || inverseMoments->rowCount() != regressorCount) {
+        inverseMoments = regressorInverseMoments(*this);
+        if (inverseMoments == nullptr) return nullptr;
+    }
+    const int k = regressorCount;
+    const int df = observationCount - k;
+    const double scale = df > 0 ? *equationSums->cellAddress(j, 2) / df : NA;
+    auto made = std::make_unique<TriangularMatrix>(k);
+    if (errorPending()) return nullptr;
+    for (int a = 0; a < k; ++a)
+        for (int b = 0; b <= a; ++b)
+            *made->cellAddress(b, a) = isNA(scale) ? NA : scale * *inverseMoments->cellAddress(b, a);
+    return made.release();
+}
 
 std::int64_t VAR::impulseWorkEstimate() const {
     if (impulseSettings == nullptr) return 0;
@@ -249,13 +393,15 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
         q.swap(next);
     }
 
-    // The covariance part: H_P (N x a) and Sigma_sigma (a x a).
-    const int na = n * (n + 1) / 2;
-    const bool covariancePart = factorization == 0 || factorization == 6 || factorization == 1 ||
-                                factorization == 2;
+    // The covariance part: H_P (N x na) and the covariance of its
+    // parameters (na x na); the lag part rests on F F' for structural
+    // impulses.
+    int na = 0;
+    const bool covariancePart = hasCovariancePart(factorization);
     std::vector<double> hp, bsig;
-    if (covariancePart && !covarianceParts(n, factorization, sigma, factor, hp, bsig))
+    if (covariancePart && !covarianceParts(v, n, factorization, sigma, factor, hp, bsig, na))
         return false;
+    if (!coefficientSigma(v, factorization, sigma)) return false;
 
     // The accumulated forms sum the periods.
     std::vector<double> phiAcc(std::size_t(N), 0.0);
@@ -603,9 +749,6 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
         // Long-run structural restrictions fix the long-run responses.
         const SVARresults* s = v.svarResults.get();
         if (s != nullptr && (s->restrictionType == 2 || s->restrictionType == 4)) return;
-        raiseErrorArgs(err::NotYetImplemented, vstring(),
-                       vstring(" for structural factorizations with short-run restrictions"));
-        return;
     }
     if (v.coefficients == nullptr || v.residualCovariance == nullptr) {
         raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
@@ -650,11 +793,12 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
         for (int i = 0; i < n; ++i)
             for (int m = 0; m < n; ++m)
                 lp[std::size_t(b) * n + i] += lam[std::size_t(b) * n + m] * at(p, m, i);
-    const int na = n * (n + 1) / 2;
-    const bool covariancePart = factorization == 0 || factorization == 6 || factorization == 1 ||
-                                factorization == 2;
+    int na = 0;
+    const bool covariancePart = hasCovariancePart(factorization);
     std::vector<double> hp, bsig;
-    if (covariancePart && !covarianceParts(n, factorization, sigma, factor, hp, bsig)) return;
+    if (covariancePart && !covarianceParts(v, n, factorization, sigma, factor, hp, bsig, na))
+        return;
+    if (!coefficientSigma(v, factorization, sigma)) return;
     std::vector<double> u(static_cast<std::size_t>(np)), mrow(static_cast<std::size_t>(na));
     bool negative = false;
     for (int i = 0; i < n; ++i)

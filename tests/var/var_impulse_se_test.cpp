@@ -69,6 +69,27 @@ const double RefLongRun[2][3][3] = {
      {0.15790646120639504, 0.16129917736477664, 0.1369636337099833},
      {0.14939454908618249, 0.16561526267236004, 0.14432522861145647}}};
 
+// var_coef_covariance_reference_values.py: s_j^2 (X'X)^-1, regressors
+// W1(-1) W1(-2) W2(-1) W2(-2) W3(-1) W3(-2) C; equation 0 by rows of its
+// lower triangle, and the last row of equation 2.
+const double RefCoefCov0[7][7] = {
+    {0.019500728256533522},
+    {0.0040482805568229068, 0.020256711932317945},
+    {-0.0020032473137805936, -0.0042325257673321171, 0.018795193889112771},
+    {-0.0017649213516512804, -0.0016362042088330574, 0.00085170405568906198,
+     0.017687053102500069},
+    {-5.6170064292906278e-05, -0.0016611459922399622, -0.00049425584582158365,
+     -3.9642820022912716e-05, 0.018872156560507142},
+    {0.0016415305000688147, 0.00070700712369784044, -0.00019621286857294515,
+     -0.0011746367777618592, -0.00076300327060840412, 0.018872776154568869},
+    {0.0031051926230876237, 0.0033460957972221415, -0.0026445190521090936,
+     -0.0023956534358426226, 0.00025237061140250547, 0.0006191621316224222,
+     0.010698941628766431}};
+const double RefCoefCov2Row6[7] = {0.0030751591678843024,  0.0033137323240241515,
+                                   -0.0026189412364543362, -0.0023724826510052818,
+                                   0.00024992968023584077, 0.00061317358907423574,
+                                   0.010595461354550466};
+
 class VarImpulseSETest : public WorkfileFileTest {
   protected:
     VarImpulseSETest() : WorkfileFileTest("quarix-var-impulse-se-") {}
@@ -144,6 +165,43 @@ TEST_F(VarImpulseSETest, LongRunStandardErrorsEqualTheReference) {
         for (int l = 0; l < 3; ++l)
             for (int i = 0; i < 3; ++i)
                 EXPECT_NEAR(*out.cellAddress(i, l), RefLongRun[c][l][i], 1e-9) << c << " " << l << i;
+    }
+}
+
+TEST_F(VarImpulseSETest, EquationCoefCovarianceEqualsTheReference) {
+    auto v = estimated("1 2 W1 W2 W3 @ C");
+    // Without a stored inverse the first call makes it and keeps it.
+    v->inverseMoments.reset();
+    std::unique_ptr<TriangularMatrix> c0(v->equationCoefCovariance(0));
+    ASSERT_NE(c0, nullptr);
+    ASSERT_NE(v->inverseMoments, nullptr);
+    std::unique_ptr<TriangularMatrix> c2(v->equationCoefCovariance(2));
+    ASSERT_NE(c2, nullptr);
+    ASSERT_EQ(c0->rowCount(), 7);
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c <= r; ++c)
+            EXPECT_NEAR(*c0->cellAddress(c, r), RefCoefCov0[r][c], 1e-14) << r << "," << c;
+        EXPECT_NEAR(*c2->cellAddress(r, 6), RefCoefCov2Row6[r], 1e-14) << r;
+    }
+    // An equation out of range and a VAR without estimates give null.
+    struct Case {
+        int equation;
+        bool estimated;
+        int code;
+        const char* message;
+    } cases[] = {{-1, true, err::MessageInArgument, "Equation number (0-based) out of range."},
+                 {3, true, err::MessageInArgument, "Equation number (0-based) out of range."},
+                 {0, false, err::EstimatesNotValid, nullptr}};
+    VAR fresh;
+    for (const Case& c : cases) {
+        VAR& on = c.estimated ? *v : fresh;
+        EXPECT_EQ(on.equationCoefCovariance(c.equation), nullptr) << c.equation;
+        EXPECT_EQ(pendingErrorCode(), c.code) << c.equation;
+        if (c.message != nullptr) {
+            // Error 998 shows its argument as the whole message.
+            EXPECT_EQ(std::string(errorMessageText().text()), std::string(c.message) + " ");
+        }
+        clearError();
     }
 }
 

@@ -466,6 +466,159 @@ TEST_F(VarSvarTest, StructuralImpulsesAndMembers) {
     EXPECT_NEAR(matrixMember("@SVARBMAT", 2, 2), RecTheta[5], 1e-6);
 }
 
+// The analytic standard errors of the settings' impulses over 4 periods
+// (accumulated or not); false with the error pending.
+bool analyticErrors(const VAR& v, int factorization, int accumulate, Matrix& se) {
+    ImpRsp settings(v, 0);
+    settings.periods = 4;
+    settings.factorization = factorization;
+    settings.accumulate = accumulate;
+    settings.seMethod = 1;
+    std::vector<int> order;
+    Matrix factor, p;
+    return settings.orderedCholesky(order, factor) && settings.impactMatrix(p, factor) &&
+           settings.analyticSE(order, factor, p, se);
+}
+
+// @LRRSPSE of the factorisation, as the VAR answers it from its settings.
+void longRunErrors(VAR& v, int factorization, Matrix& out) {
+    v.impulseSettings = std::make_unique<ImpRsp>(v, 0);
+    v.impulseSettings->factorization = factorization;
+    v.impulseSettings->longRunResponseSEMember(out);
+}
+
+TEST_F(VarSvarTest, RecursiveStructuralStandardErrorsAreTheCholeskyOnes) {
+    // A just-identified recursive model makes F the Cholesky factor of
+    // Sigma, a function of Sigma alone: its delta-method standard errors
+    // through the covariance of (A, B) are those through vech(Sigma). Three
+    // forms: the text (A unit lower triangular, B diagonal), A lower
+    // triangular with B = I, and A = I with B lower triangular. The start
+    // (-0.1, 0.1, 0.1, 0.1, 0.1, -0.1) makes sign normalisation flip two of
+    // B's columns or A's rows; the standard errors stay (in the third form
+    // only when the derivative is taken where the Jacobian was).
+    text(*var, {"@e1 = C(1)*@u1", "@e2 = C(2)*@e1 + C(3)*@u2",
+                "@e3 = C(4)*@e1 + C(5)*@e2 + C(6)*@u3"});
+    pattern("PL", {NA, 0, 0, NA, NA, 0, NA, NA, NA});
+    pattern("PI", {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    auto* coefs = dynamic_cast<coefficient*>(currentWorkfile()->findObject("C", 0, false));
+    ASSERT_NE(coefs, nullptr);
+    const double mixed[6] = {-0.1, 0.1, 0.1, 0.1, 0.1, -0.1};
+    struct Case {
+        const char* a;
+        const char* b;
+        bool flips;
+    } cases[] = {{nullptr, nullptr, false},    {nullptr, nullptr, true},
+                 {"ANAME=PL", "BNAME=PI", false}, {"ANAME=PL", "BNAME=PI", true},
+                 {"ANAME=PI", "BNAME=PL", false}, {"ANAME=PI", "BNAME=PL", true}};
+    for (const Case& c : cases) {
+        const char* start = c.flips ? "F0=S" : "F0=0.1";
+        for (int i = 0; i < 6; ++i)
+            coefs->elements()[i] = mixed[i];
+        if (c.a == nullptr) {
+            ASSERT_EQ(run({"RTYPE=TEXT", "C=1e-12", start}), 0) << message;
+        } else {
+            ASSERT_EQ(run({"RTYPE=PATSR", c.a, c.b, "C=1e-12", start}), 0) << message;
+        }
+        for (int accumulate = 0; accumulate < 2; ++accumulate) {
+            Matrix structural, cholesky;
+            ASSERT_TRUE(analyticErrors(*var, 5, accumulate, structural)) << start;
+            ASSERT_TRUE(analyticErrors(*var, 0, accumulate, cholesky)) << start;
+            for (int s = 0; s < 4; ++s)
+                for (int j = 0; j < K * K; ++j)
+                    EXPECT_NEAR(cell(structural, s, j), cell(cholesky, s, j), 1e-6)
+                        << (c.a != nullptr ? c.a : "text") << " " << start << " " << accumulate
+                        << " " << s << "," << j;
+        }
+        Matrix structural, cholesky;
+        longRunErrors(*var, 5, structural);
+        longRunErrors(*var, 0, cholesky);
+        ASSERT_EQ(pendingErrorCode(), 0);
+        for (int l = 0; l < K; ++l)
+            for (int i = 0; i < K; ++i)
+                EXPECT_NEAR(cell(structural, l, i), cell(cholesky, l, i), 1e-6) << l << i;
+    }
+}
+
+TEST_F(VarSvarTest, OverIdentifiedStructuralStandardErrorsByHand) {
+    // A(3,2) = 0: A = [1 0 0; C1 1 0; C2 0 1], B = diag(C3, C4, C5), so
+    // F = A^-1 B has F(2,1) = -C1 C3, F(3,1) = -C2 C3, F(2,2) = C4 and
+    // F(3,2) = 0. Period 1's standard errors are the delta method's on the
+    // estimates' covariance V.
+    pattern("PA", {1, 0, 0, NA, 1, 0, NA, 0, 1});
+    pattern("PB", {NA, 0, 0, 0, NA, 0, 0, 0, NA});
+    ASSERT_EQ(run({"RTYPE=PATAB", "ANAME=PA", "BNAME=PB", "C=1e-10"}), 0) << message;
+    Matrix se;
+    ASSERT_TRUE(analyticErrors(*var, 5, 0, se));
+    ASSERT_EQ(pendingErrorCode(), 0);
+    auto v = [&](int a, int b) {
+        return *results().estimateCovariance->cellAddress(std::min(a, b), std::max(a, b));
+    };
+    const double c1 = estimate(0), c2 = estimate(1), c3 = estimate(2);
+    // Column i k + l: the response of l to shock i.
+    EXPECT_NEAR(cell(se, 0, 1), std::sqrt(c3 * c3 * v(0, 0) + 2 * c1 * c3 * v(0, 2) + c1 * c1 * v(2, 2)),
+                1e-9);
+    EXPECT_NEAR(cell(se, 0, 2), std::sqrt(c3 * c3 * v(1, 1) + 2 * c2 * c3 * v(1, 2) + c2 * c2 * v(2, 2)),
+                1e-9);
+    EXPECT_NEAR(cell(se, 0, 4), OverSE[3], 1e-7);
+    EXPECT_NEAR(cell(se, 0, 5), 0.0, 1e-12);
+    for (int s = 1; s < 4; ++s)
+        for (int j = 0; j < K * K; ++j)
+            EXPECT_TRUE(std::isfinite(cell(se, s, j)) && cell(se, s, j) > 0) << s << "," << j;
+}
+
+TEST_F(VarSvarTest, StructuralStandardErrorsThatCannotBeHadAreRefused) {
+    // Long-run restrictions: analytic standard errors of the impulses are
+    // refused and @LRRSPSE is NA; Monte Carlo ones are refused for every
+    // structural factorisation; bootstrap ones stay not built.
+    text(*var, {"@lr1(@u2) = 0", "@lr1(@u3) = 0", "@lr2(@u3) = 0"});
+    ASSERT_EQ(run({"RTYPE=TEXT"}), 0) << message;
+    struct Case {
+        std::vector<const char*> options;
+        int kind;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"T", "IMP=S", "SE=A"}, 0, err::MessageInArgument,
+         "Analytic standard errors of structural impulses need short-run restrictions; long-run "
+         "restrictions give none."},
+        {{"T", "IMP=S", "SE=MC"}, 0, err::MessageInArgument,
+         "Monte Carlo standard errors are not available for structural impulses; use analytic "
+         "standard errors (SE=A)."},
+        {{"T", "IMP=S", "SE=MC"}, 1, err::MessageInArgument,
+         "Monte Carlo standard errors are not available for structural decompositions."},
+        {{"T", "SE=BOOT"}, 0, err::NotYetImplemented, nullptr},
+    };
+    for (const Case& c : cases) {
+        vstring options[20];
+        for (std::size_t i = 0; i < c.options.size(); ++i)
+            options[i] = vstring(c.options[i]);
+        std::unique_ptr<nobject> view(var->impulseView(vstring(), options, c.kind));
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(pendingErrorCode(), c.code) << c.options[2];
+        if (c.message != nullptr) {
+            // Error 998 shows its argument as the whole message.
+            EXPECT_EQ(std::string(errorMessageText().text()), std::string(c.message) + " ");
+        }
+        clearError();
+    }
+    Matrix out;
+    longRunErrors(*var, 5, out);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    for (int l = 0; l < K; ++l)
+        for (int i = 0; i < K; ++i)
+            EXPECT_TRUE(isNA(cell(out, l, i)));
+    // Short-run restrictions: the table shows the analytic standard errors.
+    recursivePatterns();
+    ASSERT_EQ(run({"RTYPE=PATSR", "ANAME=PA", "BNAME=PB"}), 0) << message;
+    vstring options[20] = {vstring("T"), vstring("IMP=S"), vstring("SE=A"), vstring("2")};
+    std::unique_ptr<DenseTable> t(dynamic_cast<DenseTable*>(var->impulseView(vstring(), options, 0)));
+    ASSERT_NE(t, nullptr);
+    std::string all;
+    for (int row = 0; row < 40; ++row)
+        all += tableText(*t, 0, row) + "|";
+    EXPECT_NE(all.find(" Standard Errors: Analytic|"), std::string::npos) << all;
+}
+
 // Record 36 links the results at 408 (the first link of its tail).
 TEST_F(VarSvarTest, RecordSavesLoadsAndSavesTheSameBytes) {
     workfile* wf = currentWorkfile();

@@ -39,6 +39,14 @@ v.cleartext(coint)
 v.append(coint) B(1,1) = 1 B(1,2) = -2
 v.coint(c, 2, r)
 
+' Restrictions on the first relation only, tested at ranks 1 and 2: the
+' relation added at rank 2, which no restriction normalizes, starts from
+' its eigenvector and keeps its scale, and the rank has the unrestricted
+' log likelihood.
+v.cleartext(coint)
+v.append(coint) B(1,1) = 1, B(1,2) = -2
+v.coint(c, 2, r)
+
 ' The restriction texts: an unknown text type is refused for both.
 v.cleartext(coint)
 v.append(other) B(1,1) = 1

@@ -45,6 +45,19 @@ v.impulse(3, t, se=a)
 rndseed 5
 v.impulse(3, t, se=mc, rep=50)
 
+' The standard errors saved beside the responses, arranged like them: by
+' shock and by response, and those of a decomposition beside its shares
+' and forecast standard errors; the remarks name the method.
+v.impulse(2, t, se=a, matbys=ir, matbyr=irr)
+show ir_se
+show irr_se
+show irr_se.label
+rndseed 5
+v.decomp(2, t, se=mc, rep=10, matbys=dd)
+show dd_se
+show dd_se.label
+show dd_fse.label
+
 ' Refused: structural impulses without structural estimates, a
 ' decomposition of generalized impulses, a bad ordering and a saved name in
 ' use. The graphs are made (a table again without a form given).

@@ -22,6 +22,15 @@ show f
 matrix sigma = v.@residcov
 show sigma
 
+' Its analytic standard errors: F is the Cholesky factor here, so those of
+' the structural impulses and long-run responses are the Cholesky ones.
+v.impulse(2, t, imp=s, se=a)
+matrix lrs = v.@lrrspse
+v.impulse(2, t, se=a)
+matrix lrc = v.@lrrspse
+!same = @max(@abs(lrs - lrc)) < 1e-6
+statusline same long-run standard errors !same
+
 ' Over-identified: A(3,2) = 0.
 matrix(3,3) pa2
 pa2.fill(b=r) 1, 0, 0, na, 1, 0, na, 0, 1
@@ -30,11 +39,18 @@ scalar lr = v.@svaroverid
 show lr
 matrix a = v.@svaramat
 show a
+v.impulse(2, t, imp=s, se=a) y1 @ y1 y2 y3
 
 ' A long-run pattern: lower triangular accumulated responses.
 matrix(3,3) plr
 plr.fill(b=r) na, 0, 0, na, na, 0, na, na, na
 v.svar(rtype=patlr, lrname=plr)
+
+' Long-run restrictions give no standard errors: asked for, they are
+' refused, and @LRRSPSE is NA.
+v.impulse(2, t, imp=s, se=a)
+matrix lrn = v.@lrrspse
+show lrn
 
 ' Refused: no restriction type, a zero criterion, too many parameters, a
 ' zero starting value for B's diagonal, a missing pattern; the last
