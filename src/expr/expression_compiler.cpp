@@ -1145,13 +1145,13 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             eq_.emit(k);
             return true;
         }
-    if (word.size() > 1 && word.find('.', 1) != std::string::npos) return objectMember(word);
     if (word[0] == '"' || !std::isalpha(static_cast<unsigned char>(word[0]))) {
         if (word[0] != '_' && word[0] != '!' && word[0] != '%') {
             raiseErrorIfNone(err::SyntaxError);
             return false;
         }
     }
+    if (word.find('.', 1) != std::string::npos) return objectMember(word);
     return nameOperand(word);
 }
 
