@@ -20,7 +20,8 @@
 // and a fast loop does not spend its time pumping. The clock itself is
 // asked at every flow line while lines are slow, and at every second, fourth
 // ... up to sixteenth flow line while many of them pass within a tick. A
-// flow line that raises an error stays the current line.
+// block whose condition, bounds or step fails is left as if its condition
+// were false, so the error is met once.
 #include "command/line_runner.h"
 
 #include "command/command_text.h"
@@ -185,7 +186,10 @@ void ExecutionHandler::runFlowRecord(int n) {
             clearError();
             raiseErrorArgs(err::NotDefinedOrIllegalCommand, vstring("GOTO"), vstring());
         }
-        if (errorPending()) return;
+        if (errorPending()) {
+            leaveFailedBlock(*r.flow);
+            return;
+        }
     }
     executeFlowLine(n);
 }
@@ -258,6 +262,29 @@ void ExecutionHandler::executeFlowLine(int n) {
         raiseError(err::InternalError);
         break;
     }
+    if (errorPending()) leaveFailedBlock(flow);
+}
+
+// An error in the condition, the bounds or the step of a block (IF, FOR,
+// WHILE, and the test at NEXT and WEND) is reported once: the flow goes on
+// as if the condition were false, past the block or to its ELSE, and the
+// block's entry leaves the flow stack. Running the line again would raise
+// the same error at every pass.
+void ExecutionHandler::leaveFailedBlock(const FlowRecord& flow) {
+    switch (flow.type) {
+    case FlowFor:
+    case FlowForString:
+    case FlowIf:
+    case FlowWhile:
+    case FlowNext:
+    case FlowWend:
+        break;
+    default:
+        return;
+    }
+    if (flow.closed == 0 && flow.type != FlowNext && flow.type != FlowWend) return;
+    if (!flow_.empty() && flow_.back().record.line == flow.line) popFlow();
+    currentLine_ = flow.target;
 }
 
 void ExecutionHandler::enterBlock(int n) {

@@ -116,6 +116,10 @@ double scalarArithmetic(int op, double left, double right) {
     case '^':
         if (isNA(left) || isNA(right)) return NA;
         if (right == 0) return 1.0;
+        if (left < 0 && right != std::floor(right)) {
+            raiseError(err::NegativeToNonIntegerPower);
+            return NA;
+        }
         result = std::pow(left, right);
         if (std::isnan(result)) return NA;
         break;
@@ -280,13 +284,7 @@ vstring rebuiltName(const Symbol& symbol) {
 // ---- values ------------------------------------------------------------------
 
 void releaseEvalResult(EvalResult& result) {
-    if (result.owned && result.value != nullptr && !isTempScalar(result.value)) {
-        if (auto* named = dynamic_cast<nobject*>(result.value))
-            named->discard();
-        else
-            delete result.value;
-    }
-    result = EvalResult{};
+    releaseEvalValue(result);
 }
 
 bool isNumericValue(const object* value) {

@@ -266,6 +266,9 @@ class ExecutionHandler {
     const Scalar* stepLoop(int n);
     void exitLoop();
     void popFlow();
+    // After an error in a block's opening line or its test: the flow goes
+    // past the block (or to its ELSE) and the block's entry is popped.
+    void leaveFailedBlock(const FlowRecord& flow);
     // Subroutines (command/subroutines.cpp).
     void callRoutine(int n);
     void bindArguments(std::vector<EvalValue>& arguments);

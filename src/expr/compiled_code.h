@@ -410,6 +410,12 @@ class RPNequation {
     int usesFirstSeries = 0;
     int rhsFromDependent = 0;
     int outOfRangeNA = 1;
+    // While drawRandom is nonzero every draw operation (RND, NRND, @RTDIST
+    // ...) draws a new value and keeps it in lastDraw; at zero each of them
+    // gives lastDraw again, so that repeated evaluations of one observation
+    // (a numeric derivative, say) see one fixed draw.
+    int drawRandom = 1;
+    double lastDraw = 0.0;
     // The text after " @ " in a model equation; empty when there is none.
     vstring atTail;
     // The compiled residual form when it is not the equation itself.

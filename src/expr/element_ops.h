@@ -5,7 +5,8 @@
 // function returns the value and sets `e` to an error code when the
 // operation fails (the value is then NA). The rules: arithmetic with NA is
 // NA; a / b with either side NA is NA (NA / 0 too, silently), a number
-// divided by 0 raises 66; a ^ 0 is 1 for any a, NA included; LOG of a value not above 0 raises 64;
+// divided by 0 raises 66; a ^ 0 is 1 for any a, NA included; a negative a to
+// a power that is no whole number raises 471; LOG of a value not above 0 raises 64;
 // SQR of a negative value 67; EXP above 350 raises 60; order comparisons with
 // NA are NA; "=" and "<>" treat NA as a value equal only to NA; AND with an
 // NA is NA; OR is 1 when either side is a nonzero number.
@@ -59,11 +60,20 @@ inline double power(double a, double b) {
     if (b == 2.0) return a * a;
     return std::pow(a, b);
 }
+// A negative base to a power that is no whole number has no real value:
+// NA with error 471.
+inline double checkedPower(double a, double b, int& e) {
+    if (!isNA(a) && a < 0 && !isNA(b) && b != std::floor(b)) {
+        e = err::NegativeToNonIntegerPower;
+        return na();
+    }
+    return power(a, b);
+}
 struct Power {
-    static double f(double a, double b, int&) { return power(a, b); }
+    static double f(double a, double b, int& e) { return checkedPower(a, b, e); }
 };
 struct ReversePower {
-    static double f(double a, double b, int&) { return power(b, a); }
+    static double f(double a, double b, int& e) { return checkedPower(b, a, e); }
 };
 struct ReverseLog {
     static double f(double a, double b, int& e) {

@@ -17,6 +17,7 @@
 #include "expr/expression_compiler.h"
 #include "core/text_utils.h"
 
+#include "core/keyword_table.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
@@ -26,6 +27,7 @@
 #include "expr/stack_evaluator.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -251,6 +253,15 @@ class ExpressionParser {
     bool ownParameter();
     bool calendarWord(std::int32_t code);
     bool randomDraw(std::int32_t code);
+    // "OBJECT.MEMBER" and a bare @-word of the default equation: the value
+    // of the object's data member, fixed now as a constant (a matrix-like
+    // member's element by the indexes in the group that follows).
+    bool objectMember(const std::string& word);
+    bool defaultEquationMember(const std::string& word);
+    bool memberOperand(nobject& owner, const std::string& member);
+    // Element i (1-based) of a group: the member series with its lag.
+    bool groupElement(nobject& group, const std::string& name, bool hasGroup,
+                      const std::string& inside);
     // "[" at the position: the equation's ARMA error term, read from the
     // text up to "]" (code 13).
     bool bracketTerm();
@@ -480,6 +491,7 @@ bool ExpressionParser::nameOperand(const std::string& name) {
         eq_.emitConstant(*m->cellAddress(type == TypeVector ? 0 : column, row));
         return true;
     }
+    if (type == TypeGroup) return groupElement(*found, name, hasGroup, group);
     int lag = 0;
     if (hasGroup) {
         bool ok = true;
@@ -878,7 +890,7 @@ bool ExpressionParser::calendarWord(std::int32_t code) {
     if (code == op::Year) fits = base != nullptr && f != FreqUndated;
     if (code == op::Quarter) fits = f >= 1 && f <= 5;
     if (code == op::Month) fits = f >= 2 && f <= 5;
-    if (code == op::Day) fits = f >= 3 && f <= 5;
+    if (code == op::Day || code == op::Weekday) fits = f >= 3 && f <= 5;
     if (!fits) {
         raiseErrorIfNone(err::DateFunctionWrongFrequency);
         return false;
@@ -901,6 +913,117 @@ bool ExpressionParser::randomDraw(std::int32_t code) {
     if (errorPending()) return false;
     eq_.emit(code);
     return true;
+}
+
+bool ExpressionParser::groupElement(nobject& group, const std::string& name, bool hasGroup,
+                                    const std::string& inside) {
+    const auto* list = dynamic_cast<const var_list*>(&group);
+    if (list == nullptr) {
+        raiseErrorArgs(err::ExistsWithWrongType, vs(name), vstring());
+        return false;
+    }
+    if (!hasGroup || trim(inside).empty()) {
+        raiseErrorArgs(err::NoGroupIndex, vstring(), vs(name));
+        return false;
+    }
+    const int i = nestedInteger(inside);
+    if (errorPending()) return false;
+    if (i < 1 || i > list->count() || list->entryAt(i - 1).object == nullptr) {
+        raiseErrorArgs(err::BadGroupIndex, vstring(), vs(name));
+        return false;
+    }
+    const MemberEntry& member = list->entryAt(i - 1);
+    emitSeries(member.object, member.offset + lagShift_, member.object->name().text());
+    return true;
+}
+
+bool ExpressionParser::objectMember(const std::string& word) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseErrorIfNone(err::NoWorkfile);
+        return false;
+    }
+    const std::size_t dot = word.find('.', 1);
+    const std::string name = word.substr(0, dot);
+    nobject* owner = wf->findObject(name.c_str(), 0, false);
+    if (owner == nullptr) {
+        if (!errorPending()) raiseErrorArgs(err::NotDefined, vs(name), vstring());
+        return false;
+    }
+    return memberOperand(*owner, word.substr(dot + 1));
+}
+
+// A bare @-word that no function table holds names a data member of the
+// default equation; a word that is no member of it, or no default equation,
+// is no function of series expressions (452).
+bool ExpressionParser::defaultEquationMember(const std::string& word) {
+    workfile* wf = currentWorkfile();
+    nobject* equation = wf != nullptr ? wf->defaultEquation() : nullptr;
+    const int token =
+        equation != nullptr ? lookupKeywordText(equation->memberTable(), word.c_str()) : 0;
+    if (token != ScalarMemberToken && token != MatrixMemberToken) {
+        raiseErrorTexts(err::NotGenrFunction, word.c_str(), "");
+        return false;
+    }
+    return memberOperand(*equation, word);
+}
+
+// The member's value now, as a constant. A member that the object's table
+// calls matrix-like takes its element from the indexes of the group after
+// it (112 without them); any other member gets the group's integers as its
+// own arguments ("@R2(1)", "C(2)"), as the command language writes them.
+bool ExpressionParser::memberOperand(nobject& owner, const std::string& member) {
+    if (!operand()) return false;
+    std::string inside;
+    const bool hasGroup = readGroup(inside);
+    if (errorPending()) return false;
+    const bool matrixMember =
+        lookupKeywordText(owner.memberTable(), member.c_str()) == MatrixMemberToken;
+    std::vector<int> indexes;
+    std::string asked = member;
+    if (hasGroup) {
+        const std::vector<std::string> parts = splitArguments(inside);
+        if (parts.size() > 2) {
+            raiseErrorIfNone(err::TooManyArguments);
+            return false;
+        }
+        for (const std::string& part : parts)
+            indexes.push_back(nestedInteger(part));
+        if (errorPending()) return false;
+        if (!matrixMember) {
+            asked += "(";
+            for (std::size_t k = 0; k < indexes.size(); ++k)
+                asked += (k > 0 ? ", " : "") + std::to_string(indexes[k]);
+            asked += ")";
+        }
+    }
+    EvalValue value = owner.evalMember(vs(asked));
+    const int type = value.value != nullptr ? value.value->typeCode() : -1;
+    bool ok = false;
+    if (errorPending()) {
+    } else if (type == TypeScalar) {
+        eq_.emitConstant(static_cast<Scalar*>(value.value)->value);
+        ok = true;
+    } else if (type >= TypeSym && type <= TypeCoef) {
+        if (!matrixMember || indexes.empty()) {
+            raiseErrorIfNone(err::IndexMissing);
+        } else {
+            auto* m = static_cast<nvMatrix*>(value.value);
+            const bool single = type == TypeVector || type == TypeCoef;
+            const int row = indexes[0] - 1;
+            const int column = indexes.size() > 1 ? indexes[1] - 1 : 0;
+            if (!m->checkIndex(single ? 0 : column, row, 1)) {
+                raiseErrorIfNone(err::InvalidCoefficientOrMatrixIndex);
+            } else {
+                eq_.emitConstant(*m->cellAddress(single ? 0 : column, row));
+                ok = true;
+            }
+        }
+    } else {
+        raiseErrorIfNone(err::SyntaxError);
+    }
+    releaseEvalValue(value);
+    return ok;
 }
 
 // The codes of table 3 the evaluator computes; the others are not part of
@@ -1009,14 +1132,11 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             return pushOperator(code);
         }
         if (f.table == 2) {
-            if (f.code >= op::Year && f.code <= op::Day) return calendarWord(f.code);
+            if (f.code >= op::Year && f.code <= op::Weekday) return calendarWord(f.code);
             if (f.code == op::RnormWord) return randomDraw(op::Nrnd);
-            if (f.code >= op::Rextreme && f.code <= op::Rlaplace) return randomDraw(f.code);
-            raiseErrorIfNone(err::NotYetImplemented);
-            return false;
+            return randomDraw(f.code); // @REXTREME, @RLOGISTIC, @RLAPLACE
         }
-        raiseErrorTexts(err::NotGenrFunction, ("@" + word).c_str(), "");
-        return false;
+        return defaultEquationMember("@" + word);
     }
     for (int k = 0; k < subexpressionSlots.count; ++k)
         if (word == subexpressionSlots.names[k].text()) {
@@ -1025,16 +1145,13 @@ bool ExpressionParser::handleWord(const std::string& raw) {
             eq_.emit(k);
             return true;
         }
-    if (word.size() > 1 && word.find('.', 1) != std::string::npos) {
-        raiseErrorIfNone(err::NotYetImplemented);
-        return false;
-    }
     if (word[0] == '"' || !std::isalpha(static_cast<unsigned char>(word[0]))) {
         if (word[0] != '_' && word[0] != '!' && word[0] != '%') {
             raiseErrorIfNone(err::SyntaxError);
             return false;
         }
     }
+    if (word.find('.', 1) != std::string::npos) return objectMember(word);
     return nameOperand(word);
 }
 

@@ -4,7 +4,9 @@
 // the first apostrophe), reads an optional target ("Y =" or, under flag
 // 0x2000, an expression of one series such as "LOG(Y) ="), resolves names
 // against the active workfile (series with their lags, scalars and matrix
-// elements as constants, coefficient elements), expands the lag macros (D,
+// elements as constants, coefficient elements, group elements G(i) as their
+// member series, object members OBJ.@WORD and bare @-members of the default
+// equation as constants), expands the lag macros (D,
 // DLOG, @PCH and relatives, @MOVAV, @MOVSUM), computes whole-sample
 // statistics once, and orders the operators by precedence with one operator
 // stack. Errors are numbered pending errors; a failed compile leaves an

@@ -78,7 +78,10 @@
     X(op::Qlaplace, Qlaplace)                                                                      \
     X(op::GammaDer, GammaDer)                                                                      \
     X(op::Digamma, Digamma)                                                                        \
-    X(op::Trigamma, Trigamma)                                                                      \
+    X(op::Trigamma, Trigamma)
+
+// The draws of one parameter.
+#define QUARIX_UNARY_DRAW_OPERATIONS(X)                                                            \
     X(op::Rtdist, Rtdist)                                                                          \
     X(op::Rexp, Rexp)                                                                              \
     X(op::Rchisq, Rchisq)                                                                          \
@@ -126,26 +129,29 @@
     X(op::Qchisq, Qchisq)                                                                          \
     X(op::GammaInc, GammaInc)                                                                      \
     X(op::GammaIncInv, GammaIncInv)                                                                \
-    X(op::Rfdist, Rfdist)                                                                          \
-    X(op::Rbeta, Rbeta)                                                                            \
-    X(op::Rgamma, Rgamma)                                                                          \
-    X(op::Rweib, Rweib)                                                                            \
-    X(op::Rlognorm, Rlognorm)                                                                      \
-    X(op::Rcauchy, Rcauchy)                                                                        \
-    X(op::Rpareto, Rpareto)                                                                        \
     X(op::Cexp, Cexp)                                                                              \
     X(op::Dexp, Dexp)                                                                              \
     X(op::Qexp, Qexp)                                                                              \
-    X(op::Runif, Runif)                                                                            \
     X(op::Cged, Cged)                                                                              \
     X(op::Dged, Dged)                                                                              \
     X(op::Qged, Qged)                                                                              \
     X(op::Dlogged, Dlogged)                                                                        \
     X(op::Cpoisson, Cpoisson)                                                                      \
     X(op::Dpoisson, Dpoisson)                                                                      \
-    X(op::Qpoisson, Qpoisson)                                                                      \
+    X(op::Qpoisson, Qpoisson)
+
+// The draws of two parameters.
+#define QUARIX_BINARY_DRAW_OPERATIONS(X)                                                           \
+    X(op::Rfdist, Rfdist)                                                                          \
+    X(op::Rbeta, Rbeta)                                                                            \
+    X(op::Rgamma, Rgamma)                                                                          \
+    X(op::Rweib, Rweib)                                                                            \
     X(op::Rbinom, Rbinom)                                                                          \
-    X(op::Rnegbin, Rnegbin)
+    X(op::Rnegbin, Rnegbin)                                                                        \
+    X(op::Rlognorm, Rlognorm)                                                                      \
+    X(op::Rcauchy, Rcauchy)                                                                        \
+    X(op::Rpareto, Rpareto)                                                                        \
+    X(op::Runif, Runif)
 
 #define QUARIX_BINARY_OPERATIONS(X)                                                                \
     QUARIX_BINARY_ELEMENT_OPERATIONS(X) QUARIX_BINARY_LIBRARY_OPERATIONS(X)
@@ -208,6 +214,9 @@ double calendarValue(std::int32_t code, int obs) {
                    : d.period;
     case op::Month:
         return d.period;
+    case op::Weekday:
+        // Monday 1 to Sunday 7; a week's observation is dated by its first day.
+        return weekdayOfDayNumber(civilDayNumber(d.year, d.period, d.day)) + 1;
     default:
         return d.day;
     }
@@ -225,6 +234,13 @@ double seriesValue(const RPNequation& eq, int member, int obs) {
         static_cast<std::int64_t>(obs) + eq.seriesLag[static_cast<std::size_t>(member)];
     if (data == nullptr || t < 0 || t >= eq.observationCount) return NA;
     return data[t];
+}
+
+// A draw of the equation: a new value, kept in lastDraw, while drawRandom is
+// set; lastDraw again while it is clear.
+template <class G> double drawFor(RPNequation& eq, G draw) {
+    if (eq.drawRandom != 0) eq.lastDraw = draw();
+    return eq.lastDraw;
 }
 
 } // namespace
@@ -270,10 +286,10 @@ double evaluateAt(RPNequation& eq, int obs) {
             stack[++sp] = eq.armaTerms ? eq.armaTerms->historyValue(obs) : 0.0;
             break;
         case op::Rnd:
-            stack[++sp] = uniformDraw();
+            stack[++sp] = drawFor(eq, [] { return uniformDraw(); });
             break;
         case op::Nrnd:
-            stack[++sp] = drawStandardNormal();
+            stack[++sp] = drawFor(eq, [] { return drawStandardNormal(); });
             break;
         case op::Subexpression:
             stack[++sp] = subexpressionSlots.values[ip[1]];
@@ -282,13 +298,13 @@ double evaluateAt(RPNequation& eq, int obs) {
             subexpressionSlots.values[ip[1]] = stack[sp--];
             break;
         case op::Rextreme:
-            stack[++sp] = extremeValueDraw();
+            stack[++sp] = drawFor(eq, [] { return extremeValueDraw(); });
             break;
         case op::Rlogistic:
-            stack[++sp] = logisticDraw();
+            stack[++sp] = drawFor(eq, [] { return logisticDraw(); });
             break;
         case op::Rlaplace:
-            stack[++sp] = laplaceDraw();
+            stack[++sp] = drawFor(eq, [] { return laplaceDraw(); });
             break;
         case op::Seasonal:
             stack[++sp] = seasonalValue(ip[1], obs);
@@ -297,6 +313,7 @@ double evaluateAt(RPNequation& eq, int obs) {
         case op::Quarter:
         case op::Month:
         case op::Day:
+        case op::Weekday:
             stack[++sp] = calendarValue(code, obs + ip[1]);
             break;
         case op::MakeNA:
@@ -322,6 +339,25 @@ double evaluateAt(RPNequation& eq, int obs) {
         break;
             QUARIX_TERNARY_OPERATIONS(QUARIX_TERNARY_CASE)
 #undef QUARIX_TERNARY_CASE
+            // A parameterised draw takes its arguments off the stack, also
+            // when it gives lastDraw again.
+#define QUARIX_UNARY_DRAW_CASE(c, name)                                                            \
+    case c: {                                                                                      \
+        const double x = stack[sp];                                                                \
+        stack[sp] = drawFor(eq, [x, &e] { return elem::name::f(x, e); });                          \
+        break;                                                                                     \
+    }
+            QUARIX_UNARY_DRAW_OPERATIONS(QUARIX_UNARY_DRAW_CASE)
+#undef QUARIX_UNARY_DRAW_CASE
+#define QUARIX_BINARY_DRAW_CASE(c, name)                                                           \
+    case c: {                                                                                      \
+        const double a = stack[sp - 1], b = stack[sp];                                             \
+        stack[sp - 1] = drawFor(eq, [a, b, &e] { return elem::name::f(a, b, e); });                \
+        --sp;                                                                                      \
+        break;                                                                                     \
+    }
+            QUARIX_BINARY_DRAW_OPERATIONS(QUARIX_BINARY_DRAW_CASE)
+#undef QUARIX_BINARY_DRAW_CASE
         case op::BetaIncDer:
             stack[sp - 3] =
                 elem::BetaIncDer::f(stack[sp - 3], stack[sp - 2], stack[sp - 1], stack[sp], e);
@@ -1051,7 +1087,8 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         case op::Year:
         case op::Quarter:
         case op::Month:
-        case op::Day: {
+        case op::Day:
+        case op::Weekday: {
             const int k = ip[1];
             ++sp;
             generated(slots[sp], columns.column(sp), first, count,
@@ -1066,6 +1103,9 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         columnUnary<elem::name>(slots[sp], columns.column(sp), block);                             \
         break;
             QUARIX_UNARY_OPERATIONS(QUARIX_UNARY_CASE)
+            // A program that draws is evaluated one observation at a time
+            // above; its codes keep their cases here all the same.
+            QUARIX_UNARY_DRAW_OPERATIONS(QUARIX_UNARY_CASE)
 #undef QUARIX_UNARY_CASE
 #define QUARIX_BINARY_CASE(c, name)                                                                \
     case c:                                                                                        \
@@ -1073,6 +1113,7 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         --sp;                                                                                      \
         break;
             QUARIX_BINARY_OPERATIONS(QUARIX_BINARY_CASE)
+            QUARIX_BINARY_DRAW_OPERATIONS(QUARIX_BINARY_CASE)
 #undef QUARIX_BINARY_CASE
 #define QUARIX_TERNARY_CASE(c, name)                                                               \
     case c:                                                                                        \
@@ -1132,6 +1173,7 @@ bool evaluatesOnAnyThread(const RPNequation& eq) {
         case op::Quarter:
         case op::Month:
         case op::Day:
+        case op::Weekday:
         case op::MakeNA:
 #define QUARIX_PURE_CASE(c, name) case c:
             QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)

@@ -31,10 +31,11 @@ constexpr int ExportView = 21;
 constexpr int ReadProc = 101;
 constexpr int WriteProc = 102;
 constexpr int FillProc = 103;
+constexpr int MultipleWord = 37;
 
-// MULTIPLE and MULT are not among the words: no matrix view answers them,
-// so they are refused with error 187 as every other word without a view
-// (a multiple graph is LINE(M) and its kin, or the window's Mult button).
+// MULTIPLE and MULT (code 37) are words of the table that no view answers:
+// they build nothing and raise nothing (a multiple graph is LINE(M) and its
+// kin, or the window's Mult button).
 #define MATRIX_WORD(word, code)                                                                    \
     { word, code, code }
 const KeywordEntry MatrixViewWords[] = {
@@ -44,6 +45,7 @@ const KeywordEntry MatrixViewWords[] = {
     MATRIX_WORD("PLOT", 30),         MATRIX_WORD("BAR", 31),        MATRIX_WORD("SCAT", 32),
     MATRIX_WORD("XY", 33),           MATRIX_WORD("XYLINE", 33),     MATRIX_WORD("SPIKE", 34),
     MATRIX_WORD("HILO", 48),         MATRIX_WORD("ERRBAR", 38),     MATRIX_WORD("PIE", 39),
+    MATRIX_WORD("MULTIPLE", MultipleWord), MATRIX_WORD("MULT", MultipleWord),
     MATRIX_WORD("READ", ReadProc),   MATRIX_WORD("WRITE", WriteProc), MATRIX_WORD("FILL", FillProc),
     {nullptr, -1, -1},
 };
@@ -148,6 +150,10 @@ int BaseMatrix::runProc(int& code, const vstring* options, const vstring& argume
         if (!errorPending()) markModified();
         code = 0;
         return errorPending() ? 0 : 1;
+    case MultipleWord:
+        // Asks for no view: the window keeps what it shows.
+        code = UnknownViewCode;
+        return 1;
     default:
         if (isGraphView(code)) {
             // LINE(M) and its kin ask for a page of one graph per column;

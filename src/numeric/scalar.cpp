@@ -108,6 +108,16 @@ int isTempScalar(const object* item) {
     return !before(item, low) && !before(high, item) ? 1 : 0;
 }
 
+void releaseEvalValue(EvalValue& value) {
+    if (value.owned && value.value != nullptr && !isTempScalar(value.value)) {
+        if (auto* named = dynamic_cast<nobject*>(value.value))
+            named->discard();
+        else
+            delete value.value;
+    }
+    value = EvalValue{};
+}
+
 void destroyTempScalars() {
     if (!ringMade) return;
     Scalar* entries = ringEntries();

@@ -21,6 +21,7 @@
 // without a lock.
 #pragma once
 
+#include "core/eval_value.h"
 #include "core/nobject.h"
 
 class diskBuffer;
@@ -69,6 +70,10 @@ class Scalar : public nobject {
 Scalar* nextTempScalar(double value, int ringFlag = 0);
 // 1 when the object is an entry of the ring, else 0 (also for null).
 int isTempScalar(const object* item);
+// Releases a value handed out by an evaluation when the receiver owns it (a
+// named object through discard, any other by delete; an entry of the ring
+// never) and empties it; a value not owned is only forgotten.
+void releaseEvalValue(EvalValue& value);
 // Destroys the ring when it has been made; the exit routine calls it after
 // the last command. A later nextTempScalar makes a fresh ring.
 void destroyTempScalars();

@@ -371,8 +371,10 @@ TEST_F(ObjectViewsTest, GroupMembersByIndex) {
     ASSERT_EQ(group->count(), 2);
     EXPECT_EQ(run("do g1(1).displayname First"), 0);
     EXPECT_STREQ(displayName(*find("RESID")).text(), "First");
-    // A lagged member, or one beyond the members, is tried as an expression.
-    EXPECT_NE(run("do g1(2).displayname Lagged"), 0);
+    // A lagged member, or one beyond the members, is tried as an expression:
+    // the lagged one is RESID(-1), a temporary series that takes the label;
+    // there is no third member.
+    EXPECT_EQ(run("do g1(2).displayname Lagged"), 0);
     EXPECT_NE(run("do g1(3).displayname Beyond"), 0);
     EXPECT_STREQ(displayName(*find("RESID")).text(), "First");
 }

@@ -184,6 +184,12 @@ TEST_F(ExpressionTest, MissingValueRules) {
         {"@SQRT(-1)", NA, err::SquareRootOfNegative},
         {"10^400", NA, err::Overflow},
         {"NA+1", NA, 0},
+        // A negative base has a power only for whole exponents.
+        {"(-8)^0.5", NA, err::NegativeToNonIntegerPower},
+        {"(-X)^(1/3)", NA, err::NegativeToNonIntegerPower},
+        {"(-8)^2", 64, 0},
+        {"(-2)^-1", -0.5, 0},
+        {"(-8)^NA", NA, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -674,6 +680,44 @@ TEST_F(ExpressionTest, DistributionDrawsFollowTheObservations) {
     std::vector<std::uint16_t> errors(8);
     EXPECT_FALSE(evaluateBlock(eq, 0, 8, block.data(), errors.data()));
     EXPECT_EQ(one, block);
+}
+
+// With drawRandom cleared every draw gives the equation's last draw again,
+// whatever its arguments, and the generator does not move; set again, the
+// draws go on with the stream's next value.
+TEST_F(ExpressionTest, DrawRandomZeroRepeatsTheLastDraw) {
+    struct Case {
+        const char* formula;
+        double (*draw)();
+    } cases[] = {
+        {"RND", [] { return uniformDraw(); }},
+        {"NRND", [] { return drawStandardNormal(); }},
+        {"@REXTREME", [] { return extremeValueDraw(); }},
+        {"@RTDIST(5)", [] { return tDraw(5); }},
+        {"@RUNIF(1, 2)", [] { return uniformRangeDraw(1, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        seedRandom(321);
+        const double first = c.draw(), second = c.draw(), third = c.draw();
+        ASSERT_NE(first, second);
+        // X (1 at observation 0, 4 at observation 3) under the draw shows
+        // that the draw leaves one value for its arguments.
+        RPNequation eq;
+        parseAndCompile(eq, vstring((std::string("X + ") + c.formula).c_str()), 0);
+        ASSERT_FALSE(errorPending());
+        eq.bindData();
+        seedRandom(321);
+        EXPECT_EQ(evaluateAt(eq, 0), 1 + first);
+        eq.drawRandom = 0;
+        EXPECT_EQ(evaluateAt(eq, 0), 1 + first);
+        EXPECT_EQ(evaluateAt(eq, 3), 4 + first);
+        EXPECT_EQ(eq.lastDraw, first);
+        eq.drawRandom = 1;
+        EXPECT_EQ(evaluateAt(eq, 0), 1 + second);
+        EXPECT_EQ(evaluateAt(eq, 0), 1 + third);
+        EXPECT_FALSE(errorPending());
+    }
 }
 
 // Named subexpressions before the main text: each is computed at the

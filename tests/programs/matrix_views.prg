@@ -2,9 +2,8 @@
 ' its observations are 4), the covariance and correlation of the columns
 ' over the rows without NA (C1 with C3: 8.1875 and 0.992681), a symmetric
 ' matrix read as its full square, a vector, the graphs of the columns (LINE
-' with M is the page of view 40; M leaves ERRBAR single), MULT refused as
-' no view of a matrix, and the spreadsheet after a READ.
-' exit status 1
+' with M is the page of view 40; M leaves ERRBAR single), the spreadsheet
+' after a READ, and MULT, which shows nothing.
 create u 5
 matrix(5,3) m
 m.fill 1, 2, 3, 4, 10, 2, na, 5, 1, 3, 0.5, -1, 2, 2, 7

@@ -193,13 +193,20 @@ TEST_F(MatrixViewsTest, OptionMAsksForAPageBelowErrorBars) {
     }
 }
 
-TEST_F(MatrixViewsTest, MultipleIsNoMatrixWord) {
+// MULTIPLE and MULT are words of a matrix (code 37) that build no view,
+// raise nothing and ask for no view to be shown.
+TEST_F(MatrixViewsTest, MultipleWordsBuildNoView) {
     for (const char* word : {"MULTIPLE", "MULT"}) {
-        clearError();
-        EXPECT_EQ(viewCode(m_, vstring(word)), UnknownViewCode);
-        EXPECT_EQ(pendingErrorCode(), err::NotValidView) << word;
+        SCOPED_TRACE(word);
+        int code = viewCode(m_, vstring(word));
+        EXPECT_EQ(code, 37);
+        setProcedureView(nullptr);
+        EXPECT_EQ(m_.runProc(code, nullptr, vstring()), 1);
+        EXPECT_EQ(code, UnknownViewCode);
+        EXPECT_EQ(takeProcedureView(), nullptr);
+        EXPECT_EQ(m_.makeView(37, 0), nullptr);
+        EXPECT_FALSE(errorPending()) << pendingErrorCode();
     }
-    clearError();
     EXPECT_EQ(viewCode(m_, vstring("COV")), 6);
     EXPECT_EQ(viewCode(m_, vstring("CORR")), 5);
 }
