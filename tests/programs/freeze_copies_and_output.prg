@@ -1,6 +1,7 @@
 ' FREEZE of an object that is its own view (a graph, a table) keeps a
-' copy under the new name and leaves the object as it was; OUTPUT to a
-' base name freezes each printed view, a graph as well as a table.
+' copy under the new name and leaves the object as it was, as the COPY
+' procedure of a graph does; OUTPUT to a base name freezes each printed
+' view, a graph as well as a table.
 create u 4
 series x = @trend
 
@@ -13,6 +14,10 @@ show g2
 show gr1
 show t2
 show tab1
+
+' the COPY procedure of a graph makes the same stand-alone copy
+gr1.copy gr3
+show gr3
 
 ' printed views go to OT01 (the spreadsheet) and OT02 (the line graph)
 output ot
