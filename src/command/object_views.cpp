@@ -490,8 +490,16 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         object->addRef();
         view = object->view(code);
         object->dropRef();
-        // Printing or freezing that finds nothing to print or keep says so.
-        if (view == nullptr && !errorPending()) raiseNotAvailable();
+        // Printing or freezing that finds nothing to print or keep says so:
+        // an object without views (a scalar shows itself on the status line)
+        // has no view of that word; another that made none has none here.
+        if (view == nullptr && !errorPending()) {
+            if (isScalarLike(*object))
+                raiseErrorArgs(err::NotValidView, procWord.empty() ? vstring("DEFAULT") : procWord,
+                               vstring(object->nameText()));
+            else
+                raiseNotAvailable();
+        }
     }
     if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable &&
         view != object && dynamic_cast<DenseSheet*>(view) == nullptr) {
@@ -660,10 +668,12 @@ void CommandInterpreter::execFREEZE() {
     int savedView = 0;
     runObjectProc(ObjectLineFreeze, object, view, code, savedView);
     if (view != nullptr && view == object) {
-        // The class shows the object itself: there is no separate view to
-        // keep, and naming it would rename the object.
-        view = nullptr;
-        if (!errorPending()) raiseNotAvailable();
+        // The object is its own view (a graph, a table, a text): what is
+        // kept is a copy of it, so that naming the view names the copy and
+        // leaves the object as it was.
+        auto* self = dynamic_cast<viewObject*>(view);
+        view = self != nullptr && !errorPending() ? self->freezeCopy() : nullptr;
+        if (view == nullptr && !errorPending()) raiseNotAvailable();
     }
     finishObjectResult(object, nullptr, savedView);
     if (errorPending() || view == nullptr) return;
@@ -688,10 +698,7 @@ void CommandInterpreter::execFREEZE() {
             graph = copy.release();
             view = graph;
         }
-        graph->syncWithTemplate(0);
-        graph->setTemplate(nullptr);
-        for (Graph* member = graph->firstMember(); member != nullptr; member = graph->nextMember())
-            member->setTemplate(nullptr);
+        graph->standAlone();
     }
     if (auto* frozen = dynamic_cast<viewObject*>(view)) {
         frozen->hostWindow = nullptr;

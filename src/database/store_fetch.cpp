@@ -362,6 +362,13 @@ std::unique_ptr<group_spec> makeGroupSpec(var_list& group, bool withSeries) {
             if (o != nullptr && o->typeCode() == TypeSeries) spec->savedObjects.insert(o, false);
         }
     }
+    if (const GrpReportSpec* report = group.getReportSpec()) {
+        spec->setReportSpec(new GrpReportSpec(*report));
+        for (int i = 0; i < group.count(); ++i) {
+            const ReportEntrySpec* entry = group.storedEntryReportSpec(i);
+            spec->memberReports.emplace_back(entry != nullptr ? new ReportEntrySpec(*entry) : nullptr);
+        }
+    }
     setLabelRecord(*spec, labelRecord(group, false));
     return spec;
 }
@@ -452,6 +459,13 @@ bool fetchStoredGroup(HelperWF* holding, group_spec& spec, const vstring& alias,
     const vstring members(spec.specText);
     const vstring dataNames(spec.secondText);
     const vstring label(formattedLabel(spec));
+    // The report settings go with the definition: the stored specification
+    // is gone by the time the group is made again.
+    std::unique_ptr<GrpReportSpec> report;
+    if (const GrpReportSpec* stored = spec.getReportSpec()) report = std::make_unique<GrpReportSpec>(*stored);
+    std::vector<std::unique_ptr<ReportEntrySpec>> memberReports;
+    for (const std::unique_ptr<ReportEntrySpec>& entry : spec.memberReports)
+        memberReports.emplace_back(entry != nullptr ? std::make_unique<ReportEntrySpec>(*entry) : nullptr);
     std::vector<nobject*> embedded;
     for (int i = 0; i < spec.savedObjects.count; ++i)
         if (auto* item = dynamic_cast<nobject*>(spec.savedObjects.at(i)); item != nullptr && item->isNamed())
@@ -497,7 +511,15 @@ bool fetchStoredGroup(HelperWF* holding, group_spec& spec, const vstring& alias,
     if (errorPending()) return false;
     auto group = std::make_unique<series_list>(30);
     group->addNames(members, 0, 1, 1, 0, 0);
-    if (errorPending() || !group->rename(name, 0, 1)) return false;
+    if (errorPending()) return false;
+    if (report != nullptr) {
+        group->setReportSpec(report.release());
+        // Member settings only when they still line up with the members.
+        if (static_cast<int>(memberReports.size()) == group->count())
+            for (std::size_t i = 0; i < memberReports.size(); ++i)
+                group->setEntryReportSpec(static_cast<int>(i), memberReports[i].release());
+    }
+    if (!group->rename(name, 0, 1)) return false;
     nobject* made = group.release();
     if (!label.empty()) setLabelFromText(*made, label);
     if (hadWindow && !errorPending()) made->show(0, 0);

@@ -161,7 +161,7 @@ DenseTable* edfTestView(series& x, const sample* range, const vstring* options) 
     vstring hypothesis("Hypothesis: ");
     hypothesis.appendText(d->name());
     table->setCellTextAligned(0, row++, hypothesis, Left);
-    table->writeSampleHeader(used, row, false);
+    writeDateSampleHeader(*table, used, row, false);
     if (results.n != used.includedCount) {
         std::string text = std::to_string(results.n) + " observations used in EDF tests";
         if (d->hasFreeParameters()) text += " after adjusting for estimated parameter(s)";

@@ -455,6 +455,22 @@ std::unique_ptr<Graph> Graph::cloneGraph(GraphObject* newOwner) const {
     return copy;
 }
 
+void Graph::standAlone() {
+    syncWithTemplate(0);
+    setTemplate(nullptr);
+    for (Graph* member = firstMember(); member != nullptr; member = nextMember())
+        member->setTemplate(nullptr);
+}
+
+viewObject* Graph::freezeCopy() {
+    if (errorPending()) return nullptr;
+    std::unique_ptr<Graph> copy = cloneGraph(nullptr);
+    if (copy == nullptr || errorPending()) return nullptr;
+    copy->standAlone();
+    if (errorPending()) return nullptr;
+    return copy.release();
+}
+
 int Graph::rescaleAll(int base) {
     for (int i = 0; i < children().count(); ++i)
         if (GraphObject* child = children().at(i)) child->rescale(base);

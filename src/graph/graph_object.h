@@ -238,6 +238,15 @@ class Graph : public viewObject, public GraphObject {
     virtual std::unique_ptr<Graph> cloneGraph(GraphObject* newOwner) const;
     virtual int rescaleAll(int base);
 
+    // ---- freezing ----
+    // Binds the attributes to the template once, then drops the link to it
+    // (the members' too): the graph no longer follows, nor changes, the
+    // defaults of the object it was made from.
+    void standAlone();
+    // A stand-alone copy, as FREEZE keeps a graph; what the output
+    // redirection freezes a printed graph into.
+    viewObject* freezeCopy() override;
+
     // ---- members of a multiple graph ----
     // The member iteration shares one global position, so iterations do
     // not nest; a single graph yields itself once.

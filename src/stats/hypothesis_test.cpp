@@ -309,7 +309,7 @@ nobject* hypothesisTestView(const series& x, const vstring* options) {
     title.append(name.empty() ? vstring("Untitled") : name);
     table->writeWrappedText(row, title);
     ++row;
-    table->writeSampleHeader(used, row, false);
+    writeDateSampleHeader(*table, used, row, false);
 
     const double s = stats.stdDev;
     if (meanGiven) {

@@ -1,7 +1,6 @@
 // pcomp.cpp - principal components of a group (see pcomp.h).
 #include "stats/pcomp.h"
 
-#include "core/engine_clock.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/labels.h"
@@ -27,8 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -209,18 +206,6 @@ void saveEigenObject(const vstring& rawName, int type, int columns, int rows, co
     target->markModified();
 }
 
-void writeHeader(Table& t, const sample& s, int& row) {
-    const std::tm now = engineLocalTime(engineTimeSeconds());
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "Date: %02d/%02d/%02d   Time: %02d:%02d", now.tm_mon + 1,
-                  now.tm_mday, now.tm_year % 100, now.tm_hour, now.tm_min);
-    t.setCellTextAligned(0, row++, vstring(stamp), 0);
-    vstring line("Sample: ");
-    line.append(sample::formatText(s, 0, nullptr));
-    t.writeWrappedText(row, line);
-    ++row;
-}
-
 Table* pcompTable(const series_list& group, const sample& s, const PcompSettings& settings,
                   const Vector& lambda, const Matrix& v) {
     const int k = group.count();
@@ -229,7 +214,7 @@ Table* pcompTable(const series_list& group, const sample& s, const PcompSettings
     table->setColumnWidth(0, 190);
     table->setTitle(vstring("Principal Components"));
     int row = 0;
-    writeHeader(*table, s, row);
+    writeDateSampleHeader(*table, s, row, false);
     vstring what(settings.correlation ? "Correlation" : "Covariance");
     if (!settings.correlation && settings.dof) what.appendText(" (df adjusted)");
     what.appendText(" of ");

@@ -107,9 +107,15 @@ nobject* oneWayTabulationView(const series& x, const vstring* options) {
     title.append(nameOf(x));
     table->writeWrappedText(row, title);
     ++row;
-    sample header(*current);
-    if (record.keepNA == 0) header.excludeNAOfSeries(sampleMemberOf(x, 0));
-    table->writeSampleHeader(header, row, false);
+    // Kept, the NA observations count as the sample does; otherwise the
+    // header describes the sample without them.
+    if (record.keepNA != 0) {
+        table->writeSampleHeader(*current, row, false);
+    } else {
+        sample header(*current);
+        header.excludeNAOfSeries(sampleMemberOf(x, 0));
+        writeDateSampleHeader(*table, header, row, false);
+    }
     const int categories = mesh.categoryCount(0);
     vstring count("Number of categories: ");
     count.append(intToString(categories));

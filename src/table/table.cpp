@@ -393,13 +393,17 @@ void Table::writeWrappedText(int& row, const vstring& text) {
     }
 }
 
-void Table::writeSampleHeader(const sample& range, int& row, bool withRule) {
-    if (errorPending()) return;
+void Table::writeDateTimeRow(int& row) {
     const std::tm now = engineLocalTime(engineTimeSeconds());
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "Date: %02d/%02d/%02d   Time: %02d:%02d", now.tm_mon + 1,
                   now.tm_mday, now.tm_year % 100, now.tm_hour, now.tm_min);
     setCellTextAligned(0, row++, vstring(stamp), 0);
+}
+
+void Table::writeSampleHeader(const sample& range, int& row, bool withRule) {
+    if (errorPending()) return;
+    writeDateTimeRow(row);
     vstring line("Sample: ");
     line.append(sample::formatText(range, outputLowerCase, nullptr));
     writeWrappedText(row, line);
@@ -408,6 +412,23 @@ void Table::writeSampleHeader(const sample& range, int& row, bool withRule) {
     count.appendText(std::to_string(range.includedCount).c_str());
     setCellTextAligned(0, row++, count, 0);
     if (withRule) setRowLine(row++);
+}
+
+void writeDateSampleHeader(Table& table, const sample& range, int& row, bool withRule) {
+    if (errorPending()) return;
+    table.writeDateTimeRow(row);
+    // The description trims the copy's text and counts, not the caller's.
+    sample described(range);
+    if (errorPending()) return;
+    vstring lines[5];
+    described.makeOutputHeader(lines);
+    for (const vstring& line : lines) {
+        if (errorPending()) return;
+        if (line.empty()) continue;
+        table.writeWrappedText(row, line);
+        ++row;
+    }
+    if (withRule && !errorPending()) table.setRowLine(row++);
 }
 
 // ---------------------------------------------------------------------------

@@ -188,6 +188,9 @@ class Table : public viewObject {
     // date and time, the sample, the included observations and, asked for,
     // a rule row; the row ends on the row after them.
     void writeSampleHeader(const sample& range, int& row, bool withRule);
+    // The row "Date: mm/dd/yy   Time: hh:mm" of the engine's clock in
+    // column 0; the row ends on the next row.
+    void writeDateTimeRow(int& row);
 
     // ---- output ----
     // The table as fixed-width text, one line per element (no line ends).
@@ -237,3 +240,14 @@ class Table : public viewObject {
 
 // The 1-based "(row,column)" text of an index pair, as error 132 shows it.
 vstring tableIndexText(int row, int column);
+
+// The header rows of an output table whose sample was narrowed to the
+// observations with data, as estimation output writes them: the date and
+// time, then the sample's description lines (`sample::makeOutputHeader` of
+// a copy: "Sample:" or "Sample(adjusted):" with the range trimmed to its
+// included ends, "Included observations: n", "Excluded observations: m"
+// when some inside the range are left out, " after adjusting endpoints"
+// after the last line when the ends moved), each wrapped over as many rows
+// as the table's width needs, and, asked for, a rule row. The row ends on
+// the row after them; nothing is written while an error is pending.
+void writeDateSampleHeader(Table& table, const sample& range, int& row, bool withRule);

@@ -4,7 +4,8 @@
 // count and directory indices of the objects saved with it, the report
 // settings count s (-1 when there are none), the member count's low 16
 // bits, text 2. Records of files before version 800014 end before s, and
-// those before 800019 before the member count.
+// those before 800019 before the member count. With s >= 0 the report
+// settings follow s: the group's and s members' (see group_spec.h).
 #include "workfile/group_spec.h"
 
 #include "core/disk_buffer.h"
@@ -78,12 +79,10 @@ group_spec::group_spec(diskBuffer& record, workIOFile& file) : group_spec() {
         return;
     }
     if (s >= 0) {
-        // Report settings are read by the output module's readers, which
-        // this build does not have.
         memberCount = s;
-        delete record.getObject();
-        raiseErrorIfNone(err::NotYetImplemented);
-        return;
+        std::unique_ptr<GrpReportSpec> settings;
+        if (!readGroupReportSettings(record, s, settings, memberReports)) return;
+        setReportSpec(settings.release());
     }
     if (file.version() >= FirstVersionWithGroupSecondText) {
         const std::int16_t m = record.getShort();

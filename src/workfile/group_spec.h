@@ -10,6 +10,10 @@
 // names). It writes the one group layout of object_records.h as class 45,
 // or as class 31 when objects are saved with it, and reads both.
 //
+// A specification of a group with report settings keeps them: the group's
+// as the list's own (getReportSpec) and one per member in `memberReports`,
+// written after text 1 as the group's record writes them.
+//
 // The objects saved with a specification are loaded only when the shared
 // group storage mode has bit 0x20 (members stored with the group) set; the
 // reader clears that bit after loading them, and skips them otherwise.
@@ -18,7 +22,9 @@
 #include "core/object_list.h"
 #include "core/vstring.h"
 #include "workfile/member_list.h"
+#include "workfile/report_spec.h"
 
+#include <memory>
 #include <vector>
 
 class diskBuffer;
@@ -54,6 +60,9 @@ class group_spec : public var_list {
     int storeOption = 0;     // the option letter of the store, 0 when cleared
     int memberCount = 0;     // the members the specification names
     objectList savedObjects; // the objects saved with it; not owning
+    // With report settings, one entry per member the record names (null for
+    // a member without); empty otherwise.
+    std::vector<std::unique_ptr<ReportEntrySpec>> memberReports;
 
   private:
     std::vector<nobject*> loadedUnnamed_; // loaded with the record and named nowhere: owned

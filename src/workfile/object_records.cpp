@@ -251,12 +251,19 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
     GrpReportSpec* report = list.getReportSpec();
     const bool withObjects = recordClass == RecordClassGroupSpecWithMembers;
     const int k = withObjects && savedObjects != nullptr ? savedCount : 0;
-    // With report settings: the group's link and one link per member.
-    const int reportLinks = report != nullptr ? 1 + list.count() : 0;
-    if (report != nullptr && list.count() > 32767) {
+    // A stored specification counts the members it names and keeps their
+    // entry settings itself; its list part stays empty until the database
+    // layer fetches them.
+    const auto* spec = dynamic_cast<const group_spec*>(&list);
+    const int members = spec != nullptr ? spec->memberCount : list.count();
+    const int entries =
+        report == nullptr ? 0 : spec != nullptr ? static_cast<int>(spec->memberReports.size()) : list.count();
+    if (entries > 32767) {
         raiseError(err::NotWorkfileFormat);
         return 0;
     }
+    // With report settings: the group's link and one link per member.
+    const int reportLinks = report != nullptr ? 1 + entries : 0;
     const std::int64_t size = GroupRecordBaseSize + (withObjects ? 4 + 4 * std::int64_t(k) : 0) +
                               RecordLinkSize * std::int64_t(reportLinks);
     diskBuffer record(file, recordClass, size);
@@ -269,15 +276,14 @@ int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstr
     if (report == nullptr) {
         record.putShort(-1); // no report settings
     } else {
-        record.putShort(static_cast<std::int16_t>(list.count()));
+        record.putShort(static_cast<std::int16_t>(entries));
         record.putReportSpec(report, true);
-        for (int i = 0; i < list.count() && !errorPending(); ++i)
-            record.putReportSpec(const_cast<ReportEntrySpec*>(list.storedEntryReportSpec(i)), false);
+        for (int i = 0; i < entries && !errorPending(); ++i) {
+            const ReportEntrySpec* entry = spec != nullptr ? spec->memberReports[std::size_t(i)].get()
+                                                           : list.storedEntryReportSpec(i);
+            record.putReportSpec(const_cast<ReportEntrySpec*>(entry), false);
+        }
     }
-    // A stored specification counts the members it names; its list part
-    // stays empty until the database layer fetches them.
-    const auto* spec = dynamic_cast<const group_spec*>(&list);
-    const int members = spec != nullptr ? spec->memberCount : list.count();
     record.putShort(static_cast<std::int16_t>(members & 0xFFFF));
     putTextLink(record, file, text2);
     if (errorPending()) return 0;
@@ -297,6 +303,33 @@ int saveGroupRecord(series_list& group, workIOFile& file, DiskLink& out) {
     return writeGroupRecord(group, file, out, members, sources, RecordClassGroup, nullptr, 0);
 }
 
+bool readGroupReportSettings(diskBuffer& record, int s, std::unique_ptr<GrpReportSpec>& group,
+                             std::vector<std::unique_ptr<ReportEntrySpec>>& members) {
+    if (errorPending()) return false;
+    object* settings = record.getObject();
+    group.reset(dynamic_cast<GrpReportSpec*>(settings));
+    if (group == nullptr) {
+        delete settings;
+        raiseErrorIfNone(err::NotWorkfileFormat);
+        return false;
+    }
+    members.clear();
+    for (int i = 0; i < s && !errorPending(); ++i) {
+        object* read = record.getObject();
+        auto* entry = dynamic_cast<ReportEntrySpec*>(read);
+        if (read != nullptr && (entry == nullptr || dynamic_cast<GrpReportSpec*>(read) != nullptr)) {
+            delete read;
+            raiseError(err::NotWorkfileFormat);
+            break;
+        }
+        members.emplace_back(entry);
+    }
+    if (!errorPending()) return true;
+    group.reset();
+    members.clear();
+    return false;
+}
+
 series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
     if (errorPending()) return nullptr;
     record.setPosition(0);
@@ -313,28 +346,13 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
         reportError();
     } else if (file.version() >= FirstVersionWithGroupReportSpecs) {
         const std::int16_t s = record.getShort();
-        if (s >= 0 && !errorPending()) {
-            // The group's settings, then one member's settings per link; a
-            // link of any other class is a damaged record.
-            object* settings = record.getObject();
-            auto* spec = dynamic_cast<GrpReportSpec*>(settings);
-            if (spec == nullptr) {
-                delete settings;
-                raiseErrorIfNone(err::NotWorkfileFormat);
-            } else {
-                group->setReportSpec(spec);
-            }
-            for (int i = 0; i < s && !errorPending(); ++i) {
-                object* read = record.getObject();
-                if (read == nullptr) continue;
-                auto* entry = dynamic_cast<ReportEntrySpec*>(read);
-                if (entry == nullptr || dynamic_cast<GrpReportSpec*>(read) != nullptr) {
-                    delete read;
-                    raiseError(err::NotWorkfileFormat);
-                } else {
-                    group->setEntryReportSpec(i, entry); // one past the members is freed
-                }
-            }
+        std::unique_ptr<GrpReportSpec> settings;
+        std::vector<std::unique_ptr<ReportEntrySpec>> entries;
+        if (s >= 0 && !errorPending() && readGroupReportSettings(record, s, settings, entries)) {
+            group->setReportSpec(settings.release());
+            // Members from index s on get none; settings past the members go.
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                group->setEntryReportSpec(static_cast<int>(i), entries[i].release());
         }
     }
     if (errorPending()) {

@@ -29,8 +29,12 @@
 #include "numeric/numeric_container.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class BaseMatrix;
+class GrpReportSpec;
+class ReportEntrySpec;
 class dblArray;
 class nobject;
 class sample;
@@ -53,9 +57,10 @@ BaseMatrix* readNumericRecord(diskBuffer& record, workIOFile& file);
 // The one layout of the three: text 1, for class 31 the count and directory
 // indices of the objects saved with it (each saved here through its own
 // records), the report-settings count s (-1 without settings) and, when s
-// >= 0, the links of the group's settings and of s entry settings, the
-// member count's low 16 bits, text 2. Report settings cannot be written by
-// this build: a list that has them raises 400. 1 on success.
+// >= 0, the links of the group's settings and of s entry settings (an
+// empty link for a member without), the member count's low 16 bits, text 2.
+// For a group s is its member count; a stored specification writes the
+// entry settings it holds. 1 on success.
 int writeGroupRecord(var_list& list, workIOFile& file, DiskLink& out, const vstring& text1,
                      const vstring& text2, int recordClass, nobject* const* savedObjects,
                      int savedCount);
@@ -67,3 +72,9 @@ int saveGroupRecord(series_list& group, workIOFile& file);
 // active workfile; a name that no longer resolves is reported at once and
 // the group keeps the members found.
 series_list* readGroupRecord(diskBuffer& record, workIOFile& file);
+// The report settings of a group record after its count s >= 0: the
+// group's (class 40), then s member links (class 41, or empty for a member
+// without). A missing group link or a link of the other class is error 51;
+// false with the error pending.
+bool readGroupReportSettings(diskBuffer& record, int s, std::unique_ptr<GrpReportSpec>& group,
+                             std::vector<std::unique_ptr<ReportEntrySpec>>& members);

@@ -1,4 +1,8 @@
 // report_spec.cpp - defaults and records of the group report settings.
+//
+// The readers check what they read before a report lays itself out by it:
+// a file (or a database blob) with kinds, modes, counts or digits outside
+// what the settings can hold is error 51, never a report built from them.
 #include "workfile/report_spec.h"
 
 #include "core/disk_buffer.h"
@@ -54,6 +58,30 @@ bool getRows(diskBuffer& record, ReportEntrySpec& spec) {
     return !errorPending();
 }
 
+// Settings a report can work with: a transformation of one kind (or none),
+// a frequency conversion of one kind (or none), and digits that are
+// automatic, the table default, 0 to 12 decimals or a width of 1 to 15.
+bool plausibleRows(const ReportEntrySpec& spec) {
+    namespace rf = reportformat;
+    constexpr std::uint32_t conversions = rf::transformThenAverage | rf::sumThenTransform | rf::firstPeriod |
+                                          rf::lastPeriod | rf::averageThenTransform | rf::conversionDefault;
+    for (int r = 0; r < StoredRowCount; ++r) {
+        const std::uint32_t format = spec.rowFormat[r];
+        const std::uint32_t transform = format & rf::transformMask;
+        const std::uint32_t conversion = format & ~rf::transformMask;
+        if ((transform & (transform - 1)) != 0) return false;
+        if ((conversion & ~conversions) != 0 || (conversion & (conversion - 1)) != 0) return false;
+        const int d = spec.rowDigits[r];
+        if (d != ReportDigitsAuto && d != ReportDigitsDefault && (d < -15 || d > 12)) return false;
+    }
+    return true;
+}
+
+bool plausibleColumnKind(int kind) {
+    return kind == ReportColumnsAnnual || kind == ReportColumnsQuarterly || kind == ReportColumnsMonthly ||
+           kind == ReportColumnsNone || kind == ReportColumnsNative;
+}
+
 object* entryReader(diskBuffer& record, workIOFile& file, object*) {
     return ReportEntrySpec::read(record, file);
 }
@@ -86,6 +114,7 @@ ReportEntrySpec* ReportEntrySpec::read(diskBuffer& record, workIOFile& file) {
     auto* made = new ReportEntrySpec();
     if (getRows(record, *made) && file.version() >= FirstVersionWithReportHeadings)
         made->heading = getOptionalText(record);
+    if (!errorPending() && !plausibleRows(*made)) raiseError(err::NotWorkfileFormat);
     if (!errorPending()) return made;
     delete made;
     return nullptr;
@@ -135,6 +164,13 @@ GrpReportSpec* GrpReportSpec::read(diskBuffer& record, workIOFile& file) {
         made->font = record.getFont(stored) ? stored : tableFont;
         made->naLabel = record.getString();
     }
+    // Checked before any report lays itself out by them.
+    if (!errorPending() &&
+        (!plausibleRows(*made) || !plausibleColumnKind(made->columnKinds[0]) ||
+         !plausibleColumnKind(made->columnKinds[1]) || made->sampleMode < 0 || made->sampleMode > 2 ||
+         made->yearsPerRow < 1 || made->obsPerRow < 1 || made->useDisplayNames < 0 ||
+         made->useDisplayNames > 1))
+        raiseError(err::NotWorkfileFormat);
     if (!errorPending()) return made;
     delete made;
     return nullptr;

@@ -26,6 +26,7 @@
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "workfile/object_records.h"
+#include "workfile/report_spec.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -267,10 +268,23 @@ void series_list::redefine(const vstring& text) {
     series_list fresh(30);
     fresh.addNames(text, 0, 1, 1, 1, 0);
     if (errorPending()) return;
-    // Report settings cannot be carried over to the new members in this build.
-    if (getReportSpec() != nullptr) {
-        raiseError(err::NotYetImplemented);
-        return;
+    if (const GrpReportSpec* report = getReportSpec()) {
+        // Each new member takes the settings of the first old member of the
+        // same series and lag that still has some (which loses them, so a
+        // repeated member does not take them twice); the others get defaults.
+        fresh.setReportSpec(new GrpReportSpec(*report));
+        for (int i = 0; i < fresh.count(); ++i) {
+            const MemberEntry& member = fresh.entryAt(i);
+            ReportEntrySpec* kept = nullptr;
+            for (int j = 0; j < count() && kept == nullptr; ++j) {
+                const MemberEntry& old = entryAt(j);
+                if (old.report == nullptr || old.object != member.object || old.offset != member.offset)
+                    continue;
+                kept = new ReportEntrySpec(*old.report);
+                setEntryReportSpec(j, nullptr);
+            }
+            fresh.setEntryReportSpec(i, kept != nullptr ? kept : new ReportEntrySpec());
+        }
     }
     copyFrom(fresh);
     markModified();

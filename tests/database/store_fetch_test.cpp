@@ -13,6 +13,7 @@
 #include "platform/database.h"
 #include "ui/headless_ui.h"
 #include "workfile/member_list.h"
+#include "workfile/report_spec.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -351,6 +352,38 @@ TEST_F(StoreFetch, GroupAsOneObjectBringsItsSeries) {
     ASSERT_EQ(run("FETCH(G=D) G"), 0);
     EXPECT_EQ(find("G"), nullptr);
     EXPECT_EQ(static_cast<series*>(find("X"))->values()[5], 5.0);
+}
+
+// A group with report settings stored as one object (G=T) or as its
+// definition (G=L) comes back with the group's and each member's settings.
+TEST_F(StoreFetch, GroupReportSettingsTravelWithTheDefinition) {
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    ASSERT_EQ(run("SERIES Y = 2"), 0);
+    for (const char* letter : {"T", "L"}) {
+        SCOPED_TRACE(letter);
+        ASSERT_EQ(run("GROUP G X Y"), 0);
+        auto* g = dynamic_cast<var_list*>(find("G"));
+        ASSERT_NE(g, nullptr);
+        g->reportSpecCreating(4)->naLabel = vstring("n.a.");
+        ReportEntrySpec& y = *g->entryReportSpec(1);
+        y.heading = vstring("Rates");
+        y.rowDigits[1] = 4;
+        ASSERT_EQ(run((std::string("STORE(G=") + letter + ") G").c_str()), 0);
+        ASSERT_EQ(run("DELETE G"), 0);
+        ASSERT_EQ(run((std::string("FETCH(G=") + (letter[0] == 'T' ? "B" : "L") + ") G").c_str()), 0);
+        auto* back = dynamic_cast<var_list*>(find("G"));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->count(), 2);
+        ASSERT_NE(back->getReportSpec(), nullptr);
+        EXPECT_STREQ(back->getReportSpec()->naLabel.text(), "n.a.");
+        EXPECT_EQ(back->getReportSpec()->obsPerRow, 4);
+        EXPECT_EQ(back->storedEntryReportSpec(0), nullptr); // X had none
+        const ReportEntrySpec* rates = back->storedEntryReportSpec(1);
+        ASSERT_NE(rates, nullptr);
+        EXPECT_STREQ(rates->heading.value_or(vstring("none")).text(), "Rates");
+        EXPECT_EQ(rates->rowDigits[1], 4);
+        ASSERT_EQ(run("DELETE G"), 0);
+    }
 }
 
 // The group storage dialog's boxes from a mode and the mode from the boxes.

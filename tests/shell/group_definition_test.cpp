@@ -6,6 +6,7 @@
 // question takes the headless layer's queued answer.
 #include "shell/series_windows.h"
 
+#include "workfile/report_spec.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 
@@ -61,6 +62,22 @@ TEST_F(GroupDefinitionTest, AppliedTextRedefinesTheGroup) {
     EXPECT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_EQ(members(*group_), "X Y(-1) LOG(Z) W");
     EXPECT_EQ(screen.changed, 0);
+}
+
+// The screen's text applied to a group with report settings: Y(-1) keeps
+// its settings, the new member W gets the defaults.
+TEST_F(GroupDefinitionTest, AppliedTextKeepsTheReportSettingsOfMembersThatStay) {
+    group_->reportSpecCreating(1);
+    group_->entryReportSpec(1)->heading = vstring("Lagged Y");
+    GroupDefScreen screen(*group_);
+    edit(screen, header() + "Y(-1)\r\nW\r\n");
+    screen.applyText();
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(members(*group_), "Y(-1) W");
+    ASSERT_NE(group_->storedEntryReportSpec(0), nullptr);
+    EXPECT_STREQ(group_->storedEntryReportSpec(0)->heading.value_or(vstring("none")).text(), "Lagged Y");
+    ASSERT_NE(group_->storedEntryReportSpec(1), nullptr);
+    EXPECT_FALSE(group_->storedEntryReportSpec(1)->heading.has_value());
 }
 
 TEST_F(GroupDefinitionTest, OnlyTheHeaderLineIsSkipped) {

@@ -83,6 +83,52 @@ TEST_F(GroupSpecTest, ASpecificationSavesAsClass45AndASecondSaveIsIdentical) {
     EXPECT_EQ(again, b);
 }
 
+// A specification of a group with report settings: s = 3 after text 1,
+// the group's settings and one link per member (empty for a member
+// without); read back with them, and saved again to the same bytes.
+TEST_F(GroupSpecTest, ReportSettingsFollowTextOneAndComeBackTheSame) {
+    workfile* wf = annualWorkfile("2001", "2003");
+    group_spec* spec = makeSpec("GS");
+    spec->setReportSpec(new GrpReportSpec(1));
+    spec->getReportSpec()->naLabel = vstring("n.a.");
+    spec->memberReports.emplace_back(new ReportEntrySpec());
+    spec->memberReports.back()->heading = vstring("Level");
+    spec->memberReports.emplace_back(nullptr);
+    spec->memberReports.emplace_back(new ReportEntrySpec());
+    const std::string first = path("report.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(first.c_str())), 1) << pendingErrorCode();
+    const Bytes b = readBytes(first);
+    const std::size_t e = entryOf(b, "GS");
+    ASSERT_NE(e, 0u);
+    EXPECT_EQ(le32(b, e + 2), 58 + 18 * 3);
+    const Bytes record = recordOf(b, e);
+    EXPECT_EQ(le16(record, 18), 3);
+    EXPECT_EQ(le16(record, 20), RecordClassGroupReportSpec);
+    EXPECT_EQ(le16(record, 38), RecordClassReportEntrySpec);
+    EXPECT_EQ(le16(record, 56), 0); // the second member has none
+    EXPECT_EQ(le16(record, 74), RecordClassReportEntrySpec);
+    EXPECT_EQ(le16(record, 92), 3); // members
+    EXPECT_EQ(le16(record, 94), RecordClassCommandString);
+
+    workfile* back = nullptr;
+    ASSERT_EQ(open(first, back), 0);
+    group_spec* read = findSpec(back, "GS");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->memberCount, 3);
+    EXPECT_STREQ(read->secondText.text(), "X Y Z");
+    ASSERT_NE(read->getReportSpec(), nullptr);
+    EXPECT_STREQ(read->getReportSpec()->naLabel.text(), "n.a.");
+    ASSERT_EQ(read->memberReports.size(), 3u);
+    ASSERT_NE(read->memberReports[0], nullptr);
+    EXPECT_STREQ(read->memberReports[0]->heading.value_or(vstring("none")).text(), "Level");
+    EXPECT_EQ(read->memberReports[1], nullptr);
+    EXPECT_NE(read->memberReports[2], nullptr);
+
+    const std::string second = path("again.wf1");
+    ASSERT_EQ(saveToFile(*back, vstring(second.c_str())), 1) << pendingErrorCode();
+    EXPECT_EQ(readBytes(second), b);
+}
+
 TEST_F(GroupSpecTest, ObjectsSavedWithItLoadOnlyWhenTheStorageModeAsks) {
     for (const bool load : {false, true}) {
         SCOPED_TRACE(load);

@@ -968,8 +968,9 @@ TEST_F(GroupRecordsTest, ReportSettingsSaveAndReopenByteForByte) {
 }
 
 // Damaged settings end the group's reading with error 51: a row count
-// other than 2, a column kind count above 2, and a class-40 link where a
-// member's class-41 link belongs.
+// other than 2, a column kind count above 2, a class-40 link where a
+// member's class-41 link belongs, and values no report can lay itself out
+// by (digits, formats, column kinds, modes and counts out of their range).
 TEST_F(GroupRecordsTest, DamagedReportSettingsAreRefused) {
     series_list group;
     group.addNames(vstring("X"), 0, 1, 1, 0, 0);
@@ -992,6 +993,16 @@ TEST_F(GroupRecordsTest, DamagedReportSettingsAreRefused) {
         {"group row count 0", groupSpecAt, {0, 0}},
         {"column kind count 7", groupSpecAt + 2 + 52, {7, 0}},
         {"a group link for the member", links + 18, {40, 0, 136, 0, 0, 0}},
+        {"entry digits 13", entryAt + 6, {13, 0, 0, 0}},
+        {"entry digits -16", entryAt + 32, {0xF0, 0xFF, 0xFF, 0xFF}},
+        {"entry two transformations", entryAt + 2, {0x03, 0x40, 0, 0}},
+        {"entry two conversions", entryAt + 28, {0x20, 0x41, 0, 0}},
+        {"entry format beyond the conversions", entryAt + 2, {0x20, 0x00, 0x01, 0}},
+        {"group column kind 7", groupSpecAt + 56, {7, 0}},
+        {"group sample mode 3", groupSpecAt + 60, {3, 0}},
+        {"group years per row 0", groupSpecAt + 62, {0, 0}},
+        {"group observations per row -1", groupSpecAt + 64, {0xFF, 0xFF}},
+        {"group display names 2", groupSpecAt + 66, {2, 0}},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.what);

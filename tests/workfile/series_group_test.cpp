@@ -13,6 +13,7 @@
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
 #include "workfile/member_list.h"
+#include "workfile/report_spec.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -288,6 +289,45 @@ TEST_F(SeriesGroupTest, RedefineWithABadListLeavesTheGroupAsItWas) {
     EXPECT_EQ(h->count(), 1);
 }
 
+// A group redefined from X Y to Y Z: Y keeps its settings, Z gets the
+// defaults, the group's own settings stay. A member repeated takes the old
+// settings once; a lag of X is another member than X.
+TEST_F(SeriesGroupTest, RedefineKeepsTheReportSettingsOfTheMembersThatStay) {
+    makeSeries("Z", XValues);
+    series_list* g = namedGroup("G", "X Y");
+    g->reportSpecCreating(1)->rowLabels[0] = vstring("Prices");
+    g->entryReportSpec(0)->heading = vstring("Level of X");
+    ReportEntrySpec& y = *g->entryReportSpec(1);
+    y.heading = vstring("Rates");
+    y.rowFormat[0] = reportformat::averageThenTransform | reportformat::percentChange;
+    y.rowDigits[0] = 3;
+
+    g->redefine(vstring("Y Z Y X(-1)"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    EXPECT_EQ(labels(*g), (std::vector<std::string>{"Y", "Z", "Y", "X(-1)"}));
+    ASSERT_NE(g->getReportSpec(), nullptr);
+    EXPECT_STREQ(g->getReportSpec()->rowLabels[0].value_or(vstring("none")).text(), "Prices");
+    const ReportEntrySpec* kept = g->storedEntryReportSpec(0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept->heading.value_or(vstring("none")).text(), "Rates");
+    EXPECT_EQ(kept->rowFormat[0], reportformat::averageThenTransform | reportformat::percentChange);
+    EXPECT_EQ(kept->rowDigits[0], 3);
+    const ReportEntrySpec defaults;
+    for (int i : {1, 2, 3}) {
+        SCOPED_TRACE(i);
+        const ReportEntrySpec* fresh = g->storedEntryReportSpec(i);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_FALSE(fresh->heading.has_value());
+        EXPECT_EQ(fresh->rowFormat[0], defaults.rowFormat[0]);
+        EXPECT_EQ(fresh->rowDigits[0], ReportDigitsDefault);
+    }
+    // A group without report settings gets none from a redefinition.
+    series_list* h = namedGroup("H", "X");
+    h->redefine(vstring("X Y"));
+    EXPECT_EQ(h->getReportSpec(), nullptr);
+    EXPECT_EQ(h->storedEntryReportSpec(1), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Data members
 
@@ -520,6 +560,32 @@ TEST_F(GroupFileTest, SavedGroupComesBackAndSavesAgainToTheSameBytes) {
     const auto b = readBytes(second);
     ASSERT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
+}
+
+// A redefined group with report settings saves, reopens with them and
+// saves again to the same bytes.
+TEST_F(GroupFileTest, ReportSettingsOfARedefinedGroupComeBackAndSaveAgainToTheSameBytes) {
+    makeSeries("Z", XValues);
+    series_list* g = namedGroup("G", "X Y");
+    g->reportSpecCreating(1)->naLabel = vstring("n.a.");
+    g->entryReportSpec(1)->heading = vstring("Rates");
+    g->redefine(vstring("Y Z"));
+    ASSERT_FALSE(errorPending()) << pendingErrorCode();
+    const std::string first = path("first.wf1");
+    ASSERT_EQ(saveToFile(*wf_, vstring(first.c_str())), 1) << pendingErrorCode();
+    workfile* back = reopen(first);
+    auto* read = dynamic_cast<series_list*>(back->findObject("G", 0, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(labels(*read), (std::vector<std::string>{"Y", "Z"}));
+    ASSERT_NE(read->getReportSpec(), nullptr);
+    EXPECT_STREQ(read->getReportSpec()->naLabel.text(), "n.a.");
+    ASSERT_NE(read->storedEntryReportSpec(0), nullptr);
+    EXPECT_STREQ(read->storedEntryReportSpec(0)->heading.value_or(vstring("none")).text(), "Rates");
+    ASSERT_NE(read->storedEntryReportSpec(1), nullptr);
+    EXPECT_FALSE(read->storedEntryReportSpec(1)->heading.has_value());
+    const std::string second = path("second.wf1");
+    ASSERT_EQ(saveToFile(*back, vstring(second.c_str())), 1) << pendingErrorCode();
+    EXPECT_TRUE(readBytes(first) == readBytes(second));
 }
 
 } // namespace
