@@ -239,6 +239,13 @@ int objectList::deleteByName(const char* name, int cls, bool report) {
         raiseErrorTexts(err::CannotRenameOrDelete, item->nameText(), nullptr);
         return 0;
     }
+    // A window never outlives its object: whatever shows it closes first
+    // (a fetch or copy that replaces an object deletes it through here).
+    if (named != nullptr && windowServices().closeObjectWindows != nullptr) {
+        windowServices().closeObjectWindows(item);
+        slot = findEntryByName(name, cls, false);
+        if (slot == nullptr || *slot != item) return 1;
+    }
     removeEntry(slot);
     delete item;
     return 1;

@@ -79,6 +79,12 @@ int checkArmaTerm(const std::string& word, int& count) {
     const vstring lagText(lag.c_str());
     const int value = evalIntegerExpression(lagText);
     if (errorPending()) return 0;
+    // A lag is a whole number: AR(1.5) is refused, not read as AR(1).
+    if (evalScalarExpression(lagText.text()) != value) {
+        if (!errorPending())
+            raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), vstring(word.c_str()));
+        return 0;
+    }
     if (value <= 0) {
         raiseError(err::NonPositiveArmaTerm);
         return 0;

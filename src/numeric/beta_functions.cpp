@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double logBeta(double a, double b) {
     if (errorPending()) return NA;
@@ -29,9 +30,10 @@ double logBeta(double a, double b) {
 double betaFunction(double a, double b) {
     double l = logBeta(a, b);
     if (isNA(l) || errorPending()) return NA;
-    if (l < -300.0) return 0.0;
     if (l > 300.0) raiseErrorIfNone(err::Overflow);
-    return std::exp(l);
+    // Small values are given down to the smallest normal double, 0 below.
+    const double value = std::exp(l);
+    return value < std::numeric_limits<double>::min() ? 0.0 : value;
 }
 
 double incompleteBeta(double x, double a, double b) {

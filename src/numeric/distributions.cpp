@@ -21,6 +21,7 @@
 #include "numeric/inverse_incomplete_gamma.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -167,8 +168,20 @@ constexpr RationalTable Far = join(FarP, FarQ);
 double normalDensity(double x) {
     if (isNA(x)) return NA;
     double e = -x * x / 2.0;
-    if (e <= -80.0) return 0.0;
-    return std::exp(e) * InvSqrtTwoPi;
+    if (e > -80.0) return std::exp(e) * InvSqrtTwoPi;
+    // In the far tails the rounding of x² would cost digits (its error is
+    // multiplied by x²/2 in the result), so x² is taken as its rounded
+    // value p plus the exact rounding error (Veltkamp's split of x). The
+    // density is given down to the smallest normal double, 0 below it.
+    const double a = std::fabs(x);
+    if (a > 38.0) return 0.0;
+    const double c = 134217729.0 * a;
+    const double hi = c - (c - a);
+    const double lo = a - hi;
+    const double p = a * a;
+    const double rounding = ((hi * hi - p) + 2.0 * hi * lo) + lo * lo;
+    const double d = std::exp(-0.5 * p) * (1.0 - 0.5 * rounding) * InvSqrtTwoPi;
+    return d < std::numeric_limits<double>::min() ? 0.0 : d;
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -105,9 +106,19 @@ void DenseSheet::readRecord(diskBuffer& record, workIOFile& file) {
 
     const DiskLink& link = record.link();
     const std::int64_t fixed = record.size();
+    // The signs are checked before the product: a damaged count must not
+    // overflow the size it is compared with.
+    if (columns < 0 || rows < 0) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     const std::int64_t cells = std::int64_t(columns) * rows;
+    if (cells > std::numeric_limits<std::int64_t>::max() / std::int64_t(sizeof(DenseCell))) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     const std::int64_t blockBytes = cells * std::int64_t(sizeof(DenseCell));
-    if (columns < 0 || rows < 0 || blockBytes != link.blockSize ||
+    if (blockBytes != link.blockSize ||
         fixed < TableRecordHeadSize + 2 * std::int64_t(columns) + 2 * std::int64_t(rows)) {
         raiseError(err::NotWorkfileFormat);
         return;

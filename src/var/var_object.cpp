@@ -276,6 +276,18 @@ int VAR::save(workIOFile& file) {
         cointRank = johansenSpec->cointRank;
         trendCase = johansenSpec->trendCase;
     }
+    if (!estimated) {
+        // The counts of a VAR without estimates are written as its lag
+        // text gives them, so the record is consistent when read back.
+        std::vector<int> lags;
+        parseLagIntervals(lagText, lags);
+        if (errorPending()) {
+            clearError();
+        } else {
+            lagCount = static_cast<int>(lags.size());
+            maxLag = lags.empty() ? 0 : lags.back();
+        }
+    }
     diskBuffer record(file, RecordClassVar, VarRecordSize);
     putText(record, endogenousText);
     putText(record, exogenousText);
@@ -427,6 +439,12 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
         maxLag = expectedMax;
         if (varType == 1) estimated = 0;
         johansenSpec = std::make_unique<JohansenSpec>(this);
+    } else if (!estimated) {
+        // Without estimates nothing is indexed by the counts: they follow
+        // the lag text (a new VAR keeps its default text "1 2" with counts
+        // of 0, and files saved so must open).
+        lagCount = expectedCount;
+        maxLag = expectedMax;
     } else if (lagCount != expectedCount || maxLag != expectedMax) {
         damaged();
         return;

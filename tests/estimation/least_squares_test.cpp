@@ -947,6 +947,11 @@ TEST_F(LeastSquares, SpecificationAndDataErrors) {
         const char* argument;
     } cases[] = {
         {MethodCode::LeastSquares, "Y C X AR(0)", {}, nullptr, err::NonPositiveArmaTerm, ""},
+        // A lag that is not a whole number is refused, not truncated.
+        {MethodCode::LeastSquares, "Y C X AR(1.5)", {}, nullptr,
+         err::IllegalLagSpecificationNamed, "AR(1.5)"},
+        {MethodCode::LeastSquares, "Y C X MA(2/3)", {}, nullptr,
+         err::IllegalLagSpecificationNamed, "MA(2/3)"},
         {MethodCode::LeastSquares, many, {}, nullptr, err::TooManyArmaTerms, ""},
         {MethodCode::LeastSquares,
          "Y C(1)*X",

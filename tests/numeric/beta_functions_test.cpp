@@ -33,6 +33,14 @@ TEST_F(BetaFunctionsTest, BetaFunctionAndItsLogarithm) {
     EXPECT_TRUE(closeRelative(betaFunction(0.001, 0.001), 1999.9967149352281, 1e-13));
     EXPECT_TRUE(closeRelative(logBeta(2.5, 3.5), -3.3018352699620528, 1e-14));
     EXPECT_FALSE(errorPending());
+    // Far below e^-300 down to the smallest normal double, against
+    // 299!399!/699! computed exactly; 0 below it (599!799!/1399! is 8.2e-417).
+    // The logarithm of the gamma function limits the digits at such
+    // parameters (8.4e-13 here).
+    EXPECT_TRUE(closeRelative(betaFunction(300.0, 400.0), 4.7201161088312107180635635626754e-209,
+                              1e-11));
+    EXPECT_EQ(betaFunction(600.0, 800.0), 0.0);
+    EXPECT_FALSE(errorPending());
     // Above e^300 the value is still returned, with the overflow raised.
     EXPECT_TRUE(closeRelative(betaFunction(1e-140, 1e-140), 2.0000000000000001e+140, 1e-13));
     EXPECT_EQ(pendingErrorCode(), err::Overflow);

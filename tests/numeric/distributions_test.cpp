@@ -141,8 +141,18 @@ TEST_F(DistributionsTest, NormalQuantileEnds) {
 TEST_F(DistributionsTest, NormalDensity) {
     EXPECT_TRUE(closeRelative(normalDensity(0.0), 0.3989422804014327, 1e-15));
     EXPECT_TRUE(closeRelative(normalDensity(-1.5), 0.12951759566589174, 1e-14));
-    EXPECT_GT(normalDensity(12.6), 0.0);
-    EXPECT_EQ(normalDensity(12.7), 0.0);
+    // The far tails down to the smallest normal double, against 50-digit
+    // values of exp(-x²/2)/√(2π); 0 where the density is below it.
+    const struct {
+        double x, expected;
+    } tails[] = {{12.7, 3.7777357211491040814696952817307621e-36},
+                 {-20.0, 5.5209483621597631895827356827870010e-88},
+                 {30.0, 1.4736461348785475190494932660450745e-196},
+                 {37.5, 1.7282337322841052207507928403598265e-306}};
+    for (const auto& t : tails)
+        EXPECT_TRUE(closeRelative(normalDensity(t.x), t.expected, 1e-13)) << t.x;
+    EXPECT_EQ(normalDensity(37.7), 0.0); // 9.37e-310, below the smallest normal double
+    EXPECT_EQ(normalDensity(-1e300), 0.0);
     EXPECT_TRUE(isNA(normalDensity(NA)));
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "workfile_file_fixture.h"
 
 #include <cstdint>
@@ -121,17 +123,23 @@ TEST_F(TableRecordTest, CountsBeyondTheRecordAreTheFileError) {
         const char* what;
         std::size_t offset;
         std::int32_t value;
+        std::size_t offset2 = 0; // a second field changed with the first
+        std::int32_t value2 = 0;
     } cases[] = {
         {"huge column count", at + 20, 0x7FFFFFFF},
         {"huge row count", at + 24, 0x40000000},
         {"negative rows", at + 24, -3},
         {"more columns than the block", at + 20, 3},
         {"a block larger than the file", e + 6, 0x7FFFFF00},
+        // Counts whose cell bytes overflow 64 bits when multiplied out.
+        {"both counts huge", at + 20, 0x7FFFFFFF, at + 24, 0x7FFFFFFF},
+        {"both counts the most negative", at + 20, INT32_MIN, at + 24, INT32_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bad = good;
         put32(bad, c.offset, c.value);
+        if (c.offset2 != 0) put32(bad, c.offset2, c.value2);
         const std::string q = path("bad.wf1");
         writeBytes(q, bad);
         workfile* back = nullptr;

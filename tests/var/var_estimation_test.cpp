@@ -621,6 +621,69 @@ TEST_F(VarTest, AFailedEstimationSavesTheSameBytes) {
     }
 }
 
+// A VAR that was never estimated (new, or after failed first estimations)
+// saves a record that opens, and saving what opened gives the same bytes.
+TEST_F(VarTest, AVarWithoutEstimatesSavesWhatReopens) {
+    workfile* wf = currentWorkfile();
+    const struct {
+        const char* what;
+        const char* spec; // null: declared only
+    } cases[] = {{"declared only", nullptr},
+                 {"a lag text the estimation refuses", "3 1 Y1 Y2"},
+                 {"a series that does not exist", "1 2 Y1 NOSUCH"},
+                 {"more lags than observations", "1 30 Y1 Y2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* v = new VAR;
+        ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+        if (c.spec != nullptr) {
+            v->specifyAndEstimate(0, vstring(c.spec), nullptr);
+            EXPECT_NE(pendingErrorCode(), 0);
+            clearError();
+        }
+        ASSERT_EQ(v->estimated, 0);
+        const std::string first = path("new.wf1");
+        const std::string second = path("again.wf1");
+        ASSERT_EQ(saveToFile(*wf, vstring(first.c_str())), 1) << pendingErrorCode();
+        workfile* back = nullptr;
+        ASSERT_EQ(open(first, back), 0);
+        auto* read = dynamic_cast<VAR*>(back->findObject("V", 0, false));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->estimated, 0);
+        EXPECT_STREQ(read->lagText.text(), v->lagText.text());
+        ASSERT_EQ(saveToFile(*back, vstring(second.c_str())), 1) << pendingErrorCode();
+        EXPECT_EQ(readBytes(second), readBytes(first));
+        setCurrentWorkfile(wf);
+        delete v;
+    }
+}
+
+// Files written before the counts of a VAR without estimates followed its
+// lag text hold 0 and 0 beside the text "1 2": they open, the counts taken
+// from the text.
+TEST_F(VarTest, ANewVarsZeroCountsOpen) {
+    workfile* wf = currentWorkfile();
+    auto* v = new VAR;
+    ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+    const std::string p = path("zero.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    Bytes b = readBytes(p);
+    const std::size_t e = entryOf(b, "V");
+    ASSERT_NE(e, 0u);
+    const std::size_t at = std::size_t(le32(b, e + 10));
+    EXPECT_EQ(le16(b, at + 552), 2);
+    EXPECT_EQ(le16(b, at + 554), 2);
+    put16(b, at + 552, 0);
+    put16(b, at + 554, 0);
+    writeBytes(p, b);
+    workfile* back = nullptr;
+    ASSERT_EQ(open(p, back), 0);
+    auto* read = dynamic_cast<VAR*>(back->findObject("V", 0, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->lagCount, 2);
+    EXPECT_EQ(read->maxLag, 2);
+}
+
 TEST_F(VarTest, AnOldRecordRecountsItsLagsAndDropsVecEstimates) {
     workfile* wf = currentWorkfile();
     auto* v = new VAR;
