@@ -42,6 +42,9 @@ class MenuCommandsTest : public WindowTest {
         reportError();
         return dynamic_cast<TWFWindow*>(WorkfileList::windowOf(wf));
     }
+    // A plain object P (a view neither graph, table, text nor list) of a
+    // new workfile, shown in its window, which is current.
+    TBaseWindow* showPlainObject();
 };
 
 // The command words of the menus, as the menus list them.
@@ -113,6 +116,15 @@ class PlainObject : public TestObject {
     nobject* makeView(int, int) override { return new PlainView; }
 };
 
+TBaseWindow* MenuCommandsTest::showPlainObject() {
+    openWorkfile("W");
+    auto* plain = new PlainObject;
+    if (plain->rename(vstring("P"), 1, 1) != 1) return nullptr;
+    TBaseWindow* window = show(*plain);
+    if (window != nullptr) window->makeCurrent();
+    return window;
+}
+
 // The Edit menu's items as enabled for the current window, in the order
 // undo, cut, copy, paste, delete, find, replace, next, merge.
 std::vector<bool> editItemsEnabled() {
@@ -141,12 +153,7 @@ TEST_F(MenuCommandsTest, EditMenuFollowsThePaneOfTheCurrentWindow) {
     EXPECT_EQ(editItemsEnabled(), std::vector<bool>({T, T, T, T, T, F, F, F, F}));
 
     // A pane of no copying kind: everything grayed.
-    openWorkfile("W1");
-    auto* plain = new PlainObject;
-    ASSERT_EQ(plain->rename(vstring("P"), 1, 1), 1);
-    TBaseWindow* plainWindow = show(*plain);
-    ASSERT_NE(plainWindow, nullptr);
-    plainWindow->makeCurrent();
+    ASSERT_NE(showPlainObject(), nullptr);
     EXPECT_EQ(editItemsEnabled(), std::vector<bool>(9, F));
 
     // A text view shown read only copies; it pastes nothing.
@@ -179,12 +186,8 @@ TEST_F(MenuCommandsTest, PasteInAWorkfileWindowWaitsForAnotherWindowsCopy) {
 // Cut, Copy, Paste and the table switches (481 Edit+/-, 482 Title) reaching
 // a pane that has none of them do nothing and say nothing.
 TEST_F(MenuCommandsTest, EditCommandsAPaneDoesNotHaveDoNothing) {
-    openWorkfile("W");
-    auto* plain = new PlainObject;
-    ASSERT_EQ(plain->rename(vstring("P"), 1, 1), 1);
-    TBaseWindow* window = show(*plain);
+    TBaseWindow* window = showPlainObject();
     ASSERT_NE(window, nullptr);
-    window->makeCurrent();
     ui_.setClipboardText("kept");
     for (int id : {24321, 24322, 24323, 24324, 24325, 481, 482}) {
         printed();

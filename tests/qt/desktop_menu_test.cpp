@@ -170,6 +170,8 @@ TEST_F(DesktopMenuTest, EditGreysWhatTheWindowInFrontCannotDo) {
     ASSERT_NE(table, nullptr) << documentTitles().join(", ").toStdString();
     frame().mdiArea()->setActiveSubWindow(table);
     EXPECT_EQ(enabledEditItems(frame()), QList<int>({24323}));
+    frame().handlers().command(481); // Edit+/-: the table in edit mode
+    EXPECT_EQ(enabledEditItems(frame()), QList<int>({24323, 24324}));
 
     // The workfile's list copies objects; paste waits for another window's copy.
     for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
