@@ -350,6 +350,11 @@ DesktopSession::DesktopSession(const char* executablePath) {
     handlers.recentFiles = recentFileEntries;
     handlers.errorsInMessageBox = [] { return errorBoxSetting != 0; };
     handlers.automaticLabels = [] { return quarixIni == nullptr || quarixIni->autoLabel != 0; };
+    handlers.editMenu = [] {
+        std::vector<std::pair<int, bool>> items;
+        for (const EditMenuState& state : editMenuStates()) items.emplace_back(state.id, state.enabled);
+        return items;
+    };
     handlers.objectMenu = [](int which) {
         std::vector<ui::PopupItem> items;
         const std::vector<ObjectMenuItem> entries =

@@ -8,7 +8,8 @@
 //
 // "EQUATION EQ1" makes (or finds) the equation; "EQUATION EQ1.LS Y C X"
 // also runs the estimation word on it, as the object line "EQ1.LS Y C X"
-// would. An estimation that fails leaves the new equation in the workfile
+// would. "EQUATION" alone opens the estimation dialog for a new untitled
+// equation. An estimation that fails leaves the new equation in the workfile
 // with its specification stored, so the user can correct and re-run it.
 #include "command/equation_commands.h"
 
@@ -43,9 +44,12 @@ void declareEquation(CommandInterpreter& ci) {
 
     Equation* equation = nullptr;
     if (name.empty()) {
-        // Without a name the estimation dialog would ask for everything;
-        // a program cannot ask.
-        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
+        // Without a name the estimation dialog asks for everything, for a
+        // new untitled equation that is shown once estimated; a program
+        // cannot ask (80).
+        ci.word = ci.procWord;
+        ci.currentObject = nullptr;
+        ci.runEstimation();
         return;
     } else {
         if (checkObjectName(name, true) != 0) return;

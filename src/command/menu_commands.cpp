@@ -2,6 +2,7 @@
 #include "command/menu_commands.h"
 #include "database/database_dialogs.h"
 #include "shell/table_window.h"
+#include "shell/text_window.h"
 
 #include "command/command_interpreter.h"
 #include "core/engine_services.h"
@@ -17,6 +18,7 @@
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
 #include "ui/ui.h"
+#include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
 #include <string>
@@ -250,17 +252,16 @@ void paneOperation(int op) {
         break;
     case OpToggleEditMode:
     case OpEditTitle:
+        // Edit+/- and Title are the table panes'; other panes have no such
+        // button, and the command reaching them does nothing.
         if (auto* table = dynamic_cast<TTableWindow*>(pane)) {
             if (op == OpToggleEditMode)
                 table->toggleEditMode();
             else
                 table->editTitle();
-        } else {
-            notAvailable();
         }
         break;
     default:
-        notAvailable();
         break;
     }
     reportError();
@@ -279,27 +280,46 @@ void sendPaneCommand(int n) {
     reportError();
 }
 
+// The Edit menu's commands go to the current window's pane: a text pane
+// edits (the command window's pane is its editing client), a table or
+// graph pane copies (a table pane's cut is its copy) and pastes, a holder
+// window copies and pastes objects. A command the pane does not have does
+// nothing: the Edit menu greys it (editMenuStates).
 void editCommand(int id) {
     TBaseWindow* window = getCurrentWindow();
     if (window == nullptr) return;
     TBaseWindow::refreshViews(currentWorkfileWindow());
-    TWFWindow* wfWindow = asWorkfileWindow(window);
+    if (window->isCommandWindow()) {
+        if (id >= ui::EditorUndo && id <= ui::EditorDelete) ui::current().editorCommand(window->windowId(), id);
+        return;
+    }
     TSubWindow* pane = window->pane();
-    if (id >= 24351 && id <= 24353) {
-        // Find, Replace and Next reach a pane with an editor; others ignore them.
-        if (pane != nullptr && pane->canSearch()) {
-            if (id == 24351) pane->find();
-            if (id == 24352) pane->replace();
-            if (id == 24353) pane->findNext();
+    if (pane == nullptr) return;
+    if (auto* text = dynamic_cast<TTextSubWindow*>(pane)) {
+        switch (id) {
+        case 24321: text->undo(); break;
+        case 24322: text->cut(); break;
+        case 24323: text->copy(); break;
+        case 24324: text->paste(); break;
+        case 24325: text->deleteSelection(); break;
+        case 24351: text->find(); break;
+        case 24352: text->replace(); break;
+        case 24353: text->findNext(); break;
+        default: break;
         }
-    } else if (pane != nullptr && (id == 24322 || id == 24323) && pane->copyToClipboard()) {
-        // The pane copied (a table pane's cut is its copy).
-    } else if (pane != nullptr && id == 24324 && pane->pasteFromClipboard()) {
+        reportError();
+        return;
+    }
+    TWFWindow* wfWindow = asWorkfileWindow(window);
+    if (id == 24323 && pane->kind() == PaneText) {
+        // A text view shown read only: its text is copied as selected.
+        ui::current().editorCommand(window->windowId(), ui::EditorCopy);
+    } else if ((id == 24322 || id == 24323) && pane->copyToClipboard()) {
+        // The pane copied.
+    } else if (id == 24324 && pane->pasteFromClipboard()) {
     } else if (wfWindow != nullptr && wfWindow->listPane() != nullptr) {
         if (id == 24323) wfWindow->listPane()->copy();
         if (id == 24324) wfWindow->listPane()->paste();
-    } else if (!window->isCommandWindow() && id != 24322) {
-        notAvailable(); // copying views is the text panes'
     }
     reportError();
 }
@@ -311,10 +331,12 @@ void showView(int n) {
     interactiveCallFlag = 1;
     BusyCursor::push();
     TWFWindow* wfWindow = asWorkfileWindow(window);
-    if (wfWindow != nullptr && n != 20 && n != 80)
-        wfWindow->handleRequest(n);
-    else
+    if (wfWindow == nullptr || n == 20 || n == 80)
         window->showView(n, false);
+    else if (window->pane() != nullptr && window->pane()->view() != wfWindow->shownWorkfile())
+        window->showView(0, false); // the label view shows: back to the list first
+    else
+        wfWindow->handleRequest(n);
     BusyCursor::pop();
     interactiveCallFlag = 0;
     reportError();
@@ -365,10 +387,12 @@ nobject* currentWindowObject() {
 }
 
 void objectPopup(ObjectPopup popup) {
+    // Without an object window there is nothing to pop up.
+    if (currentWindowObject() == nullptr) return;
     const std::vector<ObjectMenuItem> items = currentObjectMenuItems(popup);
     if (items.empty()) {
-        notAvailable();
-        reportError();
+        // Position 0 of the shared menus: one grayed item.
+        ui::current().runPopupMenu({{1, "None available for this window", false, std::string()}});
         return;
     }
     std::vector<ui::PopupItem> shown;
@@ -386,11 +410,7 @@ void objectPopup(ObjectPopup popup) {
 // specification view of a state space window and is grayed for any other.
 void stateSpacePopup() {
     nobject* object = currentWindowObject();
-    if (object == nullptr) {
-        notAvailable();
-        reportError();
-        return;
-    }
+    if (object == nullptr) return; // no object window: nothing to pop up
     const bool stateSpace = object->typeCode() == TypeSspace;
     const int chosen = ui::current().runPopupMenu({{1034, "&Define State Space...", stateSpace, std::string()}});
     if (chosen == 1034 && stateSpace) handleMenuCommand(chosen);
@@ -441,6 +461,26 @@ void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item) {
         reportError();
         return;
     }
+}
+
+std::vector<EditMenuState> editMenuStates() {
+    const TBaseWindow* window = getCurrentWindow();
+    const bool text = window != nullptr && window->editsText();
+    // Find, Replace, Next and Merge need a text window of the program's
+    // own; the command window's editing client edits but has none of them.
+    const bool ownText = text && !window->isCommandWindow();
+    const bool merges = ownText && dynamic_cast<const TTextEditWindow*>(window) != nullptr;
+    return {
+        {24321, text},
+        {24322, text},
+        {24323, window != nullptr && window->canCopy()},
+        {24324, window != nullptr && window->canPaste()},
+        {24325, text},
+        {24351, ownText},
+        {24352, ownText},
+        {24353, ownText},
+        {225, merges},
+    };
 }
 
 const MenuRoute* menuRoutes(int& count) {

@@ -7,10 +7,10 @@
 // window or of the pane showing its view, show a view of the current
 // window (ids 1000 to 1050 and 1080), send a pane command (1250 to 1265) to
 // the view of the current pane, or move the focus between windows. An id
-// whose window, pane or dialog this build does not have raises the
-// not-available error 400 (285, the database registry; 741, the state space
-// popup), as does id 196 always. Errors are reported before the handler
-// returns.
+// that reaches a window or pane without that command (the popups without
+// an object window, Cut and Copy on a pane with nothing to copy, Edit+/-
+// and Title off a table pane) does nothing; id 196 always raises the
+// not-available error 400. Errors are reported before the handler returns.
 #pragma once
 
 #include "shell/object_menus.h"
@@ -89,3 +89,12 @@ bool handleMenuCommand(int id);
 // word for its object, an Objects item is its menu id. Errors are reported.
 std::vector<ObjectMenuItem> currentObjectMenuItems(ObjectPopup popup);
 void runCurrentObjectMenuItem(ObjectPopup popup, const ObjectMenuItem& item);
+
+// The items of the Edit menu with whether each is enabled for the current
+// window (undo, cut, copy, paste, delete, find, replace, next, merge): the
+// frame greys the others as the menu opens.
+struct EditMenuState {
+    int id;
+    bool enabled;
+};
+std::vector<EditMenuState> editMenuStates();

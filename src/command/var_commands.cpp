@@ -3,8 +3,8 @@
 // "VAR V1" makes (or finds) the VAR; "VAR V1.LS 1 2 Y1 Y2" also runs the
 // procedure, as the object line "V1.LS 1 2 Y1 Y2" would. A failed
 // estimation leaves the VAR as it was before the line (a new one keeps
-// its defaults). VAREST estimates an untitled VAR, shown in a window
-// that owns it.
+// its defaults). VAREST, and "VAR" alone through the specification sheet,
+// estimate an untitled VAR, shown in a window that owns it.
 #include "command/var_commands.h"
 
 #include "command/command_interpreter.h"
@@ -28,7 +28,14 @@ void declareVarObject(CommandInterpreter& ci) {
     name.assignUpper(ci.objectName.text());
     name.trim();
     if (name.empty()) {
-        raiseError(ci.programRunning() ? err::IncompleteCommandInBatch : err::NotYetImplemented);
+        // Without a name the specification sheet asks for everything, for
+        // a new untitled VAR that is shown once estimated; a program cannot
+        // ask.
+        if (ci.programRunning()) {
+            raiseError(err::IncompleteCommandInBatch);
+            return;
+        }
+        ci.declareVAR(vstring());
         return;
     }
     if (checkObjectName(name, true) != 0) return;
@@ -66,8 +73,9 @@ void CommandInterpreter::declareVAR(const vstring&) {
     }
     auto* var = new VAR;
     const vstring arguments(args.text());
-    var->specifyAndEstimate(0, arguments, options);
-    if (errorPending()) {
+    // A cancelled sheet estimates nothing and raises nothing: the new VAR goes.
+    const int estimated = var->specifyAndEstimate(0, arguments, options);
+    if (errorPending() || estimated == 0) {
         delete var;
         return;
     }

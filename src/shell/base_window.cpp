@@ -31,6 +31,7 @@
 #include "core/shell_services.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
+#include "table/table.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 #include "ui/ui.h"
@@ -435,6 +436,51 @@ void TBaseWindow::refresh() {
 
 bool TBaseWindow::hasPane() const {
     return created_ && pane_ != nullptr;
+}
+
+namespace {
+
+// The kind of the window's pane for the Edit menu; -1 without a pane.
+int editPaneKind(const TBaseWindow& window) {
+    if (window.isCommandWindow()) return PaneText;
+    const TSubWindow* shown = window.pane();
+    return shown != nullptr && window.isCreated() ? shown->kind() : -1;
+}
+
+bool clipboardHoldsText() {
+    return ui::current().clipboardEngineText().available;
+}
+
+} // namespace
+
+bool TBaseWindow::canCopy() const {
+    const int kind = editPaneKind(*this);
+    return kind >= PaneGraph && kind <= PaneList;
+}
+
+bool TBaseWindow::canPaste() const {
+    switch (editPaneKind(*this)) {
+    case PaneText:
+        return editsText() && clipboardHoldsText();
+    case PaneTable: {
+        const auto* table = dynamic_cast<const TTableSubWindow*>(pane());
+        return table != nullptr && table->table() != nullptr && table->table()->editMode != 0 &&
+               clipboardHoldsText();
+    }
+    case PaneList: {
+        const TOHWindow* source = copySource();
+        return source != nullptr && source != this && !source->copyList().empty();
+    }
+    default:
+        return false;
+    }
+}
+
+bool TBaseWindow::editsText() const {
+    // A text pane edits its text; a text view shown in a plain pane (a
+    // representation, a log) is read only: it copies, nothing more.
+    if (isCommandWindow()) return true;
+    return editPaneKind(*this) == PaneText && dynamic_cast<const TTextSubWindow*>(pane()) != nullptr;
 }
 
 const char* TBaseWindow::typeName() const {

@@ -40,7 +40,9 @@ class TSubWindow {
 
     nobject* view() const { return view_; }
     TBaseWindow* parent() const { return parent_; }
-    int kind() const { return kind_; }
+    // What the pane shows (PaneKind): the kind of its view; the text and
+    // table panes say so themselves, whatever view they hold.
+    virtual int kind() const { return kind_; }
     // False when the view may not be replaced now (an edit in progress).
     virtual bool canLetGo() const { return !holdView_; }
     void setHoldView(bool hold) { holdView_ = hold; }
@@ -154,6 +156,15 @@ class TBaseWindow {
     virtual int viewMenuIndex() const { return 0; }
     virtual int procMenuIndex() const { return 0; }
     virtual int objectMenuIndex() const { return 26; }
+    // The Edit menu's greying: copy for a pane of kind 1 to 4 (graph,
+    // table, text, list); paste by the pane's kind (a text pane that edits
+    // when the clipboard holds text, a table pane in edit mode likewise, a
+    // list pane when another holder window's copy waits); the editing items
+    // (undo, cut, delete, find, replace, next, merge) for a text pane that
+    // edits. The command window's pane is its editing client.
+    bool canCopy() const;
+    virtual bool canPaste() const;
+    bool editsText() const;
 
     // Enters the window in the registry and makes it current; false when
     // creation failed.

@@ -63,6 +63,30 @@ const std::vector<OptionsPopup>& optionsPopups() {
     return popups;
 }
 
+// The View popup of a workfile window: while the list shows (position 13)
+// the requests on the selection, each the view number its request has
+// (the window turns them into requests); while the label view shows
+// (position 47) the way back to the list and the label view.
+std::vector<ObjectMenuItem> workfileViewItems(int position) {
+    if (position == 47)
+        return {{"&Workfile Directory", std::string(), 0, std::string(), false},
+                {"&Label", "LABEL", LabelViewCode, std::string(), false}};
+    const char* const open = "&Open Selected";
+    return {
+        {"&One Window", std::string(), 0, open, false},
+        {"&Separate Windows", std::string(), 15, open, false},
+        {"&Print Selected", std::string(), 3, std::string(), false},
+        {"Select &All (except C-RESID)", std::string(), 1, std::string(), true},
+        {"Select By &Filter ...", std::string(), 2, std::string(), false},
+        {"&Deselect All", std::string(), 10, std::string(), false},
+        {"&Display Filter ...", std::string(), 11, std::string(), true},
+        {"&Uppercase", std::string(), 12, std::string(), false},
+        {"&Lowercase", std::string(), 13, std::string(), false},
+        {"S&ort Series...", std::string(), 14, std::string(), true},
+        {"&Label", "LABEL", LabelViewCode, std::string(), false},
+    };
+}
+
 } // namespace
 
 std::vector<ObjectMenuItem> viewOptionsItems(int position) {
@@ -96,6 +120,8 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
                                                             : object.procMenuIndex());
     if (object.typeCode() == TypeVar)
         return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
+    if (object.typeCode() == TypeWorkfile && popup == ObjectPopup::View)
+        return workfileViewItems(object.viewMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;
     const bool views = popup == ObjectPopup::View;
     for (const KeywordEntry* row = table; row != nullptr && row->word != nullptr; ++row) {

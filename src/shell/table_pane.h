@@ -18,6 +18,7 @@ class TTableSubWindow : public TSubWindow {
     TTableSubWindow(TBaseWindow* parent, Table* table, bool ownsView);
 
     Table* table() const { return table_; }
+    int kind() const override { return PaneTable; }
     void toggleSample() override;
     void toggleLabels() override;
     void toggleTranspose() override;

@@ -534,7 +534,10 @@ void TTableWindow::rightButtonDown(int x, int y) {
             if (editField_) loadCell(column, row);
         }
     }
-    const std::vector<ui::PopupItem> items = tablePopupItems(popupMenuIndex());
+    std::vector<ui::PopupItem> items = tablePopupItems(popupMenuIndex());
+    // Paste is offered exactly when the window can paste now.
+    for (ui::PopupItem& item : items)
+        if (item.id == 24324) item.enabled = parent() != nullptr && parent()->canPaste();
     const int chosen = ui::current().runPopupMenu(items);
     if (chosen <= 0) return;
     // The pane's own commands; the rest go the way of the frame's menu

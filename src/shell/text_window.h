@@ -66,6 +66,7 @@ class TTextSubWindow : public TSubWindow, public TextPaneLink {
     // ---- the pane's view operations ----
     // Label+/- and Transpose+/- apply the edited text (a definition screen
     // applies it; a plain text takes the edits back).
+    int kind() const override { return PaneText; }
     void toggleLabels() override { applyText(); }
     void toggleTranspose() override { applyText(); }
     void applyText();

@@ -14,6 +14,7 @@
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "core/shell_services.h"
+#include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -271,11 +273,34 @@ void TWFWindow::nameObject() {
 
 void TWFWindow::printSelected() {
     objectList* list = paneCommand(1);
-    if (list->count == 0)
+    if (list->count == 0) {
         raiseErrorIfNone(err::NoObjectSelected);
-    else
-        // Printing goes through the print setup, which this build lacks.
-        raiseErrorIfNone(err::NotYetImplemented);
+        reportError();
+        return;
+    }
+    // The print setup comes first and must end with OK; a program prints
+    // with the settings as they are.
+    if (!programRunning() && runPrintSetup("TXTPRINTOPT") != 1) {
+        reportError();
+        return;
+    }
+    // The selection as it stands now: printing pumps messages.
+    std::vector<nobject*> chosen;
+    for (int i = 0; i < list->count; ++i)
+        chosen.push_back(static_cast<nobject*>(list->at(i)));
+    for (nobject* item : chosen) {
+        if (pumpMessages() != 0) break; // the break key
+        // Each object prints its current view under its name.
+        item->addRef();
+        nobject* shown = item->view(item->currentView());
+        item->dropRef();
+        if (errorPending()) break;
+        if (shown == nullptr) continue;
+        if (auto* printable = dynamic_cast<viewObject*>(shown))
+            printable->print(vstring(item->nameText()), 0, nullptr);
+        if (shown != item) shown->discard();
+        if (errorPending()) break;
+    }
     reportError();
 }
 

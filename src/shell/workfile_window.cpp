@@ -259,6 +259,21 @@ void TWFWindow::cleanupWindow() {
     TOHWindow::cleanupWindow();
 }
 
+TSubWindow* TWFWindow::showView(int viewNumber, bool quiet) {
+    TSubWindow* shown = TOHWindow::showView(viewNumber, quiet);
+    if (shown == nullptr || !isCreated()) return shown;
+    if (shown->view() != owned_) {
+        listHidden_ = true;
+    } else if (listHidden_ && listPane_ != nullptr) {
+        // The list is the window layer's widget of the list pane: a new one
+        // takes the place of the view that hid it.
+        listHidden_ = false;
+        listPane_->attachHost(ui::current().attachListView(windowId(), listPane_));
+        refresh();
+    }
+    return shown;
+}
+
 void TWFWindow::windowCreated() {
     ownsWorkfile_ = owned_ != nullptr;
     TOHWindow::windowCreated();

@@ -87,6 +87,11 @@ class TWFWindow : public TOHWindow {
     const char* typeName() const override;
     void letWorkfileGo() override;
     void letObjectGo() override { letWorkfileGo(); }
+    // The window opens on its list of objects, whatever view was shown last.
+    int initialView() const override { return 0; }
+    // A view in place of the list (the label view) hides the list; showing
+    // the workfile again brings the list back.
+    TSubWindow* showView(int viewNumber, bool quiet) override;
 
     // Object commands of the menus and buttons.
     void store();
@@ -107,6 +112,7 @@ class TWFWindow : public TOHWindow {
   private:
     workfile* owned_;
     bool ownsWorkfile_ = false;
+    bool listHidden_ = false; // another view stands in the list's place
     TBaseWindow* previousCurrent_ = nullptr; // the current workfile window before this one
 };
 

@@ -89,7 +89,9 @@ cell* LabelTable::cellAt(int column, int row) {
     textCell.flags = 0;
     if (shown == nullptr) return &textCell;
     if (row == 1) {
-        textCell.setText(vstring(shown->isNamed() ? shown->nameText() : "Untitled"));
+        // The name as the object gives it (a workfile keeps its own).
+        const char* name = shown->nameText();
+        textCell.setText(vstring(name != nullptr && *name != '\0' ? name : "Untitled"));
     } else if (row < FirstRemarkRow) {
         const int field = fieldOfRow[row - 2];
         if (field == LabelLastUpdated) {

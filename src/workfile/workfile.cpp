@@ -23,6 +23,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/text_utils.h"
+#include "core/views.h"
 #include "numeric/matrix.h"
 #include "core/shell_services.h"
 #include "workfile/workfile_list.h"
@@ -162,10 +163,13 @@ nobject* workfile::makeView(int n, int report) {
         extract();
         return nullptr;
     }
-    if (n == 80) {
-        // The label view belongs to another module.
-        raiseError(err::NotYetImplemented);
-        return nullptr;
+    if (n == LabelViewCode) {
+        // The label view of every object: name, display name, last update,
+        // description, source, units, remarks and history.
+        nobject* label = finishView(*this, LabelViewCode, nullptr, nullptr, report);
+        // The window's View popup follows the view shown.
+        if (label != nullptr && label != this) setCurrentView(LabelViewCode);
+        return label;
     }
     setCurrentView(0);
     return this;

@@ -88,8 +88,9 @@ TEST_F(EstimationCommands, IncompleteEstimationCommands) {
     commandInterpreter.setProgramRunning(true);
     EXPECT_EQ(run("LS"), err::IncompleteCommandInBatch);
     EXPECT_EQ(run("TSLS"), err::IncompleteCommandInBatch);
-    // EQUATION without a name would ask for it too.
+    // EQUATION and VAR without a name would ask for everything too.
     EXPECT_EQ(run("EQUATION"), err::IncompleteCommandInBatch);
+    EXPECT_EQ(run("VAR"), err::IncompleteCommandInBatch);
     commandInterpreter.setProgramRunning(false);
     // A failed estimation leaves no equation behind and reports its error.
     EXPECT_EQ(run("TSLS Y C X @ NOSUCHSERIES"), err::NotDefined);

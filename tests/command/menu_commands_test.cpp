@@ -42,6 +42,9 @@ class MenuCommandsTest : public WindowTest {
         reportError();
         return dynamic_cast<TWFWindow*>(WorkfileList::windowOf(wf));
     }
+    // A plain object P (a view neither graph, table, text nor list) of a
+    // new workfile, shown in its window, which is current.
+    TBaseWindow* showPlainObject();
 };
 
 // The command words of the menus, as the menus list them.
@@ -81,15 +84,119 @@ TEST_F(MenuCommandsTest, ObjectWordsGoWithTheCurrentWindow) {
     EXPECT_EQ(wordWindow, window->linkedObject() != nullptr ? window : nullptr);
 }
 
-TEST_F(MenuCommandsTest, IdsWithNothingToActOnGiveTheNotAvailableError) {
-    // 196 always; the View, Procs, Objects and state space popups have
-    // nothing to list without an object window.
-    for (int id : {196, 471, 1226, 274, 741}) {
+TEST_F(MenuCommandsTest, Id196GivesTheNotAvailableError) {
+    printed();
+    EXPECT_TRUE(handleMenuCommand(196));
+    EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos);
+    EXPECT_FALSE(errorPending());
+}
+
+// The View, Procs, Objects and state space popups have nothing to list
+// without an object window: nothing pops up and nothing is said.
+TEST_F(MenuCommandsTest, PopupsWithoutAnObjectWindowDoNothing) {
+    openCommandWindow()->makeCurrent();
+    for (int id : {471, 1226, 274, 741}) {
         printed();
         EXPECT_TRUE(handleMenuCommand(id)) << id;
-        EXPECT_NE(printed().find("Not yet implemented in this version"), std::string::npos) << id;
+        EXPECT_EQ(printed(), "") << id;
+        EXPECT_FALSE(errorPending()) << id;
+        EXPECT_TRUE(ui_.lastPopup().empty()) << id;
+    }
+}
+
+// A view that is neither a graph, a table, a text nor a list.
+class PlainView : public TestView {
+  public:
+    PlainView() : TestView("plain") {}
+    int typeCode() const override { return TypeScalar; }
+};
+class PlainObject : public TestObject {
+  public:
+    PlainObject() : TestObject(TypeScalar) {}
+    nobject* makeView(int, int) override { return new PlainView; }
+};
+
+TBaseWindow* MenuCommandsTest::showPlainObject() {
+    openWorkfile("W");
+    auto* plain = new PlainObject;
+    if (plain->rename(vstring("P"), 1, 1) != 1) return nullptr;
+    TBaseWindow* window = show(*plain);
+    if (window != nullptr) window->makeCurrent();
+    return window;
+}
+
+// The Edit menu's items as enabled for the current window, in the order
+// undo, cut, copy, paste, delete, find, replace, next, merge.
+std::vector<bool> editItemsEnabled() {
+    std::vector<bool> enabled;
+    for (const EditMenuState& state : editMenuStates()) enabled.push_back(state.enabled);
+    return enabled;
+}
+
+TEST_F(MenuCommandsTest, EditMenuFollowsThePaneOfTheCurrentWindow) {
+    const bool T = true, F = false;
+    int ids[9] = {};
+    {
+        const std::vector<EditMenuState> states = editMenuStates();
+        ASSERT_EQ(states.size(), 9u);
+        for (int i = 0; i < 9; ++i) ids[i] = states[static_cast<std::size_t>(i)].id;
+    }
+    EXPECT_EQ(std::vector<int>(ids, ids + 9),
+              std::vector<int>({24321, 24322, 24323, 24324, 24325, 24351, 24352, 24353, 225}));
+
+    // The command window's editing client edits; it pastes text only, and
+    // has no search and no merge here.
+    openCommandWindow()->makeCurrent();
+    ui_.setClipboardText("");
+    EXPECT_EQ(editItemsEnabled(), std::vector<bool>({T, T, T, F, T, F, F, F, F}));
+    ui_.setClipboardText("ls y c x");
+    EXPECT_EQ(editItemsEnabled(), std::vector<bool>({T, T, T, T, T, F, F, F, F}));
+
+    // A pane of no copying kind: everything grayed.
+    ASSERT_NE(showPlainObject(), nullptr);
+    EXPECT_EQ(editItemsEnabled(), std::vector<bool>(9, F));
+
+    // A text view shown read only copies; it pastes nothing.
+    TestObject* logged = makeObject("L", TypeText);
+    TBaseWindow* textWindow = show(*logged);
+    ASSERT_NE(textWindow, nullptr);
+    textWindow->makeCurrent();
+    EXPECT_EQ(editItemsEnabled(), std::vector<bool>({F, F, T, F, F, F, F, F, F}));
+}
+
+TEST_F(MenuCommandsTest, PasteInAWorkfileWindowWaitsForAnotherWindowsCopy) {
+    TWFWindow* first = workfileWindow();
+    ASSERT_NE(first, nullptr);
+    first->makeCurrent();
+    // The list copies; nothing was copied, so nothing pastes.
+    EXPECT_TRUE(editMenuStates()[2].enabled);
+    EXPECT_FALSE(editMenuStates()[3].enabled);
+    first->selection().add(first->shownWorkfile()->findObject("X", 0, false));
+    first->listPane()->copy();
+    // The window that copied does not paste its own copy; another one does.
+    EXPECT_FALSE(editMenuStates()[3].enabled);
+    workfile* other = openWorkfile("W2");
+    TBaseWindow* second = WorkfileList::windowOf(other);
+    ASSERT_NE(second, nullptr);
+    second->makeCurrent();
+    EXPECT_TRUE(editMenuStates()[3].enabled);
+    EXPECT_FALSE(editMenuStates()[1].enabled);
+}
+
+// Cut, Copy, Paste and the table switches (481 Edit+/-, 482 Title) reaching
+// a pane that has none of them do nothing and say nothing.
+TEST_F(MenuCommandsTest, EditCommandsAPaneDoesNotHaveDoNothing) {
+    TBaseWindow* window = showPlainObject();
+    ASSERT_NE(window, nullptr);
+    ui_.setClipboardText("kept");
+    for (int id : {24321, 24322, 24323, 24324, 24325, 481, 482}) {
+        printed();
+        EXPECT_TRUE(handleMenuCommand(id)) << id;
+        EXPECT_EQ(printed(), "") << id;
         EXPECT_FALSE(errorPending()) << id;
     }
+    EXPECT_EQ(ui_.clipboardText(), "kept");
+    EXPECT_TRUE(isOpenWindow(window));
 }
 
 // The texts and ids of the last popup's "&View Options" submenu.

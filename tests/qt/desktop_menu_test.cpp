@@ -7,11 +7,14 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "core/file_names.h"
+#include "core/pending_error.h"
 #include "core/settings.h"
 #include "ui/qt/button_strip.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -136,6 +139,78 @@ TEST_F(DesktopMenuTest, EditUndoAndDeleteActOnTheProgramEditor) {
     // Edit, Undo brings it back.
     ASSERT_TRUE(chooseMenuItem(24321));
     EXPECT_EQ(window->pane()->toPlainText(), "genr y = 1");
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+}
+
+// The Edit popup as it opens for the window in front: the ids enabled,
+// of undo, cut, copy, paste, delete, find, replace, next and merge.
+QList<int> enabledEditItems(ui::qt::QtFrame& frame) {
+    frame.prepareEditMenu();
+    QList<int> enabled;
+    for (int id : {24321, 24322, 24323, 24324, 24325, 24351, 24352, 24353, 225})
+        if (QAction* action = frame.findChild<QAction*>(QString("command%1").arg(id));
+            action != nullptr && action->isEnabled())
+            enabled << id;
+    return enabled;
+}
+
+TEST_F(DesktopMenuTest, EditGreysWhatTheWindowInFrontCannotDo) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    // The command band edits text; it has no search or merge.
+    EXPECT_EQ(enabledEditItems(frame()), QList<int>({24321, 24322, 24323, 24325}));
+    clipboard->setText("show x");
+    EXPECT_EQ(enabledEditItems(frame()), QList<int>({24321, 24322, 24323, 24324, 24325}));
+
+    // A table copies, and pastes only in edit mode.
+    typeLine("workfile grey a 1990 1995");
+    typeLine("table(2,2) t1");
+    typeLine("show t1");
+    ui::qt::DocumentWindow* table = windowTitled("Table: T1   Workfile: GREY");
+    ASSERT_NE(table, nullptr) << documentTitles().join(", ").toStdString();
+    frame().mdiArea()->setActiveSubWindow(table);
+    EXPECT_EQ(enabledEditItems(frame()), QList<int>({24323}));
+    frame().handlers().command(481); // Edit+/-: the table in edit mode
+    EXPECT_EQ(enabledEditItems(frame()), QList<int>({24323, 24324}));
+
+    // The workfile's list copies objects; paste waits for another window's copy.
+    for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
+        if (window->windowTitle().startsWith("Workfile: GREY"))
+            frame().mdiArea()->setActiveSubWindow(window);
+    EXPECT_EQ(enabledEditItems(frame()), QList<int>({24323}));
+
+    // A program window has every item, paste with text on the clipboard.
+    ASSERT_TRUE(chooseMenuItem(276));
+    ui::qt::DocumentWindow* program = windowTitled("Program: UNTITLED");
+    ASSERT_NE(program, nullptr);
+    frame().mdiArea()->setActiveSubWindow(program);
+    frame().handlers().documentActivated(program->id()); // as a click into it does
+    EXPECT_EQ(enabledEditItems(frame()),
+              QList<int>({24321, 24322, 24323, 24324, 24325, 24351, 24352, 24353, 225}));
+    clipboard->clear();
+    EXPECT_FALSE(enabledEditItems(frame()).contains(24324));
+    EXPECT_FALSE(errorPending());
+}
+
+// Edit, Copy and Paste with the command band in front act on its editor.
+TEST_F(DesktopMenuTest, EditCopyAndPasteActOnTheCommandBand) {
+    editor().moveCursor(QTextCursor::End);
+    editor().insertPlainText("scalar copied");
+    QTextCursor cursor = editor().textCursor();
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    editor().setTextCursor(cursor);
+    ASSERT_EQ(editor().textCursor().selectedText(), "scalar");
+    QGuiApplication::clipboard()->clear();
+    // Each choice as the popup opens: its items are prepared first.
+    frame().prepareEditMenu();
+    ASSERT_TRUE(chooseMenuItem(24323));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "scalar");
+    cursor.movePosition(QTextCursor::End);
+    editor().setTextCursor(cursor);
+    frame().prepareEditMenu();
+    ASSERT_TRUE(chooseMenuItem(24324));
+    EXPECT_TRUE(editor().toPlainText().endsWith("scalar")) << editor().toPlainText().toStdString();
     EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
 }
 

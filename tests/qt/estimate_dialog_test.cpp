@@ -9,6 +9,7 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "estimation/equation.h"
+#include "numeric/matrix.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -208,6 +209,41 @@ TEST_F(EstimateDialogTest, CancelLeavesTheEquationAsItWas) {
     closeEverything();
 }
 
+// EQUATION typed alone opens the estimation dialog for a new untitled
+// equation: OK estimates it and shows it in its window, Cancel leaves
+// nothing behind. On x = 0..9 and y = 3 + 2x + e with e = 1, -1, 1, ...
+// the least squares line is y = 36/11 + (64/33) x (by hand: the sum of
+// (x - 4.5) e is -5 over a sum of squares of 82.5).
+TEST_F(EstimateDialogTest, EquationAloneOpensTheDialogForANewUntitledEquation) {
+    typeLine("create u 10");
+    typeLine("series x = @trend");
+    typeLine("series e = 1 - 2 * (@trend - 2 * @floor(@trend / 2))");
+    typeLine("series y = 3 + 2 * x + e");
+    const int objectsBefore = currentWorkfile()->objects()->count;
+    QuestionAnswerer cancelled;
+    cancelled.answerForm([&](QDialog& d) { setField(d, 604, "y c x"); }, ui::IdCancel);
+    typeLine("equation");
+    EXPECT_EQ(cancelled.pending(), 0);
+    ASSERT_EQ(cancelled.formsSeen().size(), 1);
+    EXPECT_TRUE(cancelled.formsSeen()[0].startsWith("EqSpec:")) << cancelled.formsSeen()[0].toStdString();
+    EXPECT_EQ(currentWorkfile()->objects()->count, objectsBefore);
+    EXPECT_EQ(documentTitles().filter("Equation:").size(), 0) << documentTitles().join(", ").toStdString();
+
+    QuestionAnswerer answers;
+    answers.answerForm([&](QDialog& d) { setField(d, 604, "y c x"); }, ui::IdOk);
+    typeLine("equation");
+    EXPECT_EQ(answers.pending(), 0);
+    // Shown untitled, named nowhere.
+    EXPECT_EQ(documentTitles().filter("Equation: UNTITLED").size(), 1)
+        << documentTitles().join(", ").toStdString();
+    EXPECT_EQ(currentWorkfile()->objects()->count, objectsBefore);
+    auto* c = dynamic_cast<BaseMatrix*>(currentWorkfile()->findObject("C", 0, false));
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->cells()[0], 36.0 / 11.0, 1e-12);
+    EXPECT_NEAR(c->cells()[1], 64.0 / 33.0, 1e-12);
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+    closeEverything();
+}
 
 // The Options button opens the family's options dialog over the dialog; the
 // nested form is answered from a timer of its own while the outer answer

@@ -11,6 +11,7 @@
 // var_spec_cointegration.png, var_spec_restrictions.png).
 #include "tests/qt/desktop_fixture.h"
 
+#include "shell/base_window.h"
 #include "var/var.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -181,6 +182,44 @@ TEST_F(VarSpecSheetTest, RefusedVecEntriesBringTheSheetBackAndCancelChangesNothi
     EXPECT_EQ(w->varType, 1);
     EXPECT_EQ(w->estimated, 1);
     EXPECT_EQ(w->endogenousText.text(), endogenous);
+    closeEverything();
+}
+
+// VAR typed alone opens the sheet for a new untitled VAR: OK estimates it
+// and shows it in its window, Cancel leaves nothing behind.
+TEST_F(VarSpecSheetTest, VarAloneOpensTheSheetForANewUntitledVar) {
+    makeData();
+    const int objectsBefore = currentWorkfile()->objects()->count;
+    QuestionAnswerer cancelled;
+    cancelled.answerForm([&](QDialog& d) { control<QLineEdit>(d, 700)->setText("y1 y2"); },
+                         ui::IdCancel);
+    typeLine("var");
+    EXPECT_EQ(cancelled.pending(), 0);
+    EXPECT_EQ(cancelled.formsSeen(), QStringList({"VARVECSpecPage: VAR Specification"}));
+    EXPECT_EQ(documentTitles().filter("Var:").size(), 0)
+        << documentTitles().join(", ").toStdString();
+
+    QuestionAnswerer answers;
+    QString lags;
+    answers.answerForm(
+        [&](QDialog& d) {
+            lags = field(d, 705);
+            control<QLineEdit>(d, 700)->setText("y1 y2");
+        },
+        ui::IdOk);
+    typeLine("var");
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(lags, "1 2");
+    EXPECT_EQ(currentWorkfile()->objects()->count, objectsBefore);
+    EXPECT_EQ(documentTitles().filter("Var: UNTITLED").size(), 1)
+        << documentTitles().join(", ").toStdString();
+    TBaseWindow* window = getCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    auto* v = dynamic_cast<VAR*>(window->documentObject());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->estimated, 1);
+    EXPECT_EQ(v->equationCount, 2);
+    EXPECT_EQ(v->regressorCount, 5) << "two lags of two series and C";
     closeEverything();
 }
 

@@ -8,11 +8,17 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "shell/workfile_window.h"
+#include "table/table.h"
+#include "ui/qt/table_view_widget.h"
 #include "ui/qt/list_view_widget.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -234,6 +240,162 @@ TEST_F(WorkfileWindowTest, F6FromTheLastWindowBringsTheFirstToTheFront) {
     QTest::keyClick(&editor(), Qt::Key_F6);
     QApplication::processEvents();
     EXPECT_EQ(activeTitle(), "Table: T1   Workfile: MACRO");
+}
+
+// The workfile window's View popup on the menu bar, as it opens: its
+// action of the caption (null when it has none).
+QAction* workfileViewItem(ui::qt::QtFrame& frame, const QString& caption) {
+    frame.prepareObjectMenu(0);
+    QMenu* view = frame.findChild<QMenu*>("menu:View");
+    if (view == nullptr) return nullptr;
+    for (QAction* action : view->actions())
+        if (action->text() == caption) return action;
+    return nullptr;
+}
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Keeps each print job's PDF: the printer "PDF" writes every job to the one
+// port file, so the file is copied aside as each job's "Printing" dialog
+// goes (the job has ended its pages then). The dialog's label is the job's
+// document name.
+class PrintJobCollector : public QObject {
+  public:
+    explicit PrintJobCollector(std::string port) : port_(std::move(port)) {
+        qApp->installEventFilter(this);
+    }
+    ~PrintJobCollector() override { qApp->removeEventFilter(this); }
+    const QStringList& names() const { return names_; }
+    const std::vector<std::string>& files() const { return files_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || watched->objectName() != "printingDialog" ||
+            seen_.contains(watched))
+            return false;
+        seen_.insert(watched);
+        auto* label = watched->findChild<QLabel*>();
+        names_ << (label != nullptr ? label->text() : QString());
+        const std::string kept = port_ + "." + std::to_string(files_.size()) + ".pdf";
+        files_.push_back(kept);
+        QObject::connect(watched, &QObject::destroyed, [this, kept] {
+            std::error_code ignored;
+            std::filesystem::copy_file(port_, kept, std::filesystem::copy_options::overwrite_existing,
+                                       ignored);
+        });
+        return false;
+    }
+
+  private:
+    std::string port_;
+    QStringList names_;
+    std::vector<std::string> files_;
+    QSet<QObject*> seen_;
+};
+
+// View, Print Selected: the print setup first, then each selected object's
+// current view printed under its name, here on the printer "PDF".
+TEST_F(WorkfileWindowTest, PrintSelectedPrintsEachSelectedViewAfterThePrintSetup) {
+    typeLine("workfile macro a 1990 1994");
+    typeLine("series x = 1000 + 111 * @trend");
+    typeLine("series y = 2 * x + 7 * (-1) ^ @trend");
+    typeLine("equation eq1.ls y c x");
+    typeLine("eq1.output"); // the equation shows its estimation output
+    ASSERT_NE(window(), nullptr);
+    window()->makeCurrent();
+    workfileDocument();
+    for (const char* name : {"EQ1", "X"})
+        window()->selection().add(currentWorkfile()->findObject(name, 0, false));
+    const std::string port = std::string(QUARIX_SCREENSHOT_DIR) + "/print_selected.pdf";
+    std::filesystem::remove(port);
+    QAction* print = workfileViewItem(frame(), "&Print Selected");
+    ASSERT_NE(print, nullptr);
+
+    // Cancel in the print setup prints nothing.
+    {
+        QuestionAnswerer answers;
+        answers.answerForm([](QDialog&) {}, ui::IdCancel);
+        PrintJobCollector jobs(port);
+        print->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(answers.formsSeen(), QStringList({"TXTPRINTOPT: Print Setup"}));
+        EXPECT_TRUE(jobs.names().isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(port));
+    }
+
+    QuestionAnswerer answers;
+    answers.answerForm(
+        [&](QDialog& d) {
+            control<QLineEdit>(d, 1801)->setText("PDF");
+            control<QLineEdit>(d, 1802)->setText(QString::fromStdString(port));
+        },
+        ui::IdOk);
+    PrintJobCollector jobs(port);
+    print = workfileViewItem(frame(), "&Print Selected");
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.formsSeen(), QStringList({"TXTPRINTOPT: Print Setup"}));
+    EXPECT_EQ(jobs.names(), QStringList({"EQ1", "X"}));
+    ASSERT_EQ(jobs.files().size(), 2u);
+    const QString equation = runTool("pdftotext", {"-layout", QString::fromStdString(jobs.files()[0]), "-"});
+    EXPECT_TRUE(equation.contains("EQ1")) << equation.toStdString();
+    EXPECT_TRUE(equation.contains("Dependent Variable: Y")) << equation.toStdString();
+    const QString series = runTool("pdftotext", {"-layout", QString::fromStdString(jobs.files()[1]), "-"});
+    for (const char* value : {"1000", "1111", "1222", "1333", "1444"})
+        EXPECT_TRUE(series.contains(value)) << value << "\n" << series.toStdString();
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+}
+
+// View, Label: the workfile's label view takes the list's place (its name
+// and the display name); View, Workfile Directory brings the list back.
+TEST_F(WorkfileWindowTest, ViewLabelShowsTheLabelViewAndTheDirectoryComesBack) {
+    typeLine("workfile macro a 1990 1994");
+    typeLine("series x = 1");
+    ASSERT_NE(window(), nullptr);
+    window()->makeCurrent();
+    QMdiSubWindow* sub = workfileDocument();
+    ASSERT_NE(sub, nullptr);
+    const TWFWindow* shown = window();
+    QAction* label = workfileViewItem(frame(), "&Label");
+    ASSERT_NE(label, nullptr);
+    label->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+    ui::qt::TableViewWidget* table = session().ui().tableView(shown->windowId());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(listWidget() != nullptr && listWidget()->isVisible());
+    const TSubWindow* pane = shown->pane();
+    ASSERT_NE(pane, nullptr);
+    auto* labelTable = dynamic_cast<Table*>(pane->view());
+    ASSERT_NE(labelTable, nullptr);
+    vstring text;
+    ASSERT_TRUE(labelTable->getCellText(0, 0, 0, text));
+    EXPECT_EQ(QString(text.text()), "Workfile Description");
+    ASSERT_TRUE(labelTable->getCellText(0, 1, 0, text));
+    EXPECT_EQ(QString(text.text()).trimmed(), "Name:");
+    ASSERT_TRUE(labelTable->getCellText(1, 1, 0, text));
+    EXPECT_EQ(QString(text.text()).trimmed(), "MACRO");
+    sub->resize(560, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/workfile_label_view.png")));
+
+    // The View popup of the label view: the way back to the list.
+    QAction* directory = workfileViewItem(frame(), "&Workfile Directory");
+    ASSERT_NE(directory, nullptr);
+    directory->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(listWidget(), nullptr);
+    EXPECT_TRUE(listWidget()->isVisible());
+    EXPECT_EQ(shown->pane()->view(), currentWorkfile());
+    EXPECT_NE(workfileViewItem(frame(), "&Print Selected"), nullptr);
+    EXPECT_TRUE(sub->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/workfile_list_again.png")));
 }
 
 } // namespace

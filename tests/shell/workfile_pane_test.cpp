@@ -186,6 +186,34 @@ TEST_F(WorkfilePaneTest, CommandsOnAnEmptySelectionReportError70) {
     EXPECT_NE(window->shownWorkfile()->findObject("X", 0, false), nullptr);
 }
 
+// Print Selected asks the print setup first; on OK each selected object
+// prints its current view under its name (headless: as text), on Cancel
+// nothing prints. A program prints without asking.
+TEST_F(WorkfilePaneTest, PrintSelectedPrintsEachViewAfterThePrintSetup) {
+    TWFWindow* window = workfileWith("W", {});
+    ASSERT_NE(window, nullptr);
+    makeObject("A", TypeTable);
+    makeObject("B", TypeTable);
+    select(*window, {"A", "B"});
+    printed();
+    ui_.queueAnswer(ui::IdCancel);
+    window->printSelected();
+    EXPECT_EQ(printed().find("text of"), std::string::npos);
+
+    ui_.queueAnswer(ui::IdOk);
+    window->printSelected();
+    const std::string out = printed();
+    const std::size_t a = out.find("text of A"), b = out.find("text of B");
+    EXPECT_NE(a, std::string::npos) << out;
+    EXPECT_NE(b, std::string::npos) << out;
+    EXPECT_LT(a, b) << out;
+    EXPECT_FALSE(errorPending());
+
+    commandInterpreter.setProgramRunning(true);
+    window->printSelected(); // no answer queued: nothing is asked
+    EXPECT_NE(printed().find("text of B"), std::string::npos);
+}
+
 TEST_F(WorkfilePaneTest, DeleteRunsOnTheSelectionWithoutTheReservedNames) {
     TWFWindow* window = workfileWith("W", {"series x = 1", "series y = 2"});
     ASSERT_NE(window, nullptr);

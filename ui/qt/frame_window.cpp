@@ -379,6 +379,8 @@ void QtFrame::buildMenus() {
     addMenuResource(menuBar(), "Help91", &handlers_.command);
     if (QMenu* file = findChild<QMenu*>("menu:File"))
         QObject::connect(file, &QMenu::aboutToShow, [this] { prepareFileMenu(); });
+    if (QMenu* edit = findChild<QMenu*>("menu:Edit"))
+        QObject::connect(edit, &QMenu::aboutToShow, [this] { prepareEditMenu(); });
     if (QMenu* quick = findChild<QMenu*>("menu:Quick"))
         QObject::connect(quick, &QMenu::aboutToShow, [this] { prepareQuickMenu(); });
     if (QMenu* options = findChild<QMenu*>("menu:Options"))
@@ -427,6 +429,13 @@ void QtFrame::prepareObjectMenu(int which) {
             if (handlers_.objectMenuChosen) handlers_.objectMenuChosen(which, id);
         });
     }
+}
+
+void QtFrame::prepareEditMenu() {
+    if (!handlers_.editMenu) return;
+    for (const auto& [id, enabled] : handlers_.editMenu())
+        if (QAction* action = findChild<QAction*>(QString("command%1").arg(id)))
+            action->setEnabled(enabled);
 }
 
 void QtFrame::prepareOptionsMenu() {

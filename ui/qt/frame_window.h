@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMdiArea;
@@ -52,6 +53,9 @@ struct FrameHandlers {
     std::function<std::vector<std::string>()> recentFiles; // the recent-files list, in order
     std::function<bool()> errorsInMessageBox;              // the "Error Box" setting
     std::function<bool()> automaticLabels;                 // the "Auto Label" setting
+    // The Edit menu's items (command ids) and whether each is enabled for
+    // the current window.
+    std::function<std::vector<std::pair<int, bool>>()> editMenu;
     // The View (0) and Procs (1) popups of the current window: their
     // items, and the choice of one (by its id).
     std::function<std::vector<PopupItem>(int)> objectMenu;
@@ -132,6 +136,9 @@ class QtFrame : public QMainWindow {
     // files as commands 1400 to 1409.
     void prepareFileMenu();
     void prepareQuickMenu();
+    // The Edit popup: its items are enabled as the current window allows
+    // (the handler's answer).
+    void prepareEditMenu();
     // The Options popup: its check marks follow the settings.
     void prepareOptionsMenu();
     // The View and Procs popups list the current window's views and

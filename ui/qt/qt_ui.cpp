@@ -558,9 +558,12 @@ void QtUi::insertEditorText(int id, std::string_view text) {
 }
 
 void QtUi::editorCommand(int id, int command) {
+    // The command window's editing client is the frame's command band.
     DocumentWindow* window = documentWindow(id);
-    if (window == nullptr) return;
-    QPlainTextEdit* pane = window->pane();
+    QPlainTextEdit* pane = window != nullptr            ? window->pane()
+                           : id == commandId_ && frame_ ? frame_->commandEditor()
+                                                        : nullptr;
+    if (pane == nullptr) return;
     switch (command) {
     case EditorUndo:
         pane->undo();
