@@ -80,6 +80,10 @@ struct Connection {
     dev_t device = 0;
     ino_t inode = 0;
     std::map<std::string, sqlite3_stmt*> statements;
+    // What was written since the last checkpoint: the row changes counted
+    // then, and whether a VACUUM or REINDEX has run since.
+    std::int64_t checkpointedChanges = 0;
+    bool restructured = false;
 
     ~Connection() {
         for (auto& [text, statement] : statements)
@@ -346,7 +350,12 @@ std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bo
     c->path = path;
     c->write = write;
     const bool existed = fileExistsAt(path);
-    int flags = write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    // A reader opens a file it may write for reading and writing as well
+    // (the handle still writes nothing): the last connection of a file in
+    // WAL mode can then checkpoint and remove the -wal and -shm files when
+    // it closes, which a connection opened read-only leaves behind.
+    const bool writable = write || (existed && ::access(path.c_str(), W_OK) == 0);
+    int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (create) flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         fail(ErrFailure, "cannot open file " + inQuotes(path) + ": " + sqliteText(c->db));
@@ -364,6 +373,21 @@ std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bo
     }
     if (!exec(*c, "PRAGMA synchronous=NORMAL")) return nullptr;
     return c;
+}
+
+// Moves what a connection wrote from the -wal file into the database file
+// and empties the -wal file, so that the database file alone holds every
+// object once a handle that wrote has closed. A checkpoint that another
+// process blocks leaves the rows safe in the -wal file; the next close of
+// a connection that wrote tries again.
+void checkpoint(Connection& c) {
+    if (!c.write || c.db == nullptr) return;
+    const std::int64_t changes = sqlite3_total_changes64(c.db);
+    if (changes == c.checkpointedChanges && !c.restructured) return;
+    if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return;
+    c.checkpointedChanges = changes;
+    c.restructured = false;
 }
 
 std::string canonical(const std::string& path) {
@@ -799,6 +823,10 @@ void qx_dbase_cleanup() {
     idle.clear();
 }
 
+void close_idle_connections() {
+    idle.clear();
+}
+
 int get_errno() {
     return lastErrno;
 }
@@ -928,6 +956,7 @@ int close_database(int handle) {
     endRowView(h);
     std::unique_ptr<Connection> c = std::move(h.connection);
     handles.erase(it);
+    if (c) checkpoint(*c);
     if (c && sqlite3_get_autocommit(c->db)) {
         idle.push_back(std::move(c));
         if (idle.size() > IdleLimit) idle.erase(idle.begin());
@@ -1226,6 +1255,7 @@ int pack_all(int handle) {
     QXDB_INJECT("pack_all");
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
+    h->connection->restructured = true;
     if (!exec(*h->connection, "VACUUM")) return lastErrno;
     return 0;
 }
@@ -1234,6 +1264,7 @@ int repair_all(int handle) {
     QXDB_INJECT("repair_all");
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
+    h->connection->restructured = true;
     if (!exec(*h->connection, "REINDEX")) return lastErrno;
     return 0;
 }

@@ -37,9 +37,14 @@
 // Handles are small integers, one per open database; each holds at most one
 // open blob and one selection at a time. Connections that are closed stay
 // open behind the scenes for a later open of the same file (they are
-// dropped before a database is removed, renamed or copied over, and at
-// `qx_dbase_cleanup`), so that a run of single-object stores does not pay
-// for opening the file each time. Not thread-safe: one thread calls.
+// dropped before a database is removed, renamed or copied over, by
+// `close_idle_connections`, which the engine calls at the end of every
+// command, and at `qx_dbase_cleanup`), so that a run of single-object
+// stores in one command does not pay for opening the file each time. A
+// handle that wrote checkpoints its file when it closes: from then on the
+// database file alone holds every object, and once its connections are
+// closed no -wal or -shm file is left beside it. Not thread-safe: one
+// thread calls.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +86,8 @@ using TypeWordFunction = int (*)(const char* word);
 int qx_dbase_initialise(MatchFunction match, BlobCheckFunction check);
 void set_type_word_function(TypeWordFunction function);
 void qx_dbase_cleanup();
+// Closes the connections kept open for a later open (see above).
+void close_idle_connections();
 
 int get_errno();
 std::string get_errmsg();

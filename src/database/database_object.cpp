@@ -217,6 +217,7 @@ void closeDatabase(qxDatabase* database) {
 void closeAllDatabases() {
     while (!openDatabases().empty())
         closeDatabase(openDatabases().back());
+    qx::close_idle_connections();
 }
 
 DatabaseDialogs& databaseDialogs() {

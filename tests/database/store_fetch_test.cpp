@@ -126,6 +126,38 @@ TEST_F(StoreFetch, ObjectsComeBackByteForByte) {
     }
 }
 
+// Between two commands the database file alone holds every object: a copy
+// of the .qdb without its -wal file fetches each one, and neither the
+// store nor the fetches leave a -wal or -shm file beside the database.
+TEST_F(StoreFetch, TheFileAloneHoldsEveryObjectBetweenCommands) {
+    ASSERT_EQ(run("SERIES X = @TREND * 1.5"), 0);
+    ASSERT_EQ(run("MATRIX(2,3) M"), 0);
+    ASSERT_EQ(run("M.FILL 1, 2, 3, 4, 5, 6"), 0);
+    ASSERT_EQ(run("EQUATION EQ.LS X C"), 0);
+    ASSERT_EQ(run("TABLE(2,2) T"), 0);
+    ASSERT_EQ(run("T(1,1) = \"head\""), 0);
+    const char* names[] = {"X", "M", "EQ", "T"};
+    std::vector<std::vector<unsigned char>> before;
+    for (const char* name : names)
+        before.push_back(objectFileBytes(*find(name)));
+    auto leftovers = [](const std::string& file) {
+        return std::filesystem::exists(file + "-wal") || std::filesystem::exists(file + "-shm");
+    };
+    ASSERT_EQ(run("STORE X M EQ T"), 0);
+    EXPECT_FALSE(leftovers(path));
+    const std::string alone = (dir / "alone.qdb").string();
+    std::filesystem::copy_file(path, alone);
+    ASSERT_EQ(run("DELETE X M EQ T"), 0);
+    ASSERT_EQ(run(("FETCH(D=\"" + alone + "\") X M EQ T").c_str()), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        ASSERT_NE(find(names[i]), nullptr) << names[i];
+        EXPECT_EQ(objectFileBytes(*find(names[i])), before[i]) << names[i];
+    }
+    EXPECT_FALSE(leftovers(alone));
+    ASSERT_EQ(run("FETCH X"), 0);
+    EXPECT_FALSE(leftovers(path));
+}
+
 // A series at the workfile's limit of 4,000,000 observations goes without
 // its NA ends and comes back aligned.
 TEST_F(StoreFetch, SeriesAtTheObservationLimit) {
