@@ -48,6 +48,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ enum LibraryError : int {
     ErrObjectExists = 502,
     ErrCacheFull = 1400,
     ErrFailure = 900,
+    // A format kept by the engine (see FormatStore) failed with an error of
+    // the engine's own, which is pending there; the library adds nothing.
+    ErrEngineRaised = 901,
 };
 
 // Blob open modes.
@@ -193,6 +197,52 @@ int select_record_by_name(int handle, const std::string& columns, const std::str
 // One comma-separated row; more = 0 after the last.
 int read_record(int handle, std::string& row, const std::string& separator, int& more);
 int abort_selection(int handle);
+
+// ---- formats kept by the engine ----
+//
+// A database format whose files the engine itself reads and writes (the
+// TSD text files of series blocks). For such a format the library keeps
+// the handles, blobs, selections and errors as for its own files, and the
+// listing in an in-memory table, so that searches, listings and record
+// operations behave alike; the records themselves are read from and
+// written to the file by the format's store. Records travel as the
+// engine's stored-object bytes, as in the library's own files. A store
+// reports a failure by returning `report_failure(number, text)`, or
+// ErrEngineRaised with the engine's error pending.
+struct FormatRecord {
+    std::string name;
+    RecordInfo info;
+};
+
+class FormatStore {
+  public:
+    virtual ~FormatStore() = default;
+    // The records of the file, in file order.
+    virtual std::vector<FormatRecord> records() const = 0;
+    virtual int read(const std::string& name, std::vector<unsigned char>& bytes) = 0;
+    // Stores the object's bytes as the record of that name, replacing one
+    // there (the library has checked the name and whether one may be
+    // replaced); the record's listing fields out.
+    virtual int write(const std::string& name, const unsigned char* bytes, std::size_t count,
+                      RecordInfo& info) = 0;
+    virtual int remove(const std::vector<std::string>& names) = 0;
+    virtual int rename(const std::string& name, const std::string& newName) = 0;
+    // Reads every record; the faults found, one line each, into report.
+    virtual int check(std::string& report) = 0;
+};
+
+class FormatProvider {
+  public:
+    virtual ~FormatProvider() = default;
+    // The store of the file at path (made empty when create is set and
+    // there is none), or null with the failure reported.
+    virtual std::unique_ptr<FormatStore> open(const std::string& path, bool create, bool write) = 0;
+};
+
+// Makes the engine's provider serve a format code (null: none).
+void set_format_provider(int format, FormatProvider* provider);
+// Sets the library's error, as its own calls do; returns the number.
+int report_failure(int number, const std::string& text);
 
 // ---- links ----
 

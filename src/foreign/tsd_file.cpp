@@ -77,13 +77,8 @@ bool baseAt(basedate& base, int frequency, const std::string& start) {
     return base.setFrequency(frequency, text, 'S');
 }
 
-// The observation count of a header, in its own frequency; -1 on error.
 int headerObservations(const TSDInfo& info) {
-    basedate base;
-    if (!baseAt(base, info.frequency, info.start)) return -1;
-    const int last = base.parseDate(vstring(info.end.c_str()));
-    if (errorPending()) return -1;
-    return std::max(last + 1, 0);
+    return tsdObservationCount(info);
 }
 
 bool isTSDMissing(double value) {
@@ -91,11 +86,12 @@ bool isTSDMissing(double value) {
 }
 
 // The values of the current block: five 15-character fields a line; each
-// series starts on a new line.
+// series starts on a new line. nextLine(line) gives the next line without
+// its line end, false at the end of the text.
 class TSDValueReader {
   public:
-    double next(FileSpecification& file, bool last) {
-        if (column_ == 1 && !readLine(file, line_, false)) line_.clear();
+    template <class NextLine> double next(NextLine& nextLine, bool last) {
+        if (column_ == 1 && !nextLine(line_)) line_.clear();
         if (errorPending()) return NA;
         const std::size_t from = static_cast<std::size_t>(column_ - 1);
         if (from >= line_.size()) {
@@ -169,6 +165,34 @@ std::string timeStampText(std::uint32_t seconds) {
 
 } // namespace
 
+int tsdObservationCount(const TSDInfo& info) {
+    basedate base;
+    if (!baseAt(base, info.frequency, info.start)) return -1;
+    const int last = base.parseDate(vstring(info.end.c_str()));
+    if (errorPending()) return -1;
+    return std::max(last + 1, 0);
+}
+
+bool nextTSDLine(const std::string& text, std::size_t& at, std::string& line) {
+    line.clear();
+    if (at >= text.size()) return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end < text.size() ? end + 1 : end;
+    return true;
+}
+
+bool readTSDValues(const std::string& text, std::size_t at, int count, double* values) {
+    if (errorPending()) return false;
+    auto nextLine = [&](std::string& line) { return nextTSDLine(text, at, line); };
+    TSDValueReader reader;
+    for (int t = 0; t < count && !errorPending(); ++t)
+        values[t] = reader.next(nextLine, t == count - 1);
+    return !errorPending();
+}
+
 int tsdFrequencyOfLine(const std::string& line) {
     const char letter = line.size() >= 61 ? line[60] : ' ';
     switch (letter) {
@@ -236,12 +260,18 @@ bool readTSDHeader(FileSpecification& file, TSDInfo& info) {
     std::string line1;
     std::string line2;
     if (!readLine(file, line1, true)) return false;
-    info.name = upperCased(trimmedText(columns(line1, 1, 16)));
-    if (line1.size() > 16) info.description = trimmedText(columns(line1, 17, 80));
     if (!readLine(file, line2, true)) {
         raiseErrorIfNone(err::UnexpectedEndOfFile);
         return false;
     }
+    return parseTSDHeader(line1, line2, info);
+}
+
+bool parseTSDHeader(const std::string& line1, const std::string& line2, TSDInfo& info) {
+    if (errorPending()) return false;
+    info = TSDInfo();
+    info.name = upperCased(trimmedText(columns(line1, 1, 16)));
+    if (line1.size() > 16) info.description = trimmedText(columns(line1, 17, 80));
     if (line2.size() < 62) {
         raiseError(err::IllFormedTsdHeader);
         return false;
@@ -342,8 +372,9 @@ series* readTSDSeries(workfile& wf, FileSpecification& file) {
     double* values = made->values();
     const int count = wf.observationCount();
     TSDValueReader reader;
+    auto nextLine = [&](std::string& line) { return readLine(file, line, false); };
     for (int obs = first; obs <= last && !errorPending(); ++obs) {
-        const double value = reader.next(file, obs == last);
+        const double value = reader.next(nextLine, obs == last);
         if (obs >= 0 && obs < count) values[obs] = value;
     }
     if (errorPending()) return nullptr;
@@ -393,11 +424,22 @@ bool writeTSDSeries(const series& s, const workfile& wf, std::string& out) {
     int last = count - 1;
     while (last > first && isNA(x[last]))
         --last;
+    return writeTSDBlock(s, wf, s.nameText(), first, last, out);
+}
 
+bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,
+                   std::string& out) {
+    if (errorPending()) return false;
+    const basedate* base = wf.dateBase();
+    if (base == nullptr || frequencyTag(base->frequency).empty()) {
+        raiseError(err::FrequencyMismatch);
+        return false;
+    }
+    const double* x = s.values();
     std::string description(labelField(s, LabelDescription).text());
     for (char& c : description)
         if (c == '\r' || c == '\n') c = ' ';
-    out += padded(s.nameText(), 16) + description.substr(0, 64) + "\r\n";
+    out += padded(name, 16) + description.substr(0, 64) + "\r\n";
     out += std::string(16, ' ') + padded(labelField(s, LabelSource).text(), 16) +
            timeStampText(s.modificationStamp().time) + padded(formatTSDDate(*base, first), 8) +
            padded(formatTSDDate(*base, last), 8) + frequencyTag(base->frequency) + "\r\n";
