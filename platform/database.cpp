@@ -6,6 +6,7 @@
 // `settings` (key, value). Application id 0x51584442 ("QXDB"), schema
 // version 1.
 #include "platform/database.h"
+#include "platform/files.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -1264,9 +1265,12 @@ int remove_database_ex(int format, const std::string& path, const std::string& s
                        const std::string&, const std::string&) {
     QXDB_INJECT("remove_database_ex");
     if (providerOf(format) != nullptr && server.empty()) {
-        if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+        // The engine's files are named as the user typed them, matched
+        // without regard to letter case (platform/files.h).
+        const std::string file = resolveFileName(path);
+        if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
         std::error_code ec;
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(file, ec);
         if (ec) return fail(ErrFailure, "cannot remove " + inQuotes(path) + ": " + ec.message());
         return 0;
     }
@@ -1287,10 +1291,11 @@ int rename_database_ex(int format, const std::string& path, const std::string& n
                        const std::string& server, const std::string&, const std::string&) {
     QXDB_INJECT("rename_database_ex");
     if (providerOf(format) != nullptr && server.empty()) {
-        if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
-        if (fileExistsAt(newPath)) return fail(ErrNameInUse, inQuotes(newPath) + " already exists");
+        const std::string file = resolveFileName(path);
+        if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+        if (fileExistsAt(resolveFileName(newPath))) return fail(ErrNameInUse, inQuotes(newPath) + " already exists");
         std::error_code ec;
-        std::filesystem::rename(path, newPath, ec);
+        std::filesystem::rename(file, newPath, ec);
         if (ec) return fail(ErrFailure, "cannot rename " + inQuotes(path) + ": " + ec.message());
         return 0;
     }
@@ -1319,13 +1324,19 @@ int copy_database_ex(int format, const std::string& path, const std::string& ser
         if (format != toFormat || !server.empty() || !toServer.empty())
             return fail(ErrFailure, "copying " + inQuotes(path) + " into " + inQuotes(toPath) +
                                         ", a database of another format, is not available in this build");
-        if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
-        if (fileExistsAt(toPath) && !overwrite) return fail(ErrNameInUse, inQuotes(toPath) + " already exists");
-        if (canonical(path) == canonical(toPath))
+        const std::string file = resolveFileName(path);
+        const std::string target = resolveFileName(toPath);
+        if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+        if (fileExistsAt(target) && !overwrite) return fail(ErrNameInUse, inQuotes(toPath) + " already exists");
+        if (canonical(file) == canonical(target))
             return fail(ErrFailure, "cannot copy " + inQuotes(path) + " onto itself");
-        std::error_code ec;
-        std::filesystem::copy_file(path, toPath, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) return fail(ErrFailure, "cannot copy into " + inQuotes(toPath) + ": " + ec.message());
+        // Written beside the destination and renamed over it: a copy that
+        // fails leaves the destination as it was.
+        std::string bytes;
+        if (const FileError e = readWholeFile(file, bytes); e != FileError::None)
+            return fail(ErrFailure, "cannot read " + inQuotes(path) + ": " + fileErrorText(e));
+        if (const FileError e = writeFileAtomically(target, bytes); e != FileError::None)
+            return fail(ErrFailure, "cannot copy into " + inQuotes(toPath) + ": " + fileErrorText(e));
         return 0;
     }
     if (toFormat != 1 || !toServer.empty())

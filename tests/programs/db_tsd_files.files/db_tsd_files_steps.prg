@@ -40,6 +40,15 @@ show investment
 fetch macro::cons
 fetch macro::inv
 
+' T=A names a TSD file; DBCOPY, DBRENAME and DBDELETE work on the file
+dbcopy macro.tsd copy.tsd
+dbrename copy.tsd kept
+delete investment
+fetch(d=kept, t=a) investment
+show investment
+dbdelete kept.tsd
+fetch(d=kept.tsd) investment
+
 ' a TSD file holds series of at most 16 characters only
 matrix(2,2) m
 store(d=macro.tsd) m
