@@ -994,6 +994,20 @@ const FormatAttributes* get_format_attributes(int code) {
     return it == formatTable().end() ? nullptr : &it->second;
 }
 
+namespace {
+// The refusal of a database this build does not read or write: a format
+// or a server, named with the file.
+int unsupported(int format, const std::string& path, bool server) {
+    const FormatAttributes* a = get_format_attributes(format);
+    if (a == nullptr)
+        return fail(ErrFailure, "unknown database format " + std::to_string(format) + " for " + inQuotes(path));
+    if (a->kind == 1 || server)
+        return fail(ErrFailure, std::string("the ") + (a->kind == 1 ? a->name : "database server") + " of " +
+                                    inQuotes(path) + " is not supported");
+    return fail(ErrFailure, std::string("the ") + a->name + " format of " + inQuotes(path) + " is not supported");
+}
+} // namespace
+
 // ---- databases ----
 
 int open_database_ex(int& handle, int format, const std::string& path, int create, int write,
@@ -1002,11 +1016,8 @@ int open_database_ex(int& handle, int format, const std::string& path, int creat
     handle = -1;
     QXDB_INJECT("open_database_ex");
     const FormatAttributes* attributes = get_format_attributes(format);
-    if (attributes == nullptr)
-        return fail(ErrFailure, "unknown database format " + std::to_string(format) + " for " + inQuotes(path));
-    if (attributes->kind == 1 || !server.empty())
-        return fail(ErrFailure, std::string("the ") + (attributes->kind == 1 ? attributes->name : "database server") +
-                                    " of " + inQuotes(path) + " is not supported");
+    if (attributes == nullptr || attributes->kind == 1 || !server.empty())
+        return unsupported(format, path, !server.empty());
     // A link (format 15) is a database file of format 1, its link settings inside.
     if (format == 15) format = 1;
     if (FormatProvider* provider = providerOf(format)) {
@@ -1023,9 +1034,7 @@ int open_database_ex(int& handle, int format, const std::string& path, int creat
         handles.emplace(handle, std::move(h));
         return 0;
     }
-    if (format != 1)
-        return fail(ErrFailure, std::string("the ") + attributes->name + " format of " + inQuotes(path) +
-                                    " is not supported");
+    if (format != 1) return unsupported(format, path, false);
     if (path.empty()) return fail(ErrDatabaseNotFound, "file '' not found");
     const std::string key = canonical(path);
     // One look at the file: whether it is there, and which file it is.
@@ -1274,9 +1283,7 @@ int remove_database_ex(int format, const std::string& path, const std::string& s
         if (ec) return fail(ErrFailure, "cannot remove " + inQuotes(path) + ": " + ec.message());
         return 0;
     }
-    if (format != 1 || !server.empty())
-        return fail(ErrFailure, "removing databases of format " + std::to_string(format) +
-                                    " is not available in this build: " + inQuotes(path));
+    if (format != 1 || !server.empty()) return unsupported(format, path, !server.empty());
     if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
     dropIdle(path);
     std::error_code ec;
@@ -1299,9 +1306,7 @@ int rename_database_ex(int format, const std::string& path, const std::string& n
         if (ec) return fail(ErrFailure, "cannot rename " + inQuotes(path) + ": " + ec.message());
         return 0;
     }
-    if (format != 1 || !server.empty())
-        return fail(ErrFailure, "renaming databases of format " + std::to_string(format) +
-                                    " is not available in this build: " + inQuotes(path));
+    if (format != 1 || !server.empty()) return unsupported(format, path, !server.empty());
     if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
     if (fileExistsAt(newPath)) return fail(ErrNameInUse, inQuotes(newPath) + " already exists");
     dropIdle(path);
@@ -1323,7 +1328,7 @@ int copy_database_ex(int format, const std::string& path, const std::string& ser
         // of the same format only.
         if (format != toFormat || !server.empty() || !toServer.empty())
             return fail(ErrFailure, "copying " + inQuotes(path) + " into " + inQuotes(toPath) +
-                                        ", a database of another format, is not available in this build");
+                                        ", a database of another format, is not supported");
         const std::string file = resolveFileName(path);
         const std::string target = resolveFileName(toPath);
         if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
@@ -1339,9 +1344,7 @@ int copy_database_ex(int format, const std::string& path, const std::string& ser
             return fail(ErrFailure, "cannot copy into " + inQuotes(toPath) + ": " + fileErrorText(e));
         return 0;
     }
-    if (toFormat != 1 || !toServer.empty())
-        return fail(ErrFailure, "copying into databases of format " + std::to_string(toFormat) +
-                                    " is not available in this build: " + inQuotes(toPath));
+    if (toFormat != 1 || !toServer.empty()) return unsupported(toFormat, toPath, !toServer.empty());
     if (fileExistsAt(toPath) && !overwrite) return fail(ErrNameInUse, inQuotes(toPath) + " already exists");
     if (canonical(path) == canonical(toPath))
         return fail(ErrFailure, "cannot copy " + inQuotes(path) + " onto itself");

@@ -1,7 +1,8 @@
 // tsd_database.cpp - the store of TSD files that the database library serves as format 4.
 //
 // The store reads the whole file when the library opens it and keeps its
-// text with the byte span of every block; each change builds the new text,
+// text with the byte span of every block, taking the file again before
+// each read and change when it differs; each change builds the new text,
 // writes it atomically (platform/files.h) and takes it as the text of the
 // store only once the write succeeded, so a failure changes neither the
 // file nor the store. A block's header is checked when the file is opened;
@@ -112,18 +113,6 @@ bool blockBase(const Block& b, basedate& base) {
     return base.setFrequency(b.info.frequency, start, 'S');
 }
 
-// Keeps a workfile active while a series is read into it or written from it.
-class ActiveWorkfile {
-  public:
-    explicit ActiveWorkfile(workfile* wf) : previous_(currentWorkfile()) { setCurrentWorkfile(wf); }
-    ~ActiveWorkfile() { setCurrentWorkfile(previous_); }
-    ActiveWorkfile(const ActiveWorkfile&) = delete;
-    ActiveWorkfile& operator=(const ActiveWorkfile&) = delete;
-
-  private:
-    workfile* previous_;
-};
-
 class TSDStore : public qx::FormatStore {
   public:
     TSDStore(std::string path, std::string text, std::vector<Block> blocks, bool write)
@@ -138,6 +127,7 @@ class TSDStore : public qx::FormatStore {
     }
 
     int read(const std::string& name, std::vector<unsigned char>& bytes) override {
+        if (int r = reload(); r != 0) return r;
         const Block* b = find(name);
         if (b == nullptr) return notFound(name);
         return readBlock(*b, bytes);
@@ -146,6 +136,7 @@ class TSDStore : public qx::FormatStore {
     int write(const std::string& name, const unsigned char* bytes, std::size_t count,
               qx::RecordInfo& info) override {
         if (int r = writable(name); r != 0) return r;
+        if (int r = reload(); r != 0) return r;
         const int type = count >= StoredHeaderBytes ? filebytes::load16(bytes + 46) : 0;
         if (type != TypeSeries) {
             const std::string kind = typeCodeText(type)[0] != '\0' ? typeCodeText(type) : "OBJECT";
@@ -163,14 +154,12 @@ class TSDStore : public qx::FormatStore {
         // The block runs from the first to the last value; a series with
         // none keeps its whole range, NA throughout.
         const int n = std::min(holding->observationCount(), s->observationCount());
-        const double* x = s->values();
         int first = 0;
-        while (first < n && isNA(x[first]))
-            ++first;
         int last = n - 1;
-        while (last > first && isNA(x[last]))
-            --last;
-        if (first >= n) first = 0;
+        if (!tsdValueSpan(s->values(), n, first, last)) {
+            first = 0;
+            last = n - 1;
+        }
         std::string block;
         if (!writeTSDBlock(*s, *holding, name, first, last, block)) return raised();
         std::string text;
@@ -188,6 +177,7 @@ class TSDStore : public qx::FormatStore {
 
     int remove(const std::vector<std::string>& names) override {
         if (int r = writable(std::string()); r != 0) return r;
+        if (int r = reload(); r != 0) return r;
         std::string text;
         std::size_t kept = 0;
         for (const Block& b : blocks_) {
@@ -203,6 +193,7 @@ class TSDStore : public qx::FormatStore {
 
     int rename(const std::string& name, const std::string& newName) override {
         if (int r = writable(newName); r != 0) return r;
+        if (int r = reload(); r != 0) return r;
         const Block* b = find(name);
         if (b == nullptr) return notFound(name);
         std::size_t at = b->begin;
@@ -284,7 +275,7 @@ class TSDStore : public qx::FormatStore {
         if (!blockBase(b, base)) return raised();
         auto holding = std::make_unique<HelperWF>(base, n, 1);
         if (errorPending()) return raised();
-        ActiveWorkfile active(holding.get());
+        TSDActiveWorkfile active(holding.get());
         auto* made = new series(false);
         holding->hold(made, vstring(TravelName));
         if (errorPending()) return raised();
@@ -300,6 +291,21 @@ class TSDStore : public qx::FormatStore {
             file.finish();
         }
         return errorPending() ? raised() : 0;
+    }
+
+    // Takes the file as it is now: another handle on it (a database held
+    // open, another store in the same command) may have changed it since
+    // it was read, and a change made from the old text would undo that.
+    int reload() {
+        std::string now;
+        if (const platform::FileError e = platform::readWholeFile(path_, now); e != platform::FileError::None)
+            return qx::report_failure(qx::ErrFailure, "cannot read " + quoted(path_) + ": " + platform::fileErrorText(e));
+        if (now == text_) return 0;
+        std::vector<Block> blocks;
+        if (!parseBlocks(now, blocks)) return raised();
+        text_ = std::move(now);
+        blocks_ = std::move(blocks);
+        return 0;
     }
 
     // Writes the text as the file and makes it the store's.

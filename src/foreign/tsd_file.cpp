@@ -111,18 +111,6 @@ class TSDValueReader {
     int column_ = 1;
 };
 
-// Keeps a workfile active while reading into it.
-class ActiveScope {
-  public:
-    explicit ActiveScope(workfile* wf) : previous_(currentWorkfile()) { setCurrentWorkfile(wf); }
-    ~ActiveScope() { setCurrentWorkfile(previous_); }
-    ActiveScope(const ActiveScope&) = delete;
-    ActiveScope& operator=(const ActiveScope&) = delete;
-
-  private:
-    workfile* previous_;
-};
-
 std::string padded(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
     text.resize(width, ' ');
@@ -415,16 +403,29 @@ bool writeTSDSeries(const series& s, const workfile& wf, std::string& out) {
         raiseError(err::FrequencyMismatch);
         return false;
     }
-    const int count = std::min(wf.observationCount(), s.observationCount());
-    const double* x = s.values();
     int first = 0;
+    int last = 0;
+    if (!tsdValueSpan(s.values(), std::min(wf.observationCount(), s.observationCount()), first, last)) return true;
+    return writeTSDBlock(s, wf, s.nameText(), first, last, out);
+}
+
+TSDActiveWorkfile::TSDActiveWorkfile(workfile* wf) : previous_(currentWorkfile()) {
+    setCurrentWorkfile(wf);
+}
+
+TSDActiveWorkfile::~TSDActiveWorkfile() {
+    setCurrentWorkfile(previous_);
+}
+
+bool tsdValueSpan(const double* x, int count, int& first, int& last) {
+    first = 0;
     while (first < count && isNA(x[first]))
         ++first;
-    if (first == count) return true;
-    int last = count - 1;
+    if (first >= count) return false;
+    last = count - 1;
     while (last > first && isNA(x[last]))
         --last;
-    return writeTSDBlock(s, wf, s.nameText(), first, last, out);
+    return true;
 }
 
 bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,
@@ -505,7 +506,7 @@ void fetchTSDFile(const vstring& path, int method) {
         }
         series* made = nullptr;
         {
-            ActiveScope active(holding);
+            TSDActiveWorkfile active(holding);
             made = readTSDSeries(*holding, file);
         }
         if (made == nullptr || errorPending()) {

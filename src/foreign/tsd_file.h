@@ -89,6 +89,9 @@ std::string formatTSDValue(double value);
 // Appends the block of a series of the workfile to `out`; nothing for a
 // series that is NA throughout. Error 250 for an undated workfile.
 bool writeTSDSeries(const series& s, const workfile& wf, std::string& out);
+// The first and last of the count values that are not NA; false when all
+// of them are.
+bool tsdValueSpan(const double* values, int count, int& first, int& last);
 // Appends the block of observations first to last of the series under the
 // name given (its first 16 characters).
 bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,
@@ -96,6 +99,18 @@ bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name,
 // Appends the blocks of every series of the workfile (RESID and the
 // constant series aside), in list order.
 bool saveWorkfileTSD(const workfile& wf, std::string& out);
+
+// Keeps a workfile active while a block is read into it or written from it.
+class TSDActiveWorkfile {
+  public:
+    explicit TSDActiveWorkfile(workfile* wf);
+    ~TSDActiveWorkfile();
+    TSDActiveWorkfile(const TSDActiveWorkfile&) = delete;
+    TSDActiveWorkfile& operator=(const TSDActiveWorkfile&) = delete;
+
+  private:
+    workfile* previous_;
+};
 
 // TSDFETCH: every series of the file into the active workfile, converted
 // by the method word; series of a frequency that cannot be converted are

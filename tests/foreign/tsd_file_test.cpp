@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "database/database_object.h"
 #include "foreign/tsd_file.h"
+#include "platform/database.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -368,4 +369,24 @@ TEST_F(TsdDatabaseTest, StoreReplacesOrAppendsABlockAndRewritesTheFileWhole) {
     // DELETE of a pattern removes every match (GDP and CPI) in one rewrite.
     run("delete macro.tsd::*p*");
     EXPECT_EQ(readFile("macro.tsd"), inv);
+}
+
+// A database held open keeps no stale copy of the file: a change through
+// it after another store keeps what that store wrote.
+TEST_F(TsdDatabaseTest, AHeldDatabaseTakesTheFileAsItIsBeforeAChange) {
+    writeFile("macro.tsd", macroText());
+    run("create q 1990q1 1990q4");
+    run("dbopen(exclusive) macro.tsd");
+    ASSERT_EQ(openDatabases().size(), 1u);
+    qxDatabase* d = openDatabases()[0];
+    DBIOSpecification* held = d->connectedStream(true);
+    ASSERT_NE(held, nullptr);
+    run("series inv = 1");
+    run("store(d=macro.tsd) inv");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    ASSERT_EQ(platform::qxdb::delete_record_by_name(held->handle(), "GDP"), 0) << platform::qxdb::get_errmsg();
+    const std::string text = readFile("macro.tsd");
+    EXPECT_EQ(text.find("GDP "), std::string::npos);
+    EXPECT_EQ(text.rfind("CPI ", 0), 0u);
+    EXPECT_NE(text.find("\r\nINV "), std::string::npos);
 }
