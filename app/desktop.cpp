@@ -41,6 +41,7 @@
 #include "ui/qt/filter_dialog.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/qt_ui.h"
+#include "platform/files.h"
 #include "ui/qt/splash_window.h"
 #include "ui/qt/help_browser.h"
 #include "ui/qt/qt_graph_painter.h"
@@ -101,10 +102,12 @@ void openRecentFile(int index) {
     const std::vector<std::string> entries = recentFileEntries();
     if (index < 0 || index >= static_cast<int>(entries.size()) || entries[index].empty()) return;
     const std::string& name = entries[index];
-    // A registered database is listed by its alias, which has no extension.
+    // A registered database is listed by its alias, which has no extension;
+    // a TSD file listed is one opened as a database (OPEN would show its text).
     vstring extension(extensionPart(vstring(name.c_str())));
     const std::string shown = name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
-    const std::string line = (extension.length() > 0 ? "OPEN " : "DBOPEN ") + shown;
+    const bool database = extension.length() == 0 || platform::namesEqualIgnoringCase(extension.text(), ".tsd");
+    const std::string line = (database ? "DBOPEN " : "OPEN ") + shown;
     executeCommandLine(line.c_str());
 }
 

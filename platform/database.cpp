@@ -6,6 +6,7 @@
 // `settings` (key, value). Application id 0x51584442 ("QXDB"), schema
 // version 1.
 #include "platform/database.h"
+#include "platform/files.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -80,6 +81,10 @@ struct Connection {
     dev_t device = 0;
     ino_t inode = 0;
     std::map<std::string, sqlite3_stmt*> statements;
+    // What was written since the last checkpoint: the row changes counted
+    // then, and whether a VACUUM or REINDEX has run since.
+    std::int64_t checkpointedChanges = 0;
+    bool restructured = false;
 
     ~Connection() {
         for (auto& [text, statement] : statements)
@@ -107,9 +112,14 @@ struct Handle {
     std::string lastWritten;
     sqlite3_stmt* selection = nullptr;
     int selectionColumns = 0;
+    // A file of a format the engine keeps: its store, the connection then
+    // being the in-memory table of its listing; the bytes of a blob read.
+    std::unique_ptr<FormatStore> store;
+    std::vector<unsigned char> readBytes;
 };
 
 std::map<int, std::unique_ptr<Handle>> handles;
+std::map<int, FormatProvider*> providers;
 int nextHandle = 1;
 std::vector<std::unique_ptr<Connection>> idle;
 
@@ -346,7 +356,12 @@ std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bo
     c->path = path;
     c->write = write;
     const bool existed = fileExistsAt(path);
-    int flags = write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    // A reader opens a file it may write for reading and writing as well
+    // (the handle still writes nothing): the last connection of a file in
+    // WAL mode can then checkpoint and remove the -wal and -shm files when
+    // it closes, which a connection opened read-only leaves behind.
+    const bool writable = write || (existed && ::access(path.c_str(), W_OK) == 0);
+    int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (create) flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         fail(ErrFailure, "cannot open file " + inQuotes(path) + ": " + sqliteText(c->db));
@@ -364,6 +379,21 @@ std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bo
     }
     if (!exec(*c, "PRAGMA synchronous=NORMAL")) return nullptr;
     return c;
+}
+
+// Moves what a connection wrote from the -wal file into the database file
+// and empties the -wal file, so that the database file alone holds every
+// object once a handle that wrote has closed. A checkpoint that another
+// process blocks leaves the rows safe in the -wal file; the next close of
+// a connection that wrote tries again.
+void checkpoint(Connection& c) {
+    if (!c.write || c.db == nullptr) return;
+    const std::int64_t changes = sqlite3_total_changes64(c.db);
+    if (changes == c.checkpointedChanges && !c.restructured) return;
+    if (sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return;
+    c.checkpointedChanges = changes;
+    c.restructured = false;
 }
 
 std::string canonical(const std::string& path) {
@@ -730,6 +760,31 @@ int loadRow(Connection& c, const std::string& name, RecordInfo& info,
     return 0;
 }
 
+// A record's listing fields and bytes, from the file of a store or from
+// the database.
+int readRecord(Handle& h, const std::string& name, RecordInfo& info, std::vector<unsigned char>& bytes,
+               std::string& storedName) {
+    if (int r = loadRow(*h.connection, name, info, bytes, storedName); r != 0) return r;
+    if (h.store) return h.store->read(storedName, bytes);
+    return 0;
+}
+
+// Writes a record into the database, or into the file of a store and then
+// its listing.
+int writeRecord(Handle& h, const std::string& name, const RecordInfo& info, const unsigned char* bytes,
+                std::size_t count, bool replace) {
+    Connection& c = *h.connection;
+    if (!h.store) return storeRow(c, name, info, bytes, count, replace);
+    if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
+    int r = 0;
+    if (recordExists(c, name, r) && !replace)
+        return fail(ErrObjectExists, "object " + inQuotes(name) + " already exists in " + inQuotes(c.path));
+    if (r != 0) return r;
+    RecordInfo kept = info;
+    if (int w = h.store->write(name, bytes, count, kept); w != 0) return w;
+    return storeRow(c, name, kept, nullptr, 0, true);
+}
+
 // The row as loadRow reads it, its blob left in the statement for the
 // reader: the statement (one of its own, so that no other lookup resets
 // it) stays stepped until endRowView.
@@ -773,6 +828,73 @@ void endRowView(Handle& h) {
     h.reading = nullptr;
     h.view = nullptr;
     h.viewSize = 0;
+    h.readBytes.clear();
+    h.readBytes.shrink_to_fit();
+}
+
+// ---- formats kept by the engine ----
+
+FormatProvider* providerOf(int format) {
+    auto it = providers.find(format);
+    return it == providers.end() ? nullptr : it->second;
+}
+
+// The in-memory listing of a store's file: the library's own table, so
+// that searches and listings run the same statements; no bytes in it.
+std::unique_ptr<Connection> listingOf(const std::string& path, bool write, const FormatStore& store) {
+    auto c = std::make_unique<Connection>();
+    c->path = path;
+    c->write = write;
+    if (sqlite3_open_v2(":memory:", &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        fail(ErrFailure, "cannot list " + inQuotes(path) + ": " + sqliteText(c->db));
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_create_function(c->db, "qxmatch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlMatch,
+                            nullptr, nullptr);
+    if (!exec(*c, "CREATE TABLE objects(name TEXT PRIMARY KEY COLLATE NOCASE, type INTEGER, freq TEXT,"
+                  " start TEXT, end_ TEXT, obs INTEGER, description TEXT, label TEXT, written INTEGER,"
+                  " data BLOB);"
+                  "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
+                  "PRAGMA application_id=1364739138;"
+                  "PRAGMA user_version=1;"))
+        return nullptr;
+    struct stat st {};
+    const std::int64_t written = ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : 0;
+    // A name given twice in the file lists (and serves) its first record.
+    sqlite3_stmt* s = statement(*c, "INSERT OR IGNORE INTO objects(name, type, freq, start, end_, obs,"
+                                    " description, label, written) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    if (s == nullptr || !exec(*c, "BEGIN")) return nullptr;
+    for (const FormatRecord& r : store.records()) {
+        sqlite3_reset(s);
+        bindText(s, 1, r.name);
+        sqlite3_bind_int(s, 2, r.info.type);
+        const char letter[2] = {static_cast<char>(r.info.frequency), '\0'};
+        if (r.info.frequency > 0 && r.info.frequency < 128)
+            sqlite3_bind_text(s, 3, letter, 1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(s, 3);
+        bindText(s, 4, r.info.start);
+        bindText(s, 5, r.info.end);
+        sqlite3_bind_int64(s, 6, r.info.observations);
+        bindText(s, 7, r.info.description);
+        bindText(s, 8, r.info.label);
+        sqlite3_bind_int64(s, 9, written);
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            sqliteFailure(*c, "cannot list " + inQuotes(path));
+            return nullptr;
+        }
+    }
+    sqlite3_reset(s);
+    if (!exec(*c, "COMMIT")) return nullptr;
+    return c;
+}
+
+// A refusal of what a format kept by the engine does not hold.
+int notKept(const Handle& h, const std::string& what) {
+    const FormatAttributes* a = get_format_attributes(h.format);
+    return fail(ErrFailure, std::string("a ") + (a != nullptr ? a->name : "file") + " keeps no " + what + ": " +
+                                inQuotes(h.connection->path));
 }
 
 // The size of the open blob.
@@ -799,6 +921,10 @@ void qx_dbase_cleanup() {
     idle.clear();
 }
 
+void close_idle_connections() {
+    idle.clear();
+}
+
 int get_errno() {
     return lastErrno;
 }
@@ -815,6 +941,17 @@ void fail_next_call(const std::string& function, int number, const std::string& 
     failText = text;
 }
 
+void set_format_provider(int format, FormatProvider* provider) {
+    if (provider == nullptr)
+        providers.erase(format);
+    else
+        providers[format] = provider;
+}
+
+int report_failure(int number, const std::string& text) {
+    return fail(number, text);
+}
+
 // ---- formats ----
 
 namespace {
@@ -826,7 +963,9 @@ const std::map<int, FormatAttributes>& formatTable() {
         {10, {1, "SERVER", "database server", ""}},
         {2, {0, "FAME", "Fame database", ".DB"}},
         {11, {1, "DRI", "DRI database server", ""}},
-        {4, {0, "AREMOS", "Aremos TSD file", ".TSD"}},
+        // TSD text files of series (T=A: an ASCII file), kept by the
+        // engine's provider (set_format_provider).
+        {4, {0, "ASCII", "TSD series file", ".TSD"}},
         {7, {0, "GIVEWIN", "GiveWin/PcGive file", ".IN7"}},
         {5, {0, "RATS", "RATS 4.x file", ".RAT"}},
         {6, {0, "TROLL", "RATS portable file", ".TRL"}},
@@ -855,6 +994,20 @@ const FormatAttributes* get_format_attributes(int code) {
     return it == formatTable().end() ? nullptr : &it->second;
 }
 
+namespace {
+// The refusal of a database this build does not read or write: a format
+// or a server, named with the file.
+int unsupported(int format, const std::string& path, bool server) {
+    const FormatAttributes* a = get_format_attributes(format);
+    if (a == nullptr)
+        return fail(ErrFailure, "unknown database format " + std::to_string(format) + " for " + inQuotes(path));
+    if (a->kind == 1 || server)
+        return fail(ErrFailure, std::string("the ") + (a->kind == 1 ? a->name : "database server") + " of " +
+                                    inQuotes(path) + " is not supported");
+    return fail(ErrFailure, std::string("the ") + a->name + " format of " + inQuotes(path) + " is not supported");
+}
+} // namespace
+
 // ---- databases ----
 
 int open_database_ex(int& handle, int format, const std::string& path, int create, int write,
@@ -863,16 +1016,25 @@ int open_database_ex(int& handle, int format, const std::string& path, int creat
     handle = -1;
     QXDB_INJECT("open_database_ex");
     const FormatAttributes* attributes = get_format_attributes(format);
-    if (attributes == nullptr)
-        return fail(ErrFailure, "unknown database format " + std::to_string(format) + " for " + inQuotes(path));
-    if (attributes->kind == 1 || !server.empty())
-        return fail(ErrFailure, std::string("database servers (") + attributes->name +
-                                    ") are not available in this build: " + inQuotes(path));
+    if (attributes == nullptr || attributes->kind == 1 || !server.empty())
+        return unsupported(format, path, !server.empty());
     // A link (format 15) is a database file of format 1, its link settings inside.
     if (format == 15) format = 1;
-    if (format != 1)
-        return fail(ErrFailure, std::string("the ") + attributes->name +
-                                    " format is not available in this build: " + inQuotes(path));
+    if (FormatProvider* provider = providerOf(format)) {
+        if (path.empty()) return fail(ErrDatabaseNotFound, "file '' not found");
+        std::unique_ptr<FormatStore> store = provider->open(path, create != 0, write != 0);
+        if (!store) return lastErrno != 0 ? lastErrno : fail(ErrFailure, "cannot open " + inQuotes(path));
+        std::unique_ptr<Connection> listing = listingOf(path, write != 0, *store);
+        if (!listing) return lastErrno;
+        auto h = std::make_unique<Handle>();
+        h->connection = std::move(listing);
+        h->store = std::move(store);
+        h->format = format;
+        handle = nextHandle++;
+        handles.emplace(handle, std::move(h));
+        return 0;
+    }
+    if (format != 1) return unsupported(format, path, false);
     if (path.empty()) return fail(ErrDatabaseNotFound, "file '' not found");
     const std::string key = canonical(path);
     // One look at the file: whether it is there, and which file it is.
@@ -926,8 +1088,14 @@ int close_database(int handle) {
     closeSelection(h);
     // A blob still open for reading holds a read transaction: it ends here.
     endRowView(h);
+    if (h.store) {
+        // The file of a store is closed between its calls: nothing to keep.
+        handles.erase(it);
+        return 0;
+    }
     std::unique_ptr<Connection> c = std::move(h.connection);
     handles.erase(it);
+    if (c) checkpoint(*c);
     if (c && sqlite3_get_autocommit(c->db)) {
         idle.push_back(std::move(c));
         if (idle.size() > IdleLimit) idle.erase(idle.begin());
@@ -980,6 +1148,7 @@ int integerSetting(Connection& c, const char* key, int fallback, int& result) {
 
 // Writes settings in one transaction.
 int storeSettings(Handle& h, const std::vector<std::pair<const char*, std::string>>& rows) {
+    if (h.store) return notKept(h, "link settings");
     Connection& c = *h.connection;
     if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
     if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
@@ -1091,6 +1260,12 @@ int clear_database(int handle) {
     if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
     if (h->blobOpen) return fail(ErrFailure, "a blob is open in " + inQuotes(c.path));
     closeSelection(*h);
+    if (h->store) {
+        std::vector<std::string> names;
+        for (const FormatRecord& r : h->store->records())
+            names.push_back(r.name);
+        if (int r = h->store->remove(names); r != 0) return r;
+    }
     if (!exec(c, "DELETE FROM objects")) return lastErrno;
     return 0;
 }
@@ -1098,9 +1273,17 @@ int clear_database(int handle) {
 int remove_database_ex(int format, const std::string& path, const std::string& server,
                        const std::string&, const std::string&) {
     QXDB_INJECT("remove_database_ex");
-    if (format != 1 || !server.empty())
-        return fail(ErrFailure, "removing databases of format " + std::to_string(format) +
-                                    " is not available in this build: " + inQuotes(path));
+    if (providerOf(format) != nullptr && server.empty()) {
+        // The engine's files are named as the user typed them, matched
+        // without regard to letter case (platform/files.h).
+        const std::string file = resolveFileName(path);
+        if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (ec) return fail(ErrFailure, "cannot remove " + inQuotes(path) + ": " + ec.message());
+        return 0;
+    }
+    if (format != 1 || !server.empty()) return unsupported(format, path, !server.empty());
     if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
     dropIdle(path);
     std::error_code ec;
@@ -1114,9 +1297,16 @@ int remove_database_ex(int format, const std::string& path, const std::string& s
 int rename_database_ex(int format, const std::string& path, const std::string& newPath,
                        const std::string& server, const std::string&, const std::string&) {
     QXDB_INJECT("rename_database_ex");
-    if (format != 1 || !server.empty())
-        return fail(ErrFailure, "renaming databases of format " + std::to_string(format) +
-                                    " is not available in this build: " + inQuotes(path));
+    if (providerOf(format) != nullptr && server.empty()) {
+        const std::string file = resolveFileName(path);
+        if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+        if (fileExistsAt(resolveFileName(newPath))) return fail(ErrNameInUse, inQuotes(newPath) + " already exists");
+        std::error_code ec;
+        std::filesystem::rename(file, newPath, ec);
+        if (ec) return fail(ErrFailure, "cannot rename " + inQuotes(path) + ": " + ec.message());
+        return 0;
+    }
+    if (format != 1 || !server.empty()) return unsupported(format, path, !server.empty());
     if (!fileExistsAt(path)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
     if (fileExistsAt(newPath)) return fail(ErrNameInUse, inQuotes(newPath) + " already exists");
     dropIdle(path);
@@ -1133,9 +1323,28 @@ int copy_database_ex(int format, const std::string& path, const std::string& ser
                      const std::string& toPath, const std::string& toServer, const std::string&,
                      const std::string&, int overwrite) {
     QXDB_INJECT("copy_database_ex");
-    if (toFormat != 1 || !toServer.empty())
-        return fail(ErrFailure, "copying into databases of format " + std::to_string(toFormat) +
-                                    " is not available in this build: " + inQuotes(toPath));
+    if (providerOf(format) != nullptr || providerOf(toFormat) != nullptr) {
+        // A file of a format the engine keeps is copied whole, into a file
+        // of the same format only.
+        if (format != toFormat || !server.empty() || !toServer.empty())
+            return fail(ErrFailure, "copying " + inQuotes(path) + " into " + inQuotes(toPath) +
+                                        ", a database of another format, is not supported");
+        const std::string file = resolveFileName(path);
+        const std::string target = resolveFileName(toPath);
+        if (!fileExistsAt(file)) return fail(ErrDatabaseNotFound, "file " + inQuotes(path) + " not found");
+        if (fileExistsAt(target) && !overwrite) return fail(ErrNameInUse, inQuotes(toPath) + " already exists");
+        if (canonical(file) == canonical(target))
+            return fail(ErrFailure, "cannot copy " + inQuotes(path) + " onto itself");
+        // Written beside the destination and renamed over it: a copy that
+        // fails leaves the destination as it was.
+        std::string bytes;
+        if (const FileError e = readWholeFile(file, bytes); e != FileError::None)
+            return fail(ErrFailure, "cannot read " + inQuotes(path) + ": " + fileErrorText(e));
+        if (const FileError e = writeFileAtomically(target, bytes); e != FileError::None)
+            return fail(ErrFailure, "cannot copy into " + inQuotes(toPath) + ": " + fileErrorText(e));
+        return 0;
+    }
+    if (toFormat != 1 || !toServer.empty()) return unsupported(toFormat, toPath, !toServer.empty());
     if (fileExistsAt(toPath) && !overwrite) return fail(ErrNameInUse, inQuotes(toPath) + " already exists");
     if (canonical(path) == canonical(toPath))
         return fail(ErrFailure, "cannot copy " + inQuotes(path) + " onto itself");
@@ -1175,6 +1384,7 @@ int rebuild_from(int handle, const std::string& sourcePath, const std::string&) 
     QXDB_INJECT("rebuild_from");
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
+    if (h->store) return notKept(*h, "objects rebuilt from a damaged database");
     if (!fileExistsAt(sourcePath)) return fail(ErrDatabaseNotFound, "file " + inQuotes(sourcePath) + " not found");
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(sourcePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -1211,7 +1421,7 @@ int rebuild_from(int handle, const std::string& sourcePath, const std::string&) 
             const std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(s, 8));
             if (!validName(name)) continue;
             if (blobChecker != nullptr && !blobChecker(data, data != nullptr ? size : 0)) continue;
-            if (int r = storeRow(*h->connection, name, info, data, size, true); r != 0) {
+            if (int r = writeRecord(*h, name, info, data, size, true); r != 0) {
                 result = r;
                 break;
             }
@@ -1226,6 +1436,9 @@ int pack_all(int handle) {
     QXDB_INJECT("pack_all");
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
+    // A file the engine keeps is written whole at every change: nothing to pack.
+    if (h->store) return 0;
+    h->connection->restructured = true;
     if (!exec(*h->connection, "VACUUM")) return lastErrno;
     return 0;
 }
@@ -1234,6 +1447,9 @@ int repair_all(int handle) {
     QXDB_INJECT("repair_all");
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
+    // A file the engine keeps has no index to repair.
+    if (h->store) return 0;
+    h->connection->restructured = true;
     if (!exec(*h->connection, "REINDEX")) return lastErrno;
     return 0;
 }
@@ -1245,6 +1461,15 @@ int check_all(int handle, int& found) {
     if (h == nullptr) return lastErrno;
     Connection& c = *h->connection;
     std::string report;
+    if (h->store) {
+        if (int r = h->store->check(report); r != 0) return r;
+        if (!report.empty()) {
+            found = 1;
+            if (report.back() == '\n') report.pop_back();
+            lastMessage = report;
+        }
+        return 0;
+    }
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK)
         return sqliteFailure(c, "cannot check");
@@ -1285,6 +1510,7 @@ namespace {
 int storePasswords(int handle, const std::string* readPassword, const std::string* writePassword) {
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
+    if (h->store) return notKept(*h, "passwords");
     Connection& c = *h->connection;
     if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
     auto hashOf = [](const std::string* p) { return p == nullptr || p->empty() ? std::string() : hashPassword(*p); };
@@ -1338,6 +1564,19 @@ int get_record_file_stats(int handle, std::int32_t stats[3]) {
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
     Connection& c = *h->connection;
+    if (h->store) {
+        std::int64_t records = 0;
+        if (sqlite3_stmt* s = statement(c, "SELECT count(*) FROM objects")) {
+            if (sqlite3_step(s) == SQLITE_ROW) records = sqlite3_column_int64(s, 0);
+            sqlite3_reset(s);
+        }
+        struct stat st {};
+        const std::int64_t bytes = ::stat(c.path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+        stats[0] = static_cast<std::int32_t>(std::min<std::int64_t>(records, INT32_MAX));
+        stats[1] = static_cast<std::int32_t>(std::min<std::int64_t>(bytes, INT32_MAX));
+        stats[2] = 0;
+        return 0;
+    }
     auto one = [&](const char* sql, std::int64_t& out) {
         sqlite3_stmt* s = statement(c, sql);
         if (s == nullptr) return false;
@@ -1390,6 +1629,15 @@ int open_blob_by_name(int handle, const std::string& name, int mode, int, int& w
         }
         h->blobName = stored;
         h->blobWriting = false;
+        if (h->store) {
+            endRowView(*h);
+            if (int r = h->store->read(stored, h->readBytes); r != 0) {
+                h->readBytes.clear();
+                return r;
+            }
+            h->view = h->readBytes.data();
+            h->viewSize = static_cast<std::int64_t>(h->readBytes.size());
+        }
     } else {
         if (!h->connection->write)
             return fail(ErrFailure, "file " + inQuotes(h->connection->path) + " is open for reading only");
@@ -1472,8 +1720,8 @@ int close_blob(int handle) {
     h->blobOpen = false;
     int result = 0;
     if (h->blobWriting) {
-        result = storeRow(*h->connection, h->blobName, h->info, h->bytes.data(), h->bytes.size(),
-                          h->blobMode == BlobReplace);
+        result = writeRecord(*h, h->blobName, h->info, h->bytes.data(), h->bytes.size(),
+                             h->blobMode == BlobReplace);
         if (result == 0) h->lastWritten = h->blobName;
     }
     h->blobWriting = false;
@@ -1507,6 +1755,13 @@ int delete_record_by_name(int handle, const std::string& name) {
     if (h == nullptr) return lastErrno;
     if (!validName(name)) return illegalName(name);
     Connection& c = *h->connection;
+    if (h->store) {
+        int r = 0;
+        if (!recordExists(c, name, r))
+            return r != 0 ? r : fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
+        if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
+        if (int w = h->store->remove({name}); w != 0) return w;
+    }
     sqlite3_stmt* s = statement(c, "DELETE FROM objects WHERE name = ?1");
     if (s == nullptr) return lastErrno;
     bindText(s, 1, name);
@@ -1523,6 +1778,18 @@ int delete_record_by_search(int handle, const std::string& condition) {
     Handle* h = handleOf(handle);
     if (h == nullptr) return lastErrno;
     int result = 0;
+    if (h->store) {
+        if (!h->connection->write)
+            return fail(ErrFailure, "file " + inQuotes(h->connection->path) + " is open for reading only");
+        sqlite3_stmt* names = prepareWithCondition(*h, "SELECT name FROM objects", condition, "", result);
+        if (names == nullptr) return result;
+        std::vector<std::string> found;
+        while (sqlite3_step(names) == SQLITE_ROW)
+            found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+        sqlite3_finalize(names);
+        if (!found.empty())
+            if (int w = h->store->remove(found); w != 0) return w;
+    }
     sqlite3_stmt* s = prepareWithCondition(*h, "DELETE FROM objects", condition, "", result);
     if (s == nullptr) return result;
     const int step = sqlite3_step(s);
@@ -1543,6 +1810,10 @@ int rename_record_by_name(int handle, const std::string& name, const std::string
         return r != 0 ? r : fail(ErrObjectNotFound, "object " + inQuotes(name) + " was not found in " + inQuotes(c.path));
     if (recordExists(c, newName, r) && strcasecmp(name.c_str(), newName.c_str()) != 0)
         return fail(ErrObjectExists, "object " + inQuotes(newName) + " already exists in " + inQuotes(c.path));
+    if (h->store) {
+        if (!c.write) return fail(ErrFailure, "file " + inQuotes(c.path) + " is open for reading only");
+        if (int w = h->store->rename(name, newName); w != 0) return w;
+    }
     sqlite3_stmt* s = statement(c, "UPDATE objects SET name = ?2 WHERE name = ?1");
     if (s == nullptr) return lastErrno;
     bindText(s, 1, name);
@@ -1571,9 +1842,8 @@ int transfer_record_by_name(int source, const std::string& name, int target,
     RecordInfo info;
     std::vector<unsigned char> bytes;
     std::string stored;
-    if (int r = loadRow(*from->connection, name, info, bytes, stored); r != 0) return r;
-    if (int r = storeRow(*to->connection, targetName, info, bytes.data(), bytes.size(), overwrite != 0);
-        r != 0)
+    if (int r = readRecord(*from, name, info, bytes, stored); r != 0) return r;
+    if (int r = writeRecord(*to, targetName, info, bytes.data(), bytes.size(), overwrite != 0); r != 0)
         return r;
     to->lastWritten = targetName;
     return 0;
@@ -1586,7 +1856,7 @@ int get_record_info_by_name(int handle, const std::string& name, std::string& te
     RecordInfo info;
     std::vector<unsigned char> bytes;
     std::string stored;
-    if (int r = loadRow(*h->connection, name, info, bytes, stored); r != 0) return r;
+    if (int r = readRecord(*h, name, info, bytes, stored); r != 0) return r;
     text = "Name: " + stored + lineEnd + "Type: " + std::to_string(info.type) + lineEnd +
            "Observations: " + std::to_string(info.observations) + lineEnd;
     if (!info.start.empty()) text += "Range: " + info.start + " " + info.end + lineEnd;

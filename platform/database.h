@@ -37,12 +37,18 @@
 // Handles are small integers, one per open database; each holds at most one
 // open blob and one selection at a time. Connections that are closed stay
 // open behind the scenes for a later open of the same file (they are
-// dropped before a database is removed, renamed or copied over, and at
-// `qx_dbase_cleanup`), so that a run of single-object stores does not pay
-// for opening the file each time. Not thread-safe: one thread calls.
+// dropped before a database is removed, renamed or copied over, by
+// `close_idle_connections`, which the engine calls at the end of every
+// command, and at `qx_dbase_cleanup`), so that a run of single-object
+// stores in one command does not pay for opening the file each time. A
+// handle that wrote checkpoints its file when it closes: from then on the
+// database file alone holds every object, and once its connections are
+// closed no -wal or -shm file is left beside it. Not thread-safe: one
+// thread calls.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +66,9 @@ enum LibraryError : int {
     ErrObjectExists = 502,
     ErrCacheFull = 1400,
     ErrFailure = 900,
+    // A format kept by the engine (see FormatStore) failed with an error of
+    // the engine's own, which is pending there; the library adds nothing.
+    ErrEngineRaised = 901,
 };
 
 // Blob open modes.
@@ -81,6 +90,8 @@ using TypeWordFunction = int (*)(const char* word);
 int qx_dbase_initialise(MatchFunction match, BlobCheckFunction check);
 void set_type_word_function(TypeWordFunction function);
 void qx_dbase_cleanup();
+// Closes the connections kept open for a later open (see above).
+void close_idle_connections();
 
 int get_errno();
 std::string get_errmsg();
@@ -186,6 +197,52 @@ int select_record_by_name(int handle, const std::string& columns, const std::str
 // One comma-separated row; more = 0 after the last.
 int read_record(int handle, std::string& row, const std::string& separator, int& more);
 int abort_selection(int handle);
+
+// ---- formats kept by the engine ----
+//
+// A database format whose files the engine itself reads and writes (the
+// TSD text files of series blocks). For such a format the library keeps
+// the handles, blobs, selections and errors as for its own files, and the
+// listing in an in-memory table, so that searches, listings and record
+// operations behave alike; the records themselves are read from and
+// written to the file by the format's store. Records travel as the
+// engine's stored-object bytes, as in the library's own files. A store
+// reports a failure by returning `report_failure(number, text)`, or
+// ErrEngineRaised with the engine's error pending.
+struct FormatRecord {
+    std::string name;
+    RecordInfo info;
+};
+
+class FormatStore {
+  public:
+    virtual ~FormatStore() = default;
+    // The records of the file, in file order.
+    virtual std::vector<FormatRecord> records() const = 0;
+    virtual int read(const std::string& name, std::vector<unsigned char>& bytes) = 0;
+    // Stores the object's bytes as the record of that name, replacing one
+    // there (the library has checked the name and whether one may be
+    // replaced); the record's listing fields out.
+    virtual int write(const std::string& name, const unsigned char* bytes, std::size_t count,
+                      RecordInfo& info) = 0;
+    virtual int remove(const std::vector<std::string>& names) = 0;
+    virtual int rename(const std::string& name, const std::string& newName) = 0;
+    // Reads every record; the faults found, one line each, into report.
+    virtual int check(std::string& report) = 0;
+};
+
+class FormatProvider {
+  public:
+    virtual ~FormatProvider() = default;
+    // The store of the file at path (made empty when create is set and
+    // there is none), or null with the failure reported.
+    virtual std::unique_ptr<FormatStore> open(const std::string& path, bool create, bool write) = 0;
+};
+
+// Makes the engine's provider serve a format code (null: none).
+void set_format_provider(int format, FormatProvider* provider);
+// Sets the library's error, as its own calls do; returns the number.
+int report_failure(int number, const std::string& text);
 
 // ---- links ----
 

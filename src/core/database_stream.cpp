@@ -113,6 +113,11 @@ int reportDatabaseLibraryError(const vstring& alias, const vstring& path, const 
         break;
     case qx::ErrCacheFull:
         break;
+    case qx::ErrEngineRaised:
+        // A file the engine keeps (a TSD file) failed with the engine's own
+        // error, which stays as the cause.
+        if (!errorPending()) raiseErrorArgs(err::DatabaseError, vstring(), vstring(text.c_str()));
+        break;
     default:
         raiseErrorArgs(err::DatabaseError, vstring(), vstring(text.c_str()));
         break;

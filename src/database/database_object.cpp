@@ -214,9 +214,19 @@ void closeDatabase(qxDatabase* database) {
     delete database;
 }
 
+void addRecentDatabase(const qxDatabase& database) {
+    if (errorPending() || programRunning() || quarixIni == nullptr) return;
+    const DBSpec& spec = database.spec();
+    if (isFileDatabaseFormat(database.format()))
+        quarixIni->addRecentFile(spec.path.text(), false);
+    else if (databaseRegistry().findAlias(spec.name) >= 0)
+        quarixIni->addRecentFile(spec.name.text(), false);
+}
+
 void closeAllDatabases() {
     while (!openDatabases().empty())
         closeDatabase(openDatabases().back());
+    qx::close_idle_connections();
 }
 
 DatabaseDialogs& databaseDialogs() {

@@ -293,6 +293,10 @@ qxDatabase* findOpenDatabase(const vstring& text);
 // Destroys an open database (its window goes first); the pointer dies.
 void closeDatabase(qxDatabase* database);
 void closeAllDatabases();
+// An opened database enters the recent-files list: a database file by its
+// path, a database on a server by its alias when the registry has it.
+// Nothing while an error is pending or a program runs.
+void addRecentDatabase(const qxDatabase& database);
 
 // The dialogs a database object runs; each returns 1 on OK. The advanced
 // query runs its own dialog when none is set; the EasyQuery is the object

@@ -307,6 +307,10 @@ vstring databaseNameFor(const vstring& text, bool resolve) {
 }
 
 void releaseTemporaryDatabases() {
+    // The end of a command: the database files it used are let go, so that
+    // each file alone holds everything and no -wal or -shm file stays
+    // beside it between commands.
+    qx::close_idle_connections();
     if (!openTemporaries) return;
     auto& specs = openDatabaseSpecs();
     specs.erase(std::remove_if(specs.begin(), specs.end(),

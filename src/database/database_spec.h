@@ -74,6 +74,9 @@ DBSpec* findDatabaseSpec(vstring& text);
 DBSpec* resolveDatabaseSpec(const vstring& text, const vstring* options, int optionCount);
 // The alias the text resolves to (resolve) or is found as; empty when none.
 vstring databaseNameFor(const vstring& text, bool resolve);
+// The end of a command (and the start of the next one): drops the
+// temporary specifications and closes the database connections kept for a
+// later open.
 void releaseTemporaryDatabases();
 
 // ---- the registry ----

@@ -1147,6 +1147,7 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
     }
     // The shown database has the focus, which makes it the default database.
     setDefaultDatabaseSpec(database->spec());
+    addRecentDatabase(*database);
     return database;
 }
 
@@ -1408,8 +1409,39 @@ void storeHeldObjectToDatabase(HelperWF& holding, const vstring& database, const
     storeObjectToDatabase(*holding.heldAt(0), target, StoreAnswerAll, false);
 }
 
+namespace {
+
+// The single-object store dialog for the default database (or, without
+// one, an individual file) and the object's own name; the object is stored
+// where the dialog says. Refused (No or Cancel): Cancel is answered and
+// nothing is stored.
+int storeObjectFromDialog(nobject& object, int answer, bool singlePrecision) {
+    vstring database = databaseNameFor(vstring(DefaultDatabaseText), true);
+    const std::string own = object.nameText();
+    const vstring shown = database.empty() ? individualPath(std::string(), own.c_str(), object.typeCode())
+                                           : v(std::string(database.text()) + "::" + own);
+    if (errorPending()) return answer;
+    vstring chosen;
+    bool search = false;
+    const int pressed = runStoreFetchDialog(chosen, database, search, true, shown, &object, true);
+    if (errorPending() || pressed == AnswerCancel || pressed == AnswerNo) return AnswerCancel;
+    const std::vector<std::string> back = wordsOf(chosen);
+    if (back.empty()) return AnswerCancel;
+    if (!database.empty()) return storeObjectToDatabase(object, v(std::string(database.text()) + "::" + back[0]),
+                                                        answer, singlePrecision);
+    const std::size_t cut = back[0].find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : back[0].substr(0, cut + 1);
+    const vstring path = individualPath(folder, upperCased(back[0].substr(folder.size())).c_str(), object.typeCode());
+    if (errorPending()) return answer;
+    if (object.typeCode() == TypeGroup) return storeIndividualGroup(object, path, answer);
+    return storeIndividualObject(object, path, answer);
+}
+
+} // namespace
+
 int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision) {
     if (errorPending()) return answer;
+    if (target.empty() && !programRunning()) return storeObjectFromDialog(object, answer, singlePrecision);
     vstring name, database;
     parseStoreFetchName(target, name, database);
     if (name.empty()) name = vstring(object.nameText());

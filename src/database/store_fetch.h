@@ -191,7 +191,10 @@ int runStoreFetchDialog(vstring& namesOut, vstring& database, bool& search, bool
 // Stores one object under the target "DATABASE::NAME" ("::NAME" or a
 // plain name: the default database) with the answer of the questions so
 // far (storeFetchAnswer's values); a group goes by the group storage mode.
-// Returns the updated answer.
+// An empty target outside a program asks first, in the single-object
+// store dialog for the default database and the object's own name; a
+// refused dialog stores nothing and answers Cancel (2). Returns the
+// updated answer.
 int storeObjectToDatabase(nobject& object, const vstring& target, int answer, bool singlePrecision);
 // Stores the first object that a holding workfile holds (a series read from
 // a foreign databank over its own dates) into the database as

@@ -1,5 +1,6 @@
 // read_write.cpp - the READ and WRITE procedure: description, opening, the steps of a transfer.
 #include "foreign/read_write.h"
+#include "foreign/tsd_database.h"
 
 #include "core/engine_services.h"
 #include "core/error_codes.h"
@@ -306,6 +307,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
 }
 
 void installForeignFileServices() {
+    installTSDDatabaseFormat();
     foreignFileServices().readWrite = [](nobject& object, int direction,
                                          const vstring& typedArguments, const vstring* options,
                                          int optionCount) {

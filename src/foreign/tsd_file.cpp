@@ -77,13 +77,8 @@ bool baseAt(basedate& base, int frequency, const std::string& start) {
     return base.setFrequency(frequency, text, 'S');
 }
 
-// The observation count of a header, in its own frequency; -1 on error.
 int headerObservations(const TSDInfo& info) {
-    basedate base;
-    if (!baseAt(base, info.frequency, info.start)) return -1;
-    const int last = base.parseDate(vstring(info.end.c_str()));
-    if (errorPending()) return -1;
-    return std::max(last + 1, 0);
+    return tsdObservationCount(info);
 }
 
 bool isTSDMissing(double value) {
@@ -91,11 +86,12 @@ bool isTSDMissing(double value) {
 }
 
 // The values of the current block: five 15-character fields a line; each
-// series starts on a new line.
+// series starts on a new line. nextLine(line) gives the next line without
+// its line end, false at the end of the text.
 class TSDValueReader {
   public:
-    double next(FileSpecification& file, bool last) {
-        if (column_ == 1 && !readLine(file, line_, false)) line_.clear();
+    template <class NextLine> double next(NextLine& nextLine, bool last) {
+        if (column_ == 1 && !nextLine(line_)) line_.clear();
         if (errorPending()) return NA;
         const std::size_t from = static_cast<std::size_t>(column_ - 1);
         if (from >= line_.size()) {
@@ -113,18 +109,6 @@ class TSDValueReader {
   private:
     std::string line_;
     int column_ = 1;
-};
-
-// Keeps a workfile active while reading into it.
-class ActiveScope {
-  public:
-    explicit ActiveScope(workfile* wf) : previous_(currentWorkfile()) { setCurrentWorkfile(wf); }
-    ~ActiveScope() { setCurrentWorkfile(previous_); }
-    ActiveScope(const ActiveScope&) = delete;
-    ActiveScope& operator=(const ActiveScope&) = delete;
-
-  private:
-    workfile* previous_;
 };
 
 std::string padded(std::string text, std::size_t width) {
@@ -168,6 +152,34 @@ std::string timeStampText(std::uint32_t seconds) {
 }
 
 } // namespace
+
+int tsdObservationCount(const TSDInfo& info) {
+    basedate base;
+    if (!baseAt(base, info.frequency, info.start)) return -1;
+    const int last = base.parseDate(vstring(info.end.c_str()));
+    if (errorPending()) return -1;
+    return std::max(last + 1, 0);
+}
+
+bool nextTSDLine(const std::string& text, std::size_t& at, std::string& line) {
+    line.clear();
+    if (at >= text.size()) return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end < text.size() ? end + 1 : end;
+    return true;
+}
+
+bool readTSDValues(const std::string& text, std::size_t at, int count, double* values) {
+    if (errorPending()) return false;
+    auto nextLine = [&](std::string& line) { return nextTSDLine(text, at, line); };
+    TSDValueReader reader;
+    for (int t = 0; t < count && !errorPending(); ++t)
+        values[t] = reader.next(nextLine, t == count - 1);
+    return !errorPending();
+}
 
 int tsdFrequencyOfLine(const std::string& line) {
     const char letter = line.size() >= 61 ? line[60] : ' ';
@@ -236,12 +248,18 @@ bool readTSDHeader(FileSpecification& file, TSDInfo& info) {
     std::string line1;
     std::string line2;
     if (!readLine(file, line1, true)) return false;
-    info.name = upperCased(trimmedText(columns(line1, 1, 16)));
-    if (line1.size() > 16) info.description = trimmedText(columns(line1, 17, 80));
     if (!readLine(file, line2, true)) {
         raiseErrorIfNone(err::UnexpectedEndOfFile);
         return false;
     }
+    return parseTSDHeader(line1, line2, info);
+}
+
+bool parseTSDHeader(const std::string& line1, const std::string& line2, TSDInfo& info) {
+    if (errorPending()) return false;
+    info = TSDInfo();
+    info.name = upperCased(trimmedText(columns(line1, 1, 16)));
+    if (line1.size() > 16) info.description = trimmedText(columns(line1, 17, 80));
     if (line2.size() < 62) {
         raiseError(err::IllFormedTsdHeader);
         return false;
@@ -342,8 +360,9 @@ series* readTSDSeries(workfile& wf, FileSpecification& file) {
     double* values = made->values();
     const int count = wf.observationCount();
     TSDValueReader reader;
+    auto nextLine = [&](std::string& line) { return readLine(file, line, false); };
     for (int obs = first; obs <= last && !errorPending(); ++obs) {
-        const double value = reader.next(file, obs == last);
+        const double value = reader.next(nextLine, obs == last);
         if (obs >= 0 && obs < count) values[obs] = value;
     }
     if (errorPending()) return nullptr;
@@ -384,20 +403,44 @@ bool writeTSDSeries(const series& s, const workfile& wf, std::string& out) {
         raiseError(err::FrequencyMismatch);
         return false;
     }
-    const int count = std::min(wf.observationCount(), s.observationCount());
-    const double* x = s.values();
     int first = 0;
+    int last = 0;
+    if (!tsdValueSpan(s.values(), std::min(wf.observationCount(), s.observationCount()), first, last)) return true;
+    return writeTSDBlock(s, wf, s.nameText(), first, last, out);
+}
+
+TSDActiveWorkfile::TSDActiveWorkfile(workfile* wf) : previous_(currentWorkfile()) {
+    setCurrentWorkfile(wf);
+}
+
+TSDActiveWorkfile::~TSDActiveWorkfile() {
+    setCurrentWorkfile(previous_);
+}
+
+bool tsdValueSpan(const double* x, int count, int& first, int& last) {
+    first = 0;
     while (first < count && isNA(x[first]))
         ++first;
-    if (first == count) return true;
-    int last = count - 1;
+    if (first >= count) return false;
+    last = count - 1;
     while (last > first && isNA(x[last]))
         --last;
+    return true;
+}
 
+bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,
+                   std::string& out) {
+    if (errorPending()) return false;
+    const basedate* base = wf.dateBase();
+    if (base == nullptr || frequencyTag(base->frequency).empty()) {
+        raiseError(err::FrequencyMismatch);
+        return false;
+    }
+    const double* x = s.values();
     std::string description(labelField(s, LabelDescription).text());
     for (char& c : description)
         if (c == '\r' || c == '\n') c = ' ';
-    out += padded(s.nameText(), 16) + description.substr(0, 64) + "\r\n";
+    out += padded(name, 16) + description.substr(0, 64) + "\r\n";
     out += std::string(16, ' ') + padded(labelField(s, LabelSource).text(), 16) +
            timeStampText(s.modificationStamp().time) + padded(formatTSDDate(*base, first), 8) +
            padded(formatTSDDate(*base, last), 8) + frequencyTag(base->frequency) + "\r\n";
@@ -463,7 +506,7 @@ void fetchTSDFile(const vstring& path, int method) {
         }
         series* made = nullptr;
         {
-            ActiveScope active(holding);
+            TSDActiveWorkfile active(holding);
             made = readTSDSeries(*holding, file);
         }
         if (made == nullptr || errorPending()) {

@@ -27,6 +27,7 @@
 
 #include "core/vstring.h"
 
+#include <cstddef>
 #include <string>
 
 class FileSpecification;
@@ -56,6 +57,17 @@ struct TSDBounds {
 
 // Reads the two header lines at the current position.
 bool readTSDHeader(FileSpecification& file, TSDInfo& info);
+// The checks and fields of the two header lines of a block.
+bool parseTSDHeader(const std::string& line1, const std::string& line2, TSDInfo& info);
+// The number of observations a header spans (0 when its end lies before
+// its start); -1 with the error pending.
+int tsdObservationCount(const TSDInfo& info);
+// The line of a text that starts at `at`, without its line end (CR LF or
+// LF); `at` moves past it. False at the end of the text.
+bool nextTSDLine(const std::string& text, std::size_t& at, std::string& line);
+// The count values of a block whose data lines start at `at` in a text
+// (missing-value codes read as NA; error 49 when the lines run out).
+bool readTSDValues(const std::string& text, std::size_t at, int count, double* values);
 // The frequency code of header line 2 (columns 61 and 74-80); -1 with the
 // error raised.
 int tsdFrequencyOfLine(const std::string& line2);
@@ -77,9 +89,28 @@ std::string formatTSDValue(double value);
 // Appends the block of a series of the workfile to `out`; nothing for a
 // series that is NA throughout. Error 250 for an undated workfile.
 bool writeTSDSeries(const series& s, const workfile& wf, std::string& out);
+// The first and last of the count values that are not NA; false when all
+// of them are.
+bool tsdValueSpan(const double* values, int count, int& first, int& last);
+// Appends the block of observations first to last of the series under the
+// name given (its first 16 characters).
+bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,
+                   std::string& out);
 // Appends the blocks of every series of the workfile (RESID and the
 // constant series aside), in list order.
 bool saveWorkfileTSD(const workfile& wf, std::string& out);
+
+// Keeps a workfile active while a block is read into it or written from it.
+class TSDActiveWorkfile {
+  public:
+    explicit TSDActiveWorkfile(workfile* wf);
+    ~TSDActiveWorkfile();
+    TSDActiveWorkfile(const TSDActiveWorkfile&) = delete;
+    TSDActiveWorkfile& operator=(const TSDActiveWorkfile&) = delete;
+
+  private:
+    workfile* previous_;
+};
 
 // TSDFETCH: every series of the file into the active workfile, converted
 // by the method word; series of a frequency that cannot be converted are

@@ -159,16 +159,6 @@ void TDatabaseSub::doubleClick(unsigned, int x, int y) {
     invalidateAll();
 }
 
-void TDatabaseSub::paste() {
-    TOHWindow* source = copySource();
-    if (dbWindow != nullptr && source != nullptr && source != dbWindow &&
-        dynamic_cast<TDBWindow*>(source) != nullptr) {
-        dbWindow->copySelectedObjects();
-        return;
-    }
-    TObHolderSub::paste();
-}
-
 // ---------------------------------------------------------------------------
 // The window
 
@@ -333,18 +323,4 @@ void TDBWindow::deleteDatabase() {
     // The window closes with its database: nothing of it is touched after.
     deleteOpenDatabase(database_);
     reportError();
-}
-
-void TDBWindow::copySelectedObjects() {
-    TOHWindow* sourceWindow = copySource();
-    auto* source = dynamic_cast<TDBWindow*>(sourceWindow);
-    if (source == nullptr || source == this || database_ == nullptr || source->database() == nullptr)
-        return;
-    std::vector<std::string> names;
-    for (const CopyEntry& row : source->copyList())
-        names.push_back(row.name);
-    copyRecordsBetween(vstring(source->database()->nameText()), vstring(database_->nameText()), names);
-    reportError();
-    if (listPane() != nullptr) listPane()->invalidateAll();
-    clearStatusLine();
 }

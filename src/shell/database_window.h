@@ -50,7 +50,6 @@ class TDatabaseSub : public TObHolderSub {
     // popup of the selection (67 with rows selected, 76 without).
     void clickAt(unsigned keys, int x, int y) override;
     void leftButtonDown(unsigned keys, int x, int y) override;
-    void paste() override;
     // One row per line with its further columns when the query has them.
     void followQuery();
 
@@ -82,8 +81,6 @@ class TDBWindow : public TOHWindow {
     void nameObject();
     void deleteObject();
     void deleteDatabase();
-    // The rows marked in another database window copied into this database.
-    void copySelectedObjects();
     // The command line the last Delete stood for ("DELETE(D=ALIAS) A B").
     const std::string& lastCommandLine() const { return lastCommandLine_; }
 

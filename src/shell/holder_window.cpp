@@ -237,21 +237,23 @@ void TOHWindow::pasteCopied() {
     BusyCursor::push();
     const int destination = holder_ != nullptr ? holder_->typeCode() : 0;
     const int from = source->holder_ != nullptr ? source->holder_->typeCode() : 0;
+    // Rows between databases and into a workfile go by their exact names:
+    // none is split or read as a pattern, as a typed line could be.
+    std::vector<std::string> rows;
+    for (const CopyEntry& row : source->copyList_)
+        rows.push_back(row.name);
     if (destination == TypeWorkfile && from == TypeDatabase) {
-        // The rows go to the fetch by their exact names: none is split or
-        // read as a pattern, as the typed "FETCH(D=ALIAS) names" could be.
-        std::vector<std::string> rows;
-        for (const CopyEntry& row : source->copyList_)
-            rows.push_back(row.name);
         CurrentWorkfileScope active(asWorkfile(holder_));
         fetchListedObjects(rows, vstring(source->holder_->nameText()));
-    }
-    else if (destination == TypeDatabase && from == TypeWorkfile)
+    } else if (destination == TypeDatabase && from == TypeWorkfile) {
         runLine("STORE(D=" + std::string(holder_->nameText()) + ") " + names);
-    else if (destination == TypeWorkfile && from == TypeWorkfile)
+    } else if (destination == TypeWorkfile && from == TypeWorkfile) {
         pasteWorkfileObjects();
-    else
-        raiseErrorIfNone(err::NotYetImplemented);
+    } else if (destination == TypeDatabase && from == TypeDatabase) {
+        // Each record under its own name, asking before one is replaced;
+        // Cancel or the break key stops between two records.
+        copyRecordsBetween(vstring(source->holder_->nameText()), vstring(holder_->nameText()), rows);
+    }
     BusyCursor::pop();
     reportError();
     TBaseWindow::refreshViews(this);

@@ -26,6 +26,7 @@
 #include "core/views.h"
 #include "core/shell_services.h"
 #include "database/database_object.h"
+#include "database/store_fetch.h"
 #include "graph/graph_object.h"
 #include "graph/graph_view_text.h"
 #include "shell/database_window.h"
@@ -696,11 +697,20 @@ int UntitledObDialog::execute() {
             nameInDialog(*object_);
             if (object_->isNamed()) return ui::IdYes;
             break;
-        case UntitledStoreButton:
-            // Storing into a database belongs to the database layer.
-            raiseErrorIfNone(err::NotYetImplemented);
-            reportError();
+        case UntitledStoreButton: {
+            if (object_ == nullptr) return ui::IdYes;
+            // The single-object store dialog, then the store; the question
+            // comes back when the store failed or the dialog was refused.
+            const DBGrpStorageOption option(1, 0, 0);
+            const int stored = storeObjectToDatabase(*object_, vstring(), StoreAnswerMerge,
+                                                     (groupStorageMode & GroupSinglePrecision) != 0);
+            if (errorPending()) {
+                reportError();
+                break;
+            }
+            if (stored != StoreAnswerCancel) return ui::IdYes;
             break;
+        }
         default:
             return ui::IdCancel;
         }

@@ -84,6 +84,22 @@ class StoreFetch : public ::testing::Test {
         EXPECT_FALSE(errorPending());
         return bytes;
     }
+    // A series X, a matrix M, an equation EQ and a table T (with the series
+    // Y the equation needs), and the bytes of the object files of the four.
+    std::vector<std::vector<unsigned char>> makeEveryKind() {
+        for (const char* line : {"SERIES X = @TREND * 1.5", "SERIES Y = X^2 + 1", "MATRIX(2,3) M",
+                                 "M.FILL 1, 2, 3, 4, 5, 6", "EQUATION EQ.LS Y C X", "TABLE(2,2) T",
+                                 "T(1,1) = \"head\""})
+            EXPECT_EQ(run(line), 0) << line;
+        std::vector<std::vector<unsigned char>> bytes;
+        for (const char* name : names) {
+            if (find(name) == nullptr) return {};
+            bytes.push_back(objectFileBytes(*find(name)));
+        }
+        return bytes;
+    }
+    static constexpr const char* names[] = {"X", "M", "EQ", "T"};
+
     std::vector<unsigned char> storedBytes(const char* name) {
         int h = -1;
         EXPECT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), 0);
@@ -103,19 +119,8 @@ class StoreFetch : public ::testing::Test {
 };
 
 TEST_F(StoreFetch, ObjectsComeBackByteForByte) {
-    ASSERT_EQ(run("SERIES X = @TREND * 1.5"), 0);
-    ASSERT_EQ(run("SERIES Y = X^2 + 1"), 0);
-    ASSERT_EQ(run("MATRIX(2,3) M"), 0);
-    ASSERT_EQ(run("M.FILL 1, 2, 3, 4, 5, 6"), 0);
-    ASSERT_EQ(run("EQUATION EQ.LS Y C X"), 0);
-    ASSERT_EQ(run("TABLE(2,2) T"), 0);
-    ASSERT_EQ(run("T(1,1) = \"head\""), 0);
-    const char* names[] = {"X", "M", "EQ", "T"};
-    std::vector<std::vector<unsigned char>> before;
-    for (const char* name : names) {
-        ASSERT_NE(find(name), nullptr) << name;
-        before.push_back(objectFileBytes(*find(name)));
-    }
+    const std::vector<std::vector<unsigned char>> before = makeEveryKind();
+    ASSERT_EQ(before.size(), std::size(names));
     ASSERT_EQ(run("STORE X M EQ T"), 0);
     for (std::size_t i = 0; i < std::size(names); ++i)
         EXPECT_EQ(storedBytes(names[i]), before[i]) << names[i]; // the blob is the object file
@@ -125,6 +130,30 @@ TEST_F(StoreFetch, ObjectsComeBackByteForByte) {
         ASSERT_NE(find(names[i]), nullptr) << names[i];
         EXPECT_EQ(objectFileBytes(*find(names[i])), before[i]) << names[i];
     }
+}
+
+// Between two commands the database file alone holds every object: a copy
+// of the .qdb without its -wal file fetches each one, and neither the
+// store nor the fetches leave a -wal or -shm file beside the database.
+TEST_F(StoreFetch, TheFileAloneHoldsEveryObjectBetweenCommands) {
+    const std::vector<std::vector<unsigned char>> before = makeEveryKind();
+    ASSERT_EQ(before.size(), std::size(names));
+    auto leftovers = [](const std::string& file) {
+        return std::filesystem::exists(file + "-wal") || std::filesystem::exists(file + "-shm");
+    };
+    ASSERT_EQ(run("STORE X M EQ T"), 0);
+    EXPECT_FALSE(leftovers(path));
+    const std::string alone = (dir / "alone.qdb").string();
+    std::filesystem::copy_file(path, alone);
+    ASSERT_EQ(run("DELETE X M EQ T"), 0);
+    ASSERT_EQ(run(("FETCH(D=\"" + alone + "\") X M EQ T").c_str()), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        ASSERT_NE(find(names[i]), nullptr) << names[i];
+        EXPECT_EQ(objectFileBytes(*find(names[i])), before[i]) << names[i];
+    }
+    EXPECT_FALSE(leftovers(alone));
+    ASSERT_EQ(run("FETCH X"), 0);
+    EXPECT_FALSE(leftovers(path));
 }
 
 // A series at the workfile's limit of 4,000,000 observations goes without

@@ -1,16 +1,19 @@
-// tsd_file_test.cpp - TSD files: headers, values, TSDSAVE, TSDLOAD, TSDFETCH and TSDSTORE.
+// tsd_file_test.cpp - TSD files: headers, values, TSDSAVE, TSDLOAD, TSDFETCH, TSDSTORE, and TSD files as databases.
 //
 // The files are written here column by column from the layout of the
 // format (name in 1-16, source in 17-32, time 33-44, start 45-52, end
 // 53-60, frequency 61, day switches 74-80; values in fields of 15
 // characters, five a line), so every expected byte is written out by hand.
+#include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "command/startup.h"
 #include "core/dates.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "database/database_object.h"
 #include "foreign/tsd_file.h"
+#include "platform/database.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -20,6 +23,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -248,3 +252,141 @@ TEST_F(TsdTest, StoreWritesOneFileEachOrOneCommonFile) {
     EXPECT_EQ(run("tsdstore(x) short"), "Invalid argument");
 }
 
+
+// ---- TSD files as databases ----
+
+namespace {
+
+// A quarterly GDP of four values and a monthly CPI of six.
+std::string macroText() {
+    return block("GDP", line2("199001", "199004", "Q0 0"),
+                 " 1.00000000E+00 2.00000000E+00 3.00000000E+00 4.00000000E+00\r\n") +
+           block("CPI", line2("199001", "199006", "M0 0"),
+                 " 1.00000000E+00 2.00000000E+00 3.00000000E+00 4.00000000E+00 5.00000000E+00\r\n"
+                 " 6.00000000E+00\r\n");
+}
+
+// Runs the line as a program line (no store or fetch dialog asks).
+class TsdDatabaseTest : public TsdTest {
+  protected:
+    void SetUp() override {
+        TsdTest::SetUp();
+        commandInterpreter.setProgramRunning(true);
+    }
+    void TearDown() override {
+        closeAllDatabases();
+        commandInterpreter.setProgramRunning(false);
+        TsdTest::TearDown();
+    }
+    std::vector<std::string> names(const qxDatabase& d) {
+        std::vector<std::string> out;
+        for (int i = 0; i < d.listing.count; ++i)
+            out.emplace_back(d.listing[i]->nameText());
+        return out;
+    }
+};
+
+} // namespace
+
+// DB opens the file as a database that lists its blocks with their
+// frequencies and dates; FETCH converts a block of another frequency.
+TEST_F(TsdDatabaseTest, TheListingShowsEveryBlockAndFetchConverts) {
+    writeFile("macro.tsd", macroText());
+    run("create q 1990q1 1990q4");
+    run("db macro.tsd");
+    ASSERT_EQ(openDatabases().size(), 1u);
+    qxDatabase* d = openDatabases()[0];
+    EXPECT_STREQ(d->nameText(), "MACRO");
+    AdvQueryTransfer q;
+    std::strcpy(q.select, "freq, start, end");
+    std::strcpy(q.order, "name");
+    ASSERT_EQ(d->applyAdvancedQuery(q, 0), 0);
+    ASSERT_EQ(names(*d), (std::vector<std::string>{"CPI", "GDP"}));
+    EXPECT_EQ(d->listing[0]->objectType, TypeSeries);
+    ASSERT_NE(d->listing[1]->description, nullptr);
+    EXPECT_EQ(*d->listing[1]->description, std::string("Q\x01\x04") + "1990:1\x01\x0a" + "1990:4");
+    run("fetch macro::gdp macro::cpi");
+    ASSERT_FALSE(errorPending());
+    EXPECT_TRUE(sameValues(values("GDP"), {1, 2, 3, 4}));
+    // Quarterly averages of the months: (1+2+3)/3 and (4+5+6)/3.
+    EXPECT_TRUE(sameValues(values("CPI"), {2, 5, NA, NA}));
+}
+
+// A store that the file cannot take leaves every byte of it as it was.
+TEST_F(TsdDatabaseTest, RefusedStoresLeaveTheFileUntouched) {
+    const std::string damaged = macroText() + block("BAD", line2("199001", "199004", "Q0 0").substr(0, 61),
+                                                    " 1.00000000E+00\r\n");
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* store;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"macro.tsd", macroText(), "store(d=macro.tsd) m",
+         "Database Error: the MATRIX M cannot be stored in 'macro.tsd': a TSD file holds series only"},
+        {"macro.tsd", macroText(), "store(d=macro.tsd) a_seventeen_chars",
+         "Database Error: the name A_SEVENTEEN_CHARS is longer than the 16 characters a TSD file keeps: "
+         "'macro.tsd'"},
+        {"damaged.tsd", damaged, "store(d=damaged.tsd) x", "Ill formed TSD header"},
+    };
+    run("create q 1990q1 1990q4");
+    run("matrix(2,2) m");
+    run("series a_seventeen_chars = 1");
+    run("series x = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        writeFile(c.file, c.text);
+        const std::string printed = run(c.store);
+        EXPECT_EQ(printed.substr(0, printed.find(" in \"")), c.message);
+        EXPECT_EQ(readFile(c.file), c.text);
+        clearError();
+    }
+}
+
+// A stored series replaces its block in place and a new one is appended;
+// the other blocks keep their bytes, and no temporary file is left.
+TEST_F(TsdDatabaseTest, StoreReplacesOrAppendsABlockAndRewritesTheFileWhole) {
+    writeFile("macro.tsd", macroText());
+    run("create q 1990q1 1990q4");
+    run("series gdp = 10 * @trend");
+    run("series inv = 1");
+    // GDP has no NA value: merged into the stored block it replaces it.
+    run("store macro.tsd::gdp macro.tsd::inv");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    const std::string gdp = "GDP             \r\n"
+                            "                                01/01/001200199001  199004  Q0 0\r\n"
+                            " 0.00000000E+00 1.00000000E+01 2.00000000E+01 3.00000000E+01\r\n";
+    const std::string inv = "INV             \r\n"
+                            "                                01/01/001200199001  199004  Q0 0\r\n"
+                            " 1.00000000E+00 1.00000000E+00 1.00000000E+00 1.00000000E+00\r\n";
+    const std::string cpi = macroText().substr(macroText().find("CPI"));
+    EXPECT_EQ(readFile("macro.tsd"), gdp + cpi + inv);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(data_))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"macro.tsd"});
+    // DELETE of a pattern removes every match (GDP and CPI) in one rewrite.
+    run("delete macro.tsd::*p*");
+    EXPECT_EQ(readFile("macro.tsd"), inv);
+}
+
+// A database held open keeps no stale copy of the file: a change through
+// it after another store keeps what that store wrote.
+TEST_F(TsdDatabaseTest, AHeldDatabaseTakesTheFileAsItIsBeforeAChange) {
+    writeFile("macro.tsd", macroText());
+    run("create q 1990q1 1990q4");
+    run("dbopen(exclusive) macro.tsd");
+    ASSERT_EQ(openDatabases().size(), 1u);
+    qxDatabase* d = openDatabases()[0];
+    DBIOSpecification* held = d->connectedStream(true);
+    ASSERT_NE(held, nullptr);
+    run("series inv = 1");
+    run("store(d=macro.tsd) inv");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    ASSERT_EQ(platform::qxdb::delete_record_by_name(held->handle(), "GDP"), 0) << platform::qxdb::get_errmsg();
+    const std::string text = readFile("macro.tsd");
+    EXPECT_EQ(text.find("GDP "), std::string::npos);
+    EXPECT_EQ(text.rfind("CPI ", 0), 0u);
+    EXPECT_NE(text.find("\r\nINV "), std::string::npos);
+}

@@ -4,13 +4,15 @@
 // of a private temporary folder (the reader opens files by path), scanned
 // and read into a new workfile over the scanned range, as TSDLOAD does, and
 // fetched into a small quarterly workfile with frequency conversion, as
-// TSDFETCH does. Every input must end in series or an error; a crash, a
-// hang or a sanitizer report is a finding.
+// TSDFETCH does, and opened as a database of series (format 4), whose
+// listing is read and every record of it. Every input must end in series
+// or an error; a crash, a hang or a sanitizer report is a finding.
 #include "command/startup.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "foreign/tsd_file.h"
+#include "platform/database.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,30 @@ void fetchIntoQuarterly(const vstring& path) {
     clearError();
 }
 
+// The database library's view of the file: its listing, then each record.
+void readAsDatabase(const std::string& path) {
+    namespace qx = platform::qxdb;
+    clearError();
+    int h = -1;
+    if (qx::open_database_ex(h, 4, path, 0, 0, 3000, "", "", "") == 0) {
+        std::vector<std::string> names;
+        int more = 1;
+        std::string row;
+        if (qx::select_record_by_search(h, "name", "", "name") == 0)
+            while (qx::read_record(h, row, ",", more) == 0 && more != 0)
+                names.push_back(row);
+        for (const std::string& name : names) {
+            int word = 0;
+            if (qx::open_blob_by_name(h, name, qx::BlobRead, 0, word) == 0) qx::close_blob(h);
+            qx::clear_error();
+            clearError();
+        }
+        qx::close_database(h);
+    }
+    qx::clear_error();
+    clearError();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vstring name(path.c_str());
     loadAsNewWorkfile(name);
     fetchIntoQuarterly(name);
+    readAsDatabase(path);
     return 0;
 }

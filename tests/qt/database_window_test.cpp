@@ -3,14 +3,18 @@
 // A database of forty series is opened, listed and shown; the window's
 // caption is the database's title, a click into the list makes it the
 // default database, and the screenshot of the window goes to the build
-// folder (database_window.png) for a person to look at.
+// folder (database_window.png) for a person to look at. Rows copied in one
+// database window paste into another, asking before a record is replaced;
+// a database opened from the command band enters the recent files.
 #include "tests/qt/desktop_fixture.h"
 
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "database/database_object.h"
 #include "database/database_spec.h"
+#include "platform/database.h"
 #include "shell/database_window.h"
 #include "ui/qt/list_view_widget.h"
 
@@ -43,6 +47,29 @@ class DatabaseWindowTest : public DesktopTest {
         setDefaultDatabaseSpec(DBSpec());
         DesktopTest::TearDown();
         std::filesystem::remove_all(dir_);
+    }
+    // A database of that alias in the scratch folder with the series
+    // stored, listed in its window.
+    TDBWindow* databaseWith(const char* alias, const char* names) {
+        const std::string path = (dir_ / (std::string(alias) + ".qdb")).string();
+        typeLine(QString::fromStdString("dbcreate \"" + path + "\" as " + alias));
+        commandInterpreter.setProgramRunning(true);
+        executeTypedLine(vstring(("store(d=" + std::string(alias) + ") " + names).c_str()));
+        commandInterpreter.setProgramRunning(false);
+        EXPECT_EQ(pendingErrorCode(), 0);
+        qxDatabase* d = findOpenDatabase(vstring(alias));
+        if (d == nullptr) return nullptr;
+        d->queryAll(1);
+        return dynamic_cast<TDBWindow*>(d->header()->window);
+    }
+    // The observation count a database keeps for a record.
+    static std::string observationsOf(qxDatabase& d, const char* name) {
+        std::string info;
+        DBIOSpecification* s = d.connectedStream(false);
+        if (s != nullptr) platform::qxdb::get_record_info_by_name(s->handle(), name, info, "|");
+        d.closeStream();
+        const std::size_t at = info.find("Observations: ");
+        return at == std::string::npos ? std::string() : info.substr(at + 14, info.find('|', at) - at - 14);
     }
     std::filesystem::path dir_;
 };
@@ -101,6 +128,64 @@ TEST_F(DatabaseWindowTest, FortyRowsShowInTheWindowWithItsHeader) {
         for (int x = 0; x < back.width(); x += 3)
             colours.insert(back.pixel(x, y));
     EXPECT_GT(colours.size(), 12); // icons, highlight and text, not a blank
+}
+
+// Paste in a database window of rows copied in another copies their
+// records: a record of the same name asks first (No keeps it, Yes
+// replaces it), and the others are copied without a question.
+TEST_F(DatabaseWindowTest, PasteBetweenDatabaseWindowsCopiesAskingOnConflicts) {
+    typeLine("workfile q 1990:1 1994:4");
+    typeLine("series gdp = @trend");
+    typeLine("series cpi = 2");
+    TDBWindow* from = databaseWith("MACRO", "gdp cpi");
+    // MONEY's GDP holds 4 observations: the NA ends are not stored.
+    typeLine("smpl 1990:1 1993:4");
+    typeLine("gdp = na");
+    typeLine("smpl @all");
+    TDBWindow* into = databaseWith("MONEY", "gdp");
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(into, nullptr);
+    ASSERT_EQ(observationsOf(*into->database(), "GDP"), "4");
+    from->selection().clear();
+    for (int i = 0; i < from->database()->listing.count; ++i)
+        from->selection().add(from->database()->listing[i]); // CPI GDP
+    from->handleCommand(24323);
+
+    QuestionAnswerer answers;
+    answers.pressButton(ui::IdNo);
+    into->pasteCopied();
+    QApplication::processEvents();
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(answers.asked()[0].contains("already contains an object named GDP"))
+        << answers.asked()[0].toStdString();
+    EXPECT_EQ(observationsOf(*into->database(), "GDP"), "4");
+    EXPECT_EQ(observationsOf(*into->database(), "CPI"), "20");
+
+    answers.pressButton(ui::IdYes);
+    answers.pressButton(ui::IdYes);
+    into->pasteCopied();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(observationsOf(*into->database(), "GDP"), "20");
+    EXPECT_EQ(pendingErrorCode(), 0);
+}
+
+// DBOPEN typed in the command band puts the file at the top of the recent
+// files; in a program it does not.
+TEST_F(DatabaseWindowTest, AnOpenedDatabaseEntersTheRecentFiles) {
+    const std::string typed = (dir_ / "typed.qdb").string();
+    const std::string ran = (dir_ / "ran.qdb").string();
+    typeLine(QString::fromStdString("dbcreate \"" + typed + "\""));
+    typeLine(QString::fromStdString("dbcreate \"" + ran + "\""));
+    closeAllDatabases();
+    ASSERT_NE(quarixIni, nullptr);
+    typeLine(QString::fromStdString("dbopen \"" + typed + "\""));
+    EXPECT_EQ(std::string(quarixIni->firstRecentFile().text()), "\"" + typed + "\"");
+    commandInterpreter.setProgramRunning(true);
+    executeTypedLine(vstring(("dbopen \"" + ran + "\"").c_str()));
+    commandInterpreter.setProgramRunning(false);
+    EXPECT_EQ(pendingErrorCode(), 0);
+    EXPECT_EQ(std::string(quarixIni->firstRecentFile().text()), "\"" + typed + "\"");
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "core/text_object.h"
+#include "database/database_object.h"
+#include "database/database_spec.h"
+#include "platform/database.h"
 #include "shell/base_window.h"
 #include "shell/object_window.h"
 #include "ui/ui.h"
@@ -22,6 +25,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -250,6 +254,49 @@ TEST_F(DesktopTest, ClosingAnUntitledObjectsWindowAsksAndEachAnswerDoesItsPart) 
     window->close();
     QApplication::processEvents();
     EXPECT_EQ(withoutPaths(documentTitles()), QStringList({"Workfile: MACRO"}));
+}
+
+// Store in the untitled-object question opens the single-object store
+// form for the default database; a refused form asks the question again,
+// a name typed in it stores the object there and the window closes.
+TEST_F(DesktopTest, StoreInTheUntitledQuestionStoresTheObjectAndCloses) {
+    const std::string path = (scratchFolder() / "notes.qdb").string();
+    std::filesystem::remove(path);
+    typeLine("workfile macro a 1990 1995");
+    typeLine(QString::fromStdString("dbcreate \"" + path + "\" as notes"));
+    auto* memo = new TextObject;
+    memo->setText("draft", 5);
+    ASSERT_NE(showObject(*memo, nullptr, 1), nullptr);
+    ui::qt::DocumentWindow* window = documentTitled(frame(), "Text: UNTITLED   Workfile: MACRO");
+    ASSERT_NE(window, nullptr);
+
+    QuestionAnswerer answers;
+    answers.pressButton(UntitledStoreButton);
+    answers.answerForm({}, ui::IdCancel);
+    answers.pressButton(UntitledStoreButton);
+    answers.answerForm(
+        [](QDialog& d) {
+            auto* names = d.findChild<QLineEdit*>("control1160");
+            ASSERT_NE(names, nullptr);
+            names->setText("memo");
+        },
+        ui::IdOk);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.asked().size(), 2);
+    ASSERT_EQ(answers.formsSeen().size(), 2);
+    EXPECT_TRUE(answers.formsSeen()[0].startsWith("QXDBSingleStore")) << answers.formsSeen()[0].toStdString();
+    EXPECT_EQ(withoutPaths(documentTitles()).filter("Text:").size(), 0);
+    closeAllDatabases();
+    int h = -1;
+    ASSERT_EQ(platform::qxdb::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), 0);
+    int word = 0;
+    EXPECT_EQ(platform::qxdb::open_blob_by_name(h, "MEMO", platform::qxdb::BlobRead, 0, word), 0)
+        << platform::qxdb::get_errmsg();
+    platform::qxdb::close_blob(h);
+    platform::qxdb::close_database(h);
+    setDefaultDatabaseSpec(DBSpec());
 }
 
 TEST_F(DesktopTest, ClosingTheFrameAsksOncePerWorkfileAndCancelKeepsEverything) {
