@@ -540,7 +540,7 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
 }
 
 // ---------------------------------------------------------------------------
-// The trend, the database link and the GENR copy
+// The trend and the GENR copy (the database link is database_link.cpp)
 
 series* makeTrendSeries() {
     if (errorPending()) return nullptr;
@@ -564,12 +564,6 @@ series* makeTrendSeries() {
         return nullptr;
     }
     return trend;
-}
-
-int series::refreshFromDatabase(vstring&) {
-    // Fetching the linked object needs the database layer.
-    raiseErrorIfNone(err::NotYetImplemented);
-    return 0;
 }
 
 series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName,

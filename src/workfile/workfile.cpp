@@ -324,9 +324,11 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
         return nullptr;
     }
     const bool validName = checkObjectName(text, false) == 0;
-    // Searching the registered databases for a plain name belongs to the
-    // database registry, which does not exist yet: the option is off.
-    if (text.empty() || validName) {
+    // A plain name the workfile lacks is looked for in the databases only
+    // when the registry searches them automatically.
+    DatabaseSearch search;
+    if (databaseServices().searchSettings != nullptr) databaseServices().searchSettings(search);
+    if (text.empty() || (validName && !search.automatic)) {
         if (report) raiseErrorArgs(err::NotDefined, text, vstring());
         return nullptr;
     }
@@ -337,8 +339,9 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
         if (item != nullptr && compareText(item->name().text(), text.text()) == 0) return item;
     }
 
-    const bool isLink = std::strstr(text.text(), "::") != nullptr;
-    if (isLink) {
+    // A link already made for the same object of the same database (a
+    // plain name meets the default database's link) is shared.
+    if (validName || std::strstr(text.text(), "::") != nullptr) {
         vstring objectName, database;
         splitLink(text, objectName, database);
         if (checkObjectName(objectName, false) == 0) {
@@ -347,14 +350,14 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
                 vstring itemObject, itemDatabase;
                 splitLink(vstring(item->name()), itemObject, itemDatabase);
                 if (compareText(itemObject.text(), objectName.text()) != 0) continue;
-                if (!database.empty() && compareText(itemDatabase.text(), database.text()) == 0)
+                vstring wanted(database);
+                if (wanted.empty() && !search.defaultAlias.empty() &&
+                    compareText(itemDatabase.text(), search.defaultAlias.c_str()) == 0)
+                    wanted = itemDatabase;
+                if (!wanted.empty() && compareText(itemDatabase.text(), wanted.text()) == 0)
                     return item;
             }
         }
-        // Series linked to a database need the database subsystem.
-        raiseError(err::NotYetImplemented);
-        if (!report) clearError();
-        return nullptr;
     }
 
     if (seriesServices().makeFormulaSeries == nullptr) {
