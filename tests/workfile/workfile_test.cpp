@@ -293,13 +293,14 @@ TEST_F(WorkfileTest, FindSeriesFollowsTheRulesForNamesAndFormulas) {
     EXPECT_EQ(wf->findSeries("LOG(X)", true, true), log1) << "one series per expression";
     EXPECT_EQ(wf->formulas()->count, 1);
 
-    EXPECT_EQ(wf->findSeries("X::DB", true, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented)
-        << "database links need the database subsystem";
-    clearError();
+    // "X::DB" is a link to the object DB of the database X, made once.
+    nobject* link = wf->findSeries("X::DB", true, true);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(wf->findSeries("X::DB", true, true), link) << "one series per link";
+    EXPECT_EQ(wf->formulas()->count, 2);
     EXPECT_EQ(wf->findSeries("BAD+1", true, false), nullptr);
     EXPECT_FALSE(errorPending()) << "without report the formula's error is dropped";
-    EXPECT_EQ(wf->formulas()->count, 1);
+    EXPECT_EQ(wf->formulas()->count, 2);
 }
 
 TEST_F(WorkfileTest, DefaultNamesAndTheDefaultEquation) {
