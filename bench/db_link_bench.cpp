@@ -69,7 +69,7 @@ struct Fixture {
         benchsupport::check(group != nullptr && group->count() == SeriesCount, "200 members");
         for (int k = 0; k < SeriesCount; ++k) {
             const std::string label = "DB::S" + std::to_string(k + 1);
-            benchsupport::check(group->memberName(k) == vstring(label.c_str()), "member label");
+            benchsupport::check(label == group->memberName(k).text(), "member label");
             const double* x = static_cast<const series*>(group->memberAt(k))->values();
             for (int t = 0; t < Observations; ++t)
                 benchsupport::check(x[t] == values[k][t], "linked value");

@@ -122,7 +122,11 @@ int series::refreshFromDatabase(vstring& linkText) {
 
     bool fromDatabase = false;
     vstring alias;
-    std::unique_ptr<HelperWF> holding(readLinkedObject(name, database, fromDatabase, alias));
+    // The holding workfile is released when the link has its values.
+    struct Release {
+        void operator()(HelperWF* h) const { HelperWF::release(h); }
+    };
+    std::unique_ptr<HelperWF, Release> holding(readLinkedObject(name, database, fromDatabase, alias));
     if (holding == nullptr) {
         if (pendingErrorCode() == err::WasNotFound) {
             clearError();
@@ -150,18 +154,22 @@ int series::refreshFromDatabase(vstring& linkText) {
     // The stored values over the workfile's dates, then shifted by the lag:
     // observation t reads the converted value at t + lag.
     const int n = observationCount();
-    std::vector<double> converted(static_cast<std::size_t>(n));
     ConversionSource source;
     source.base = &holding->holdingBase();
     source.values = stored.values();
     source.count = stored.observationCount();
     source.storedWord = stored.conversionMethod();
     source.name = upperName;
-    if (!convertSeriesValues(source, *target, converted.data(), n, 0)) return 0;
     double* v = values();
-    for (int t = 0; t < n; ++t) {
-        const long long s = static_cast<long long>(t) + lag;
-        v[t] = s >= 0 && s < n ? converted[static_cast<std::size_t>(s)] : NA;
+    if (lag == 0) {
+        if (!convertSeriesValues(source, *target, v, n, 0)) return 0;
+    } else {
+        std::vector<double> converted(static_cast<std::size_t>(n));
+        if (!convertSeriesValues(source, *target, converted.data(), n, 0)) return 0;
+        for (int t = 0; t < n; ++t) {
+            const long long s = static_cast<long long>(t) + lag;
+            v[t] = s >= 0 && s < n ? converted[static_cast<std::size_t>(s)] : NA;
+        }
     }
     setLabelRecord(*this, labelRecord(*held, false));
     setConversionMethod(stored.conversionMethod());

@@ -59,6 +59,12 @@ class seriesDependencySpec : public dependencySpec {
     // Decides between formula and link, compiles or resolves, and computes
     // the values. Nothing while an error is pending; an error stays pending.
     void build();
+    // A link to a database object: made as one (kind 1), or automatic and
+    // decided as one when built.
+    bool isLink() const {
+        return kind == FormulaKind::Link ||
+               (kind == FormulaKind::Automatic && formula == nullptr && first == LinkFirstObservation);
+    }
     // After the workfile's range changed: the computable range is taken
     // again and the values computed over it.
     void refitToRange();

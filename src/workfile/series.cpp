@@ -231,7 +231,7 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int kind) {
 
 int series::isLinked() const {
     const seriesDependencySpec* record = seriesRecordOf(*this);
-    return record != nullptr && record->kind == FormulaKind::Link ? 1 : 0;
+    return record != nullptr && record->isLink() ? 1 : 0;
 }
 
 int series::collectDependencies(objectList& list, int flag, int includePlaceholders) {
@@ -333,7 +333,9 @@ double* series::cellAddress(int, int row) const {
 int series::adjustToRange() {
     if (errorPending()) return 0;
     forgetKeptSortedValues(*this);
-    if (isUnnamedDependent()) return refitFormulaToRange();
+    // A formula series is computed again over the new range; a link keeps
+    // its values by date, as a stored series does.
+    if (isUnnamedDependent() && !isLinked()) return refitFormulaToRange();
     const RangeChange* change = rangeChangeInProgress();
     if (change == nullptr || data == nullptr) return 1;
     // Old observation j moves to j + k, k being where the old range's first

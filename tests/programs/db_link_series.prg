@@ -17,12 +17,17 @@ flow.setconvert s
 dbcreate mydb
 store gdp flow
 
-' an annual workfile 1988-2001: NA before 1990 and after 1999, and one
-' year later for the lagged link
-workfile a 1988 2001
+' an annual workfile 1988-2001 (widened from 1990-2001: the links keep
+' their values by date, a formula over a link is computed again): NA
+' before 1990 and after 1999, and one year later for the lagged link
+workfile a 1990 2001
 series x = 1
 group g x mydb::gdp mydb::gdp(-1) mydb::flow
+group f log(mydb::gdp(-1))
+range 1988 2001
+smpl @all
 show g
+show f
 
 ' a formula over a link, its mean over 1990-1999, and the views of a link
 series z = log(mydb::gdp)

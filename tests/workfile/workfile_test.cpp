@@ -303,6 +303,29 @@ TEST_F(WorkfileTest, FindSeriesFollowsTheRulesForNamesAndFormulas) {
     EXPECT_EQ(wf->formulas()->count, 2);
 }
 
+// View 80 of a workfile is its label view, which the tables module makes
+// for the workfile; any other view is the workfile itself.
+nobject* labelTableOf = nullptr;
+nobject* testLabelTable(nobject& object) {
+    labelTableOf = &object;
+    return new TypedObject(TypeTable);
+}
+
+TEST_F(WorkfileTest, LabelViewIsMadeForTheWorkfile) {
+    workfile* wf = make(FreqAnnual, "1990", "1994");
+    ASSERT_NE(wf, nullptr);
+    auto* const installed = tableServices().makeLabelTable;
+    tableServices().makeLabelTable = testLabelTable;
+    nobject* view = wf->makeView(80, 0);
+    tableServices().makeLabelTable = installed;
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(labelTableOf, wf);
+    EXPECT_EQ(view->typeCode(), TypeTable);
+    delete view;
+    EXPECT_EQ(wf->makeView(0, 0), wf);
+}
+
 TEST_F(WorkfileTest, DefaultNamesAndTheDefaultEquation) {
     workfile* wf = make(FreqAnnual, "1990", "1994");
     ASSERT_NE(wf, nullptr);
