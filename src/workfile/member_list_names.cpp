@@ -59,9 +59,10 @@ bool databaseAutoSearch() {
     return search.automatic;
 }
 
-// The errors of a database link that stay pending: the object is in no
-// database, or a database cannot be had.
-bool isDatabaseLinkError(int code) {
+// The errors of making a link or formula series that stay pending: the
+// object is in no database, a database cannot be had or failed, or a
+// frequency function does not fit the workfile.
+bool isKeptSeriesError(int code) {
     return code == err::WasNotFound || code == err::DatabaseError ||
            code == err::DatabaseNotFound || code == err::FrequencyFunction;
 }
@@ -413,7 +414,7 @@ int var_list::addName(const vstring& word, const AddNameOptions& options) {
         }
         // The search's own fault (not found after the search, a database
         // that cannot be had) is the one the user needs.
-        if (errorPending() && isDatabaseLinkError(pendingErrorCode())) return 0;
+        if (errorPending() && isKeptSeriesError(pendingErrorCode())) return 0;
         clearError();
         return addUnknownName(parsed, options, true);
     }
@@ -517,7 +518,7 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
             return insertNamed(formula, label, 0, 1, options);
         }
         if (errorPending()) {
-            if (isDatabaseLinkError(pendingErrorCode()) && matches.count == 0) return 0;
+            if (isKeptSeriesError(pendingErrorCode()) && matches.count == 0) return 0;
             clearError();
         }
     }
