@@ -23,6 +23,8 @@
 #include "core/object_list.h"
 #include "core/pending_error.h"
 #include "core/views.h"
+#include "database/database_object.h"
+#include "database/database_spec.h"
 #include "graph/graph_kinds.h"
 #include "shell/base_window.h"
 #include "shell/object_window.h"
@@ -320,15 +322,36 @@ nobject* objectsFromNameList(const vstring& text, int& created) {
     return static_cast<nobject*>(named.at(0));
 }
 
+namespace {
+
+// The open database a text ending in "::" designates: by alias or path,
+// "::" alone the default database; null when it is not open.
+nobject* openDatabaseNamed(const vstring& text) {
+    vstring bare(text.text(), text.length() - 2);
+    bare.trim();
+    if (bare.empty()) bare = vstring(DefaultDatabaseText);
+    if (qxDatabase* open = findOpenDatabase(bare)) return open;
+    vstring copy(bare);
+    if (const DBSpec* spec = findDatabaseSpec(copy)) return findOpenDatabase(spec->path);
+    return nullptr;
+}
+
+} // namespace
+
 nobject* CommandInterpreter::findProcObject(const vstring& wholeText, int& created) {
     created = 0;
     fromDatabase = 0;
     if (errorPending()) return nullptr;
     const int n = objectName.length();
     if (n >= 2 && objectName[n - 1] == ':' && objectName[n - 2] == ':') {
-        // Open databases belong to the database subsystem, not in this build.
-        raiseNotAvailable();
-        return nullptr;
+        // "db::" names an open database: the line runs its own procedure.
+        nobject* database = openDatabaseNamed(objectName);
+        if (database == nullptr) {
+            raiseErrorArgs(err::NotOpenDatabase, objectName, vstring());
+            return nullptr;
+        }
+        fromDatabase = 1;
+        return database;
     }
     if (requireWorkfile() != 0) return nullptr;
     workfile* wf = currentWorkfile();
@@ -543,7 +566,13 @@ TBaseWindow* CommandInterpreter::showResult(nobject*& object, nobject*& view, in
     TBaseWindow* window = nullptr;
     if ((view == nullptr && code >= FirstProcedureCode) || fromDatabase) {
         window = objectWindow(*object);
-        if (window != nullptr) refreshWindow(window);
+        if (window != nullptr) {
+            refreshWindow(window);
+        } else if (fromDatabase && std::strcmp(word.text(), "SHOW") == 0) {
+            // SHOW of an open database whose window was closed opens it again.
+            object->show(0, 1);
+            window = objectWindow(*object);
+        }
     } else if (object->typeCode() == TypeSample) {
         // A sample has no window: showing it edits it in the Sample dialog.
         object->show(0, 1);

@@ -114,10 +114,11 @@ DatabaseServices& databaseServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const DatabaseServices& s) {
-    static_assert(sizeof(DatabaseServices) == 6 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(DatabaseServices) == 8 * sizeof(void (*)()), "list every member below");
     const char* service = "DatabaseServices";
-    return {MEMBER(resolve), MEMBER(findConnection), MEMBER(rememberConnection),
-            MEMBER(aliasMap), MEMBER(recordWritten), MEMBER(askCredentials)};
+    return {MEMBER(resolve),       MEMBER(findConnection), MEMBER(rememberConnection),
+            MEMBER(aliasMap),      MEMBER(recordWritten),  MEMBER(askCredentials),
+            MEMBER(nameFor),       MEMBER(searchSettings)};
 }
 
 ExpressionServices& expressionServices() {

@@ -241,6 +241,14 @@ MatrixViewServices& matrixViewServices();
 
 struct DatabaseSpec;
 
+// The registry's search of the databases for a series the workfile lacks.
+struct DatabaseSearch {
+    bool automatic = false;           // the registry's "Automatically search"
+    int defaultPlace = 2;             // the default database: 0 first, 1 last, 2 not searched
+    std::vector<std::string> aliases; // the aliases searched, in order
+    std::string defaultAlias;         // the default database's alias, upper case; empty when none
+};
+
 // The database layer (installed by database/database_spec.h).
 struct DatabaseServices {
     // The database a text names (an alias, a path, "_DEF_DB_", empty for
@@ -263,6 +271,12 @@ struct DatabaseServices {
     // the password was wrong; otherwise they were wanted): 1 with both taken
     // from the user, 0 when the user cancelled.
     int (*askCredentials)(vstring& user, vstring& password, const vstring& path, bool refused) = nullptr;
+    // The alias of the database a text designates (with resolve, a database
+    // that is neither registered nor open gets a specification for the
+    // command); empty when none.
+    void (*nameFor)(const vstring& text, bool resolve, vstring& alias) = nullptr;
+    // The registry's search settings now.
+    void (*searchSettings)(DatabaseSearch& out) = nullptr;
 };
 DatabaseServices& databaseServices();
 

@@ -202,6 +202,10 @@ vstring& actualFileName(const vstring& name) {
 // ---- completing names ----
 
 void resolveParentDirs(vstring& name) {
+    // Only a name that starts with ".." needs the data folder, which takes
+    // a look at the file system to find.
+    const char* s = name.text();
+    if (name.length() < 2 || s[0] != '.' || s[1] != '.') return;
     resolveParentDirs(name, currentDataFolder());
 }
 

@@ -598,6 +598,17 @@ void installDatabaseServices() {
         // or as its definition (34).
         open->recordWritten(name, type, true);
     };
+    databaseServices().nameFor = [](const vstring& text, bool resolve, vstring& alias) {
+        alias = databaseNameFor(text, resolve);
+    };
+    databaseServices().searchSettings = [](DatabaseSearch& out) {
+        const qxDBRegistry& registry = databaseRegistry();
+        out.automatic = registry.search != 0;
+        out.defaultPlace = registry.defaultPlace;
+        out.aliases = registry.searchList;
+        const DBSpec& def = defaultDatabaseRecord();
+        out.defaultAlias = def.path.empty() ? std::string() : upperCased(def.name.text());
+    };
     platform::qxdb::set_type_word_function(
         [](const char* word) { return objectTypeCodeFromName(word); });
 }

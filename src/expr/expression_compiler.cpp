@@ -17,6 +17,7 @@
 #include "expr/expression_compiler.h"
 #include "core/text_utils.h"
 
+#include "core/file_names.h"
 #include "core/keyword_table.h"
 #include "core/names.h"
 #include "core/nobject.h"
@@ -448,6 +449,19 @@ bool ExpressionParser::emitFragment(const std::string& text, int lag) {
     return inner.compileBody();
 }
 
+// A name that may stand for a series of a database: an object name, or
+// "db::name" with an object name and a database part without blanks. Any
+// other word could only be compiled as a formula again.
+bool isLinkableName(const std::string& name) {
+    const vstring text(vs(name));
+    vstring objectName, database;
+    splitDatabaseName(text, objectName, database);
+    if (checkObjectName(objectName, false) != 0) return false;
+    if (database.empty()) return name.find("::") == std::string::npos || name.rfind("::", 0) == 0;
+    toBaseName(database);
+    return !database.hasBlank();
+}
+
 bool ExpressionParser::nameOperand(const std::string& name) {
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
@@ -506,8 +520,23 @@ bool ExpressionParser::nameOperand(const std::string& name) {
         raiseErrorArgs(err::ExistsWithWrongType, vs(name), vstring());
         return false;
     }
-    if ((flags_ & CompileFlag::AnySeriesMayCreate) != 0 &&
-        checkObjectName(name.c_str(), false) == 0) {
+    const bool mayCreate = (flags_ & CompileFlag::AnySeriesMayCreate) != 0;
+    const bool isLink = name.find("::") != std::string::npos;
+    if ((!mayCreate || isLink || (flags_ & CompileFlag::FullResolution) != 0) &&
+        isLinkableName(name)) {
+        // A database link ("MYDB::GDP") or, when the registry searches the
+        // databases, a name the workfile lacks: the workfile's automatic
+        // series for the name, shared by every formula that names it.
+        nobject* linked = wf->findOrMakeAutoSeries(vs(name), true, false, false);
+        if (linked != nullptr) {
+            emitSeries(linked, lag + lagShift_, name);
+            return true;
+        }
+        // A link's own fault (not found, no such database) stands.
+        if (errorPending() && (!mayCreate || isLink)) return false;
+        clearError();
+    }
+    if (mayCreate && checkObjectName(name.c_str(), false) == 0) {
         auto* made = new series(vs(name), 1, 1);
         if (errorPending()) {
             delete made;

@@ -99,22 +99,7 @@ void seriesDependencySpec::build() {
     }
 
     // A link: nothing is computed; the values come from the database.
-    first = LinkFirstObservation;
-    if (!database.empty()) {
-        target().refreshFromDatabase(text);
-        return;
-    }
-    // The registry's automatic search of the databases is off while there
-    // is no database registry: only an explicit "::name" (the default
-    // database) is looked for.
-    if (text.length() >= 2 && text[0] == ':' && text[1] == ':') {
-        vstring upper;
-        upper.assignUpper(text.text());
-        target().refreshFromDatabase(upper);
-        if (pendingErrorCode() != err::WasNotFound && !errorPending()) text.assign(upper);
-        return;
-    }
-    raiseErrorArgs(err::WasNotFound, text, vstring());
+    resolveLink(objectName, database);
 }
 
 void seriesDependencySpec::refitToRange() {

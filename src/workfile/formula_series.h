@@ -20,8 +20,8 @@
 // the workfile: the record holds it through the `FormulaCode` interface
 // (core/dependency.h), and the expression layer installs the compiler as
 // `expressionServices().compileFormula` (core/engine_services.h).
-// Without it building a formula raises error 400. Database links go through
-// their checks and then raise 400 too, as there are no databases yet.
+// Without it building a formula raises error 400. A link is filled from
+// its database when it is built (database_link.cpp).
 #pragma once
 
 #include "core/dependency.h"
@@ -43,8 +43,6 @@ constexpr int AutomaticPropagating = 4;
 // The first observation of a link (nothing is computed for it).
 constexpr int LinkFirstObservation = 4000000;
 
-
-
 class seriesDependencySpec : public dependencySpec {
   public:
     seriesDependencySpec(series& owner, const vstring& text, int kind);
@@ -61,6 +59,12 @@ class seriesDependencySpec : public dependencySpec {
     // Decides between formula and link, compiles or resolves, and computes
     // the values. Nothing while an error is pending; an error stays pending.
     void build();
+    // A link to a database object: made as one (kind 1), or automatic and
+    // decided as one when built.
+    bool isLink() const {
+        return kind == FormulaKind::Link ||
+               (kind == FormulaKind::Automatic && formula == nullptr && first == LinkFirstObservation);
+    }
     // After the workfile's range changed: the computable range is taken
     // again and the values computed over it.
     void refitToRange();
@@ -73,6 +77,10 @@ class seriesDependencySpec : public dependencySpec {
   private:
     series& target() const;
     void takeRange();
+    // A link: fills the series from the database named, or from the one
+    // the default database and the registry's search find
+    // (database_link.cpp); 182 when none holds the object.
+    void resolveLink(const vstring& objectName, const vstring& database);
     bool propagate_ = false;
 };
 

@@ -17,7 +17,7 @@
 #include "workfile/member_list.h"
 
 #include "core/file_names.h"
-#include "core/io_specification.h"
+#include "core/engine_services.h"
 #include "core/names.h"
 #include "core/number_text.h"
 #include "core/pending_error.h"
@@ -39,7 +39,6 @@ namespace {
 constexpr int MaxWordLength = 2000;
 constexpr int MaxGroupOptions = 20;
 constexpr const char* ConstantName = "C";
-constexpr const char* DefaultDatabaseAlias = "_DEF_DB_";
 
 // The workfile's scratch series, which stands in a group for a deleted or
 // missing series.
@@ -52,10 +51,20 @@ bool isBlank(char c) {
     return isTextBlank(c);
 }
 
-// Searching the registered databases for a name that the workfile lacks is
-// a setting of the database registry, which does not exist yet: off.
+// Whether the registry searches the registered databases for a name that
+// the workfile lacks.
 bool databaseAutoSearch() {
-    return false;
+    DatabaseSearch search;
+    if (databaseServices().searchSettings != nullptr) databaseServices().searchSettings(search);
+    return search.automatic;
+}
+
+// The errors of making a link or formula series that stay pending: the
+// object is in no database, a database cannot be had or failed, or a
+// frequency function does not fit the workfile.
+bool isKeptSeriesError(int code) {
+    return code == err::WasNotFound || code == err::DatabaseError ||
+           code == err::DatabaseNotFound || code == err::FrequencyFunction;
 }
 
 // The position after which the next of several members goes: successive
@@ -74,18 +83,6 @@ bool validDatabaseReference(const vstring& text) {
     if (database.empty()) return true;
     toBaseName(database);
     return !database.hasBlank();
-}
-
-// A series linked to a database object is not part of this build: the link
-// is refused by the workfile (error 400). The name list first opens the
-// database, so that a database that cannot be had reports its own fault.
-void reportUnreachableDatabase(const vstring& reference) {
-    clearError();
-    vstring objectName, database;
-    splitDatabaseName(reference, objectName, database);
-    DBIOSpecification stream(database.empty() ? vstring(DefaultDatabaseAlias) : database);
-    stream.connect(false);
-    raiseErrorIfNone(err::NotYetImplemented);
 }
 
 } // namespace
@@ -410,11 +407,15 @@ int var_list::addName(const vstring& word, const AddNameOptions& options) {
         (validDatabaseReference(parsed.name) || validName) && !options.create &&
         databaseAutoSearch()) {
         nobject* member =
-            wf->findOrMakeAutoSeries(parsed.name, false, options.formulaMode == 2, false);
+            wf->findOrMakeAutoSeries(parsed.name, true, options.formulaMode == 2, false);
         if (member != nullptr) {
             parsed.name = member->name();
             return addFoundSeries(member, parsed, options, true);
         }
+        // The search's own fault (not found after the search, a database
+        // that cannot be had) is the one the user needs.
+        if (errorPending() && isKeptSeriesError(pendingErrorCode())) return 0;
+        clearError();
         return addUnknownName(parsed, options, true);
     }
     return addUnknownName(parsed, options, false);
@@ -517,16 +518,7 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
             return insertNamed(formula, label, 0, 1, options);
         }
         if (errorPending()) {
-            const int code = pendingErrorCode();
-            if (code == err::NotYetImplemented && hasDatabasePart && matches.count == 0 &&
-                validDatabaseReference(name)) {
-                reportUnreachableDatabase(name);
-                return 0;
-            }
-            const bool keep = (code == err::WasNotFound || code == err::DatabaseError ||
-                               code == err::FrequencyFunction) &&
-                              matches.count == 0;
-            if (keep) return 0;
+            if (isKeptSeriesError(pendingErrorCode()) && matches.count == 0) return 0;
             clearError();
         }
     }

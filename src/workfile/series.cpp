@@ -231,7 +231,7 @@ dependencySpec* series::makeDependencySpec(const vstring& text, int kind) {
 
 int series::isLinked() const {
     const seriesDependencySpec* record = seriesRecordOf(*this);
-    return record != nullptr && record->kind == FormulaKind::Link ? 1 : 0;
+    return record != nullptr && record->isLink() ? 1 : 0;
 }
 
 int series::collectDependencies(objectList& list, int flag, int includePlaceholders) {
@@ -333,7 +333,9 @@ double* series::cellAddress(int, int row) const {
 int series::adjustToRange() {
     if (errorPending()) return 0;
     forgetKeptSortedValues(*this);
-    if (isUnnamedDependent()) return refitFormulaToRange();
+    // A formula series is computed again over the new range; a link keeps
+    // its values by date, as a stored series does.
+    if (isUnnamedDependent() && !isLinked()) return refitFormulaToRange();
     const RangeChange* change = rangeChangeInProgress();
     if (change == nullptr || data == nullptr) return 1;
     // Old observation j moves to j + k, k being where the old range's first
@@ -540,7 +542,7 @@ int series::fillFromText(const vstring& valuesText, const vstring& optionsText) 
 }
 
 // ---------------------------------------------------------------------------
-// The trend, the database link and the GENR copy
+// The trend and the GENR copy (the database link is database_link.cpp)
 
 series* makeTrendSeries() {
     if (errorPending()) return nullptr;
@@ -564,12 +566,6 @@ series* makeTrendSeries() {
         return nullptr;
     }
     return trend;
-}
-
-int series::refreshFromDatabase(vstring&) {
-    // Fetching the linked object needs the database layer.
-    raiseErrorIfNone(err::NotYetImplemented);
-    return 0;
 }
 
 series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName,

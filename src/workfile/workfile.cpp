@@ -157,7 +157,6 @@ bool workfile::keepsForItself(const nobject& item) const {
 
 nobject* workfile::makeView(int n, int report) {
     if (errorPending()) return nullptr;
-    (void)report;
     if (n < 0) n = currentView();
     if (n == 20) {
         extract();
@@ -316,6 +315,17 @@ void splitLink(const vstring& text, vstring& objectName, vstring& database) {
     if (!database.empty()) toBaseName(database);
 }
 
+// Whether a formula series' name is a link to the object: "DB::NAME" or
+// "NAME" (the object name holds no "::"). Looked at without copying, as
+// every new link meets every formula series.
+bool linksObject(const vstring& link, const vstring& objectName) {
+    const int n = link.length();
+    const int k = objectName.length();
+    if (n < k || std::memcmp(link.text() + (n - k), objectName.text(), std::size_t(k)) != 0)
+        return false;
+    return n == k || (n >= k + 2 && link[n - k - 1] == ':' && link[n - k - 2] == ':');
+}
+
 } // namespace
 
 nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool kind1, bool kind4) {
@@ -328,38 +338,43 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
         return nullptr;
     }
     const bool validName = checkObjectName(text, false) == 0;
-    // Searching the registered databases for a plain name belongs to the
-    // database registry, which does not exist yet: the option is off.
-    if (text.empty() || validName) {
+    // A plain name the workfile lacks is looked for in the databases only
+    // when the registry searches them automatically.
+    DatabaseSearch search;
+    if (databaseServices().searchSettings != nullptr) databaseServices().searchSettings(search);
+    if (text.empty() || (validName && !search.automatic)) {
         if (report) raiseErrorArgs(err::NotDefined, text, vstring());
         return nullptr;
     }
     // Formula series are unnamed: their name is their formula text (`name`),
-    // so the cache is searched by that, not by the header's name.
+    // so the cache is searched by that, not by the header's name. One of
+    // the text itself is the answer; else a link made for the same object
+    // of the same database (a plain name meets the default database's
+    // link) is shared. Every formula series is looked at once.
+    vstring objectName, database;
+    bool mayShareLink = false;
+    if (validName || std::strstr(text.text(), "::") != nullptr) {
+        splitLink(text, objectName, database);
+        mayShareLink = checkObjectName(objectName, false) == 0;
+    }
+    nobject* sharedLink = nullptr;
     for (int i = 0; i < formulaList_->count; ++i) {
         auto* item = static_cast<nobject*>(formulaList_->at(i));
-        if (item != nullptr && compareText(item->name().text(), text.text()) == 0) return item;
+        if (item == nullptr) continue;
+        const vstring& itemName = item->name();
+        if (compareText(itemName.text(), text.text()) == 0) return item;
+        if (!mayShareLink || sharedLink != nullptr || !linksObject(itemName, objectName)) continue;
+        const vstring kept(itemName);
+        vstring itemObject, itemDatabase;
+        splitLink(kept, itemObject, itemDatabase);
+        if (compareText(itemObject.text(), objectName.text()) != 0) continue;
+        vstring wanted(database);
+        if (wanted.empty() && !search.defaultAlias.empty() &&
+            compareText(itemDatabase.text(), search.defaultAlias.c_str()) == 0)
+            wanted = itemDatabase;
+        if (!wanted.empty() && compareText(itemDatabase.text(), wanted.text()) == 0) sharedLink = item;
     }
-
-    const bool isLink = std::strstr(text.text(), "::") != nullptr;
-    if (isLink) {
-        vstring objectName, database;
-        splitLink(text, objectName, database);
-        if (checkObjectName(objectName, false) == 0) {
-            for (int i = 0; i < formulaList_->count; ++i) {
-                nobject* item = static_cast<nobject*>(formulaList_->at(i));
-                vstring itemObject, itemDatabase;
-                splitLink(vstring(item->name()), itemObject, itemDatabase);
-                if (compareText(itemObject.text(), objectName.text()) != 0) continue;
-                if (!database.empty() && compareText(itemDatabase.text(), database.text()) == 0)
-                    return item;
-            }
-        }
-        // Series linked to a database need the database subsystem.
-        raiseError(err::NotYetImplemented);
-        if (!report) clearError();
-        return nullptr;
-    }
+    if (sharedLink != nullptr) return sharedLink;
 
     if (seriesServices().makeFormulaSeries == nullptr) {
         raiseError(err::NotYetImplemented);

@@ -798,20 +798,37 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
         if (one.isGroup) moveGroup(one, *target);
     // What an error left behind is destroyed.
     for (MovingObject& one : moving) destroyUnlisted(std::exchange(one.item, nullptr));
+    bool touchedBuiltins = false;
+    for (const MovingObject& one : moving)
+        if (isBuiltinName(one.name)) touchedBuiltins = true;
+    keepAsSpare(owned, touchedBuiltins);
+}
+
+void HelperWF::release(HelperWF* holding) {
+    std::unique_ptr<HelperWF> owned(holding);
+    if (holding == nullptr || errorPending()) return;
+    bool touchedBuiltins = false;
+    while (!holding->held_.empty() && !errorPending()) {
+        nobject* item = holding->held_.back();
+        if (isBuiltinName(item->name())) touchedBuiltins = true;
+        holding->discardHeld(item);
+    }
+    keepAsSpare(owned, touchedBuiltins);
+}
+
+void HelperWF::keepAsSpare(std::unique_ptr<HelperWF>& owned, bool touchedBuiltins) {
     // A holding left as it was made (nothing stored into its own C or
     // RESID, nothing else listed) serves the next fetch.
-    bool asMade = !errorPending() && holding->objects() != nullptr &&
-                  holding->objects()->countObjects() == freshHoldingCount &&
-                  (holding->formulas() == nullptr || holding->formulas()->countObjects() == 0) &&
-                  (holding->phantoms() == nullptr || holding->phantoms()->countObjects() == 0);
-    for (const MovingObject& one : moving)
-        if (isBuiltinName(one.name)) asMade = false;
-    if (asMade) {
-        holding->conversionMethod = 0;
-        holding->optionText = vstring();
-        delete spareHolding;
-        spareHolding = owned.release();
-    }
+    HelperWF* holding = owned.get();
+    const bool asMade = !touchedBuiltins && !errorPending() && holding->objects() != nullptr &&
+                        holding->objects()->countObjects() == freshHoldingCount &&
+                        (holding->formulas() == nullptr || holding->formulas()->countObjects() == 0) &&
+                        (holding->phantoms() == nullptr || holding->phantoms()->countObjects() == 0);
+    if (!asMade) return;
+    holding->conversionMethod = 0;
+    holding->optionText = vstring();
+    delete spareHolding;
+    spareHolding = owned.release();
 }
 
 // ---------------------------------------------------------------------------

@@ -110,11 +110,18 @@ class HelperWF : public workfile {
     // method that allows no conversion) leaves the active workfile as it
     // was. Deletes the holding workfile in every case.
     static void moveIntoWorkfile(HelperWF* holding, int method, const vstring& options);
+    // Done with a holding workfile whose objects were read where they lie:
+    // they are destroyed, and the holding is kept for the next fetch over
+    // the same dates (or destroyed).
+    static void release(HelperWF* holding);
 
     int conversionMethod = 0;
     vstring optionText;
 
   private:
+    // Keeps the holding for the next fetch when it is as it was made;
+    // otherwise the caller's pointer destroys it.
+    static void keepAsSpare(std::unique_ptr<HelperWF>& owned, bool touchedBuiltins);
     basedate base_;
     std::vector<nobject*> held_; // in fetch order; owned by the object list
 };

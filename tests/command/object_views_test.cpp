@@ -237,6 +237,7 @@ class ObjectViewsTest : public ::testing::Test {
             {"No object specified", err::NoObjectSpecified},
             {"is an illegal or reserved name", err::IllegalOrReservedName},
             {"Not yet implemented in this version", err::NotYetImplemented},
+            {"is not an open database", err::NotOpenDatabase},
             {"Seasonal adjustment is only available", err::SeasonalNeedsQuarterlyOrMonthly},
             {"is not defined", err::NotDefined},
             {"Insufficient number of observations", err::InsufficientObservations},
@@ -276,8 +277,8 @@ TEST_F(ObjectViewsTest, ErrorsOfTheObjectAndTheWord) {
          "Seasonal adjustment is only available for quarterly and monthly data\n"},
         // Equation view commands need the default equation.
         {"wald c(2)=0", err::NoEquationInMemory, "No equation in memory\n"},
-        // Databases are not part of this version.
-        {"do db::.ls", err::NotYetImplemented, "Not yet implemented in this version\n"},
+        // "db::" names an open database, and none is open.
+        {"do db::.ls", err::NotOpenDatabase, "DB:: is not an open database\n"},
     };
     for (const Case& c : cases) {
         const char* line = c.line;

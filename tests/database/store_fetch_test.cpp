@@ -1,4 +1,4 @@
-// store_fetch_test.cpp - objects stored in a database come back as they went, and the answers of FETCH.
+// store_fetch_test.cpp - objects stored in a database come back as they went, the answers of FETCH, and where links look for stored series.
 #include "command/command_interpreter.h"
 #include "command/line_runner.h"
 #include "core/dates.h"
@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ class StoreFetch : public ::testing::Test {
         ASSERT_EQ(run(("DBCREATE \"" + path + "\" AS ROUND").c_str()), 0);
     }
     void TearDown() override {
+        qxDBRegistry& registry = databaseRegistry();
+        registry.entries.clear();
+        registry.searchList.clear();
+        registry.search = 0;
+        registry.defaultPlace = 2;
         closeAllDatabases();
         while (WorkfileList::count() > 0)
             delete WorkfileList::at(0);
@@ -68,6 +75,26 @@ class StoreFetch : public ::testing::Test {
         return errorLog.stopCode;
     }
     nobject* find(const char* name) { return currentWorkfile()->findObject(name, 0, false); }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    // A new database of the alias in the scratch folder (it becomes the
+    // default database), holding series NAME = VALUE each.
+    void makeDatabase(const char* alias, std::initializer_list<std::pair<const char*, double>> stored) {
+        ASSERT_EQ(run(("DBCREATE \"" + file(alias) + ".qdb\" AS " + alias).c_str()), 0);
+        for (const auto& [name, value] : stored) {
+            ASSERT_EQ(run((std::string("SERIES ") + name + " = " + std::to_string(value)).c_str()), 0);
+            ASSERT_EQ(run((std::string("STORE ") + name).c_str()), 0);
+            ASSERT_EQ(run((std::string("DELETE ") + name).c_str()), 0);
+        }
+    }
+    // Registers the scratch database of the alias as searched.
+    void registerSearched(const char* alias) {
+        DBSpec entry;
+        entry.path = vstring((file(alias) + ".qdb").c_str());
+        entry.name = vstring(alias);
+        entry.type = 1;
+        entry.word2 = 1;
+        ASSERT_TRUE(databaseRegistry().addEntry(entry));
+    }
 
     // The bytes of the object's single-object file, as a file on disk of
     // the object holds them.
@@ -333,6 +360,96 @@ TEST_F(StoreFetch, FetchesInARowKeepTheirOwnValues) {
         // Quarterly averages of the monthly 3 + trend: 3 + 3t + 1.
         EXPECT_EQ(value("CM", t), 4 + 3 * t) << t;
     }
+}
+
+// MACRO and FIN are searched in that order; DEF is the default database,
+// searched first, last or not at all as the registry's place says.
+TEST_F(StoreFetch, SearchOrderFollowsTheDefaultDatabasePlace) {
+    ASSERT_EQ(run("WORKFILE A 1990 1993"), 0);
+    makeDatabase("MACRO", {{"GDP", 1}});
+    makeDatabase("FIN", {{"ONLYFIN", 7}});
+    makeDatabase("DEF", {{"GDP", 100}, {"ONLYDEF", 50}});
+    qxDBRegistry& registry = databaseRegistry();
+    registry.entries.clear();
+    registry.searchList.clear();
+    registerSearched("MACRO");
+    registerSearched("FIN");
+    ASSERT_EQ(registry.searchList.size(), 2u);
+
+    struct Case {
+        int search;
+        int place; // 0 first, 1 last, 2 not searched
+        const char* word;
+        const char* linked;  // the member's label; null when the line fails
+        double value;
+        const char* message; // of the failure
+    };
+    const Case cases[] = {
+        {1, 0, "GDP", "DEF::GDP", 100, nullptr},
+        {1, 1, "GDP", "MACRO::GDP", 1, nullptr},
+        {1, 2, "GDP", "MACRO::GDP", 1, nullptr},
+        {1, 0, "ONLYFIN", "FIN::ONLYFIN", 7, nullptr},
+        {1, 1, "ONLYDEF", "DEF::ONLYDEF", 50, nullptr},
+        {1, 2, "ONLYDEF", nullptr, 0, "ONLYDEF was not found after database search"},
+        {1, 1, "NOWHERE", nullptr, 0, "NOWHERE was not found after database search"},
+        // Without the search a plain name is not defined; "::NAME" is the
+        // default database's.
+        {0, 1, "GDP", nullptr, 0, "GDP is not defined"},
+        {0, 2, "::GDP", "DEF::GDP", 100, nullptr},
+        {0, 2, "::NOWHERE", nullptr, 0, "::NOWHERE was not found"},
+    };
+    // What the lines print; a failed line says why.
+    std::ostringstream printed;
+    ui_.setOutput(&printed);
+    struct Restore {
+        ui::HeadlessUi& ui;
+        ~Restore() { ui.setOutput(&std::cout); }
+    } restore{ui_};
+    for (const Case& c : cases) {
+        registry.search = c.search;
+        registry.defaultPlace = c.place;
+        run("DELETE G");
+        const std::string line = std::string("GROUP G ") + c.word;
+        printed.str("");
+        run(line.c_str());
+        auto* group = dynamic_cast<var_list*>(find("G"));
+        if (c.linked == nullptr) {
+            EXPECT_EQ(printed.str(), line + "\n" + c.message + " in \"" + line + "\"\n")
+                << line << " place " << c.place;
+            EXPECT_EQ(group, nullptr) << line;
+            continue;
+        }
+        EXPECT_EQ(printed.str(), line + "\n") << line;
+        ASSERT_NE(group, nullptr) << line;
+        ASSERT_EQ(group->count(), 1) << line;
+        EXPECT_STREQ(group->memberName(0).text(), c.linked) << line << " place " << c.place;
+        const auto* member = static_cast<const series*>(group->memberAt(0));
+        EXPECT_EQ(member->values()[3], c.value) << line;
+    }
+
+    // A formula searches the same way.
+    registry.search = 1;
+    registry.defaultPlace = 1;
+    ASSERT_EQ(run("SERIES W = GDP + ONLYDEF"), 0);
+    EXPECT_EQ(static_cast<const series*>(find("W"))->values()[0], 51.0);
+}
+
+// DO DB::.PACK packs the open database: what deleting left to recover is gone.
+TEST_F(StoreFetch, DoPackOfAnOpenDatabasePacksIt) {
+    ASSERT_EQ(run(("DBCREATE \"" + file("packed") + ".qdb\" AS PACKED").c_str()), 0);
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "X" + std::to_string(i);
+        ASSERT_EQ(run(("SERIES " + name + " = @TREND").c_str()), 0);
+        ASSERT_EQ(run(("STORE " + name).c_str()), 0) << name;
+    }
+    ASSERT_EQ(run("DELETE PACKED::X*"), 0);
+    qxDatabase* database = findOpenDatabase(vstring("PACKED"));
+    ASSERT_NE(database, nullptr);
+    database->readFileStats();
+    EXPECT_GT(database->fileStats[2], 0);
+    ASSERT_EQ(run("DO PACKED::.PACK"), 0);
+    database->readFileStats();
+    EXPECT_EQ(database->fileStats[2], 0);
 }
 
 } // namespace

@@ -23,7 +23,9 @@
 #
 # A program that needs other files beside it (programs it includes or runs)
 # keeps them in a folder NAME.files next to NAME.prg; its files are copied
-# into the scratch folder with the program. A program that needs named pipes
+# into the scratch folder with the program. The comment lines "' qxdb LINE"
+# of a program are, in order, the lines of the database registry "qxDB.ini"
+# of its settings folder. A program that needs named pipes
 # in its folder names them in a comment line "' named pipes NAME ..."; they
 # are made (with no writer) before the run.
 foreach(var QUARIX EXPECTED SCRATCH)
@@ -66,6 +68,16 @@ else()
       endif()
     endforeach()
   endforeach()
+  file(STRINGS ${PROGRAM} qxdb_lines REGEX "^' qxdb ")
+  if(qxdb_lines)
+    set(qxdb_text "")
+    foreach(qxdb_line ${qxdb_lines})
+      string(REGEX REPLACE "^' qxdb " "" qxdb_entry "${qxdb_line}")
+      string(APPEND qxdb_text "${qxdb_entry}\r\n")
+    endforeach()
+    file(MAKE_DIRECTORY ${SCRATCH}/home/config)
+    file(WRITE ${SCRATCH}/home/config/qxDB.ini "${qxdb_text}")
+  endif()
   file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
   if(status_lines)
     list(GET status_lines 0 status_line)

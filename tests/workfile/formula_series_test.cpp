@@ -185,7 +185,7 @@ TEST_F(FormulaSeriesTest, ATextThatDoesNotCompileLeavesNoRecord) {
     EXPECT_EQ(wf_->formulas()->count, 0);
 }
 
-TEST_F(FormulaSeriesTest, LinksRaiseNotFoundOrNotAvailableAfterTheirChecks) {
+TEST_F(FormulaSeriesTest, LinksWithoutTheirObjectOrDatabaseRaiseTheirFault) {
     open("1", "5");
     const struct {
         const char* text;
@@ -195,9 +195,10 @@ TEST_F(FormulaSeriesTest, LinksRaiseNotFoundOrNotAvailableAfterTheirChecks) {
         // A plain name is a link; automatic search is off, so it is not found.
         {"GDP", FormulaKind::Automatic, err::WasNotFound},
         {"GDP", FormulaKind::Link, err::WasNotFound},
-        // The default database and a named database need the database layer.
-        {"::GDP", FormulaKind::Automatic, err::NotYetImplemented},
-        {"MACRO::GDP", FormulaKind::Automatic, err::NotYetImplemented},
+        // There is no default database; a named one that does not exist
+        // reports itself.
+        {"::GDP", FormulaKind::Automatic, err::WasNotFound},
+        {"MACRO::GDP", FormulaKind::Automatic, err::DatabaseNotFound},
     };
     for (const auto& c : cases) {
         clearError();
@@ -209,7 +210,7 @@ TEST_F(FormulaSeriesTest, LinksRaiseNotFoundOrNotAvailableAfterTheirChecks) {
     series s(3, vstring("MY DB::GDP"));
     EXPECT_TRUE(errorPending());
     EXPECT_NE(pendingErrorCode(), err::WasNotFound);
-    EXPECT_NE(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_NE(pendingErrorCode(), err::DatabaseNotFound);
     clearError();
 }
 

@@ -293,13 +293,37 @@ TEST_F(WorkfileTest, FindSeriesFollowsTheRulesForNamesAndFormulas) {
     EXPECT_EQ(wf->findSeries("LOG(X)", true, true), log1) << "one series per expression";
     EXPECT_EQ(wf->formulas()->count, 1);
 
-    EXPECT_EQ(wf->findSeries("X::DB", true, true), nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented)
-        << "database links need the database subsystem";
-    clearError();
+    // "X::DB" is a link to the object DB of the database X, made once.
+    nobject* link = wf->findSeries("X::DB", true, true);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(wf->findSeries("X::DB", true, true), link) << "one series per link";
+    EXPECT_EQ(wf->formulas()->count, 2);
     EXPECT_EQ(wf->findSeries("BAD+1", true, false), nullptr);
     EXPECT_FALSE(errorPending()) << "without report the formula's error is dropped";
-    EXPECT_EQ(wf->formulas()->count, 1);
+    EXPECT_EQ(wf->formulas()->count, 2);
+}
+
+// View 80 of a workfile is its label view, which the tables module makes
+// for the workfile; any other view is the workfile itself.
+nobject* labelTableOf = nullptr;
+nobject* testLabelTable(nobject& object) {
+    labelTableOf = &object;
+    return new TypedObject(TypeTable);
+}
+
+TEST_F(WorkfileTest, LabelViewIsMadeForTheWorkfile) {
+    workfile* wf = make(FreqAnnual, "1990", "1994");
+    ASSERT_NE(wf, nullptr);
+    auto* const installed = tableServices().makeLabelTable;
+    tableServices().makeLabelTable = testLabelTable;
+    nobject* view = wf->makeView(80, 0);
+    tableServices().makeLabelTable = installed;
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(errorPending());
+    EXPECT_EQ(labelTableOf, wf);
+    EXPECT_EQ(view->typeCode(), TypeTable);
+    delete view;
+    EXPECT_EQ(wf->makeView(0, 0), wf);
 }
 
 TEST_F(WorkfileTest, DefaultNamesAndTheDefaultEquation) {
