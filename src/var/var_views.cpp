@@ -254,7 +254,10 @@ nobject* VAR::makeView(int n, int report) {
     case 14:
         makeSystem(nullptr, n == 13);
         return nullptr;
-    case 11: case 16:
+    case 16:
+        makeCoint(vstring());
+        return nullptr;
+    case 11:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
