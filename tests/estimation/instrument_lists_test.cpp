@@ -6,8 +6,10 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "table/dense_table.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -117,7 +119,8 @@ TEST_F(InstrumentLists, ArmaTermsAddTheLagsTheyReach) {
 
 // An explicit equation adds no instruments: with as many instruments as
 // coefficients GMM fits exactly (J nil), while the list with the same
-// instruments is overidentified by the lags it adds.
+// instruments is overidentified by the lags it adds; the output tables say
+// which.
 TEST_F(InstrumentLists, AnExplicitEquationAddsNone) {
     const auto written = estimate(MethodCode::Gmm, "Y = C(1) + C(2)*X + [AR(1)=C(3)]", "C Z Z2");
     ASSERT_FALSE(errorPending()) << errorMessageText().text();
@@ -125,6 +128,20 @@ TEST_F(InstrumentLists, AnExplicitEquationAddsNone) {
     ASSERT_FALSE(errorPending()) << errorMessageText().text();
     EXPECT_LT(written->estimates->statistics->value(Stat::JStatistic), 1e-10);
     EXPECT_GT(list->estimates->statistics->value(Stat::JStatistic), 1e-6);
+    const struct {
+        const Equation& eq;
+        const char* note;
+    } notes[] = {{*written, "Lagged dependent variable & regressors not added to instrument list"},
+                 {*list, "Lagged dependent variable & regressors added to instrument list"}};
+    for (const auto& [eq, note] : notes) {
+        int row = 0;
+        std::unique_ptr<DenseTable> table(buildEstimationOutputTable(eq, nullptr, row));
+        ASSERT_NE(table, nullptr) << errorMessageText().text();
+        bool found = false;
+        for (const std::string& line : table->textLines())
+            found = found || line.find(note) != std::string::npos;
+        EXPECT_TRUE(found) << note;
+    }
 }
 
 TEST_F(InstrumentLists, PdlTermsAmongTheInstruments) {
