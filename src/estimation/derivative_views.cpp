@@ -1,9 +1,11 @@
 // derivative_views.cpp - the gradient and derivative tables, their series as a spreadsheet, a
 // graph or a named group (GRADS, DERIVS, MAKEGRADS, MAKEDERIVS).
 //
-// Every view runs in a fresh handler at the coefficients' current values;
-// the values are saved before the data are prepared (the preparation of a
-// linear explicit equation sets them to zero) and put back at the end.
+// Every view runs in a fresh handler made with coefficient mode 1: the
+// handler writes the equation's estimates into its coefficients and puts
+// the values it found back when it goes, so the views read the estimates
+// whatever C holds meanwhile; an equation without estimates is read at the
+// coefficients' current values.
 //
 // Per-observation terms, one column per coefficient over the rows of the
 // estimation sample (row 0 its first observation, NA where it excludes):
@@ -102,29 +104,26 @@ std::string lowerCased(std::string s) {
     return s;
 }
 
-// The handler of the equation at the coefficients' current values with the
-// data prepared as the estimation prepares them; null (and released) on an
-// error. The values are restored when it goes.
+// The handler of the equation at its estimates (at the coefficients'
+// current values without them) with the data prepared as the estimation
+// prepares them; null (and released) on an error. Releasing it puts the
+// coefficients' values back.
 class ViewHandler {
   public:
     explicit ViewHandler(Equation& equation) : eq_(equation) {
         eq_.newEstimator(1, 0, 1);
         if (errorPending() || eq_.handler == nullptr) return;
         EqHandler& h = *eq_.handler;
-        for (const EqCoefficient& c : h.coefficients)
-            saved_.push_back(c.cell() != nullptr ? *c.cell() : NA);
         // The likelihoods work in a residual series: a scratch one, never
         // RESID.
         workfile* wf = currentWorkfile();
         scratch_.reset(series::makeUnnamed(wf != nullptr ? wf->observationCount() : 0, NA));
         if (h.residuals == nullptr) h.residuals = scratch_.get();
         h.prepareEstimation();
-        restore();
         if (!errorPending() && likelihoodFamily(h.familyCode)) h.prepareLimited();
         if (!errorPending() && h.estimationSample != nullptr) handler_ = &h;
     }
     ~ViewHandler() {
-        restore();
         if (eq_.handler != nullptr && eq_.handler->residuals == scratch_.get())
             eq_.handler->residuals = nullptr;
         eq_.releaseHandler();
@@ -134,15 +133,8 @@ class ViewHandler {
     EqHandler* get() const { return handler_; }
 
   private:
-    void restore() {
-        if (eq_.handler == nullptr) return;
-        const auto& coefficients = eq_.handler->coefficients;
-        for (std::size_t i = 0; i < coefficients.size() && i < saved_.size(); ++i)
-            if (double* cell = coefficients[i].cell()) *cell = saved_[i];
-    }
     Equation& eq_;
     EqHandler* handler_ = nullptr;
-    std::vector<double> saved_;
     std::unique_ptr<series> scratch_;
 };
 

@@ -141,7 +141,8 @@ vstring explicitFormOfList(const vstring& list, int firstCoefficient) {
     return vstring(text.c_str());
 }
 
-EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&owner) {
+EqHandler::EqHandler(Equation& owner, int parse, int check, int coefficientMode)
+    : equation(&owner) {
     familyCode = owner.familyCode;
     methodCode = owner.methodCode;
     // The derivative choices of the options record (DERIV=xy and the
@@ -156,6 +157,9 @@ EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&own
         fastDerivatives = 0;
     }
     if (parse || check || !owner.isComplete()) compileSpecification(0, owner.specText);
+    // The estimates stand in the coefficients while the handler lives (the
+    // views, forecasts and tests at the estimates, whatever C holds).
+    if (coefficientMode != 0) owner.coefficientList(coefficientMode, savedCoefList, savedCoefValues);
     if (parse && !errorPending()) {
         workfile* wf = currentWorkfile();
         if (wf == nullptr) {
@@ -167,7 +171,9 @@ EqHandler::EqHandler(Equation& owner, int parse, int check, int) : equation(&own
     }
 }
 
-EqHandler::~EqHandler() = default;
+EqHandler::~EqHandler() {
+    Equation::restoreCoefficientList(savedCoefList, savedCoefValues);
+}
 
 void EqHandler::addMessage(const vstring& message, int) {
     if (equation != nullptr && equation->estimates != nullptr)

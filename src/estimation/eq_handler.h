@@ -173,12 +173,19 @@ class EqHandler : public BaseHandler {
     // A column for a list term or an instrument: a series (with its lag)
     // used in place, "C" the constant, anything else evaluated over the
     // sample. Error 450 (with the term) for a term that reads coefficients.
-    DataColumn termColumn(const vstring& term, bool isRegressor);
+    // A further lag (negative: earlier observations) shifts the term: a
+    // series reads further back, an expression is evaluated that many
+    // observations earlier.
+    DataColumn termColumn(const vstring& term, bool isRegressor, int extraLag = 0);
     // Drops the sample's observations where a column is NA (and, with AR
     // lags, where a column is NA that many observations before); the count.
     int excludeMissing(const std::vector<const DataColumn*>& columns,
                        const ArLagSet* arLags = nullptr);
     void applyWeights(const vstring& expression);
+    // The instruments of TSLS and GMM: the instrument list's terms, its
+    // PDL terms (PDL(*) repeats the PDL regressors), the constant, and,
+    // with ARMA terms in a list, the lags of the dependent variable and the
+    // regressors that the ARMA lags reach.
     void prepareInstruments();
 
     // ---- least squares (least_squares.cpp) ----
@@ -676,6 +683,11 @@ class EqHandler : public BaseHandler {
     // The upper triangular k x k factor of the last linear fit, column-major.
     std::vector<double> rFactor;
     CoefficientCells coefficientCells;
+    // With a coefficient mode, the coefficients the equation's estimates
+    // were written into and the values they held, put back when the
+    // handler goes (`Equation::coefficientList`).
+    std::vector<CoefMember>* savedCoefList = nullptr;
+    Vector* savedCoefValues = nullptr;
 
   private:
     // Stores the representation texts of the list specification whose

@@ -103,7 +103,7 @@ bool EqHandler::hasOptionWord(const char* word) const {
     return false;
 }
 
-DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
+DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor, int extraLag) {
     DataColumn column;
     if (errorPending()) return column;
     const std::string upper = upperCased(term.text());
@@ -130,7 +130,7 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
         if (found != nullptr && found->typeCode() == TypeSeries) {
             auto* s = static_cast<series*>(found);
             column.base = s->values();
-            column.shift = lag;
+            column.shift = lag + extraLag;
             column.length = s->observationCount();
             return column;
         }
@@ -156,8 +156,8 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor) {
     code.bindData();
     column.own(from, over.last);
     for (int t = from; t <= over.last && !errorPending(); ++t) {
-        if (t < over.first || over.isIncluded(t))
-            column.owned[static_cast<std::size_t>(t - from)] = evaluateAt(code, t);
+        if ((t < over.first || over.isIncluded(t)) && t + extraLag >= 0)
+            column.owned[static_cast<std::size_t>(t - from)] = evaluateAt(code, t + extraLag);
     }
     return column;
 }
@@ -216,6 +216,20 @@ void EqHandler::prepareInstruments() {
         raiseError(err::InternalError);
         return;
     }
+    workfile* wf = currentWorkfile();
+    // The terms among the instruments, as a term and its lag, so that the
+    // lags the ARMA terms add are not repeated.
+    std::vector<std::pair<std::string, int>> listed;
+    auto termKey = [wf](const std::string& upper) {
+        std::string name;
+        int lag = 0;
+        if (wf != nullptr && splitSeriesTerm(upper, name, lag)) {
+            const nobject* found = wf->findObject(name.c_str(), 0, false);
+            if (found != nullptr && found->typeCode() == TypeSeries) return std::make_pair(name, lag);
+        }
+        return std::make_pair(upper, 0);
+    };
+    std::vector<PdlTerm> pdlInstruments;
     bool hasConstant = false;
     for (const std::string& word : words(*equation->instrumentText)) {
         const std::string upper = upperCased(word.c_str());
@@ -223,12 +237,67 @@ void EqHandler::prepareInstruments() {
             raiseError(err::ArmaTermsNotAllowedHere);
             return;
         }
+        if (isPdlTerm(upper)) {
+            std::string bare;
+            for (char c : upper)
+                if (c != ' ' && c != '\t') bare += c;
+            if (bare == "PDL(*)" && !pdlTerms.empty()) {
+                // The PDL regressors (member 0 of the variables is the
+                // dependent variable).
+                for (const PdlTerm& term : pdlTerms)
+                    for (int p = 0; p < term.count; ++p) {
+                        const std::size_t i = std::size_t(term.firstCoefficient + p) + 1;
+                        if (i < variables.size()) instruments.push_back(variables[i]);
+                    }
+                continue;
+            }
+            // PDL(*) without PDL regressors is an incomplete term.
+            pdlInstruments.push_back(parsePdlTerm(bare));
+            if (errorPending()) return;
+            continue;
+        }
         hasConstant = hasConstant || upper == "C";
         instruments.push_back(termColumn(vstring(word.c_str()), false));
         if (errorPending()) return;
+        listed.push_back(termKey(upper));
     }
+    // The PDL instruments after the others, PDL11, PDL12 ... over all terms.
+    int made = 0;
+    for (const PdlTerm& term : pdlInstruments)
+        for (const std::string& text : term.regressorTexts()) {
+            if (errorPending()) return;
+            DataColumn column = termColumn(vstring(text.c_str()), false);
+            if (errorPending()) return;
+            column.name = vstring(("PDL1" + std::to_string(++made)).c_str());
+            instruments.push_back(std::move(column));
+        }
     // The constant is always an instrument.
     if (!hasConstant) instruments.push_back(termColumn(vstring("C"), false));
+    if (errorPending() || arma == nullptr || !isListSpec) return;
+    // With ARMA terms the dependent variable and every regressor but the
+    // constant join at the lags the terms reach: at lag a a member adds its
+    // lags a - l for every AR lag l (AR, seasonal AR and their sums) and
+    // a - m and a - m - 1 for every MA lag m.
+    std::vector<int> reach;
+    for (int k = 0; k < arma->arExpandedCount; ++k)
+        reach.push_back(-arma->lags[k]);
+    for (int k = 0; k < arma->maExpandedCount; ++k) {
+        const int m = arma->lags[arma->arExpandedCount + k];
+        reach.push_back(-m);
+        reach.push_back(-m - 1);
+    }
+    for (const vstring& member : listTerms) {
+        const std::string upper = upperCased(member.text());
+        if (upper == "C") continue;
+        const std::pair<std::string, int> own = termKey(upper);
+        for (int shift : reach) {
+            const std::pair<std::string, int> key(own.first, own.second + shift);
+            if (std::find(listed.begin(), listed.end(), key) != listed.end()) continue;
+            instruments.push_back(termColumn(member, false, shift));
+            if (errorPending()) return;
+            listed.push_back(key);
+        }
+    }
 }
 
 void EqHandler::prepareEstimation() {

@@ -15,6 +15,7 @@
 #include "table/table_cells.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -595,8 +596,12 @@ DenseTable* buildEstimationOutputTable(const Equation& eq, DenseTable* table, in
         vstring line("Instrument list: ");
         line.append(*eq.instrumentText);
         wrapped(*table, row, line);
+        // ARMA terms: among the labels of a list, in the bracket term of an
+        // explicit equation.
         const std::vector<std::string> labels = labelWords(eq);
-        if (std::any_of(labels.begin(), labels.end(), isArmaWord)) {
+        const bool arma = explicitSpec ? std::strchr(eq.specText.text(), '[') != nullptr
+                                       : std::any_of(labels.begin(), labels.end(), isArmaWord);
+        if (arma) {
             vstring note("Lagged dependent variable & regressors ");
             if (explicitSpec) note.appendText("not ");
             note.appendText("added to instrument list");

@@ -679,6 +679,13 @@ void VAR::estimate() {
 
 int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* options) {
     if (errorPending()) return 0;
+    // "?" asks for the sheet, which a program cannot show: the VAR stays
+    // as it was.
+    const bool asked = options != nullptr && std::string(options[0].text()) == "?";
+    if (asked && programRunning()) {
+        raiseError(err::IncompleteCommandInBatch);
+        return 0;
+    }
     std::vector<vstring> words;
     int position = 0;
     for (;;) {
@@ -724,7 +731,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         // A closing "@" with nothing after it: no exogenous terms.
         exogenous.clear();
     }
-    if (options != nullptr && std::string(options[0].text()) == "?") useSheet = true;
+    if (asked) useSheet = true;
     if (!useSheet) {
         // A list that does not expand, or expands to nothing, is shown in
         // the sheet when there is one and no program runs; otherwise the

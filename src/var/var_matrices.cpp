@@ -9,6 +9,7 @@
 // Matrices are written M[row][column], held column-major (cellAddress takes
 // the column first).
 #include "var/var.h"
+#include "var/var_johansen_spec.h"
 
 #include "core/engine_clock.h"
 #include "core/labels.h"
@@ -299,7 +300,16 @@ nobject* VAR::arRootsView(const vstring* options, bool graph) {
     }
     table->setRowFlags(row++, 4);
     table->setColumnWidth(0, 250);
-    if (largest <= 1.0) {
+    if (varType == 1 && johansenSpec != nullptr) {
+        // The levels form of a VEC has n - r unit roots by construction: no
+        // verdict on stability.
+        const int unitRoots = n - johansenSpec->cointRank;
+        if (unitRoots > 0)
+            table->setCellTextC(0, row++,
+                                (" VEC specification imposes " + std::to_string(unitRoots) +
+                                 " unit root(s).")
+                                    .c_str());
+    } else if (largest <= 1.0) {
         table->setCellTextC(0, row++, " No root lies outside the unit circle.");
         table->setCellTextC(0, row++, " VAR satisfies the stability condition.");
     } else {

@@ -95,6 +95,16 @@ template <class T> EvalValue copyValue(const T* m) {
     return {made, true};
 }
 
+// An action of the menu (make residuals, groups) shows no view of the
+// VAR: the window keeps what it showed, as after a cancelled dialog.
+nobject* keepShownView() {
+    if (!errorPending()) {
+        raiseError(err::SilentStop);
+        clearError();
+    }
+    return nullptr;
+}
+
 void notValid(const char* what) {
     raiseErrorArgs(err::EstimatesNotValid, vstring(what), vstring());
 }
@@ -195,10 +205,10 @@ nobject* VAR::makeView(int n, int report) {
         break;
     case 10:
         makeResiduals(vstring(), nullptr);
-        return nullptr;
+        return keepShownView();
     case 12:
         makeEndogenousGroup(vstring());
-        return nullptr;
+        return keepShownView();
     case 17:
         view = arRootsView(nullptr, false);
         break;
@@ -254,7 +264,10 @@ nobject* VAR::makeView(int n, int report) {
     case 14:
         makeSystem(nullptr, n == 13);
         return nullptr;
-    case 11: case 16:
+    case 16:
+        makeCoint(vstring());
+        return keepShownView();
+    case 11:
         // Views of later analyses are not part of this build.
         raiseError(err::NotYetImplemented);
         break;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -166,21 +167,24 @@ TEST_F(ArmaEstimation, WeightedFitAgreesWithAnIndependentComputation) {
 // TSLS with ARMA terms minimises the sum of squares of the instrumented
 // innovations (fitted regressors at t, actual ones at the lags): both its
 // steps and its acceptance test; arma_tsls_reference.py minimises that sum
-// in scipy.
+// in scipy. The instruments are C Z X(-1), to which a list adds the lags
+// its ARMA terms reach: Y(-1), and with MA(1) X(-2) and Y(-2) as well.
 TEST_F(ArmaEstimation, TslsMinimisesTheInstrumentedInnovations) {
     struct Case {
         const char* spec;
         bool weighted;
+        int observations;
         std::vector<double> coefficients;
     };
     const Case cases[] = {
-        {"Y C X AR(1)", true, {0.110040208164, 2.242440253325, 0.572799163317}},
-        // The same equation written out, its AR term in a bracket.
-        {"Y = C(1) + C(2)*X + [AR(1)=C(3)]", true, {0.110040208164, 2.242440253325, 0.572799163317}},
-        {"Y C X AR(1) MA(1)", false,
-         {0.526811119181, 2.038435982076, 0.077122159017, 0.799842189337}},
-        {"Y C X AR(1) MA(1)", true,
-         {0.488401832984, 2.073433470055, 0.202700622457, 0.786299683208}},
+        {"Y C X AR(1)", true, 98, {-5.207463197025, 4.435997105660, 0.947898730035}},
+        // Written out, its AR term in a bracket: no instrument added.
+        {"Y = C(1) + C(2)*X + [AR(1)=C(3)]", true, 98,
+         {0.110040208164, 2.242440253325, 0.572799163317}},
+        {"Y C X AR(1) MA(1)", false, 97,
+         {0.478604490019, 2.060145119339, 0.355507699391, 0.698889904518}},
+        {"Y C X AR(1) MA(1)", true, 97,
+         {0.345305675672, 2.167359393559, 0.473777271318, 0.644553253108}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.spec) + (k.weighted ? " weighted" : ""));
@@ -194,11 +198,13 @@ TEST_F(ArmaEstimation, TslsMinimisesTheInstrumentedInnovations) {
             Equation eq;
             estimate(eq, MethodCode::TwoStage, k.spec, options, "C Z X(-1)");
             ASSERT_FALSE(errorPending()) << pendingErrorCode();
-            EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), 98);
+            EXPECT_EQ(eq.estimates->statistics->value(Stat::Observations), k.observations);
             // The optimiser stops where the sum of squares no longer tells
-            // the points apart, about 1e-8 from the minimum.
+            // the points apart, about 1e-8 (relative) from the minimum.
             for (std::size_t i = 0; i < k.coefficients.size(); ++i)
-                EXPECT_NEAR(c(static_cast<int>(i)), k.coefficients[i], 2e-8) << i;
+                EXPECT_NEAR(c(static_cast<int>(i)), k.coefficients[i],
+                            2e-8 * std::max(1.0, std::fabs(k.coefficients[i])))
+                    << i;
             // The written-out equation has no second-stage sum of squares.
             const double second = eq.estimates->statistics->value(Stat::FTestSsr);
             EXPECT_EQ(isNA(second), std::string(k.spec).find('=') != std::string::npos);
@@ -385,9 +391,9 @@ TEST_F(ArmaEstimation, GapsAndRootsThatCannotBeComputed) {
     EXPECT_EQ(far.estimates->auxiliaryMatrix, nullptr);
     EXPECT_EQ(std::string(statusLineText()), "Unable to compute ARMA roots");
     // GMM with an AR term needs an instrument for each coefficient, the
-    // AR coefficient included.
+    // AR coefficient included (an explicit equation adds no lags to them).
     Equation gmm;
-    estimate(gmm, MethodCode::Gmm, "Y C X AR(1)", {}, "C Z");
+    estimate(gmm, MethodCode::Gmm, "Y = C(1) + C(2)*X + [AR(1)=C(3)]", {}, "C Z");
     EXPECT_EQ(pendingErrorCode(), err::OrderConditionViolated);
     clearError();
 }

@@ -90,3 +90,17 @@ print("  instrumented SSR %.10f" % ssr)
 p, ssr = fit(2, [one, z, lagx], weights, True)
 print("weighted TSLS ARMA(1,1), instruments C Z X(-1): " + ", ".join("%.12f" % c for c in p))
 print("  instrumented weighted SSR %.10f" % ssr)
+
+# A list specification adds to its instruments the lags of the regressors
+# and the dependent variable that its ARMA terms reach (those not listed):
+# with AR(1), Y(-1); with AR(1) MA(1) also X(-2) and Y(-2), whose lags at
+# the AR lag take one more observation from the sample.
+lagy = np.concatenate([[0.0], y[:-1]])
+lag2x = np.concatenate([[0.0, 0.0], x[:-2]])
+lag2y = np.concatenate([[0.0, 0.0], y[:-2]])
+p, ssr = fit(2, [one, z, lagx, lagy], weights, False)
+print("list, weighted TSLS AR(1), instruments C Z X(-1) Y(-1): " + ", ".join("%.12f" % c for c in p))
+p, ssr = fit(3, [one, z, lagx, lag2x, lagy, lag2y], None, True)
+print("list, TSLS ARMA(1,1), instruments C Z X(-1) X(-2) Y(-1) Y(-2): " + ", ".join("%.12f" % c for c in p))
+p, ssr = fit(3, [one, z, lagx, lag2x, lagy, lag2y], weights, True)
+print("list, weighted TSLS ARMA(1,1), instruments C Z X(-1) X(-2) Y(-1) Y(-2): " + ", ".join("%.12f" % c for c in p))

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "estimation/derivative_views.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
 #include "table/table.h"
@@ -67,6 +68,14 @@ class DerivativeViews : public ::testing::Test {
         if (instruments != nullptr) inst = std::make_unique<vstring>(instruments);
         eq.setSpecificationAndEstimate(method, vstring(spec), words, inst.get(), nullptr, nullptr);
     }
+    // The specification without estimates: the views read the current C.
+    static void specify(Equation& eq, int method, const char* spec,
+                        const std::vector<const char*>& options = {}) {
+        vstring words[EquationOptionCount];
+        for (std::size_t i = 0; i < options.size(); ++i)
+            words[i] = options[i];
+        eq.setSpecificationAndCheck(method, vstring(spec), words, nullptr, nullptr);
+    }
     // The numbers of a coefficient's row of the gradient table (sum, mean,
     // Newton direction), read back from their text.
     static std::vector<double> gradientRow(Table& table, const char* name) {
@@ -106,7 +115,7 @@ const std::vector<double> B = {0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0};
 const std::vector<double> N = {1, 3, 0, 2, 1, 6, 0, 1, 2, 0, 4, 3};
 const std::vector<double> W = {1, 2, 1, 0.5, 1, 3, 1, 1, 2, 1, 0.5, 1};
 
-// Weighted least squares at C = (1, 2), away from the estimates: the series
+// Weighted least squares without estimates at C = (1, 2): the series
 // are -2 w^2 e x per observation, with e = y - 1 - 2x and w the weight
 // scaled to mean 1 as the estimator takes it (the weights sum to 15), and
 // the derivatives -1 and -x; the table sums them and divides by the twelve
@@ -120,7 +129,7 @@ TEST_F(DerivativeViews, WeightedLeastSquaresTermsAreFormedFromTheResiduals) {
     makeSeries("Y", y);
     makeSeries("W", W);
     Equation eq;
-    estimate(eq, MethodCode::LeastSquares, "Y C X", {"W=W"});
+    specify(eq, MethodCode::LeastSquares, "Y C X", {"W=W"});
     ASSERT_FALSE(errorPending()) << pendingErrorCode();
     c()[0] = 1;
     c()[1] = 2;
@@ -149,6 +158,99 @@ TEST_F(DerivativeViews, WeightedLeastSquaresTermsAreFormedFromTheResiduals) {
         ASSERT_EQ(row.size(), 3u);
         EXPECT_NEAR(row[0], sum[j], 1e-5 * std::fabs(sum[j]));
         EXPECT_NEAR(row[1], sum[j] / 12, 1e-5 * std::fabs(sum[j] / 12));
+    }
+}
+
+// The views of an estimated equation read its estimates: an estimation of
+// another equation that rewrites C changes none of their numbers, and the
+// views leave C as they found it. At the least-squares estimates the
+// gradient sums vanish.
+TEST_F(DerivativeViews, ViewsReadTheEstimatesWhateverCHolds) {
+    makeUndated(12);
+    std::vector<double> y(12);
+    for (int t = 0; t < 12; ++t)
+        y[std::size_t(t)] = 1 + 0.5 * std::exp(0.8 * X[std::size_t(t)]) + 0.05 * std::sin(3.0 * t);
+    makeSeries("X", X);
+    makeSeries("Y", y);
+    makeSeries("B", B);
+    makeSeries("W", W);
+    struct Case {
+        const char* name;
+        int method;
+        const char* spec;
+        int k;
+        bool derivatives;
+    } cases[] = {
+        {"LS", MethodCode::LeastSquares, "Y C X", 2, true},
+        {"NLS", MethodCode::LeastSquares, "Y = C(1) + C(2)*EXP(C(3)*X)", 3, true},
+        {"logit", MethodCode::Logit, "B C X", 2, false},
+    };
+    const char* const gradNames[] = {"G1", "G2", "G3"};
+    const char* const derivNames[] = {"D1", "D2", "D3"};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Equation eq;
+        estimate(eq, test.method, test.spec);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        // The table's sums, means and Newton directions, then the series of
+        // MAKEGRADS and MAKEDERIVS.
+        auto read = [&] {
+            std::vector<double> out;
+            std::unique_ptr<nobject> view(derivativeTableView(eq, true));
+            auto* table = dynamic_cast<Table*>(view.get());
+            if (table == nullptr) {
+                ADD_FAILURE() << errorMessageText().text();
+                return out;
+            }
+            EXPECT_TRUE(hasLine(*table, "estimated parameters"));
+            EXPECT_FALSE(hasLine(*table, "invalid estimates"));
+            for (int i = 1; i <= test.k; ++i) {
+                const std::vector<double> row =
+                    gradientRow(*table, ("C(" + std::to_string(i) + ")").c_str());
+                EXPECT_EQ(row.size(), 3u) << i;
+                out.insert(out.end(), row.begin(), row.end());
+            }
+            makeDerivativeGroup(eq, true, vstring("G1 G2 G3"), nullptr);
+            if (test.derivatives) makeDerivativeGroup(eq, false, vstring("D1 D2 D3"), nullptr);
+            EXPECT_FALSE(errorPending()) << errorMessageText().text();
+            for (int i = 0; i < test.k; ++i) {
+                out.insert(out.end(), values(gradNames[i]), values(gradNames[i]) + 12);
+                if (test.derivatives)
+                    out.insert(out.end(), values(derivNames[i]), values(derivNames[i]) + 12);
+            }
+            return out;
+        };
+        const std::vector<double> atEstimates = read();
+        for (int i = 0; i < test.k; ++i)
+            EXPECT_EQ(c()[i], eq.estimates->elements()[i]) << i;
+        // Three other coefficients in C.
+        Equation other;
+        estimate(other, MethodCode::LeastSquares, "W C X Y");
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        const std::vector<double> held(c(), c() + 3);
+        const std::vector<double> again = read();
+        EXPECT_EQ(std::vector<double>(c(), c() + 3), held);
+        ASSERT_EQ(again.size(), atEstimates.size());
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            if (isNA(atEstimates[i])) {
+                EXPECT_TRUE(isNA(again[i])) << i;
+                continue;
+            }
+            EXPECT_NEAR(again[i], atEstimates[i], 1e-9 * (1 + std::fabs(atEstimates[i]))) << i;
+        }
+        if (test.method == MethodCode::LeastSquares && test.k == 2)
+            for (int i = 0; i < test.k; ++i) {
+                double sum = 0, size = 0;
+                for (int t = 0; t < 12; ++t) {
+                    sum += values(gradNames[i])[t];
+                    size += std::fabs(values(gradNames[i])[t]);
+                }
+                EXPECT_LT(std::fabs(sum), 1e-12 * size) << i;
+                EXPECT_LT(std::fabs(atEstimates[std::size_t(3 * i)]), 1e-12 * size) << i;
+            }
+        for (const char* name : {"G1", "G2", "G3", "D1", "D2", "D3"})
+            wf_->deleteObject(name, 0, false);
+        clearError();
     }
 }
 
@@ -235,7 +337,7 @@ TEST_F(DerivativeViews, ArchScoresNearlyVanishAtTheEstimates) {
     EXPECT_TRUE(hasLine(*table, "RESID = Y - (C(1))"));
 }
 
-// Y C X AR(1) away from its estimates, at C = (1, 2, 0.5): the innovations
+// Y C X AR(1) without estimates, at C = (1, 2, 0.5): the innovations
 // are e(t) = u(t) - 0.5 u(t-1) with u = y - 1 - 2x from the second
 // observation on, and the gradient terms -2 e d with d the derivatives of
 // the fitted value: 1 - 0.5, x(t) - 0.5 x(t-1) and u(t-1). The derivative
@@ -248,7 +350,7 @@ TEST_F(DerivativeViews, ArmaGradientsAreThoseOfTheInnovations) {
     makeSeries("X", X);
     makeSeries("Y", y);
     Equation eq;
-    estimate(eq, MethodCode::LeastSquares, "Y C X AR(1)");
+    specify(eq, MethodCode::LeastSquares, "Y C X AR(1)");
     ASSERT_FALSE(errorPending()) << errorMessageText().text();
     c()[0] = 1;
     c()[1] = 2;

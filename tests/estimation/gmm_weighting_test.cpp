@@ -131,16 +131,22 @@ TEST_F(GmmWeighting, AutoregressiveErrorAgainstTheReference) {
          {0.0489259714417821, 0.0388432907290682, 0.0657169475383889},
          0.0630190450745434},
     };
-    // The list, and the same equation written out with its AR term in a
-    // bracket.
-    const char* specs[] = {"Y2 C X AR(1)", "Y2 = C(1) + C(2)*X + [AR(1)=C(3)]"};
-    for (const char* spec : specs) {
+    // The list, the list whose AR term adds X(-1) and Y2(-1) to its
+    // instruments itself, and the equation written out with its AR term in
+    // a bracket (which adds none).
+    const struct {
+        const char* spec;
+        const char* instruments;
+    } specs[] = {{"Y2 C X AR(1)", "C Z1 Z2 X(-1) Y2(-1)"},
+                 {"Y2 C X AR(1)", "C Z1 Z2"},
+                 {"Y2 = C(1) + C(2)*X + [AR(1)=C(3)]", "C Z1 Z2 X(-1) Y2(-1)"}};
+    for (const auto& [spec, listed] : specs) {
         for (const Case& k : cases) {
-            SCOPED_TRACE(std::string(spec) + " " + k.option);
+            SCOPED_TRACE(std::string(spec) + " @ " + listed + " " + k.option);
             vstring words[EquationOptionCount];
             words[0] = k.option;
             words[1] = "C=1E-12";
-            const vstring instruments("C Z1 Z2 X(-1) Y2(-1)");
+            const vstring instruments(listed);
             Equation eq;
             eq.setSpecificationAndEstimate(MethodCode::Gmm, vstring(spec), words,
                                            &instruments, nullptr, nullptr);

@@ -1,8 +1,11 @@
 // var_window_test.cpp - the VAR window on the desktop: its View popup by estimation state, the
-// lag length view by its menu command, and closing the window while a view is shown.
+// lag length view by its menu command, closing the window while a view is shown, and the
+// VEC's Make Cointegration Group.
 #include "tests/qt/desktop_fixture.h"
 
 #include "ui/qt/button_strip.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -89,6 +92,40 @@ TEST_F(VarWindowTest, LagLengthByItsCommandThenCloseWhileShown) {
     // The VAR itself is still there and shows again.
     typeLine("show v2");
     EXPECT_NE(windowTitled("Var: V2"), nullptr);
+}
+
+// The VEC's Proc menu command 1016 makes one series per relation, named
+// COINTEQ01 on, and shows their group in a window of its own; the VAR's
+// window keeps its view.
+TEST_F(VarWindowTest, MakeCointegrationGroupShowsTheRelationSeries) {
+    typeLine("var v3.ec(c,1) 1 1 y1 y2");
+    typeLine("show v3");
+    ui::qt::DocumentWindow* window = windowTitled("Var: V3");
+    ASSERT_NE(window, nullptr) << documentTitles().join(", ").toStdString();
+    const int windows = frame().mdiArea()->subWindowList().size();
+    // No message box comes up (one would be answered and kept here).
+    QuestionAnswerer answers;
+    answers.pressButton(ui::IdOk);
+    frame().handlers().windowCommand(window->id(), 1016);
+    QApplication::processEvents();
+    EXPECT_EQ(answers.pending(), 1) << answers.asked().join(" | ").toStdString();
+    EXPECT_TRUE(statusMessage().isEmpty()) << statusMessage().toStdString();
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr);
+    nobject* made = wf->findObject("COINTEQ01", 0, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->typeCode(), TypeSeries);
+    EXPECT_EQ(wf->findObject("COINTEQ02", 0, false), nullptr);
+    ASSERT_EQ(frame().mdiArea()->subWindowList().size(), windows + 1)
+        << documentTitles().join(", ").toStdString();
+    ui::qt::DocumentWindow* group = windowTitled("Group:");
+    ASSERT_NE(group, nullptr) << documentTitles().join(", ").toStdString();
+    EXPECT_TRUE(group->pane()->toPlainText().contains("COINTEQ01"))
+        << group->pane()->toPlainText().left(400).toStdString();
+    // The VAR window still shows what it showed.
+    EXPECT_NE(windowTitled("Var: V3"), nullptr);
+    EXPECT_TRUE(window->pane()->toPlainText().contains("Vector Error Correction"))
+        << window->pane()->toPlainText().left(300).toStdString();
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 create u 8
 series x = @trend
-series y = 1 + 2*x + x^2/10
+series y = 1 + 2*x
 
-' A linear explicit equation at C(1) = 1, C(2) = 2 (not the estimates, 0.3
-' and 2.7): the residuals are x^2/10, summing to 14, and x times them sums
-' to 78.4, so the gradient of the sum of squares is -28 and -156.8, the
-' means over the eight observations -3.5 and -19.6, and the Newton
-' direction (X'X)^-1 X'e the step to the estimates, -0.7 and 0.7.
+' The views read an equation's estimates, whatever C holds. A linear
+' explicit equation and its list form estimated on y = 1 + 2x (estimates 1
+' and 2), then y moved to 1 + 2x + x^2/10: at the estimates the residuals
+' are x^2/10, summing to 14, and x times them sums to 78.4, so the
+' gradient of the sum of squares is -28 and -156.8, the means over the
+' eight observations -3.5 and -19.6, and the Newton direction (X'X)^-1 X'e
+' the step to the estimates on the new data, -0.7 and 0.7.
 equation eq1.ls y = c(1)+c(2)*x
-c(1) = 1
-c(2) = 2
+equation eq2.ls y c x
+y = 1 + 2*x + x^2/10
+c(1) = 5
+c(2) = -3
 eq1.grads
 ' The derivatives of the residual: -1 and -x.
 eq1.derivs
@@ -19,13 +23,10 @@ eq1.derivs(t)
 eq1.grads(g)
 eq1.derivs(g)
 ' The coefficients keep the values they had.
-scalar kept = c(1) = 1 and c(2) = 2
+scalar kept = c(1) = 5 and c(2) = -3
 show kept
 
-' A list specification gives the same gradient.
-equation eq2.ls y c x
-c(1) = 1
-c(2) = 2
+' The list specification gives the same gradient.
 eq2.grads
 
 ' Two-stage least squares names its instruments.
@@ -39,8 +40,6 @@ eq3.derivs
 
 ' MAKEGRADS and MAKEDERIVS name the series by the words given, then with
 ' GRAD01 ... and DERIV01 ...; N= names the group.
-c(1) = 1
-c(2) = 2
 eq1.makegrads(n=gg) g1
 eq1.makederivs d1
 show gg
@@ -61,14 +60,14 @@ eq1.grads(g,t)
 equation eg.gmm y c x @ c x
 eg.grads
 ' Equations with ARMA error terms: the gradients are those of the
-' innovations (the AR coefficient's included), the derivatives those of the
-' regression part, marked; at C = (0.1, -0.5) the innovations are
-' e(t) = u(t) - 0.1 + 0.5 (u(t-1) - 0.1), and by hand the sums -2 sum e
-' times 1.5 and times u(t-1) - 0.1 are 0.536378 and -0.029926, the Newton
-' direction -0.017082 and -0.000825.
+' innovations (the AR coefficient's included), at the estimates nil beside
+' the size of their terms; the derivatives are those of the regression
+' part, marked.
 series u = @sin(2.1*x)
 equation ea.ls u c ar(1)
 c(1) = 0.1
 c(2) = -0.5
-ea.grads
+ea.makegrads ga1 ga2
+scalar armazero = @abs(@sum(ga1)) < 1e-4*@sum(@abs(ga1)) and @abs(@sum(ga2)) < 1e-4*@sum(@abs(ga2))
+show armazero
 ea.derivs

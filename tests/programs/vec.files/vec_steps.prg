@@ -22,3 +22,15 @@ b.append(coint) b(2,1)=1
 b.ec(b,1,restrict) 0 0 y1 y2
 b.ec(b,2) 0 0 y1 y2
 show b.results
+
+' The stability check of a VEC: n(p + 1) = 4 roots, one of them the unit
+' root that n - r = 1 imposes, and no verdict on stability.
+show v.arroots
+
+' "?" asks for the specification sheet, which a program cannot show: error
+' 80 for LS and EC alike, and the VEC keeps its specification and results.
+v.ls(?) 1 1 y1 y2
+v.ec(?) 1 1 y1 y2
+show v.spec
+scalar kept = v.@ncoef
+show kept
