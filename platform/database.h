@@ -30,8 +30,8 @@
 // `clear_error`. Numbers: 104 database not found, 106 name in use, 202
 // password refused, 304 user name and password needed, 500 illegal object
 // name, 501 object not found, 502 object exists, 1400 link cache over its
-// size; 900 for every other failure (a damaged file, a format or service
-// this build does not have, a system error), with a text that names the
+// size; 900 for every other failure (a damaged file, a file format or
+// service that is not supported, a system error), with a text that names the
 // file and the fault. Quoted names in messages stand between single quotes.
 //
 // Handles are small integers, one per open database; each holds at most one

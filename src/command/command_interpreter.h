@@ -104,8 +104,9 @@ class CommandInterpreter {
     void execEXIT();
     void execPARAM();
     void execFORECAST();
-    // Handlers of the workfile, object, estimation and graph commands; those
-    // not in this build raise error 400 (command_services.cpp).
+    // Handlers of the workfile, object, estimation and graph commands; SOLVE
+    // and SYS, whose models and systems are not built, raise error 400
+    // (command_services.cpp).
     void runEstimation();
     void execEquationView();
     void execSeriesView();

@@ -1,9 +1,8 @@
-// command_services.cpp - stand-ins for the command handlers of subsystems not in this build.
+// command_services.cpp - the database commands' entry points, and the refusal of SOLVE and SYS.
 //
-// Every handler here raises error 400 and does nothing else. The services
-// that only answer a state answer the state of a build without those
-// subsystems: no database specification is ever temporary, and no object
-// window or view refresh exists to be asked about.
+// The database commands hand the interpreter's fields to the database
+// layer. SOLVE and SYS raise error 400 and do nothing else: models and
+// systems of equations are not built.
 #include "command/command_services.h"
 
 #include "command/command_interpreter.h"

@@ -2,10 +2,9 @@
 //
 // The dispatch table leads most command words to handlers owned by the
 // subsystems of workfiles, objects, estimation, graphs, databases and foreign
-// data. Those that are not part of this build answer error 400 "Not yet
-// implemented in this version": the command fails visibly, it never
-// pretends to succeed. Each subsystem that arrives takes its handler over
-// from command_services.cpp.
+// data. SOLVE and SYS, whose models and systems are not built, answer error
+// 400 "Not yet implemented in this version": the command fails visibly, it
+// never pretends to succeed.
 #pragma once
 
 class CommandInterpreter;

@@ -5,9 +5,8 @@
 // a name, a running program gets error 465 and a user the Open dialog; a
 // missing file is error 9 with the name. A workfile then loads through
 // LOAD, with the name as LOAD's argument text (in double quotes when it
-// holds a blank). Programs and text windows belong to the program object and
-// the window layer, which this build does not have: they raise the
-// not-available error 400 after those checks.
+// holds a blank). A program opens in a program window, any other file in a
+// text window.
 //
 // CD goes from the data folder, not from whatever folder the process was
 // in, and reads the folder it reached back from the system, so the data

@@ -35,7 +35,7 @@ enum class MenuAction {
     NextWindow,  // brings the next window to the top, wrapping
     OptionDialog, // a dialog of the Options menu (shell/option_dialogs.h)
     DatabaseRegistry, // the database registry dialog
-    NotYet,      // error 400 (dialogs and subsystems this build lacks)
+    NotYet,      // error 400 (id 196, which always fails)
 };
 
 // Operations of windows and panes reached by WindowOp and PaneOp.

@@ -8,8 +8,9 @@
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
 // interpreter's fields as a typed declaration leaves them; the model, pool
-// and system objects are not part of this build and answer that they are
-// not available once a workfile is open.
+// and system objects are not part of this build (models are not solved,
+// systems and pools not estimated) and answer that they are not available
+// once a workfile is open.
 #include "command/object_declaration.h"
 
 #include "command/command_interpreter.h"
@@ -202,7 +203,7 @@ void declareProgram(CommandInterpreter& ci) {
     if (!window->Create()) delete window;
 }
 
-// The objects of subsystems that are not part of this build.
+// Models, pools and systems: not part of this build.
 void declareUnavailable() {
     if (requireWorkfile() != 0) return;
     raiseNotAvailable();

@@ -133,7 +133,7 @@ DBIOSpecification::DBIOSpecification(const vstring& database, std::int64_t expec
     if (errorPending()) return;
     if (databaseServices().resolve == nullptr) {
         vstring detail(database);
-        detail.appendText(" (this build has no database layer)");
+        detail.appendText(" (no database layer is installed)");
         raiseErrorArgs(err::UnableToAccessDatabase, vstring(), detail);
         return;
     }

@@ -291,7 +291,7 @@ void TGraphSubWindow::leftDoubleClick(int x, int y) {
         selected_->edit();
     else
         graph_->editGraph(this);
-    // A dialog this build lacks says so now, not at the next command.
+    // A dialog that failed says so now, not at the next command.
     if (errorPending()) reportError();
     graph_->markModified(0);
     graph_->invalidateLayout();

@@ -2,9 +2,10 @@
 //
 // The responses follow the recursion R_t = sum_b A_b R_{t - lag_b} from the
 // impact matrix P at period 1, worked in the positions of the ordering.
-// Standard errors of the responses are not part of this build and answer
-// not available; a structural factorisation
-// needs the VAR's structural estimates (var_svar.h).
+// Analytic and Monte Carlo standard errors of the responses are made in
+// var_impulse_se.cpp; bootstrap ones are not part of this build and answer
+// not available. A structural factorisation needs the VAR's structural
+// estimates (var_svar.h).
 #include "var/var_impulse.h"
 #include "var/var_impulse_dialogs.h"
 #include "core/text_utils.h"

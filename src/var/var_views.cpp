@@ -268,7 +268,7 @@ nobject* VAR::makeView(int n, int report) {
         makeCoint(vstring());
         return keepShownView();
     case 11:
-        // Views of later analyses are not part of this build.
+        // View 11 makes a model of the VAR: models are not part of this build.
         raiseError(err::NotYetImplemented);
         break;
     default:

@@ -49,9 +49,9 @@ constexpr int AtListEnd = 32000;
 // Words of a name list between two looks at the message queue.
 constexpr int NameListPumpInterval = 500;
 
-// The report settings of groups and of their members belong to an output
-// subsystem that this build does not have: a list holds none, and the
-// operations that would make, take or copy some raise error 400.
+// The report settings of a group and of its members (the group report of
+// the tables layer) live beside the members: each entry owns its own, and
+// redefining a group keeps those of the members that stay.
 
 // How `var_list::addName` reads one word of a name list. The defaults read
 // a plain word: no series made, no repeats, at the end, "C" allowed, no

@@ -110,7 +110,8 @@ TEST_F(CommandDispatchTest, CommandTableAndDispatchTableHoldTheSameWords) {
 
 TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
     // What a bare word does outside a program and inside one; every other
-    // word belongs to a subsystem not in this build and answers error 400.
+    // word (SOLVE and SYS: models and systems are not built) answers
+    // error 400.
     struct Expected {
         const char* word;
         int outside;
@@ -143,8 +144,8 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         {"MTOS", 20, 20}, {"STOM", 20, 20}, {"STOMNA", 20, 20},
         {"EQUATION", 20, 20}, {"GROUP", 20, 20}, {"GRAPH", 20, 20}, {"DATA", 20, 20},
         {"SAMPLE", 20, 20}, {"VAR", 20, 20}, {"VAREST", 20, 20},
-        // The declarations of objects whose subsystems are not in this
-        // build first need a workfile as well.
+        // The declarations of likelihood, state space, model, pool and
+        // system objects first need a workfile as well.
         {"LOGL", 20, 20}, {"MODEL", 20, 20}, {"POOL", 20, 20}, {"SSPACE", 20, 20},
         {"STATESPACE", 20, 20}, {"SYSTEM", 20, 20},
         // NEW without a type and without a workfile makes a workfile, and
