@@ -245,6 +245,15 @@ double Maximizer::changeMeasure(const Vector& step, double length) {
     return std::max(largest, relative);
 }
 
+double Maximizer::fittedSize() const {
+    double size = 0;
+    for (int i = 0; i < parameterCount; ++i) {
+        const double v = startPoint.elements()[i] * parameterScale.elements()[i];
+        size += v * v;
+    }
+    return size;
+}
+
 double Maximizer::relativeCriterionChange(double now, double before) const {
     if (isNA(now) || isNA(before) || !(now > NoCriterion) || !(before > NoCriterion)) return 1.0;
     // A log likelihood is in absolute units: near 0 a change of the
@@ -252,23 +261,26 @@ double Maximizer::relativeCriterionChange(double now, double before) const {
     // measured against the size of the fitted values (the parameters
     // times the norms of their derivatives), so that rounding there counts
     // as no change.
-    double floor = 1.0;
-    if (sumOfSquares) {
-        floor = 0;
-        for (int i = 0; i < parameterCount; ++i) {
-            const double v = startPoint.elements()[i] * parameterScale.elements()[i];
-            floor += v * v;
-        }
-        floor *= 1e-16;
-    }
+    const double floor = sumOfSquares ? 1e-16 * fittedSize() : 1.0;
     const double scale = std::max(std::fabs(now), floor);
     const double difference = std::fabs(now - before);
     if (difference == 0) return 0.0;
     return scale > 0 ? difference / scale : 1.0;
 }
 
+double Maximizer::roundingLevel(double value) const {
+    // A log likelihood may come out of recursions that lose digits (a
+    // filter through large diffuse variances keeps about ten); a sum of
+    // squares of residuals that are small differences of large fitted
+    // values carries the rounding of those values.
+    const double f = std::fabs(value);
+    if (sumOfSquares) return 1e-14 * f + 1e-15 * std::sqrt(fittedSize() * f);
+    return 1e-10 * std::max(f, 1.0);
+}
+
 void Maximizer::testConvergence() {
     undampedChange = 1.0;
+    belowResolution_ = false;
     const bool measured = iteration > 1;
     criterionChange =
         measured ? relativeCriterionChange(startCriterion_, previousStartCriterion_) : 1.0;
@@ -287,8 +299,32 @@ void Maximizer::testConvergence() {
     }
     copyPacked(derivatives, derivativesCopy);
     if (errorPending()) return;
-    if (measured && undampedChange < convergenceCriterion && criterionChange < convergenceCriterion)
+    if (measured && undampedChange < convergenceCriterion &&
+        criterionChange < convergenceCriterion) {
         converged = 1;
+        return;
+    }
+    // The gain the full step promises: half the gradient times the step.
+    double gain = 0;
+    for (int i = 0; i < parameterCount; ++i)
+        gain += *derivativesCopy.cellAddress(0, i + 1) * undampedDirection.elements()[i];
+    gain *= 0.5;
+    belowResolution_ = undampedChange < 1.0 && gain >= 0 &&
+                       gain <= roundingLevel(startCriterion_) &&
+                       (resolutionStep_ == 0 || undampedChange < 0.5 * resolutionStep_);
+}
+
+bool Maximizer::acceptBelowResolution() {
+    // A trial whose promised gain is below the rounding of the criterion
+    // cannot show an improvement; when it is no worse than that rounding,
+    // the derivatives decide. Once per iteration, and only while such steps
+    // keep halving the undamped step: past that they are rounding too.
+    if (!belowResolution_ || trialFailed_ || derivativesFailed || isNA(criterion) ||
+        !(criterion >= bestCriterion - roundingLevel(bestCriterion)))
+        return false;
+    belowResolution_ = false;
+    resolutionStep_ = undampedChange;
+    return true;
 }
 
 void Maximizer::noteRejected() {
@@ -380,7 +416,14 @@ void Maximizer::lineSearch() {
         evaluateObjective();
         if (fullStep) return;
         if (recoverFromEvaluationError()) return;
-        if (trialFailed_ || criterion < bestCriterion || unordered(criterion, bestCriterion)) {
+        const bool worse =
+            trialFailed_ || criterion < bestCriterion || unordered(criterion, bestCriterion);
+        if (worse && acceptBelowResolution()) {
+            bestCriterion = criterion;
+            savedSetting = stepLength;
+            continue;
+        }
+        if (worse) {
             noteRejected();
             retryBlocked = 1;
             if (savedSetting != 0) {
@@ -535,6 +578,7 @@ void Maximizer::runMarquardtLoop(bool traced, int traceInterval, int traceFlag,
             else
                 accept = !(derivativesFailed || criterion < bestCriterion ||
                            unordered(criterion, bestCriterion));
+            if (!accept && !traced) accept = acceptBelowResolution();
             if (accept) {
                 retry = acceptStep();
             } else {

@@ -194,6 +194,14 @@ class Maximizer {
     // |now - before| relative to |now|, or to a floor when the criterion is
     // near 0; 1 when either has no usable value.
     double relativeCriterionChange(double now, double before) const;
+    // The sum over the parameters of (parameter x scale)^2: for a sum of
+    // squares, about the squared size of the fitted values.
+    double fittedSize() const;
+    // The rounding in an evaluation of the criterion near the value.
+    double roundingLevel(double value) const;
+    // Whether a trial that is not better is taken all the same: its step
+    // promised less than the criterion can resolve.
+    bool acceptBelowResolution();
     // The convergence test at the start of an iteration (derivatives taken).
     void testConvergence();
     // After a failure to improve: converged when it is only rounding.
@@ -225,6 +233,10 @@ class Maximizer {
     double previousStartCriterion_ = NoCriterion;
     // The best criterion of the iteration's rejected trials.
     double bestRejected_ = NoCriterion;
+    // The full step of this iteration promises a gain below the rounding of
+    // the criterion; the undamped change when such a step was last taken.
+    bool belowResolution_ = false;
+    double resolutionStep_ = 0;
 };
 
 // `adjustDiagonal`(M, lambda, r): every diagonal element of the n x n packed

@@ -551,7 +551,9 @@ TEST_F(MaximizerTest, FailureToImproveThatIsOnlyRoundingIsConvergence) {
         EXPECT_EQ(run.runMarquardt(0, 0), c.status);
         ASSERT_EQ(handler.messages.size(), 1u);
         EXPECT_EQ(handler.messages[0], c.message);
-        EXPECT_DOUBLE_EQ(handler.parameter(0), 1010);
+        // A trial within rounding of the best may be taken: the point stays
+        // within the direction's length of the optimum.
+        EXPECT_NEAR(handler.parameter(0), 1010, 1e-6);
     }
 }
 
