@@ -9,6 +9,10 @@
 // the handler, the start values, the optimiser with its numeric scores
 // (central differences refined by one Richardson step), the statistics and
 // the output table (written to nowhere). The goal is at most 15 ms.
+//
+// BM_GarchTightCriterion times `arch(c=1e-12) y c`: the same estimation
+// driven until the criterion cannot resolve the steps. The goal is at most
+// three times BM_GarchCommand.
 #include "bench_check.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
@@ -68,6 +72,25 @@ void BM_GarchCommand(benchmark::State& state) {
     clearError();
 }
 
+void BM_GarchTightCriterion(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    makeData(int(state.range(0)));
+    check(runLines("equation tight.arch(c=1e-12) y c\r\n"), "estimation");
+    nobject* found = currentWorkfile()->findObject("TIGHT", 0, false);
+    check(found != nullptr && found->typeCode() == TypeEquation, "equation");
+    const double* b = static_cast<const Equation*>(found)->estimates->elements();
+    check(std::fabs(b[0] - 0.5) < 0.05 && std::fabs(b[2] - 0.12) < 0.04 &&
+              std::fabs(b[3] - 0.8) < 0.06,
+          "coefficients");
+    for (auto _ : state)
+        check(runLines("arch(c=1e-12) y c\r\n"), "arch");
+    state.SetLabel("goal <= 3 x BM_GarchCommand");
+    closeWorkfiles();
+    clearError();
+}
+
 } // namespace
 
 BENCHMARK(BM_GarchCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarchTightCriterion)->Arg(Observations)->Unit(benchmark::kMillisecond);
