@@ -52,42 +52,32 @@ void makeData(int n) {
     }
 }
 
-void BM_GarchCommand(benchmark::State& state) {
-    startQuietEngine();
-    clearError();
-    const int n = int(state.range(0));
-    makeData(n);
-    check(runLines("equation checked.arch y c\r\n"), "estimation");
-    nobject* found = currentWorkfile()->findObject("CHECKED", 0, false);
-    check(found != nullptr && found->typeCode() == TypeEquation, "equation");
-    const auto* eq = static_cast<const Equation*>(found);
-    const double* b = eq->estimates->elements();
-    check(std::fabs(b[0] - 0.5) < 0.05 && std::fabs(b[2] - 0.12) < 0.04 &&
-              std::fabs(b[3] - 0.8) < 0.06,
-          "coefficients");
-    for (auto _ : state)
-        check(runLines("arch y c\r\n"), "arch");
-    state.SetLabel("goal <= 15 ms");
-    closeWorkfiles();
-    clearError();
-}
-
-void BM_GarchTightCriterion(benchmark::State& state) {
+// Makes the data, checks one estimation with the options against the
+// coefficients the data were made from, then times the command.
+void timeGarch(benchmark::State& state, const std::string& options, const char* goal) {
     startQuietEngine();
     clearError();
     makeData(int(state.range(0)));
-    check(runLines("equation tight.arch(c=1e-12) y c\r\n"), "estimation");
-    nobject* found = currentWorkfile()->findObject("TIGHT", 0, false);
+    check(runLines("equation checked.arch" + options + " y c\r\n"), "estimation");
+    nobject* found = currentWorkfile()->findObject("CHECKED", 0, false);
     check(found != nullptr && found->typeCode() == TypeEquation, "equation");
     const double* b = static_cast<const Equation*>(found)->estimates->elements();
     check(std::fabs(b[0] - 0.5) < 0.05 && std::fabs(b[2] - 0.12) < 0.04 &&
               std::fabs(b[3] - 0.8) < 0.06,
           "coefficients");
     for (auto _ : state)
-        check(runLines("arch(c=1e-12) y c\r\n"), "arch");
-    state.SetLabel("goal <= 3 x BM_GarchCommand");
+        check(runLines("arch" + options + " y c\r\n"), "arch");
+    state.SetLabel(goal);
     closeWorkfiles();
     clearError();
+}
+
+void BM_GarchCommand(benchmark::State& state) {
+    timeGarch(state, "", "goal <= 15 ms");
+}
+
+void BM_GarchTightCriterion(benchmark::State& state) {
+    timeGarch(state, "(c=1e-12)", "goal <= 3 x BM_GarchCommand");
 }
 
 } // namespace
