@@ -285,8 +285,13 @@ void Maximizer::testConvergence() {
     criterionChange =
         measured ? relativeCriterionChange(startCriterion_, previousStartCriterion_) : 1.0;
     if (derivativesFailed || errorPending()) return;
-    // The full step from here: the curvature without any adjustment.
+    // The full step from here: the curvature without any adjustment. A
+    // parameter the model does not depend on at all (no curvature, no
+    // gradient) takes no step, so that the others can still converge.
     copyPacked(derivatives, derivativesCopy);
+    for (int i = 1; i <= parameterCount; ++i)
+        if (diagonal(derivatives, i) == 0 && *derivatives.cellAddress(0, i) == 0)
+            diagonal(derivatives, i) = 1;
     derivatives.choleskyDropCollinear(1, nullptr, 1e-13);
     if (pendingErrorCode() == err::NearSingularMatrix) {
         clearError();
@@ -340,8 +345,38 @@ void Maximizer::testFailureForRounding() {
         converged = 1;
 }
 
+void Maximizer::showIteration(const vstring& extraText) {
+    vstring line("Iteration ");
+    line.append(intToString(iteration));
+    line.appendText("   ");
+    line.append(criterionName);
+    line.appendText(" =");
+    line.appendText(formatNumber(reportedValue, -10));
+    line.appendText("  ");
+    line.append(extraText);
+    setStatusLine(line);
+}
+
 void Maximizer::finishConverged() {
     keepGoing = 0;
+    // The last step is the full one the test measured: near the optimum it
+    // leaves a fraction of the error it removes (a square of it with Newton
+    // steps). It is kept unless the criterion says it is worse.
+    const double before = bestCriterion;
+    for (int i = 0; i < parameterCount; ++i)
+        if (double* p = parameterAddress(i))
+            *p = startPoint.elements()[i] + undampedDirection.elements()[i];
+    evaluateObjective();
+    if (pendingErrorCode() == err::UserBreak) return;
+    const bool failed = errorPending();
+    clearError();
+    if (!failed && !isNA(criterion) && criterion >= before - roundingLevel(before)) {
+        bestCriterion = criterion;
+        getCoefficients(&bestPoint);
+        showIteration(vstring());
+        ++iteration;
+        return;
+    }
     // The derivatives may have left the model evaluated elsewhere.
     setCoefficients(&startPoint);
     evaluateObjective();
@@ -460,15 +495,7 @@ void Maximizer::endIteration(const vstring& extraText) {
             evaluateObjective();
         } else {
             getCoefficients(&bestPoint);
-            vstring line("Iteration ");
-            line.append(intToString(iteration));
-            line.appendText("   ");
-            line.append(criterionName);
-            line.appendText(" =");
-            line.appendText(formatNumber(reportedValue, -10));
-            line.appendText("  ");
-            line.append(extraText);
-            setStatusLine(line);
+            showIteration(extraText);
         }
     }
     keepGoing = 1;

@@ -206,9 +206,12 @@ class Maximizer {
     void testConvergence();
     // After a failure to improve: converged when it is only rounding.
     void testFailureForRounding();
-    // The run converged at the start of an iteration: no trial, the model
+    // The run converged at the start of an iteration: the full step as the
+    // last iteration when the criterion does not object, else the model
     // evaluated again at the point reached.
     void finishConverged();
+    // The status line of an iteration: its number and reported value.
+    void showIteration(const vstring& extraText);
     // A trial was rejected: it may set the gap of a failure to improve.
     void noteRejected();
     void runMarquardtLoop(bool traced, int traceInterval, int traceFlag, TextObject*& trace);

@@ -84,9 +84,9 @@ TEST(NistNonlinearRegression, ConvergedOnlyAtTheCertifiedValues) {
         double defaultDigits; // of a run that converges at the default criterion
     } cases[] = {
         {"Misra1a", "Y = C(1)*(1-EXP(-C(2)*X))", 6},
-        {"MGH09", "Y = C(1)*(X^2+X*C(2))/(X^2+X*C(3)+C(4))", 3.8},
+        {"MGH09", "Y = C(1)*(X^2+X*C(2))/(X^2+X*C(3)+C(4))", 4.0},
         {"MGH10", "Y = C(1)*EXP(C(2)/(X+C(3)))", 6},
-        {"Rat43", "Y = C(1)/((1+EXP(C(2)-C(3)*X))^(1/C(4)))", 4.3},
+        {"Rat43", "Y = C(1)/((1+EXP(C(2)-C(3)*X))^(1/C(4)))", 4.2},
     };
     const std::vector<std::vector<const char*>> settings = {{}, {"C=1e-12", "M=5000"}};
     for (const Case& c : cases) {

@@ -474,17 +474,18 @@ TEST_F(MaximizerTest, IterationLimitEndsTheRunWithItsCount) {
 TEST_F(MaximizerTest, ConvergenceNeedsASmallUndampedStepAndASettledCriterion) {
     // The test is made where the next derivatives are taken: from p = 1000
     // a direction of 0.05 is a change of about 5e-5 (below the criterion
-    // 1e-4), 10 about 1e-2. The criterion is constant unless it rises by
-    // `slope` per unit of p: 0.5 x 0.05 against 12.5 is a relative 2e-3.
+    // 1e-4), 10 about 1e-2. Once it holds, that full step is the last
+    // iteration. The criterion is constant unless it rises by `slope` per
+    // unit of p: 0.5 x 0.05 against 12.5 is a relative 2e-3.
     struct Case {
         std::vector<double> steps;
         double slope;
         int status;
         const char* message;
     } cases[] = {
-        {{10, 0.05}, 0, StatusConverged, "Convergence achieved after 1 iteration"},
-        {{10, 10, 10, 0.05}, 0, StatusConverged, "Convergence achieved after 3 iterations"},
-        {{10, 0.05, 10, 0.05}, 0, StatusConverged, "Convergence achieved after 1 iteration"},
+        {{10, 0.05}, 0, StatusConverged, "Convergence achieved after 2 iterations"},
+        {{10, 10, 10, 0.05}, 0, StatusConverged, "Convergence achieved after 4 iterations"},
+        {{10, 0.05, 10, 0.05}, 0, StatusConverged, "Convergence achieved after 2 iterations"},
         {{0.05}, 0.5, StatusNotConverged, "Convergence not achieved after 6 iterations"},
         {{10}, 0, StatusNotConverged, "Convergence not achieved after 6 iterations"},
     };
@@ -528,9 +529,10 @@ TEST_F(MaximizerTest, DampedStepsInANarrowValleyAreNoConvergence) {
 
 TEST_F(MaximizerTest, FailureToImproveThatIsOnlyRoundingIsConvergence) {
     // The optimum is p = 1010, reached by the first step; the second
-    // iteration's direction of 1e-6 is below the criterion, and every trial
-    // along it is worse: by about 1e-12 (rounding of a criterion near 0,
-    // measured against the floor 1) or, with a steep valley, by far more.
+    // iteration's direction of 1e-4 is below the criterion (a change of
+    // 1e-7) and promises more than rounding, yet every trial along it is
+    // worse: by at most 1e-8 (against the floor 1 of a criterion near 0) or,
+    // in a steep valley, by far more.
     struct Case {
         double weight;
         int status;
@@ -542,7 +544,7 @@ TEST_F(MaximizerTest, FailureToImproveThatIsOnlyRoundingIsConvergence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Scripted problem;
-        problem.steps = {10, 1e-6};
+        problem.steps = {10, 1e-4};
         problem.criterionOf = [&c](double p) {
             return -(p - 1010) * (p - 1010) * (p > 1009 ? c.weight : 1);
         };
@@ -551,9 +553,7 @@ TEST_F(MaximizerTest, FailureToImproveThatIsOnlyRoundingIsConvergence) {
         EXPECT_EQ(run.runMarquardt(0, 0), c.status);
         ASSERT_EQ(handler.messages.size(), 1u);
         EXPECT_EQ(handler.messages[0], c.message);
-        // A trial within rounding of the best may be taken: the point stays
-        // within the direction's length of the optimum.
-        EXPECT_NEAR(handler.parameter(0), 1010, 1e-6);
+        EXPECT_DOUBLE_EQ(handler.parameter(0), 1010);
     }
 }
 
