@@ -48,5 +48,3 @@ if dg < level_digits then
 endif
 scalar level_ok = level_digits >= 8
 = level_ok
-= arma_digits
-= level_digits
