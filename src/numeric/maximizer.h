@@ -27,10 +27,15 @@
 // whatever damping the trials used) and the relative change of the
 // criterion over the iteration that reached the point are both below the
 // criterion. A damped step can be short while the criterion still moves,
-// so the size of the accepted trial alone proves nothing. A failure to
-// improve at a point whose undamped step is below the criterion, with every
-// rejected trial within the criterion of the best value (rounding), is
-// convergence too.
+// so the size of the accepted trial alone proves nothing. Once the test
+// holds, that full step is taken as the last iteration unless the criterion
+// says it is worse. A failure to improve at a point whose undamped step is
+// below the criterion, with every rejected trial within the criterion of the
+// best value (rounding), is convergence too. Near the optimum the criterion
+// may be unable to resolve a step at all: a trial whose full step promises
+// less than the criterion's rounding, and which is no worse than that
+// rounding, is taken on the derivatives' word while such steps keep
+// halving the undamped step.
 //
 // The value -1e200 stands for "no usable criterion": a failed evaluation
 // yields it, and the best criterion is set to it when any next trial must
