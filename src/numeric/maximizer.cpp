@@ -280,7 +280,6 @@ double Maximizer::roundingLevel(double value) const {
 
 void Maximizer::testConvergence() {
     undampedChange = 1.0;
-    belowResolution_ = false;
     const bool measured = iteration > 1;
     criterionChange =
         measured ? relativeCriterionChange(startCriterion_, previousStartCriterion_) : 1.0;
@@ -304,32 +303,8 @@ void Maximizer::testConvergence() {
     }
     copyPacked(derivatives, derivativesCopy);
     if (errorPending()) return;
-    if (measured && undampedChange < convergenceCriterion &&
-        criterionChange < convergenceCriterion) {
+    if (measured && undampedChange < convergenceCriterion && criterionChange < convergenceCriterion)
         converged = 1;
-        return;
-    }
-    // The gain the full step promises: half the gradient times the step.
-    double gain = 0;
-    for (int i = 0; i < parameterCount; ++i)
-        gain += *derivativesCopy.cellAddress(0, i + 1) * undampedDirection.elements()[i];
-    gain *= 0.5;
-    belowResolution_ = undampedChange < 1.0 && gain >= 0 &&
-                       gain <= roundingLevel(startCriterion_) &&
-                       (resolutionStep_ == 0 || undampedChange < 0.5 * resolutionStep_);
-}
-
-bool Maximizer::acceptBelowResolution() {
-    // A trial whose promised gain is below the rounding of the criterion
-    // cannot show an improvement; when it is no worse than that rounding,
-    // the derivatives decide. Once per iteration, and only while such steps
-    // keep halving the undamped step: past that they are rounding too.
-    if (!belowResolution_ || trialFailed_ || derivativesFailed || isNA(criterion) ||
-        !(criterion >= bestCriterion - roundingLevel(bestCriterion)))
-        return false;
-    belowResolution_ = false;
-    resolutionStep_ = undampedChange;
-    return true;
 }
 
 void Maximizer::noteRejected() {
@@ -453,11 +428,6 @@ void Maximizer::lineSearch() {
         if (recoverFromEvaluationError()) return;
         const bool worse =
             trialFailed_ || criterion < bestCriterion || unordered(criterion, bestCriterion);
-        if (worse && acceptBelowResolution()) {
-            bestCriterion = criterion;
-            savedSetting = stepLength;
-            continue;
-        }
         if (worse) {
             noteRejected();
             retryBlocked = 1;
@@ -605,7 +575,6 @@ void Maximizer::runMarquardtLoop(bool traced, int traceInterval, int traceFlag,
             else
                 accept = !(derivativesFailed || criterion < bestCriterion ||
                            unordered(criterion, bestCriterion));
-            if (!accept && !traced) accept = acceptBelowResolution();
             if (accept) {
                 retry = acceptStep();
             } else {

@@ -31,11 +31,7 @@
 // holds, that full step is taken as the last iteration unless the criterion
 // says it is worse. A failure to improve at a point whose undamped step is
 // below the criterion, with every rejected trial within the criterion of the
-// best value (rounding), is convergence too. Near the optimum the criterion
-// may be unable to resolve a step at all: a trial whose full step promises
-// less than the criterion's rounding, and which is no worse than that
-// rounding, is taken on the derivatives' word while such steps keep
-// halving the undamped step.
+// best value (rounding), is convergence too.
 //
 // The value -1e200 stands for "no usable criterion": a failed evaluation
 // yields it, and the best criterion is set to it when any next trial must
@@ -204,9 +200,6 @@ class Maximizer {
     double fittedSize() const;
     // The rounding in an evaluation of the criterion near the value.
     double roundingLevel(double value) const;
-    // Whether a trial that is not better is taken all the same: its step
-    // promised less than the criterion can resolve.
-    bool acceptBelowResolution();
     // The convergence test at the start of an iteration (derivatives taken).
     void testConvergence();
     // After a failure to improve: converged when it is only rounding.
@@ -241,10 +234,6 @@ class Maximizer {
     double previousStartCriterion_ = NoCriterion;
     // The best criterion of the iteration's rejected trials.
     double bestRejected_ = NoCriterion;
-    // The full step of this iteration promises a gain below the rounding of
-    // the criterion; the undamped change when such a step was last taken.
-    bool belowResolution_ = false;
-    double resolutionStep_ = 0;
 };
 
 // `adjustDiagonal`(M, lambda, r): every diagonal element of the n x n packed

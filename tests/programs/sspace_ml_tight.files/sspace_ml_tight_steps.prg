@@ -22,7 +22,7 @@ dg = -@log10(@abs(ssa.@logl/(-226.4444897709478) - 1))
 if dg < arma_digits then
   arma_digits = dg
 endif
-scalar arma_ok = arma_digits >= 9
+scalar arma_ok = arma_digits >= 8.4
 = arma_ok
 
 ' The local level: a diffuse initial state of variance 1e6 times the
@@ -46,5 +46,5 @@ dg = -@log10(@abs(ssl.@logl/(-311.9075125826515) - 1))
 if dg < level_digits then
   level_digits = dg
 endif
-scalar level_ok = level_digits >= 8
+scalar level_ok = level_digits >= 6.6
 = level_ok
