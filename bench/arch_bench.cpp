@@ -9,6 +9,10 @@
 // the handler, the start values, the optimiser with its numeric scores
 // (central differences refined by one Richardson step), the statistics and
 // the output table (written to nowhere). The goal is at most 15 ms.
+//
+// BM_GarchTightCriterion times `arch(c=1e-12) y c`: the same estimation
+// driven until the criterion cannot resolve the steps. The goal is at most
+// three times BM_GarchCommand.
 #include "bench_check.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
@@ -48,26 +52,35 @@ void makeData(int n) {
     }
 }
 
-void BM_GarchCommand(benchmark::State& state) {
+// Makes the data, checks one estimation with the options against the
+// coefficients the data were made from, then times the command.
+void timeGarch(benchmark::State& state, const std::string& options, const char* goal) {
     startQuietEngine();
     clearError();
-    const int n = int(state.range(0));
-    makeData(n);
-    check(runLines("equation checked.arch y c\r\n"), "estimation");
+    makeData(int(state.range(0)));
+    check(runLines("equation checked.arch" + options + " y c\r\n"), "estimation");
     nobject* found = currentWorkfile()->findObject("CHECKED", 0, false);
     check(found != nullptr && found->typeCode() == TypeEquation, "equation");
-    const auto* eq = static_cast<const Equation*>(found);
-    const double* b = eq->estimates->elements();
+    const double* b = static_cast<const Equation*>(found)->estimates->elements();
     check(std::fabs(b[0] - 0.5) < 0.05 && std::fabs(b[2] - 0.12) < 0.04 &&
               std::fabs(b[3] - 0.8) < 0.06,
           "coefficients");
     for (auto _ : state)
-        check(runLines("arch y c\r\n"), "arch");
-    state.SetLabel("goal <= 15 ms");
+        check(runLines("arch" + options + " y c\r\n"), "arch");
+    state.SetLabel(goal);
     closeWorkfiles();
     clearError();
+}
+
+void BM_GarchCommand(benchmark::State& state) {
+    timeGarch(state, "", "goal <= 15 ms");
+}
+
+void BM_GarchTightCriterion(benchmark::State& state) {
+    timeGarch(state, "(c=1e-12)", "goal <= 3 x BM_GarchCommand");
 }
 
 } // namespace
 
 BENCHMARK(BM_GarchCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarchTightCriterion)->Arg(Observations)->Unit(benchmark::kMillisecond);

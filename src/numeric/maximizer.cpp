@@ -4,8 +4,10 @@
 // iteration then takes the derivatives once (`prepareIteration`), keeps an
 // untouched copy of the bordered matrix so that every retry restores it by a
 // copy, and makes trials until one is accepted or the driver gives up;
-// `endIteration` measures convergence; `reportResult` writes the conclusion
-// and the covariance. Trials that raise an error are cleared and count as
+// the next iteration's start tests convergence at the point reached, where
+// its derivatives give the undamped step (`testConvergence`); `endIteration`
+// stops at the iteration limit or a failure to improve; `reportResult` writes
+// the conclusion and the covariance. Trials that raise an error are cleared and count as
 // failed (`recoverFromEvaluationError`); a user break stops the driver with
 // the break pending and no report.
 #include "numeric/maximizer.h"
@@ -103,8 +105,9 @@ Maximizer::Maximizer(BaseHandler* owner, ObjectiveCallback objectiveFunction,
     : parameterCount(owner->parameterCount), derivatives(owner->parameterCount + 1),
       derivativesCopy(owner->parameterCount + 1), startPoint(owner->parameterCount),
       bestPoint(owner->parameterCount), direction(owner->parameterCount),
-      parameterScale(owner->parameterCount), handler(owner), coefficients(owner->coefficients),
-      covariance(owner->covariance), criterionName("Likelihood"), objective(objectiveFunction),
+      parameterScale(owner->parameterCount), undampedDirection(owner->parameterCount),
+      handler(owner), coefficients(owner->coefficients), covariance(owner->covariance),
+      criterionName("Likelihood"), objective(objectiveFunction),
       derivativesCallback(derivativesFunction) {
     owner->maximizer = this;
 }
@@ -185,17 +188,19 @@ void Maximizer::prepareIteration() {
             clearError();
             ++notPositiveCount;
             lambda = std::max(lambda, 1e-10);
-            convergedLast = 0;
         } else if (!errorPending()) {
             notPositiveCount = 0;
         }
         copyPacked(derivatives, derivativesCopy);
     }
     iterationStartBest = bestCriterion;
-    if (fullStep)
-        bestCriterion = NoCriterion;
-    else if (iteration == 1 && handler->methodCode == 2)
+    if (!fullStep && iteration == 1 && handler->methodCode == 2)
         bestCriterion = evaluateObjective();
+    previousStartCriterion_ = startCriterion_;
+    startCriterion_ = bestCriterion;
+    bestRejected_ = NoCriterion;
+    testConvergence();
+    if (fullStep) bestCriterion = NoCriterion;
 }
 
 void Maximizer::solveDirection() {
@@ -208,14 +213,21 @@ void Maximizer::solveDirection() {
 
 void Maximizer::takeStep(double length) {
     if (errorPending()) return;
+    const double* from = startPoint.elements();
+    const double* d = direction.elements();
+    for (int i = 0; i < parameterCount; ++i)
+        if (double* p = parameterAddress(i)) *p = from[i] + length * d[i];
+    change = changeMeasure(direction, length);
+}
+
+double Maximizer::changeMeasure(const Vector& step, double length) {
     double largest = 0; // A: the largest scaled change of one parameter
     double moved = 0, size = 0;
     const double* from = startPoint.elements();
-    const double* d = direction.elements();
+    const double* d = step.elements();
     const double* scale = parameterScale.elements();
     for (int i = 0; i < parameterCount; ++i) {
         const double value = from[i] + length * d[i];
-        if (double* p = parameterAddress(i)) *p = value;
         const double a = std::fabs(d[i]) / handler->convergenceScale(value, from[i], i);
         if (isNA(a) || a > largest) largest = a;
         moved += (d[i] * scale[i]) * (d[i] * scale[i]);
@@ -229,10 +241,120 @@ void Maximizer::takeStep(double length) {
         relative = std::sqrt(moved / size);
     else
         relative = moved > 0 ? 1.0 : (isNA(moved) ? moved : 0.0);
-    if (isNA(largest) || isNA(relative))
-        change = NA;
-    else
-        change = std::max(largest, relative);
+    if (isNA(largest) || isNA(relative)) return NA;
+    return std::max(largest, relative);
+}
+
+double Maximizer::fittedSize() const {
+    double size = 0;
+    for (int i = 0; i < parameterCount; ++i) {
+        const double v = startPoint.elements()[i] * parameterScale.elements()[i];
+        size += v * v;
+    }
+    return size;
+}
+
+double Maximizer::relativeCriterionChange(double now, double before) const {
+    if (isNA(now) || isNA(before) || !(now > NoCriterion) || !(before > NoCriterion)) return 1.0;
+    // A log likelihood is in absolute units: near 0 a change of the
+    // criterion itself is small. A sum of squares near 0 is an exact fit,
+    // measured against the size of the fitted values (the parameters
+    // times the norms of their derivatives), so that rounding there counts
+    // as no change.
+    const double floor = sumOfSquares ? 1e-16 * fittedSize() : 1.0;
+    const double scale = std::max(std::fabs(now), floor);
+    const double difference = std::fabs(now - before);
+    if (difference == 0) return 0.0;
+    return scale > 0 ? difference / scale : 1.0;
+}
+
+double Maximizer::roundingLevel(double value) const {
+    // A log likelihood may come out of recursions that lose digits (a
+    // filter through large diffuse variances keeps about ten); a sum of
+    // squares of residuals that are small differences of large fitted
+    // values carries the rounding of those values.
+    const double f = std::fabs(value);
+    if (sumOfSquares) return 1e-14 * f + 1e-15 * std::sqrt(fittedSize() * f);
+    return 1e-10 * std::max(f, 1.0);
+}
+
+void Maximizer::testConvergence() {
+    undampedChange = 1.0;
+    const bool measured = iteration > 1;
+    criterionChange =
+        measured ? relativeCriterionChange(startCriterion_, previousStartCriterion_) : 1.0;
+    if (derivativesFailed || errorPending()) return;
+    // The full step from here: the curvature without any adjustment. A
+    // parameter the model does not depend on at all (no curvature, no
+    // gradient) takes no step, so that the others can still converge.
+    copyPacked(derivatives, derivativesCopy);
+    for (int i = 1; i <= parameterCount; ++i)
+        if (diagonal(derivatives, i) == 0 && *derivatives.cellAddress(0, i) == 0)
+            diagonal(derivatives, i) = 1;
+    derivatives.choleskyDropCollinear(1, nullptr, 1e-13);
+    if (pendingErrorCode() == err::NearSingularMatrix) {
+        clearError();
+    } else if (!errorPending()) {
+        derivatives.choleskySolve(undampedDirection, nullptr);
+        if (!errorPending()) {
+            const double measure = changeMeasure(undampedDirection, 1.0);
+            if (!isNA(measure)) undampedChange = measure;
+        }
+    }
+    copyPacked(derivatives, derivativesCopy);
+    if (errorPending()) return;
+    if (measured && undampedChange < convergenceCriterion && criterionChange < convergenceCriterion)
+        converged = 1;
+}
+
+void Maximizer::noteRejected() {
+    if (!trialFailed_ && !isNA(criterion) && criterion > bestRejected_) bestRejected_ = criterion;
+}
+
+void Maximizer::testFailureForRounding() {
+    // No trial moved the point: the criterion's change over this iteration
+    // is the gap to the best trial it rejected.
+    criterionChange = relativeCriterionChange(bestRejected_, startCriterion_);
+    if (!derivativesFailed && undampedChange < convergenceCriterion &&
+        criterionChange < convergenceCriterion)
+        converged = 1;
+}
+
+void Maximizer::showIteration(const vstring& extraText) {
+    vstring line("Iteration ");
+    line.append(intToString(iteration));
+    line.appendText("   ");
+    line.append(criterionName);
+    line.appendText(" =");
+    line.appendText(formatNumber(reportedValue, -10));
+    line.appendText("  ");
+    line.append(extraText);
+    setStatusLine(line);
+}
+
+void Maximizer::finishConverged() {
+    keepGoing = 0;
+    // The last step is the full one the test measured: near the optimum it
+    // leaves a fraction of the error it removes (a square of it with Newton
+    // steps). It is kept unless the criterion says it is worse.
+    const double before = bestCriterion;
+    for (int i = 0; i < parameterCount; ++i)
+        if (double* p = parameterAddress(i))
+            *p = startPoint.elements()[i] + undampedDirection.elements()[i];
+    evaluateObjective();
+    if (pendingErrorCode() == err::UserBreak) return;
+    const bool failed = errorPending();
+    clearError();
+    if (!failed && !isNA(criterion) && criterion >= before - roundingLevel(before)) {
+        bestCriterion = criterion;
+        getCoefficients(&bestPoint);
+        showIteration(vstring());
+        ++iteration;
+        return;
+    }
+    // The derivatives may have left the model evaluated elsewhere.
+    setCoefficients(&startPoint);
+    evaluateObjective();
 }
 
 bool Maximizer::recoverFromEvaluationError() {
@@ -304,7 +426,10 @@ void Maximizer::lineSearch() {
         evaluateObjective();
         if (fullStep) return;
         if (recoverFromEvaluationError()) return;
-        if (trialFailed_ || criterion < bestCriterion || unordered(criterion, bestCriterion)) {
+        const bool worse =
+            trialFailed_ || criterion < bestCriterion || unordered(criterion, bestCriterion);
+        if (worse) {
+            noteRejected();
             retryBlocked = 1;
             if (savedSetting != 0) {
                 stepLength = savedSetting;
@@ -340,30 +465,18 @@ void Maximizer::endIteration(const vstring& extraText) {
             evaluateObjective();
         } else {
             getCoefficients(&bestPoint);
-            vstring line("Iteration ");
-            line.append(intToString(iteration));
-            line.appendText("   ");
-            line.append(criterionName);
-            line.appendText(" =");
-            line.appendText(formatNumber(reportedValue, -10));
-            line.appendText("  ");
-            line.append(extraText);
-            setStatusLine(line);
+            showIteration(extraText);
         }
     }
     keepGoing = 1;
-    const bool belowCriterion = change < convergenceCriterion;
+    if (failedToImprove && !errorPending()) testFailureForRounding();
     ++iteration;
     if (iteration > iterationLimit)
-        keepGoing = 0;
-    else if (!derivativesFailed &&
-             ((belowCriterion && convergedLast) || 10 * change < convergenceCriterion))
         keepGoing = 0;
     else if (failedToImprove)
         keepGoing = 0;
     else if (pumpMessages() != 0)
         keepGoing = 0;
-    convergedLast = belowCriterion ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -410,10 +523,11 @@ void Maximizer::reportResult() {
     if (errorPending()) return;
     const char* failure = "Failure to improve ";
     vstring message;
+    change = std::max(undampedChange, criterionChange);
     if (failedToImprove && derivativesFailed) {
         message.assign(resultMessage(failure, true));
         status = StatusFailedToImprove;
-    } else if (change < convergenceCriterion) {
+    } else if (converged) {
         message.assign(resultMessage("Convergence achieved", false));
         status = StatusConverged;
     } else if (failedToImprove) {
@@ -440,6 +554,10 @@ void Maximizer::runMarquardtLoop(bool traced, int traceInterval, int traceFlag,
                                  TextObject*& trace) {
     while (keepGoing) {
         prepareIteration();
+        if (converged) {
+            finishConverged();
+            return;
+        }
         bool retry = true;
         while (retry && !errorPending()) {
             solveDirection();
@@ -459,21 +577,24 @@ void Maximizer::runMarquardtLoop(bool traced, int traceInterval, int traceFlag,
                            unordered(criterion, bestCriterion));
             if (accept) {
                 retry = acceptStep();
-            } else if (savedSetting != 0) {
-                // A larger lambda of this iteration did improve: repeat it.
-                retryBlocked = 1;
-                lambda = savedSetting;
-                bestCriterion = NoCriterion;
-                retry = true;
             } else {
-                failedToImprove = 1;
-                if (lambda < 100) {
+                noteRejected();
+                if (savedSetting != 0) {
+                    // A larger lambda of this iteration did improve: repeat it.
                     retryBlocked = 1;
-                    lambda = std::max(10 * lambda, 0.001);
-                    lambdaShrink = 0.2;
+                    lambda = savedSetting;
+                    bestCriterion = NoCriterion;
                     retry = true;
                 } else {
-                    ++giveUpCount;
+                    failedToImprove = 1;
+                    if (lambda < 100) {
+                        retryBlocked = 1;
+                        lambda = std::max(10 * lambda, 0.001);
+                        lambdaShrink = 0.2;
+                        retry = true;
+                    } else {
+                        ++giveUpCount;
+                    }
                 }
             }
             if (retry) copyPacked(derivatives, derivativesCopy);
@@ -512,6 +633,10 @@ int Maximizer::runStepSearch(double initialStep) {
     if (errorPending()) return status;
     while (keepGoing) {
         prepareIteration();
+        if (converged) {
+            finishConverged();
+            break;
+        }
         solveDirection();
         lineSearch();
         if (errorPending()) return status;
@@ -569,7 +694,8 @@ void Maximizer::traceIteration(TextObject* trace) {
 void Maximizer::reportResultTraced(int traceFlag, int tolerateSingular, TextObject* trace) {
     if (errorPending()) return;
     vstring message;
-    if (change < convergenceCriterion)
+    change = std::max(undampedChange, criterionChange);
+    if (converged)
         message.assign(resultMessage("Convergence achieved", false));
     else if (failedToImprove)
         message.assign(resultMessage("Failure to improve ", true));

@@ -21,6 +21,18 @@
 // the final report, which writes its conclusion to the handler's messages
 // and the inverse of the last curvature block into the handler's covariance.
 //
+// Convergence is judged at the accepted point, where the next iteration's
+// derivatives are taken: the run converges when the change measure of the
+// undamped direction there (lambda 0: the full Newton or Gauss-Newton step,
+// whatever damping the trials used) and the relative change of the
+// criterion over the iteration that reached the point are both below the
+// criterion. A damped step can be short while the criterion still moves,
+// so the size of the accepted trial alone proves nothing. Once the test
+// holds, that full step is taken as the last iteration unless the criterion
+// says it is worse. A failure to improve at a point whose undamped step is
+// below the criterion, with every rejected trial within the criterion of the
+// best value (rounding), is convergence too.
+//
 // The value -1e200 stands for "no usable criterion": a failed evaluation
 // yields it, and the best criterion is set to it when any next trial must
 // count as an improvement. Every step that touches the parameters, the
@@ -120,7 +132,21 @@ class Maximizer {
     // The state of the run. Callbacks read `iteration` and may set
     // `derivativesFailed`; estimators read the results after a run.
     int status = StatusNotConverged;
+    // During a run, the change measure of the last trial step (callbacks
+    // size their difference steps by it); after a run, the larger of
+    // `undampedChange` and `criterionChange`, below the criterion exactly
+    // when the run converged.
     double change = 1.0;
+    // The convergence test at the start of the iteration: the change measure
+    // of the undamped direction from the current point, and the relative
+    // change of the criterion over the iteration before (1 when it cannot be
+    // measured: no iteration before, failed derivatives, a singular
+    // curvature). After a failure to improve, `criterionChange` is the gap
+    // between the best rejected trial and the best value.
+    double undampedChange = 1.0;
+    double criterionChange = 1.0;
+    // Set when the test held: the run ends with "Convergence achieved".
+    int converged = 0;
     double lambdaShrink = 0.3;
     double lambdaRetryFloor = 0.0;
     int giveUpCount = 0;
@@ -131,12 +157,13 @@ class Maximizer {
     int fullStep = 0;
     int sumOfSquares = 0;
     int keepGoing = 1;
-    int convergedLast = 1;
     int derivativesFailed = 0;
     int notPositiveCount = 0;
     TriangularMatrix derivatives;
     TriangularMatrix derivativesCopy;
     Vector startPoint, bestPoint, direction, parameterScale;
+    // The undamped direction of the convergence test.
+    Vector undampedDirection;
     BaseHandler* handler = nullptr;
     double criterion = NoCriterion;
     double bestCriterion = NoCriterion;
@@ -163,6 +190,28 @@ class Maximizer {
     void lineSearch();
     void endIteration(const vstring& extraText);
     void reportResult();
+    // The change measure of the step length x d from `startPoint`.
+    double changeMeasure(const Vector& d, double length);
+    // |now - before| relative to |now|, or to a floor when the criterion is
+    // near 0; 1 when either has no usable value.
+    double relativeCriterionChange(double now, double before) const;
+    // The sum over the parameters of (parameter x scale)^2: for a sum of
+    // squares, about the squared size of the fitted values.
+    double fittedSize() const;
+    // The rounding in an evaluation of the criterion near the value.
+    double roundingLevel(double value) const;
+    // The convergence test at the start of an iteration (derivatives taken).
+    void testConvergence();
+    // After a failure to improve: converged when it is only rounding.
+    void testFailureForRounding();
+    // The run converged at the start of an iteration: the full step as the
+    // last iteration when the criterion does not object, else the model
+    // evaluated again at the point reached.
+    void finishConverged();
+    // The status line of an iteration: its number and reported value.
+    void showIteration(const vstring& extraText);
+    // A trial was rejected: it may set the gap of a failure to improve.
+    void noteRejected();
     void runMarquardtLoop(bool traced, int traceInterval, int traceFlag, TextObject*& trace);
     void traceHeader(TextObject*& trace);
     void traceIteration(TextObject* trace);
@@ -179,6 +228,12 @@ class Maximizer {
     // The last trial evaluation raised an error that was cleared: the trial
     // failed, whatever the criterion it left.
     bool trialFailed_ = false;
+    // The criterion at the start of the iteration, and at the start of the
+    // one before (the relative change of the test).
+    double startCriterion_ = NoCriterion;
+    double previousStartCriterion_ = NoCriterion;
+    // The best criterion of the iteration's rejected trials.
+    double bestRejected_ = NoCriterion;
 };
 
 // `adjustDiagonal`(M, lambda, r): every diagonal element of the n x n packed

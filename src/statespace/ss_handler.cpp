@@ -483,8 +483,15 @@ void SSHandler::numericDerivative(int j, int kind, double* out, Vector& up, Vect
     const double c = *cell;
     double h = std::fabs(c) * 1e-6;
     if (!(h > 1e-9)) h = 1e-9;
-    if (maximizer != nullptr && maximizer->iteration > 2 && maximizer->change < 0.2 &&
-        j < maximizer->direction.length()) {
+    if (kind == SSDerivRichardson) {
+        // The extrapolation leaves an error of order h^4, so a wide step
+        // costs nothing in truncation; a narrow one lets the rounding of the
+        // filter (large diffuse variances cancel to a few digits) swamp the
+        // difference. The step stays wide as the optimum nears.
+        h = std::fabs(c) * 1e-3;
+        if (!(h > 1e-6)) h = 1e-6;
+    } else if (maximizer != nullptr && maximizer->iteration > 2 && maximizer->change < 0.2 &&
+               j < maximizer->direction.length()) {
         const double d = std::fabs(maximizer->direction.elements()[j]);
         h = 0.1 * h > 0.5 * d ? 0.1 * h : 0.5 * d;
         if (!(h > 0)) h = 1e-9;

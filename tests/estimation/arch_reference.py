@@ -22,17 +22,9 @@ import os
 import numpy as np
 from scipy.optimize import minimize
 
-N = 2000
-rng = np.random.default_rng(20261229)
-z = rng.standard_normal(N)
-w0, a0, b0, mu0 = 0.1, 0.12, 0.8, 0.5
-y = np.empty(N)
-e_prev, h_prev = 0.0, w0 / (1 - a0 - b0)
-for t in range(N):
-    h = w0 + a0 * e_prev ** 2 + b0 * h_prev
-    e = np.sqrt(h) * z[t]
-    y[t] = mu0 + e
-    e_prev, h_prev = e, h
+from garch_simulation import N, simulate
+
+y = simulate()
 
 here = os.path.dirname(os.path.abspath(__file__))
 data = os.path.join(here, '..', 'programs', 'arch_estimation.files', 'garch_data.prg')

@@ -8,6 +8,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "estimation/nist_sets.h"
 #include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -28,13 +29,6 @@ namespace {
 
 std::string text(const vstring& v) {
     return std::string(v.text());
-}
-
-// The build names the fixture folder: __FILE__ may be a path relative to
-// wherever the compiler ran (a compiler cache rewrites it so), not to the
-// folder the test runs in.
-std::string dataFolder() {
-    return std::string(QUARIX_TEST_DATA) + "/nist/";
 }
 
 // An undated workfile of n observations, current, with series from columns.
@@ -90,50 +84,8 @@ class EstimationWorkfile : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // NIST StRD linear regressions
 
-struct NistSet {
-    std::vector<std::string> columns;
-    std::vector<std::vector<double>> data;
-    std::map<std::string, std::string> cert;
-};
-
-NistSet readSet(const std::string& name) {
-    NistSet set;
-    std::ifstream csv(dataFolder() + name + ".csv");
-    std::string line;
-    std::getline(csv, line);
-    std::stringstream head(line);
-    for (std::string cell; std::getline(head, cell, ',');)
-        set.columns.push_back(cell);
-    set.data.resize(set.columns.size());
-    while (std::getline(csv, line)) {
-        if (line.empty()) continue;
-        std::stringstream row(line);
-        std::size_t j = 0;
-        for (std::string cell; std::getline(row, cell, ',') && j < set.data.size(); ++j)
-            set.data[j].push_back(std::stod(cell));
-    }
-    std::ifstream cert(dataFolder() + name + ".cert");
-    while (std::getline(cert, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string::npos) continue;
-        set.cert[line.substr(0, blank)] = line.substr(blank + 1);
-    }
-    return set;
-}
-
-// The log relative error of a computed value against a certified one (the
-// log absolute error when the certified value is 0), at most 15.
-double logRelativeError(double computed, double certified) {
-    if (std::isnan(computed)) return 0.0;
-    const double error = certified == 0.0 ? std::fabs(computed)
-                                          : std::fabs(computed - certified) / std::fabs(certified);
-    if (error == 0.0) return 15.0;
-    return std::min(15.0, -std::log10(error));
-}
-
 // The regression list of a set's terms: const C, x X, x^k X^k, x1 X1.
-std::string listOfTerms(const NistSet& set) {
+std::string listOfTerms(const nist::Set& set) {
     std::string spec = "Y";
     std::stringstream terms(set.cert.at("terms"));
     for (std::string term; terms >> term;) {
@@ -166,7 +118,7 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NistSet set = readSet(c.name);
+        const nist::Set set = nist::read(c.name);
         ASSERT_FALSE(set.data.empty());
         const int n = static_cast<int>(set.data[0].size());
         ASSERT_EQ(std::to_string(n), set.cert.at("nobs"));
@@ -190,20 +142,22 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
             const int first = set.cert.count("B0") ? 0 : 1;
             for (int i = 0; i < k; ++i) {
                 const std::string b = "B" + std::to_string(i + first);
-                EXPECT_GE(logRelativeError(coef(eq, i), std::stod(set.cert.at(b))), c.digits)
+                EXPECT_GE(nist::logRelativeError(coef(eq, i), std::stod(set.cert.at(b))), c.digits)
                     << b << " = " << coef(eq, i);
-                EXPECT_GE(logRelativeError(standardError(eq, i), std::stod(set.cert.at(b + ".sd"))),
-                          c.digits)
+                EXPECT_GE(
+                    nist::logRelativeError(standardError(eq, i), std::stod(set.cert.at(b + ".sd"))),
+                    c.digits)
                     << b << ".sd = " << standardError(eq, i);
             }
-            EXPECT_GE(
-                logRelativeError(stat(eq, Stat::StdError), std::stod(set.cert.at("resid_sd"))),
-                c.digits);
+            EXPECT_GE(nist::logRelativeError(stat(eq, Stat::StdError),
+                                             std::stod(set.cert.at("resid_sd"))),
+                      c.digits);
             // The certified R-squared of a regression without a constant is
             // the uncentred one; ours is always centred about the mean.
             if (set.cert.at("constant") == "yes") {
-                EXPECT_GE(logRelativeError(stat(eq, Stat::R2), std::stod(set.cert.at("r_squared"))),
-                          c.digits);
+                EXPECT_GE(
+                    nist::logRelativeError(stat(eq, Stat::R2), std::stod(set.cert.at("r_squared"))),
+                    c.digits);
             }
 
             EXPECT_EQ(stat(eq, Stat::Observations), n);
@@ -224,7 +178,7 @@ TEST_F(NistLinearRegression, CertifiedValuesToTheRequiredDigits) {
 TEST_F(NistLinearRegression, ExactFitsHaveZeroStandardErrors) {
     for (const char* name : {"Wampler1", "Wampler2"}) {
         SCOPED_TRACE(name);
-        const NistSet set = readSet(name);
+        const nist::Set set = nist::read(name);
         ASSERT_FALSE(set.data.empty());
         makeUndated(static_cast<int>(set.data[0].size()));
         makeSeries("Y", set.data[0]);
@@ -234,7 +188,7 @@ TEST_F(NistLinearRegression, ExactFitsHaveZeroStandardErrors) {
         ASSERT_FALSE(errorPending()) << errorMessageText().text();
         for (int i = 0; i < 6; ++i) {
             const std::string b = "B" + std::to_string(i);
-            EXPECT_GE(logRelativeError(coef(eq, i), std::stod(set.cert.at(b))), 13)
+            EXPECT_GE(nist::logRelativeError(coef(eq, i), std::stod(set.cert.at(b))), 13)
                 << b << " = " << coef(eq, i);
             EXPECT_EQ(standardError(eq, i), 0.0) << b;
         }
@@ -972,8 +926,12 @@ TEST_F(LeastSquares, SpecificationAndDataErrors) {
         {MethodCode::LeastSquares, "Y C RESID", {}, nullptr, err::ResidNotAllowed, ""},
         // ARMA terms and explicit equations are for LS, TSLS, ARCH and GMM.
         {MethodCode::Probit, "Y C X AR(1)", {}, nullptr, err::ArmaTermsNotAllowedHere, ""},
-        {MethodCode::Probit, "Y = C(1) + C(2)*X", {}, nullptr,
-         err::EstimatorWithExplicitEquation, ""},
+        {MethodCode::Probit,
+         "Y = C(1) + C(2)*X",
+         {},
+         nullptr,
+         err::EstimatorWithExplicitEquation,
+         ""},
         {MethodCode::TwoStage, "Y C X", {}, "Z AR(1)", err::ArmaTermsNotAllowedHere, ""},
     };
     for (const Case& c : cases) {

@@ -202,6 +202,8 @@ struct Quadratic : Problem {
     std::vector<std::vector<double>> A;
     // A curvature the model reports (defaults to A): a wrong one overshoots.
     std::vector<std::vector<double>> modelA;
+    // The border's scale term.
+    double scaleTerm = 1;
 
     double value(const double* p, double& criterion) override {
         criterion = 0;
@@ -213,7 +215,7 @@ struct Quadratic : Problem {
     void derivatives(const double* p, TriangularMatrix& m, Maximizer&) override {
         const auto& model = modelA.empty() ? A : modelA;
         const int k = static_cast<int>(a.size());
-        setCell(m, 0, 0, 1);
+        setCell(m, 0, 0, scaleTerm);
         for (int i = 0; i < k; ++i) {
             double g = 0;
             for (int j = 0; j < k; ++j)
@@ -469,27 +471,89 @@ TEST_F(MaximizerTest, IterationLimitEndsTheRunWithItsCount) {
     }
 }
 
-TEST_F(MaximizerTest, ConvergenceNeedsTwoIterationsBelowTheCriterionOrOneBelowATenth) {
-    // From p = 1000 a direction of 0.05 is a change of about 5e-5 (below the
-    // criterion 1e-4), 0.005 about 5e-6 (below a tenth of it), 10 about 1e-2.
+TEST_F(MaximizerTest, ConvergenceNeedsASmallUndampedStepAndASettledCriterion) {
+    // The test is made where the next derivatives are taken: from p = 1000
+    // a direction of 0.05 is a change of about 5e-5 (below the criterion
+    // 1e-4), 10 about 1e-2. Once it holds, that full step is the last
+    // iteration. The criterion is constant unless it rises by `slope` per
+    // unit of p: 0.5 x 0.05 against 12.5 is a relative 2e-3.
     struct Case {
         std::vector<double> steps;
+        double slope;
+        int status;
         const char* message;
     } cases[] = {
-        {{0.05}, "Convergence achieved after 1 iteration"},
-        {{10, 0.05, 0.05}, "Convergence achieved after 3 iterations"},
-        {{10, 0.005}, "Convergence achieved after 2 iterations"},
-        {{10, 0.05, 10, 0.05, 0.05}, "Convergence achieved after 5 iterations"},
+        {{10, 0.05}, 0, StatusConverged, "Convergence achieved after 2 iterations"},
+        {{10, 10, 10, 0.05}, 0, StatusConverged, "Convergence achieved after 4 iterations"},
+        {{10, 0.05, 10, 0.05}, 0, StatusConverged, "Convergence achieved after 2 iterations"},
+        {{0.05}, 0.5, StatusNotConverged, "Convergence not achieved after 6 iterations"},
+        {{10}, 0, StatusNotConverged, "Convergence not achieved after 6 iterations"},
     };
+    iterationLimit = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Scripted problem;
         problem.steps = c.steps;
+        problem.criterionOf = [&c](double p) { return -12.5 + c.slope * (p - 1000); };
         TestHandler handler(problem, {1000});
         Maximizer run(&handler, objectiveOf, derivativesOf);
-        EXPECT_EQ(run.minimizeSSR(0, 0, 0, 1), StatusConverged);
+        EXPECT_EQ(run.minimizeSSR(0, 0, 0, 1), c.status);
         ASSERT_EQ(handler.messages.size(), 1u);
         EXPECT_EQ(handler.messages[0], c.message);
+        // After the run the change is the measure of the last test: below
+        // the criterion exactly when the run converged.
+        EXPECT_EQ(run.change < convergenceCriterion, c.status == StatusConverged);
+    }
+}
+
+TEST_F(MaximizerTest, DampedStepsInANarrowValleyAreNoConvergence) {
+    // The scale term of the border (a large sum of squares, say) makes the
+    // ridge of the diagonal adjustment dominate a curvature of 1: the first
+    // damped steps are about 1e-6 long while the criterion still falls by
+    // most of its value. Only the undamped step, 4 - p, says how far the
+    // optimum is.
+    Quadratic q({4}, {{1}});
+    q.scaleTerm = 1e12;
+    TestHandler handler(q, {0.0});
+    handler.beforeEvaluation = [](TestHandler& h) {
+        if (h.evaluations == 3) {
+            // The first accepted trial was short.
+            EXPECT_LT(std::fabs(h.points[1][0]), 1e-4);
+        }
+    };
+    Maximizer run(&handler, objectiveOf, derivativesOf);
+    EXPECT_EQ(run.runMarquardt(0.1, 0.001), StatusConverged);
+    EXPECT_NEAR(handler.parameter(0), 4.0, 4e-4);
+    EXPECT_GT(run.iteration - 1, 2);
+}
+
+TEST_F(MaximizerTest, FailureToImproveThatIsOnlyRoundingIsConvergence) {
+    // The optimum is p = 1010, reached by the first step; the second
+    // iteration's direction of 1e-4 is below the criterion (a change of
+    // 1e-7) and promises more than rounding, yet every trial along it is
+    // worse: by at most 1e-8 (against the floor 1 of a criterion near 0) or,
+    // in a steep valley, by far more.
+    struct Case {
+        double weight;
+        int status;
+        const char* message;
+    } cases[] = {
+        {1, StatusConverged, "Convergence achieved after 2 iterations"},
+        {1e14, StatusFailedToImprove, "Failure to improve Likelihood after 2 iterations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Scripted problem;
+        problem.steps = {10, 1e-4};
+        problem.criterionOf = [&c](double p) {
+            return -(p - 1010) * (p - 1010) * (p > 1009 ? c.weight : 1);
+        };
+        TestHandler handler(problem, {1000});
+        Maximizer run(&handler, objectiveOf, derivativesOf);
+        EXPECT_EQ(run.runMarquardt(0, 0), c.status);
+        ASSERT_EQ(handler.messages.size(), 1u);
+        EXPECT_EQ(handler.messages[0], c.message);
+        EXPECT_DOUBLE_EQ(handler.parameter(0), 1010);
     }
 }
 
