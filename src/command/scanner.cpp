@@ -49,6 +49,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -551,6 +552,16 @@ int MyScan::runAction(const Match& match, int start) {
     case RuleNumber: {
         std::string digits(text.text(), static_cast<std::size_t>(text.length()));
         tokenValue.number = readDouble(digits.c_str());
+        if (!std::isfinite(tokenValue.number)) {
+            // A literal beyond the range of a double overflows, as a result
+            // beyond it does; it is not read as a missing value.
+            parenDepth = 0;
+            raiseErrorIfNone(err::Overflow);
+            source_.clear();
+            skipLine();
+            tokenValue.code = pendingErrorCode();
+            return Token::SCANERROR;
+        }
         return Token::NUMBER;
     }
     case RuleChar:

@@ -138,9 +138,10 @@ double numberValue(std::string w) {
     double v = 0;
     auto r = std::from_chars(w.data(), w.data() + w.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
-        // Beyond the double range: NA above, 0 below.
+        // Beyond the double range: an overflow above, 0 below.
         const auto e = w.find_first_of("Ee");
         const bool tiny = e != std::string::npos && w.find('-', e) != std::string::npos;
+        if (!tiny) raiseErrorIfNone(err::Overflow);
         return tiny ? 0.0 : NA;
     }
     return v;

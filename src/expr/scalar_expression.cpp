@@ -115,7 +115,7 @@ long literalOrder(std::string_view s) {
 }
 
 // A literal known to be well formed. from_chars takes no leading "+"; a
-// value beyond the double range is NA, one below it is 0.
+// value beyond the double range is an overflow (NA), one below it is 0.
 double literalValue(std::string_view s) {
     bool negative = false;
     if (s.front() == '+' || s.front() == '-') {
@@ -125,7 +125,10 @@ double literalValue(std::string_view s) {
     double value = 0;
     auto result = std::from_chars(s.data(), s.data() + s.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        if (literalOrder(s) > 0) return NA;
+        if (literalOrder(s) > 0) {
+            raiseErrorIfNone(err::Overflow);
+            return NA;
+        }
         value = 0.0;
     }
     return negative ? -value : value;

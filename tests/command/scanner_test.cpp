@@ -229,9 +229,10 @@ TEST_F(ScannerTest, BytesNoRuleTakes) {
 }
 
 TEST_F(ScannerTest, LongLinesAndLongLiterals) {
-    // 2,000 digits are one number too large for a double.
-    EXPECT_EQ(scan("= " + std::string(2000, '9')), "T267(267) NUM(inf) EOL END");
-    EXPECT_FALSE(errorPending());
+    // 2,000 digits are one number too large for a double: an overflow.
+    EXPECT_EQ(scan("= " + std::string(2000, '9')), "T267(267) ERR(60) EOL END");
+    EXPECT_EQ(pendingErrorCode(), err::Overflow);
+    clearError();
     // A token as long as the buffer aborts the scan.
     EXPECT_EQ(scan(std::string(2048, '1')), "ABORTED");
     EXPECT_EQ(pendingErrorCode(), err::SyntaxError);

@@ -195,8 +195,8 @@ TEST(ScalarExpressionText, NumberLiteralsAndNA) {
         {"1E+2", 100, 0},
         {"NA", NA, 0},
         {"na", NA, 0},
-        {"1e400", NA, 0},  // beyond the doubles: missing
-        {"-1e400", NA, 0}, // either sign
+        {"1e400", NA, err::Overflow},  // beyond the doubles: an overflow
+        {"-1e400", NA, err::Overflow}, // either sign
         {"1e-400", 0, 0},  // below the smallest double
         // Other texts are compiled: a name needs a workfile (20), a
         // malformed number or an empty text is a syntax error (14).
