@@ -383,7 +383,9 @@ TWFWindowSub* TWFWindow::handleRequest(int n) {
     case 18:
         runLine("VAREST(?) 1 2 " + names);
         break;
-    default: // 19: models are not in this build
+    default:
+        // 19, Open as Model: models are not part of this build (nothing
+        // solves them), so the request is refused.
         raiseErrorIfNone(err::NotYetImplemented);
         break;
     }
