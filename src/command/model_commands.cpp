@@ -2,10 +2,10 @@
 #include "command/model_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/text_model_commands.h"
 #include "core/file_names.h"
 #include "core/names.h"
 #include "core/pending_error.h"
-#include "core/views.h"
 #include "database/store_fetch.h"
 #include "models/model.h"
 #include "shell/base_window.h"
@@ -48,15 +48,7 @@ void declareModelObject(CommandInterpreter& ci) {
         }
     }
     ci.currentObject = model;
-    if (!ci.procWord.empty()) {
-        int code = viewCode(*model, ci.procWord);
-        if (!errorPending()) {
-            model->addRef();
-            const vstring arguments(ci.args.remainder());
-            model->runProc(code, ci.options, arguments);
-            model->dropRef();
-        }
-    }
+    runDeclaredProcedure(ci, *model);
     if (made && name.empty()) {
         if (errorPending()) {
             ci.currentObject = nullptr;

@@ -36,6 +36,7 @@
 #include "shell/matrix_window.h"
 #include "shell/var_window.h"
 #include "shell/logl_window.h"
+#include "shell/model_window.h"
 #include "shell/sspace_window.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
@@ -89,6 +90,7 @@ void installEngineServices() {
     installMatrixWindow();
     installVARWindow();
     installLoglWindow();
+    installModelWindow();
     installSspaceWindow();
     installLineRunnerHooks();
     installObjectViewHooks();

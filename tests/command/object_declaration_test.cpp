@@ -289,7 +289,7 @@ TEST_F(ObjectDeclarationTest, ModelDeclarationsLinkTheirWords) {
         {"MODEL M1 EQ1 V1", "M1", false, ":EQ1\r\n:V1\r\n"},
         // An existing model takes the new links after its own lines.
         {"MODEL M1 S9", "M1", false, ":EQ1\r\n:V1\r\n:S9\r\n"},
-        {"MO M3", "M3", false, ""},
+        {"NEW MO M3", "M3", false, ""},
         // A word that is no legal name: nothing is made, nothing changes.
         {"MODEL M2 X-Y", "M2", true, ""},
         {"MODEL M1 OK 9BAD", "M1", true, ":EQ1\r\n:V1\r\n:S9\r\n"},
