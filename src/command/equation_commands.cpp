@@ -138,7 +138,7 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text)
         return;
     }
     equation->setCurrentView(1);
-    if (equation->isNamed()) wf->setDefaultEquation(equation);
+    wf->setDefaultEquation(equation);
     if (!equation->isNamed()) equation->show(0, 1);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
@@ -199,7 +199,9 @@ void CommandInterpreter::runEstimation() {
         return;
     }
     equation->setCurrentView(1);
-    if (equation->isNamed()) wf->setDefaultEquation(equation);
+    // The last estimated equation, named or untitled, is the one that the
+    // equation view commands (FORECAST, WALD, ...) work on.
+    wf->setDefaultEquation(equation);
     // The window that shows an untitled equation owns it.
     if (!equation->isNamed()) equation->show(0, 1);
     if (print && !errorPending()) printEstimationOutput(*equation);

@@ -359,12 +359,14 @@ nobject* CommandInterpreter::findProcObject(const vstring& wholeText, int& creat
     nobject* found = nullptr;
     if (!procWord.empty()) {
         if (compareText(objectName.text(), "DefaultEq") == 0) {
-            // The workfile keeps no default equation while equations are not
-            // part of this build.
-            raiseError(err::NoEquationInMemory);
-            return nullptr;
-        }
-        if (compareText(objectName.text(), "DefaultGroup") == 0 && defaultGroup != nullptr) {
+            // The line of an equation view command: the equation estimated
+            // last, named or untitled.
+            found = wf->defaultEquation();
+            if (found == nullptr) {
+                raiseError(err::NoEquationInMemory);
+                return nullptr;
+            }
+        } else if (compareText(objectName.text(), "DefaultGroup") == 0 && defaultGroup != nullptr) {
             found = defaultGroup;
         } else {
             vstring bare(objectName);
@@ -508,7 +510,10 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         code != UnknownViewCode)
         object->setCurrentView(code);
 
-    const bool wantsView = freeze || print || printAsked;
+    // Printing switched on (PON, or the option P) prints what the word made:
+    // a procedure that made no view (FIT, FORECAST without their graph or
+    // table) has nothing to print and is no failure.
+    const bool wantsView = freeze || print || (printAsked && code < FirstProcedureCode);
     if (!errorPending() && view == nullptr && wantsView) {
         object->addRef();
         view = object->view(code);
