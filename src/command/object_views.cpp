@@ -15,6 +15,7 @@
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 #include "command/file_commands.h"
+#include "command/menu_commands.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
@@ -48,6 +49,8 @@ namespace {
 constexpr int NameListGroupRoom = 30;
 constexpr int ShowAnswerLimit = 0x6000;
 constexpr int SeriesAnswerLimit = 64;
+// The command that pops up the current window's View menu.
+constexpr int ViewMenuCommand = 471;
 // Options of the command word copied into a rewritten object line.
 constexpr int CopiedOptionCount = 9;
 
@@ -823,8 +826,9 @@ void CommandInterpreter::execEquationView() {
     if (!errorPending() && compareText(commandWord.text(), "TEST") == 0 && optionless &&
         !programRunning()) {
         updateFrameWindow();
-        // The view menu of the current window pops up here; the headless
-        // window layer has no menus.
+        // TEST alone: the user picks the test from the View menu of the
+        // window now in front, the default equation's.
+        handleMenuCommand(ViewMenuCommand);
     }
 }
 

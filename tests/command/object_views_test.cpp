@@ -492,6 +492,29 @@ TEST_F(ObjectViewsTest, EquationViewCommandsPrintAsTheNamedFormOfTheLastEquation
     std::filesystem::remove_all(folder);
 }
 
+// TEST alone, typed, shows the default equation and pops up its View menu
+// for the user to pick a test; the choice runs on it. A program pops up
+// nothing.
+TEST_F(ObjectViewsTest, TestAlonePopsUpTheDefaultEquationsViewMenu) {
+    ASSERT_EQ(run("series x = @trend"), 0);
+    ASSERT_EQ(run("series y = x + @sin(x)"), 0);
+    ASSERT_EQ(run("equation eq1.ls y c x", true), 0);
+    EXPECT_EQ(run("test", true), 0);
+    EXPECT_TRUE(ui_.lastPopup().empty());
+
+    // Nothing chosen: the popup held the equation's views; then its item
+    // for the coefficient covariance (view 4) is chosen.
+    EXPECT_EQ(run("test"), 0) << out_.str();
+    const std::vector<ui::PopupItem> items = ui_.lastPopup();
+    int covariance = 0;
+    for (const ui::PopupItem& item : items)
+        if (item.text == "Co&variance Matrix") covariance = item.id;
+    ASSERT_NE(covariance, 0) << items.size();
+    ui_.queuePopupChoice(covariance);
+    EXPECT_EQ(run("test"), 0) << out_.str();
+    EXPECT_EQ(find("EQ1")->currentView(), 4);
+}
+
 TEST_F(ObjectViewsTest, OutputRedirection) {
     const std::filesystem::path folder =
         std::filesystem::path(std::getenv("QUARIX_HOME")) / "object_views";
