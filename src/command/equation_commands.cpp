@@ -67,7 +67,10 @@ void declareEquation(CommandInterpreter& ci, bool fromDialog) {
             return;
         }
         if (found != nullptr) {
+            // Declared again, an equation is the one the equation view
+            // commands work on.
             equation = static_cast<Equation*>(found);
+            wf->setDefaultEquation(equation);
         } else if (ci.procWord.empty() && !ci.args.empty() &&
                    methodCodeFromWord(name.text(), ci.options) != 0) {
             // "EQUATION LS Y C X": the name is the method of an untitled

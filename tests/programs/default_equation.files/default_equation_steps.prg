@@ -68,3 +68,10 @@ forecast(e) ye
 poff
 fit(p) yf2
 forecast(e,p) ye2
+
+' Declared again, an existing equation is the default once more: SPEC
+' prints EQ1's specification.
+equation eq1
+pon
+spec
+poff
