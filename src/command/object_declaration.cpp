@@ -234,6 +234,7 @@ void CommandInterpreter::declareObject() {
         if (errorPending()) return;
     }
     int type = objectTypeIndex(typeWord);
+    bool fromDialog = false;
     if (type < 0) {
         if (currentWorkfile() == nullptr) {
             type = ObjectType::Workfile;
@@ -245,6 +246,7 @@ void CommandInterpreter::declareObject() {
             name.trim();
             if (std::strcmp(name.text(), "UNTITLED") == 0) name.clear();
             type = NewObDialog::rememberedType();
+            fromDialog = true;
             args.assign(name);
             rawArgs.assign(name);
         }
@@ -254,7 +256,7 @@ void CommandInterpreter::declareObject() {
     switch (type) {
     case ObjectType::Equation:
         word = "EQUATION";
-        declareEquation(*this);
+        declareEquation(*this, fromDialog);
         break;
     case ObjectType::Graph:
         word = "GRAPH";
