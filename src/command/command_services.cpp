@@ -1,8 +1,8 @@
-// command_services.cpp - the database commands' entry points, and the refusal of SOLVE and SYS.
+// command_services.cpp - the database commands' entry points, and the refusal of SOLVE.
 //
 // The database commands hand the interpreter's fields to the database
-// layer. SOLVE and SYS raise error 400 and do nothing else: models and
-// systems of equations are not built.
+// layer. SOLVE raises error 400 and does nothing else: models are not
+// built. (SYS is in system_commands.cpp.)
 #include "command/command_services.h"
 
 #include "command/command_interpreter.h"
@@ -59,5 +59,4 @@ nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
 
 // Handlers of the workfile, object, estimation and graph commands.
 void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
-void CommandInterpreter::execSYS() { raiseNotAvailable(); }
 // clang-format on

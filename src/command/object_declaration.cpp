@@ -24,6 +24,7 @@
 #include "command/series_commands.h"
 #include "command/logl_commands.h"
 #include "command/sspace_commands.h"
+#include "command/system_commands.h"
 #include "command/var_commands.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
@@ -203,7 +204,7 @@ void declareProgram(CommandInterpreter& ci) {
     if (!window->Create()) delete window;
 }
 
-// Models, pools and systems: not part of this build.
+// Models and pools: not part of this build.
 void declareUnavailable() {
     if (requireWorkfile() != 0) return;
     raiseNotAvailable();
@@ -300,6 +301,10 @@ void CommandInterpreter::declareObject() {
     case ObjectType::Var:
         word = "VAR";
         declareVarObject(*this);
+        break;
+    case ObjectType::System:
+        word = "SYSTEM";
+        declareSystemObject(*this);
         break;
     default:
         declareUnavailable();

@@ -48,6 +48,7 @@
 #include "coint/johansen.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
+#include "models/system.h"
 #include "seasonal/moving_average.h"
 #include "seasonal/tramo_run.h"
 #include "seasonal/x12_proc.h"
@@ -78,6 +79,7 @@ void installEngineServices() {
     installCointServices();
     installStateSpaceServices();
     installLoglServices();
+    installSystemServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
     installTramoSeatsServices();

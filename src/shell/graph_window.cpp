@@ -1,6 +1,7 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
 #include "database/database_object.h"
+#include "models/system.h"
 
 #include "shell/series_windows.h"
 #include "shell/table_window.h"
@@ -430,6 +431,12 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (auto* screen = dynamic_cast<GroupDefScreen*>(view)) {
         // The definition screen is edited in place.
         auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
+        pane->setup();
+        return pane;
+    }
+    if (auto* system = dynamic_cast<System*>(view)) {
+        // A system's specification is edited in place too.
+        auto* pane = new TTextSubWindow(parent, system, system, ownsView);
         pane->setup();
         return pane;
     }
