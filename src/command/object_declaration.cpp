@@ -7,10 +7,9 @@
 // there is none, and hands the rest of the line to the branch of that type.
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
-// interpreter's fields as a typed declaration leaves them; the model, pool
-// and system objects are not part of this build (models are not solved,
-// systems and pools not estimated) and answer that they are not available
-// once a workfile is open.
+// interpreter's fields as a typed declaration leaves them; the model and
+// pool objects are not part of this build (models are not solved, pools not
+// estimated) and answer that they are not available once a workfile is open.
 #include "command/object_declaration.h"
 
 #include "command/command_interpreter.h"
