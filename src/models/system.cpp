@@ -93,10 +93,7 @@ nobject* System::copy(const vstring& newName) {
 
 void System::appendSpecLine(const vstring& line) {
     if (errorPending()) return;
-    if (editorPane != nullptr)
-        editorPane->appendLine(line);
-    else
-        appendLine(line);
+    writeLine(line);
     if (errorPending()) return;
     commitEdits();
     changed = 1;
