@@ -7,10 +7,9 @@
 // there is none, and hands the rest of the line to the branch of that type.
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
-// interpreter's fields as a typed declaration leaves them; the pool and
-// system objects are not part of this build (systems and pools are not
-// estimated) and answer that they are not available once a workfile is
-// open.
+// interpreter's fields as a typed declaration leaves them; the pool object
+// is not part of this build (pools are not estimated) and answers that it is
+// not available once a workfile is open.
 #include "command/object_declaration.h"
 
 #include "command/command_interpreter.h"
@@ -25,6 +24,7 @@
 #include "command/series_commands.h"
 #include "command/logl_commands.h"
 #include "command/sspace_commands.h"
+#include "command/system_commands.h"
 #include "command/var_commands.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
@@ -204,7 +204,7 @@ void declareProgram(CommandInterpreter& ci) {
     if (!window->Create()) delete window;
 }
 
-// Pools and systems: not part of this build.
+// Pools: not part of this build.
 void declareUnavailable() {
     if (requireWorkfile() != 0) return;
     raiseNotAvailable();
@@ -307,6 +307,10 @@ void CommandInterpreter::declareObject() {
     case ObjectType::Model:
         word = "MODEL";
         declareModelObject(*this);
+        break;
+    case ObjectType::System:
+        word = "SYSTEM";
+        declareSystemObject(*this);
         break;
     default:
         declareUnavailable();

@@ -50,6 +50,7 @@
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "models/model.h"
+#include "models/system.h"
 #include "seasonal/moving_average.h"
 #include "seasonal/tramo_run.h"
 #include "seasonal/x12_proc.h"
@@ -81,6 +82,7 @@ void installEngineServices() {
     installStateSpaceServices();
     installLoglServices();
     installModelServices();
+    installSystemServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
     installTramoSeatsServices();

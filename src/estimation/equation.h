@@ -78,6 +78,9 @@ class Equation : public nobject {
     EvalValue evalMember(const vstring& word) override;
     const KeywordEntry* memberTable() const override;
     double equationStdError(int index) const override;
+    // The estimates with their covariance for stochastic simulation (a
+    // SimulationCoef, owned by the caller); null without estimates.
+    nobject* makeSimulationCoef(int index) override;
 
     // ---- views, procedures and members (equation_views.cpp, equation_members.cpp) ----
     int runViewProc(int& code, const vstring* options, const vstring& arguments);

@@ -151,24 +151,31 @@ TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
 TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
     EXPECT_EQ(run("POOL P1"), err::NoWorkfile);
     openWorkfile();
-    for (const char* line : {"POOL P1", "SYSTEM SY1"}) {
+    for (const char* line : {"POOL P1"}) {
         EXPECT_EQ(run(line), err::NotYetImplemented) << line;
         const std::string text(line);
         EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
     }
-    // The VAR, the likelihood and the state space object are part of this build.
+    // The VAR, the system, the likelihood and the state space object are
+    // part of this build.
     EXPECT_EQ(run("NEW LOGL L1"), 0);
     ASSERT_NE(find("L1"), nullptr);
     EXPECT_EQ(find("L1")->typeCode(), TypeLogl);
     EXPECT_EQ(run("VAR V1"), 0);
     ASSERT_NE(find("V1"), nullptr);
     EXPECT_EQ(find("V1")->typeCode(), TypeVar);
-    for (const char* line : {"SSPACE SS1", "STATESPACE S2", "NEW SSPACE S3"}) {
-        EXPECT_EQ(run(line), 0) << line;
-        const std::string text(line);
+    const struct {
+        const char* line;
+        int type;
+    } declared[] = {{"SSPACE SS1", TypeSspace}, {"STATESPACE S2", TypeSspace},
+                    {"NEW SSPACE S3", TypeSspace}, {"SYSTEM SY1", TypeSystem},
+                    {"NEW SY SY2", TypeSystem}};
+    for (const auto& d : declared) {
+        EXPECT_EQ(run(d.line), 0) << d.line;
+        const std::string text(d.line);
         nobject* made = find(text.substr(text.rfind(' ') + 1).c_str());
-        ASSERT_NE(made, nullptr) << line;
-        EXPECT_EQ(made->typeCode(), TypeSspace);
+        ASSERT_NE(made, nullptr) << d.line;
+        EXPECT_EQ(made->typeCode(), d.type) << d.line;
     }
     // A name that holds another kind of object.
     EXPECT_EQ(run("SSPACE V1"), -1);
@@ -195,6 +202,12 @@ TEST_F(ObjectDeclarationTest, NewAloneAsksInTheNewObjectDialog) {
     EXPECT_EQ(run("NEW", false), 0);
     ASSERT_NE(find("NX"), nullptr);
     EXPECT_EQ(find("NX")->typeCode(), TypeSeries);
+    // A system chosen in the dialog.
+    newObUi_.chooseType = ObjectType::System;
+    newObUi_.typeName = "sy";
+    EXPECT_EQ(run("NEW", false), 0);
+    ASSERT_NE(find("SY"), nullptr);
+    EXPECT_EQ(find("SY")->typeCode(), TypeSystem);
 }
 
 TEST_F(ObjectDeclarationTest, NewAloneWithoutAWorkfileMakesAWorkfile) {
