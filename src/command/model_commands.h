@@ -1,5 +1,4 @@
-// model_commands.h - the MODEL declaration, SOLVE, and the object that a command names or a
-// single-object file holds.
+// model_commands.h - the MODEL declaration and SOLVE.
 #pragma once
 
 class CommandInterpreter;
