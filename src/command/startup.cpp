@@ -46,6 +46,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "models/panel.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "seasonal/moving_average.h"
@@ -78,6 +79,7 @@ void installEngineServices() {
     installCointServices();
     installStateSpaceServices();
     installLoglServices();
+    installPoolServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
     installTramoSeatsServices();

@@ -140,6 +140,13 @@ bool TransferTarget::isWriteHeaderPosition(TransferPosition, const FileInfo&) co
     return false;
 }
 
+std::string TransferTarget::rowHeaderText(int row, int, const FileInfo& info) const {
+    bool isDate = false;
+    int observation = 0;
+    const std::string label = headerLabel(TransferPosition{row, -1}, info, isDate, observation);
+    return isDate ? ForeignFile::dateText(observation) : label;
+}
+
 std::string TransferTarget::headerLabel(TransferPosition, const FileInfo&, bool& isDate,
                                         int& observation) const {
     isDate = false;

@@ -2,7 +2,7 @@
 # check_layers.sh TOP [KNOWN] - fails when code in platform/, ui/ or src/ points up
 # the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < stats < foreign < dist < database < var < coint < statespace < seasonal < shell
+#   < stats < foreign < dist < database < var < coint < statespace < models < seasonal < shell
 #   < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
@@ -43,9 +43,10 @@ rank() {
     var) echo 18 ;;
     coint) echo 19 ;;
     statespace) echo 20 ;;
-    seasonal) echo 21 ;;
-    shell) echo 22 ;;
-    command) echo 23 ;;
+    models) echo 21 ;;
+    seasonal) echo 22 ;;
+    shell) echo 23 ;;
+    command) echo 24 ;;
     *) echo "" ;;
     esac
 }
