@@ -197,12 +197,11 @@ void PoolTarget::commitRead() {
 
 void PoolTarget::abandonRead() {
     workfile* wf = currentWorkfile();
-    const std::vector<std::string> made = list_.madeSeries();
     // The list's groups hold the series: they go first.
-    list_.expandPoolList(vstring(), false);
-    clearError();
+    list_.clear();
     if (wf == nullptr) return;
     GlobalErrorHolder hold;
+    const std::vector<std::string> made = list_.madeSeries();
     for (const std::string& name : made) {
         if (wf->findObject(name.c_str(), TypeSeries, false) != nullptr)
             wf->deleteObject(name.c_str(), TypeSeries, false);

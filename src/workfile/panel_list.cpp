@@ -102,6 +102,10 @@ double* PanelList::seriesCell(int c, int member, int t) const {
     return g->cellAddress(member, t);
 }
 
+void PanelList::clear() {
+    groups_.clear();
+}
+
 void PanelList::markMembersModified() {
     for (auto& g : groups_)
         g->markMembersModified();

@@ -63,6 +63,8 @@ class PanelList {
     double* seriesCell(int c, int member, int t) const;
     // The series that the last expansion made.
     const std::vector<std::string>& madeSeries() const { return made_; }
+    // No groups; the series the last expansion made are kept.
+    void clear();
     // Marks every member of every group modified.
     void markMembersModified();
 
