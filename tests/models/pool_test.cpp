@@ -10,6 +10,8 @@
 #include "core/record_classes.h"
 #include "core/settings.h"
 #include "core/text_object.h"
+#include "estimation/equation.h"
+#include "estimation/estimation_results.h"
 #include "models/panel.h"
 #include "table/spreadsheet.h"
 #include "table/table_cells.h"
@@ -39,6 +41,7 @@ namespace {
 struct FileBytes : WorkfileFileTest {
     using WorkfileFileTest::entryOf;
     using WorkfileFileTest::readBytes;
+    using WorkfileFileTest::writeBytes;
 };
 
 class PoolTest : public ::testing::Test {
@@ -353,4 +356,73 @@ TEST_F(PoolTest, SaveLoadSaveIsByteIdenticalAndKeepsThePool) {
     ASSERT_NE(e, 0u);
     EXPECT_EQ(le16(a, e), RecordClassPool);
     EXPECT_EQ(le32(a, e + 2), PoolRecordSize);
+}
+
+// A pool holding estimates keeps them through a save and a load: Y = 1 + 2X
+// exactly gives the coefficients 1 and 2.
+TEST_F(PoolTest, StoredEstimatesAreKeptAndWrittenBack) {
+    run("series yus = 1 + 2 * xus");
+    run("equation eq1.ls yus c xus");
+    auto* eq = dynamic_cast<Equation*>(find("EQ1"));
+    ASSERT_NE(eq, nullptr);
+    ASSERT_EQ(eq->hasEstimates, 1);
+    Panel* p = pool("P1");
+    p->specText = eq->specText;
+    p->sampleText = eq->sampleText;
+    p->methodCode = eq->methodCode;
+    p->familyCode = eq->familyCode;
+    p->estimates = eq->estimates;
+    p->estimates->equation = p;
+    p->hasEstimates = 1;
+    eq->estimates = nullptr;
+    eq->hasEstimates = 0;
+    run("delete eq1");
+    run("save est");
+    const Bytes a = FileBytes::readBytes((data_ / "est.wf1").string());
+    run("close est");
+    run("open est");
+    p = pool("P1");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->hasEstimates, 1);
+    ASSERT_NE(p->estimates, nullptr);
+    ASSERT_EQ(p->estimates->length(), 2);
+    EXPECT_NEAR(p->estimates->elements()[0], 1.0, 1e-12);
+    EXPECT_NEAR(p->estimates->elements()[1], 2.0, 1e-12);
+    EXPECT_EQ(p->crossSectionIdText(), "US UK");
+    run("save est");
+    EXPECT_EQ(FileBytes::readBytes((data_ / "est.wf1").string()), a);
+}
+
+// Pool text 3 is read from files of version 800435 on; before, it is a copy
+// of text 1. What a file holds there (here an empty text) is written back.
+TEST_F(PoolTest, TextThreeOfOlderFilesIsACopyOfTextOne) {
+    run("save old");
+    const std::string file = (data_ / "old.wf1").string();
+    Bytes b = FileBytes::readBytes(file);
+    const std::size_t e = FileBytes::entryOf(b, "P1");
+    ASSERT_NE(e, 0u);
+    const std::size_t r = std::uint32_t(le32(b, e + 10));
+    ASSERT_EQ(le32(b, r + 168), 0); // no options: the pool fields start at 172
+    const std::size_t text3 = r + 172 + 44;
+    ASSERT_NE(le16(b, text3), 0);
+    // The empty instrument link of the record stands for an empty text.
+    std::copy(b.begin() + std::ptrdiff_t(r + 36), b.begin() + std::ptrdiff_t(r + 54),
+              b.begin() + std::ptrdiff_t(text3));
+    for (const int minor : {435, 434}) {
+        SCOPED_TRACE(minor);
+        put16(b, 36, static_cast<std::int16_t>(minor));
+        FileBytes::writeBytes(file, b);
+        run("close old");
+        run("open old");
+        ASSERT_NE(pool("P1"), nullptr);
+        EXPECT_EQ(pool("P1")->crossSectionIdText(), "US UK");
+        run("save again");
+        const Bytes saved = FileBytes::readBytes((data_ / "again.wf1").string());
+        const std::size_t se = FileBytes::entryOf(saved, "P1");
+        ASSERT_NE(se, 0u);
+        const std::size_t sr = std::uint32_t(le32(saved, se + 10));
+        // Text 3 has the size of text 1 when it is its copy.
+        EXPECT_EQ(le32(saved, sr + 172 + 44 + 2) == le32(saved, sr + 172 + 2), minor == 434);
+        run("close again");
+    }
 }
