@@ -217,6 +217,15 @@ int Panel::save(workIOFile& file) {
 Panel::Panel(diskBuffer& record, workIOFile& file) : Equation(record, file, TypePool) {
     if (errorPending()) return;
     const int version = file.version();
+    // The pool fields this version holds must lie inside the fixed part.
+    std::int64_t fields = RecordLinkSize + 4;
+    if (version >= FirstVersionWithPoolText2) fields += RecordLinkSize;
+    if (version >= FirstVersionWithPoolWords34) fields += 4;
+    if (version >= FirstVersionWithPoolText3) fields += RecordLinkSize;
+    if (record.size() < record.position() + fields) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     idText1_ = record.getString();
     words_[0] = record.getShort();
     words_[1] = record.getShort();

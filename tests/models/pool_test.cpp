@@ -426,3 +426,37 @@ TEST_F(PoolTest, TextThreeOfOlderFilesIsACopyOfTextOne) {
         run("close again");
     }
 }
+
+// A damaged pool record is a file error, and the workfile does not open.
+TEST_F(PoolTest, DamagedPoolRecordsAreFileErrors) {
+    run("save good");
+    const std::string file = (data_ / "good.wf1").string();
+    const Bytes good = FileBytes::readBytes(file);
+    const std::size_t e = FileBytes::entryOf(good, "P1");
+    ASSERT_NE(e, 0u);
+    run("close good");
+    const struct {
+        const char* what;
+        void (*damage)(Bytes& b, std::size_t entry);
+    } cases[] = {
+        {"the record cut before the pool fields", [](Bytes& b, std::size_t entry) {
+             put32(b, entry + 2, 180);
+         }},
+        {"a repeated identifier", [](Bytes& b, std::size_t) {
+             const std::string text(b.begin(), b.end());
+             const std::size_t at = text.find("US UK");
+             ASSERT_NE(at, std::string::npos);
+             b[at + 4] = 'S';
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = good;
+        c.damage(b, e);
+        FileBytes::writeBytes((data_ / "bad.wf1").string(), b);
+        EXPECT_NE(run("open bad").find("File does not meet .WF1 workfile specification"),
+                  std::string::npos);
+        EXPECT_EQ(pool("P1"), nullptr);
+        run("close bad");
+    }
+}
