@@ -10,6 +10,7 @@
 // seconds, their ratio (pool / group) and the goal, 1.25. The files are
 // read back once before timing and compared with the series.
 #include "bench_check.h"
+#include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "foreign/read_write.h"
