@@ -138,36 +138,38 @@ void report(benchmark::State& state, double group, double pool, int iterations) 
     state.counters["goal"] = Goal;
 }
 
-void BM_TextWritePoolVsGroup(benchmark::State& state) {
+// Times the group and the pool transfer of the direction, one after the
+// other, once per iteration.
+void timeBoth(benchmark::State& state, int direction) {
     const std::string groupFile = scratchPath("group.txt");
     const std::string poolFile = scratchPath("pool.txt");
-    checkRoundTrip(groupFile, poolFile);
+    if (direction == 1) {
+        checkRoundTrip(groupFile, poolFile);
+    } else {
+        groupTransfer(1, groupFile);
+        poolTransfer(1, poolFile);
+    }
     double group = 0, pool = 0;
     int n = 0;
     for (auto _ : state) {
-        group += seconds(groupTransfer, 1, groupFile);
-        pool += seconds(poolTransfer, 1, poolFile);
+        group += seconds(groupTransfer, direction, groupFile);
+        pool += seconds(poolTransfer, direction, poolFile);
         ++n;
     }
     report(state, group, pool, n);
+    if (direction == 0) {
+        std::filesystem::remove(groupFile);
+        std::filesystem::remove(poolFile);
+    }
+}
+
+void BM_TextWritePoolVsGroup(benchmark::State& state) {
+    timeBoth(state, 1);
 }
 BENCHMARK(BM_TextWritePoolVsGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_TextReadPoolVsGroup(benchmark::State& state) {
-    const std::string groupFile = scratchPath("group.txt");
-    const std::string poolFile = scratchPath("pool.txt");
-    groupTransfer(1, groupFile);
-    poolTransfer(1, poolFile);
-    double group = 0, pool = 0;
-    int n = 0;
-    for (auto _ : state) {
-        group += seconds(groupTransfer, 0, groupFile);
-        pool += seconds(poolTransfer, 0, poolFile);
-        ++n;
-    }
-    report(state, group, pool, n);
-    std::filesystem::remove(groupFile);
-    std::filesystem::remove(poolFile);
+    timeBoth(state, 0);
 }
 BENCHMARK(BM_TextReadPoolVsGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 

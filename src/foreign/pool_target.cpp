@@ -43,26 +43,14 @@ int PoolTarget::rowsPerSeries() const {
 }
 
 bool PoolTarget::setSample(const FileInfo& info) {
-    if (errorPending()) return false;
     byCrossSection_ = info.byCrossSection != 0;
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr || wf->currentSample() == nullptr) {
-        raiseErrorIfNone(err::NoWorkfile);
-        return false;
-    }
-    sample_ = std::make_unique<sample>(*wf->currentSample());
-    if (!info.sampleText.empty() && !sample_->setFromText(vstring(info.sampleText.c_str()), 0))
-        return false;
+    if (!makeTransferSample(info, sample_, observations_)) return false;
     first_ = std::max(0, sample_->first);
     last_ = sample_->last;
-    observations_.clear();
     positionOf_.assign(static_cast<std::size_t>(std::max(last_ + 1, 0)), -1);
-    for (int obs = first_; obs <= last_; ++obs)
-        if (sample_->isIncluded(obs)) {
-            positionOf_[static_cast<std::size_t>(obs)] = static_cast<int>(observations_.size());
-            observations_.push_back(obs);
-        }
-    return !errorPending();
+    for (std::size_t p = 0; p < observations_.size(); ++p)
+        positionOf_[static_cast<std::size_t>(observations_[p])] = static_cast<int>(p);
+    return true;
 }
 
 void PoolTarget::prepareMembers(FileInfo& info) {
@@ -77,22 +65,10 @@ void PoolTarget::prepareMembers(FileInfo& info) {
 
 bool PoolTarget::checkFileSpec(FileInfo& info, bool withMessages) {
     if (!TransferTarget::checkFileSpec(info, withMessages)) return false;
-    bool usable = false;
-    std::size_t k = 0;
-    const std::string& text = info.argumentText;
-    while (k < text.size()) {
-        while (k < text.size() && static_cast<unsigned char>(text[k]) <= 32)
-            ++k;
-        const std::size_t start = k;
-        while (k < text.size() && static_cast<unsigned char>(text[k]) > 32)
-            ++k;
-        if (k == start) continue;
-        if (isNumberText(text.substr(start, k - start).c_str())) {
-            usable = false;
-            break;
-        }
-        usable = true;
-    }
+    const std::vector<std::string> words = blankSeparatedWords(info.argumentText);
+    const bool usable = !words.empty() && std::none_of(words.begin(), words.end(), [](const std::string& w) {
+                            return isNumberText(w.c_str());
+                        });
     if (!usable && withMessages)
         setStatusLineText("Procedure requires a list of ordinary or pool (specified with ?) series");
     return usable;
@@ -196,17 +172,7 @@ void PoolTarget::commitRead() {
 }
 
 void PoolTarget::abandonRead() {
-    workfile* wf = currentWorkfile();
-    // The list's groups hold the series: they go first.
-    list_.clear();
-    if (wf == nullptr) return;
-    GlobalErrorHolder hold;
-    const std::vector<std::string> made = list_.madeSeries();
-    for (const std::string& name : made) {
-        if (wf->findObject(name.c_str(), TypeSeries, false) != nullptr)
-            wf->deleteObject(name.c_str(), TypeSeries, false);
-        clearError();
-    }
+    list_.dropGroups();
 }
 
 // ---- WRITE ----

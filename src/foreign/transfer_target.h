@@ -247,6 +247,12 @@ class GroupTarget : public TransferTarget {
     bool argumentIsInteger_ = false;
 };
 
+// The sample of a group or pool transfer: the description's sample text
+// over the workfile's current sample (that sample when empty), and its
+// included observations in order. False with the error pending.
+bool makeTransferSample(const FileInfo& info, std::unique_ptr<sample>& made,
+                        std::vector<int>& observations);
+
 // The target of an object; null for an object that READ and WRITE do not
 // serve (error 616 is the caller's).
 std::unique_ptr<TransferTarget> makeTransferTarget(nvMatrix& object, bool isWrite);

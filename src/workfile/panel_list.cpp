@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace {
 
@@ -18,20 +19,6 @@ std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
-}
-
-std::vector<std::string> blankSeparatedWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t k = 0;
-    while (k < text.size()) {
-        while (k < text.size() && static_cast<unsigned char>(text[k]) <= 32)
-            ++k;
-        const std::size_t start = k;
-        while (k < text.size() && static_cast<unsigned char>(text[k]) > 32)
-            ++k;
-        if (k > start) words.push_back(text.substr(start, k - start));
-    }
-    return words;
 }
 
 bool isIdentifierChar(char c) {
@@ -63,17 +50,30 @@ std::string replaceMarks(const std::string& word, const std::string& id) {
 
 } // namespace
 
+std::vector<std::string> blankSeparatedWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        while (k < text.size() && static_cast<unsigned char>(text[k]) <= 32)
+            ++k;
+        const std::size_t start = k;
+        while (k < text.size() && static_cast<unsigned char>(text[k]) > 32)
+            ++k;
+        if (k > start) words.push_back(text.substr(start, k - start));
+    }
+    return words;
+}
+
 bool parseCrossSectionIds(const vstring& text, std::vector<std::string>& out) {
     if (errorPending()) return false;
     std::vector<std::string> ids = blankSeparatedWords(upper(text.text()));
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const std::string& id = ids[i];
+    std::unordered_set<std::string> seen;
+    for (const std::string& id : ids) {
         if (!std::all_of(id.begin(), id.end(), isIdentifierChar)) {
             raiseErrorArgs(err::IllegalOrReservedName, vstring(id.c_str()), vstring());
             return false;
         }
-        if (std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i), id) !=
-            ids.begin() + static_cast<std::ptrdiff_t>(i)) {
+        if (!seen.insert(id).second) {
             raiseErrorArgs(err::AlreadyExists, vstring(id.c_str()), vstring());
             return false;
         }
@@ -163,6 +163,7 @@ bool PanelList::expandPoolList(const vstring& listText, bool create) {
         }
     }
     groups_.reserve(ids_.size());
+    std::unordered_set<std::string> madeSet;
     for (const std::string& id : ids_) {
         auto g = std::make_unique<series_list>(memberCount());
         for (const std::string& word : words_) {
@@ -181,8 +182,7 @@ bool PanelList::expandPoolList(const vstring& listText, bool create) {
                 dropGroups();
                 return false;
             }
-            if (!existed && std::find(made_.begin(), made_.end(), name) == made_.end())
-                made_.push_back(name);
+            if (!existed && madeSet.insert(name).second) made_.push_back(name);
         }
         groups_.push_back(std::move(g));
     }

@@ -32,6 +32,9 @@ class series_list;
 // was then. True on success.
 bool parseCrossSectionIds(const vstring& text, std::vector<std::string>& out);
 
+// The words of a text between blanks (bytes up to 32).
+std::vector<std::string> blankSeparatedWords(const std::string& text);
+
 class PanelList {
   public:
     explicit PanelList(std::vector<std::string> crossSectionIds = {});
@@ -65,6 +68,9 @@ class PanelList {
     const std::vector<std::string>& madeSeries() const { return made_; }
     // No groups; the series the last expansion made are kept.
     void clear();
+    // No groups, and the series the last expansion made are deleted (a
+    // failed read leaves nothing behind).
+    void dropGroups();
     // Marks every member of every group modified.
     void markMembersModified();
 
@@ -74,8 +80,6 @@ class PanelList {
     double* stackedCell(int column, int row) const;
 
   private:
-    void dropGroups();
-
     std::vector<std::string> ids_;
     std::string text_;
     std::vector<std::string> words_;
