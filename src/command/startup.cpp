@@ -47,6 +47,7 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "models/panel.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "models/model.h"
@@ -83,6 +84,7 @@ void installEngineServices() {
     installLoglServices();
     installModelServices();
     installSystemServices();
+    installPoolServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
     installTramoSeatsServices();

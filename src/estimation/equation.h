@@ -231,6 +231,12 @@ class Equation : public nobject {
     EqHandler* handler = nullptr;
     EqEstimates* estimates = nullptr;
 
+  protected:
+    // The part of the record that equations (class 19) and pools (class
+    // 38) share: the texts, the estimates, the method, the estimated flag
+    // and the options up to the first empty one.
+    void writeRecordBody(diskBuffer& record);
+
   private:
     void storeSpecification(int method, const vstring& specification, const vstring* options,
                             const vstring* instruments, const vstring* sampleText);

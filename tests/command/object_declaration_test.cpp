@@ -148,16 +148,25 @@ TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
     EXPECT_EQ(newObUi_.resources, "");
 }
 
-TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
+// The New Object dialog's Pool entry makes an untitled pool, shown, or a named one.
+TEST_F(ObjectDeclarationTest, NewObjectDialogMakesAPool) {
+    openWorkfile();
+    newObUi_.answer = ui::IdOk;
+    newObUi_.chooseType = ObjectType::Pool;
+    newObUi_.typeName = "PX";
+    EXPECT_EQ(run("NEW", false), 0);
+    ASSERT_NE(find("PX"), nullptr);
+    EXPECT_EQ(find("PX")->typeCode(), TypePool);
+}
+
+TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreMade) {
     EXPECT_EQ(run("POOL P1"), err::NoWorkfile);
     openWorkfile();
-    for (const char* line : {"POOL P1"}) {
-        EXPECT_EQ(run(line), err::NotYetImplemented) << line;
-        const std::string text(line);
-        EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
-    }
-    // The VAR, the system, the likelihood and the state space object are
-    // part of this build.
+    // The pool, the VAR, the system, the likelihood and the state space
+    // object are part of this build.
+    EXPECT_EQ(run("POOL P1 US UK"), 0);
+    ASSERT_NE(find("P1"), nullptr);
+    EXPECT_EQ(find("P1")->typeCode(), TypePool);
     EXPECT_EQ(run("NEW LOGL L1"), 0);
     ASSERT_NE(find("L1"), nullptr);
     EXPECT_EQ(find("L1")->typeCode(), TypeLogl);
