@@ -569,11 +569,19 @@ bool Maximizer::invertCurvature() {
     return true;
 }
 
+void Maximizer::setFinalChange() {
+    // A point whose steps and criterion are below the criterion but which
+    // has not settled is no convergence: its change reads as the criterion,
+    // so that a caller judging the run by the change sees the same verdict.
+    change = std::max(undampedChange, criterionChange);
+    if (!converged && !isNA(change)) change = std::max(change, convergenceCriterion);
+}
+
 void Maximizer::reportResult() {
     if (errorPending()) return;
     const char* failure = "Failure to improve ";
     vstring message;
-    change = std::max(undampedChange, criterionChange);
+    setFinalChange();
     if (failedToImprove && derivativesFailed) {
         message.assign(resultMessage(failure, true));
         status = StatusFailedToImprove;
@@ -744,7 +752,7 @@ void Maximizer::traceIteration(TextObject* trace) {
 void Maximizer::reportResultTraced(int traceFlag, int tolerateSingular, TextObject* trace) {
     if (errorPending()) return;
     vstring message;
-    change = std::max(undampedChange, criterionChange);
+    setFinalChange();
     if (converged)
         message.assign(resultMessage("Convergence achieved", false));
     else if (failedToImprove)

@@ -141,8 +141,8 @@ class Maximizer {
     int status = StatusNotConverged;
     // During a run, the change measure of the last trial step (callbacks
     // size their difference steps by it); after a run, the larger of
-    // `undampedChange` and `criterionChange`, below the criterion exactly
-    // when the run converged.
+    // `undampedChange` and `criterionChange`, and at least the criterion
+    // unless the run converged: below the criterion exactly when it did.
     double change = 1.0;
     // The convergence test at the start of the iteration: the change measure
     // of the undamped direction from the current point, and the relative
@@ -197,6 +197,8 @@ class Maximizer {
     void lineSearch();
     void endIteration(const vstring& extraText);
     void reportResult();
+    // `change` after a run (see there).
+    void setFinalChange();
     // The change measure of the step length x d from `startPoint`.
     double changeMeasure(const Vector& d, double length);
     // |now - before| relative to |now|, or to a floor when the criterion is

@@ -557,6 +557,18 @@ TEST_F(MaximizerTest, LinearlyConvergingStepsGoOnUntilLittleIsLeft) {
         EXPECT_EQ(run.minimizeSSR(0, 0, 0, 1), StatusConverged);
         EXPECT_LT(std::fabs(handler.parameter(0) - 10), 1.3e-7);
         EXPECT_GT(run.iteration - 1, 20);
+        // Stopped by the limit after 12 iterations, where the step (about
+        // 1e-5) and the criterion's change are below the criterion, the run
+        // has not converged, and its change says so to callers that judge
+        // by it.
+        iterationLimit = 12;
+        TestHandler limited(problem, {11});
+        Maximizer stopped(&limited, objectiveOf, derivativesOf);
+        EXPECT_EQ(stopped.minimizeSSR(0, 0, 0, 1), StatusNotConverged);
+        EXPECT_EQ(limited.messages.back(), "Convergence not achieved after 12 iterations");
+        EXPECT_GE(stopped.change, convergenceCriterion);
+        EXPECT_LT(stopped.undampedChange, convergenceCriterion);
+        iterationLimit = 500;
     }
 }
 
