@@ -330,9 +330,7 @@ void Maximizer::testConvergence() {
     if (errorPending()) return;
     // The ratios of successive undamped steps, over iterations whose steps
     // were all measured.
-    if (!undampedMeasured_) {
-        stepHistory_ = 0;
-    } else if (lastMeasured) {
+    if (undampedMeasured_ && lastMeasured) {
         earlierUndamped_ = previousUndamped_;
         previousUndamped_ = lastUndamped;
         stepHistory_ = std::min(stepHistory_ + 1, 2);
@@ -360,9 +358,9 @@ void Maximizer::noteRejected() {
 
 void Maximizer::testFailureForRounding() {
     // No trial moved the point: the criterion's change over this iteration
-    // is the gap to the best trial it rejected.
-    // It is convergence when the point would have settled anyway, or when
-    // that gap is rounding: the criterion cannot see a better point.
+    // is the gap to the best trial it rejected. It is convergence when the
+    // point would have settled anyway, or when that gap is rounding: the
+    // criterion cannot see a better point.
     criterionChange = relativeCriterionChange(bestRejected_, startCriterion_);
     if (derivativesFailed || !(undampedChange < convergenceCriterion) ||
         !(criterionChange < convergenceCriterion))
