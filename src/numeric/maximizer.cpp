@@ -278,12 +278,34 @@ double Maximizer::roundingLevel(double value) const {
     return 1e-10 * std::max(f, 1.0);
 }
 
+double Maximizer::remainingError() const {
+    // Near the optimum the undamped steps shrink by a ratio r each
+    // iteration: r close to 0 for Newton steps, a constant for the linear
+    // convergence of Gauss-Newton or outer-product steps on a model whose
+    // curvature they misjudge. The full step from here then leaves s r /
+    // (1 - r) of the distance. r is the larger of the last two ratios, so
+    // that a sequence that alternates between a short and a long step (two
+    // directions contracting at different rates) is judged by its slow one.
+    if (stepHistory_ < 1 || !(previousUndamped_ > 0)) return NA;
+    double ratio = undampedChange / previousUndamped_;
+    if (stepHistory_ >= 2 && earlierUndamped_ > 0)
+        ratio = std::max(ratio, previousUndamped_ / earlierUndamped_);
+    if (isNA(ratio) || !(ratio < 1)) return NA;
+    return undampedChange * ratio / (1 - ratio);
+}
+
 void Maximizer::testConvergence() {
+    const double lastUndamped = undampedChange;
+    const bool lastMeasured = undampedMeasured_;
     undampedChange = 1.0;
+    undampedMeasured_ = false;
     const bool measured = iteration > 1;
     criterionChange =
         measured ? relativeCriterionChange(startCriterion_, previousStartCriterion_) : 1.0;
-    if (derivativesFailed || errorPending()) return;
+    if (derivativesFailed || errorPending()) {
+        stepHistory_ = 0;
+        return;
+    }
     // The full step from here: the curvature without any adjustment. A
     // parameter the model does not depend on at all (no curvature, no
     // gradient) takes no step, so that the others can still converge.
@@ -298,13 +320,36 @@ void Maximizer::testConvergence() {
         derivatives.choleskySolve(undampedDirection, nullptr);
         if (!errorPending()) {
             const double measure = changeMeasure(undampedDirection, 1.0);
-            if (!isNA(measure)) undampedChange = measure;
+            if (!isNA(measure)) {
+                undampedChange = measure;
+                undampedMeasured_ = true;
+            }
         }
     }
     copyPacked(derivatives, derivativesCopy);
     if (errorPending()) return;
-    if (measured && undampedChange < convergenceCriterion && criterionChange < convergenceCriterion)
+    // The ratios of successive undamped steps, over iterations whose steps
+    // were all measured.
+    if (undampedMeasured_ && lastMeasured) {
+        earlierUndamped_ = previousUndamped_;
+        previousUndamped_ = lastUndamped;
+        stepHistory_ = std::min(stepHistory_ + 1, 2);
+    } else {
+        stepHistory_ = 0;
+    }
+    if (measured && undampedChange < convergenceCriterion &&
+        criterionChange < convergenceCriterion &&
+        settled(std::fabs(startCriterion_ - previousStartCriterion_)))
         converged = 1;
+}
+
+bool Maximizer::settled(double movement) const {
+    // The final step below the criterion C must leave no more than a Newton
+    // step below C leaves, C squared; or the criterion must not move beyond
+    // its rounding, so that nothing better is left to find.
+    const double remaining = remainingError();
+    if (!isNA(remaining) && remaining < convergenceCriterion * convergenceCriterion) return true;
+    return !isNA(movement) && !(movement > roundingLevel(startCriterion_));
 }
 
 void Maximizer::noteRejected() {
@@ -313,11 +358,14 @@ void Maximizer::noteRejected() {
 
 void Maximizer::testFailureForRounding() {
     // No trial moved the point: the criterion's change over this iteration
-    // is the gap to the best trial it rejected.
+    // is the gap to the best trial it rejected. It is convergence when the
+    // point would have settled anyway, or when that gap is rounding: the
+    // criterion cannot see a better point.
     criterionChange = relativeCriterionChange(bestRejected_, startCriterion_);
-    if (!derivativesFailed && undampedChange < convergenceCriterion &&
-        criterionChange < convergenceCriterion)
-        converged = 1;
+    if (derivativesFailed || !(undampedChange < convergenceCriterion) ||
+        !(criterionChange < convergenceCriterion))
+        return;
+    if (settled(std::fabs(bestRejected_ - startCriterion_))) converged = 1;
 }
 
 void Maximizer::showIteration(const vstring& extraText) {
@@ -519,11 +567,19 @@ bool Maximizer::invertCurvature() {
     return true;
 }
 
+void Maximizer::setFinalChange() {
+    // A point whose steps and criterion are below the criterion but which
+    // has not settled is no convergence: its change reads as the criterion,
+    // so that a caller judging the run by the change sees the same verdict.
+    change = std::max(undampedChange, criterionChange);
+    if (!converged && !isNA(change)) change = std::max(change, convergenceCriterion);
+}
+
 void Maximizer::reportResult() {
     if (errorPending()) return;
     const char* failure = "Failure to improve ";
     vstring message;
-    change = std::max(undampedChange, criterionChange);
+    setFinalChange();
     if (failedToImprove && derivativesFailed) {
         message.assign(resultMessage(failure, true));
         status = StatusFailedToImprove;
@@ -694,7 +750,7 @@ void Maximizer::traceIteration(TextObject* trace) {
 void Maximizer::reportResultTraced(int traceFlag, int tolerateSingular, TextObject* trace) {
     if (errorPending()) return;
     vstring message;
-    change = std::max(undampedChange, criterionChange);
+    setFinalChange();
     if (converged)
         message.assign(resultMessage("Convergence achieved", false));
     else if (failedToImprove)

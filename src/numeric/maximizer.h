@@ -26,12 +26,19 @@
 // undamped direction there (lambda 0: the full Newton or Gauss-Newton step,
 // whatever damping the trials used) and the relative change of the
 // criterion over the iteration that reached the point are both below the
-// criterion. A damped step can be short while the criterion still moves,
-// so the size of the accepted trial alone proves nothing. Once the test
-// holds, that full step is taken as the last iteration unless the criterion
-// says it is worse. A failure to improve at a point whose undamped step is
-// below the criterion, with every rejected trial within the criterion of the
-// best value (rounding), is convergence too.
+// criterion, and the point has settled. A damped step can be short while
+// the criterion still moves, so the size of the accepted trial alone proves
+// nothing; and where the steps converge only linearly (Gauss-Newton on a
+// model with large residuals, outer-product steps) a step below the
+// criterion can leave an error as large as itself. Settled means that the
+// error the final full step leaves, predicted from the ratio of successive
+// undamped steps r as s r / (1 - r), is below the square of the criterion
+// (what a Newton step below the criterion leaves), or that the criterion no
+// longer moves beyond its rounding. Once the test holds, that full step is
+// taken as the last iteration unless the criterion says it is worse. A
+// failure to improve at a point whose undamped step is below the criterion,
+// with every rejected trial within the criterion of the best value, is
+// convergence too when the point has settled or the gap is only rounding.
 //
 // The value -1e200 stands for "no usable criterion": a failed evaluation
 // yields it, and the best criterion is set to it when any next trial must
@@ -134,8 +141,8 @@ class Maximizer {
     int status = StatusNotConverged;
     // During a run, the change measure of the last trial step (callbacks
     // size their difference steps by it); after a run, the larger of
-    // `undampedChange` and `criterionChange`, below the criterion exactly
-    // when the run converged.
+    // `undampedChange` and `criterionChange`, and at least the criterion
+    // unless the run converged: below the criterion exactly when it did.
     double change = 1.0;
     // The convergence test at the start of the iteration: the change measure
     // of the undamped direction from the current point, and the relative
@@ -190,6 +197,8 @@ class Maximizer {
     void lineSearch();
     void endIteration(const vstring& extraText);
     void reportResult();
+    // `change` after a run (see there).
+    void setFinalChange();
     // The change measure of the step length x d from `startPoint`.
     double changeMeasure(const Vector& d, double length);
     // |now - before| relative to |now|, or to a floor when the criterion is
@@ -202,6 +211,15 @@ class Maximizer {
     double roundingLevel(double value) const;
     // The convergence test at the start of an iteration (derivatives taken).
     void testConvergence();
+    // The distance the final full step would leave to the optimum, from
+    // the contraction of the undamped steps; NA when they do not contract
+    // or too few were measured.
+    double remainingError() const;
+    // Whether the final full step would leave the point settled: its
+    // remaining error below the square of the criterion, or the movement
+    // of the criterion (over the last iteration, or to the best rejected
+    // trial) within its rounding.
+    bool settled(double movement) const;
     // After a failure to improve: converged when it is only rounding.
     void testFailureForRounding();
     // The run converged at the start of an iteration: the full step as the
@@ -234,6 +252,12 @@ class Maximizer {
     double previousStartCriterion_ = NoCriterion;
     // The best criterion of the iteration's rejected trials.
     double bestRejected_ = NoCriterion;
+    // The undamped changes of the two iterations before, and how many of
+    // them (0 to 2) were measured in an unbroken run up to this one.
+    double previousUndamped_ = 1.0;
+    double earlierUndamped_ = 1.0;
+    int stepHistory_ = 0;
+    bool undampedMeasured_ = false;
 };
 
 // `adjustDiagonal`(M, lambda, r): every diagonal element of the n x n packed

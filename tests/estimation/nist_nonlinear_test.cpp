@@ -3,12 +3,11 @@
 // NIST's rule for a solver: from both starting points it reaches the
 // certified values to about 6 digits, or says that it did not converge. A
 // run printed as converged anywhere else is a failure. Each set runs from
-// both starts at C=1e-12, M=5000, where the rule holds as it stands, and at
-// the default settings. The default criterion, 1e-4, stops a run once the
-// full Gauss-Newton step is a relative 1e-4: on the sets whose residuals are
-// large (MGH09, Rat43) Gauss-Newton converges only linearly, so a run that
-// converges there is as close as that step promises, about 4 digits (the
-// least digits reached, rounded down to a tenth, are the regression guard).
+// both starts at the default settings and at C=1e-12, M=5000. On the sets
+// whose residuals are large (MGH09, Rat43) Gauss-Newton converges only
+// linearly, so a step below the default criterion 1e-4 can leave an error
+// as large as itself: those runs show that convergence waits for the
+// remaining error, not the step.
 #include "core/pending_error.h"
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
@@ -81,12 +80,11 @@ TEST(NistNonlinearRegression, ConvergedOnlyAtTheCertifiedValues) {
     struct Case {
         const char* name;
         const char* model;
-        double defaultDigits; // of a run that converges at the default criterion
     } cases[] = {
-        {"Misra1a", "Y = C(1)*(1-EXP(-C(2)*X))", 6},
-        {"MGH09", "Y = C(1)*(X^2+X*C(2))/(X^2+X*C(3)+C(4))", 4.0},
-        {"MGH10", "Y = C(1)*EXP(C(2)/(X+C(3)))", 6},
-        {"Rat43", "Y = C(1)/((1+EXP(C(2)-C(3)*X))^(1/C(4)))", 4.2},
+        {"Misra1a", "Y = C(1)*(1-EXP(-C(2)*X))"},
+        {"MGH09", "Y = C(1)*(X^2+X*C(2))/(X^2+X*C(3)+C(4))"},
+        {"MGH10", "Y = C(1)*EXP(C(2)/(X+C(3)))"},
+        {"Rat43", "Y = C(1)/((1+EXP(C(2)-C(3)*X))^(1/C(4)))"},
     };
     const std::vector<std::vector<const char*>> settings = {{}, {"C=1e-12", "M=5000"}};
     for (const Case& c : cases) {
@@ -102,11 +100,10 @@ TEST(NistNonlinearRegression, ConvergedOnlyAtTheCertifiedValues) {
                     estimate(set, c.model, nist::numbers(set.cert.at(start)), options);
                 ASSERT_EQ(run.coefficients.size(), certified.size());
                 if (startsWith(run.message, "Convergence achieved")) {
-                    const double digits = options.empty() ? c.defaultDigits : 6;
                     for (std::size_t i = 0; i < certified.size(); ++i)
-                        EXPECT_GE(nist::logRelativeError(run.coefficients[i], certified[i]), digits)
+                        EXPECT_GE(nist::logRelativeError(run.coefficients[i], certified[i]), 6.0)
                             << "C(" << i + 1 << ") = " << run.coefficients[i];
-                    EXPECT_GE(nist::logRelativeError(run.ssr, certifiedSsr), digits) << run.ssr;
+                    EXPECT_GE(nist::logRelativeError(run.ssr, certifiedSsr), 6.0) << run.ssr;
                 } else {
                     EXPECT_TRUE(startsWith(run.message, "Convergence not achieved") ||
                                 startsWith(run.message, "Failure to improve"))

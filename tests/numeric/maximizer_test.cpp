@@ -527,6 +527,51 @@ TEST_F(MaximizerTest, DampedStepsInANarrowValleyAreNoConvergence) {
     EXPECT_GT(run.iteration - 1, 2);
 }
 
+TEST_F(MaximizerTest, LinearlyConvergingStepsGoOnUntilLittleIsLeft) {
+    // The model's curvature misjudges the true one (twice it, or two thirds
+    // of it), so every full step leaves half the error, on the same side or
+    // across the optimum 10: the error after a step equals the step. A run
+    // that stopped at the first step below the criterion (about 1e-4 x 10)
+    // would end some 5e-4 from the optimum; the undamped steps' ratio of 0.5
+    // says so, and the run goes on until the step left is below the square
+    // of the criterion (or the sum of squares, 1 + (p - 10)^2 / 2, stops
+    // moving beyond its rounding, about 2.4e-14): within about 1.3e-7.
+    for (const double model : {2.0, 2.0 / 3.0}) {
+        SCOPED_TRACE(model);
+        Quadratic q({10}, {{1}});
+        q.modelA = {{model}};
+        struct Offset : Problem {
+            Quadratic& q;
+            explicit Offset(Quadratic& quadratic) : q(quadratic) {}
+            double value(const double* p, double& criterion) override {
+                q.value(p, criterion);
+                criterion -= 1;
+                return -criterion;
+            }
+            void derivatives(const double* p, TriangularMatrix& m, Maximizer& run) override {
+                q.derivatives(p, m, run);
+            }
+        } problem(q);
+        TestHandler handler(problem, {11});
+        Maximizer run(&handler, objectiveOf, derivativesOf);
+        EXPECT_EQ(run.minimizeSSR(0, 0, 0, 1), StatusConverged);
+        EXPECT_LT(std::fabs(handler.parameter(0) - 10), 1.3e-7);
+        EXPECT_GT(run.iteration - 1, 20);
+        // Stopped by the limit after 12 iterations, where the step (about
+        // 1e-5) and the criterion's change are below the criterion, the run
+        // has not converged, and its change says so to callers that judge
+        // by it.
+        iterationLimit = 12;
+        TestHandler limited(problem, {11});
+        Maximizer stopped(&limited, objectiveOf, derivativesOf);
+        EXPECT_EQ(stopped.minimizeSSR(0, 0, 0, 1), StatusNotConverged);
+        EXPECT_EQ(limited.messages.back(), "Convergence not achieved after 12 iterations");
+        EXPECT_GE(stopped.change, convergenceCriterion);
+        EXPECT_LT(stopped.undampedChange, convergenceCriterion);
+        iterationLimit = 500;
+    }
+}
+
 TEST_F(MaximizerTest, FailureToImproveThatIsOnlyRoundingIsConvergence) {
     // The optimum is p = 1010, reached by the first step; the second
     // iteration's direction of 1e-4 is below the criterion (a change of
