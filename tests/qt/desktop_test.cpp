@@ -475,6 +475,11 @@ TEST_F(DesktopTest, ExitKeepsTheFramePlacementForTheNextRun) {
             typeLine("exit");
         QApplication::processEvents();
         EXPECT_FALSE(frame().isVisible());
+        // EXIT asked the application's event loop to end, which would end
+        // every later dialog's loop at once too: one loop runs and ends here,
+        // which clears that request.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
 
         // The next run reads the settings afresh.
         FramePlacement next;
