@@ -56,12 +56,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
 ui::qt::QtFrame* liveFrame = nullptr;
 ui::qt::QtUi* liveUi = nullptr; // the window layer of the running desktop
+DesktopSession* liveSession = nullptr;
 int exitRequested = -1; // the code EXIT asked for, -1 while none
 
 TBaseWindow* windowById(int id) {
@@ -259,6 +261,8 @@ void desktopExit(int code) {
     // and the event loop ends once it runs (EXIT may come from the start-up
     // program, before the loop has started).
     exitRequested = code;
+    // The frame ends as its close does: its placement is kept for the next run.
+    if (liveSession != nullptr) liveSession->keepPlacement();
     if (liveFrame != nullptr) liveFrame->closeWithoutAsking();
     QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
 }
@@ -317,6 +321,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
     ui_ = std::make_unique<ui::qt::QtUi>(frame_.get());
     ui::install(ui_.get());
     liveFrame = frame_.get();
+    liveSession = this;
     started_ = startEngine(executablePath, &problem_);
     // The settings object of the run, loaded at once; loading also gives the
     // frame its placement.
@@ -329,18 +334,8 @@ DesktopSession::DesktopSession(const char* executablePath) {
 
     ui::qt::FrameHandlers& handlers = frame_->handlers();
     handlers.command = frameCommand;
-    handlers.canClose = [this] {
-        if (engineBusy() || !frameCanClose()) return false;
-        // The placement is kept for the next run.
-        const QRect r = frame_->normalGeometry();
-        placement_.left = r.left();
-        placement_.top = r.top();
-        placement_.width = r.width();
-        placement_.height = r.height();
-        placement_.maximized = frame_->isMaximized();
-        if (quarixIni != nullptr) quarixIni->saveFramePlacement(placement_);
-        return true;
-    };
+    // Running work keeps the frame open against its close box.
+    handlers.canClose = [this] { return !engineBusy() && frameAgreesToClose(); };
     handlers.closeDocument = closeDocument;
     handlers.documentActivated = documentActivated;
     handlers.showView = showWindowView;
@@ -473,7 +468,24 @@ DesktopSession::DesktopSession(const char* executablePath) {
     setStatusLineText("Welcome to Quarix", true);
 }
 
+bool DesktopSession::frameAgreesToClose() {
+    if (!frameCanClose()) return false;
+    keepPlacement();
+    return true;
+}
+
+void DesktopSession::keepPlacement() {
+    const QRect r = frame_->normalGeometry();
+    placement_.left = r.left();
+    placement_.top = r.top();
+    placement_.width = r.width();
+    placement_.height = r.height();
+    placement_.maximized = frame_->isMaximized();
+    if (quarixIni != nullptr) quarixIni->saveFramePlacement(placement_);
+}
+
 DesktopSession::~DesktopSession() {
+    if (liveSession == this) liveSession = nullptr;
     programServices() = {};
     graphPictureServices().writePng = nullptr;
     installEdfDialog(nullptr);
@@ -513,7 +525,17 @@ void DesktopSession::show() {
 void DesktopSession::runStartupArguments(const std::vector<std::string>& arguments) {
     // Errors raised while the frame was being set up show now.
     reportError();
-    vstring line(startupLineOf(arguments).c_str());
+    // The file named first is the shell's: a relative name is taken from the
+    // folder the program was started in (as `quarix -b` takes it), not from
+    // the data folder, and a missing file is reported under that full name.
+    std::vector<std::string> words(arguments);
+    if (!words.empty() && !words.front().empty() && words.front().front() != '"' &&
+        !std::filesystem::path(words.front()).is_absolute()) {
+        std::error_code failed;
+        const std::filesystem::path here = std::filesystem::current_path(failed);
+        if (!failed) words.front() = (here / words.front()).lexically_normal().string();
+    }
+    vstring line(startupLineOf(words).c_str());
     if (line.length() == 0) return;
     vstring commandText = openCommandLineFile(line);
     // The first command's error goes to the status line: the frame is up

@@ -43,6 +43,13 @@ class DesktopSession {
     // The frame's placement as the settings hold it.
     const FramePlacement& placement() const { return placement_; }
 
+    // The frame's CanClose: every window agrees to close, and then the
+    // frame's placement is saved for the next run (keepPlacement). The
+    // frame's close box asks it; Exit and EXIT, once the windows agreed,
+    // keep the placement as they end the frame.
+    bool frameAgreesToClose();
+    void keepPlacement();
+
   private:
     std::unique_ptr<ui::qt::QtFrame> frame_;
     std::unique_ptr<TQuarixIni> settings_;

@@ -315,6 +315,11 @@ void asciiImportFields(Exchange& x) {
     x.state(1853, r.customDelimiter);
     x.state(1855, r.spaceDelimiter);
     x.state(1856, r.tabDelimiter);
+    // The file's first part, to read the layout from; it is shown, not edited.
+    if (x.toForm()) {
+        x.values().texts[1857] = r.preview.text();
+        x.values().readOnly.insert(1857);
+    }
 }
 
 void importExportFields(Exchange& x) {
@@ -330,6 +335,10 @@ void importExportFields(Exchange& x) {
     x.choice({{1804, WriteDelimiter::Tab}, {1805, WriteDelimiter::Space}, {1806, WriteDelimiter::Comma}},
              r.delimiter);
     x.choice({{1809, 1}, {1810, 2}, {1811, 0}}, r.dateMode);
+    if (x.toForm()) {
+        x.values().texts[1799] = r.seriesCaption.text();
+        x.values().texts[1793] = r.sampleCaption.text();
+    }
     // A READ writes nothing: the controls of writing are off.
     const std::string title = titleOfCurrent();
     const bool reading = title.size() >= 6 && title.compare(title.size() - 6, 6, "Import") == 0;

@@ -1,6 +1,7 @@
 // x12_sheet_form.cpp - moves the X12 sheet's record and the outlier date record in and out of their forms.
 #include "app/x12_sheet_form.h"
 
+#include "core/dialogs.h"
 #include "core/error_codes.h"
 #include "core/pending_error.h"
 #include "seasonal/x12_outlier_page.h"
@@ -169,11 +170,8 @@ int runDateForm(X12OutlierDate& record, bool x11Step, const X12OutlierSpan& span
 }
 
 void browseModelFile(X12DialogBuffer& b) {
-    std::string name = textOf(b.modelFileText);
-    int filterIndex = 0;
-    const int answer = ui::current().runOpenFileDialog(
-        809, "Text-ASCII(*.*)|*.*|Program(*.prg)|*.prg|", name, filterIndex);
-    if (answer == ui::IdOk && !name.empty()) putText(b.modelFileText, name);
+    const vstring name = showOpenFileDialog(809);
+    if (!name.empty()) putText(b.modelFileText, name.text());
 }
 
 } // namespace

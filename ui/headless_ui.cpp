@@ -212,22 +212,7 @@ void HeadlessUi::viewShown(int window, std::string_view caption, std::string_vie
     if (!t.empty()) writeLine(t);
 }
 
-int HeadlessUi::runFileDialog(int filterResource, std::string& name) {
-    (void)filterResource;
-    lastMessage_ = name;
-    Answer answer;
-    if (!takeAnswer(answer)) return IdCancel;
-    if (answer.hasText) name = answer.text;
-    return answer.button;
-}
 
-int HeadlessUi::runOpenFileDialog(int filterResource, std::string_view filters,
-                                  std::string& name, int& filterIndex) {
-    (void)filterResource;
-    (void)filters;
-    filterIndex = 0;
-    return runFileDialog(filterResource, name);
-}
 
 HeadlessUi& headless() {
     static HeadlessUi instance;

@@ -74,10 +74,6 @@ class HeadlessUi : public UserInterface {
     void dispatchMessage(const Message& message) override { dispatched_.push_back(message); }
     // A shown view prints its window's caption and then its text.
     void viewShown(int window, std::string_view caption, std::string_view text) override;
-    // Like a one-line edit: a queued edit answer gives the name and the button.
-    int runFileDialog(int filterResource, std::string& name) override;
-    int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
-                          int& filterIndex) override;
 
     // Button strips are kept by window; editors are in-memory texts with
     // the caret at the end.

@@ -382,25 +382,6 @@ class UserInterface {
     // The widget of a table pane in the window (null client: the window's
     // text pane again); null when the layer has none (headless).
     virtual TableViewHost* attachTableView(int, TableViewClient*) { return nullptr; }
-    // The save-file dialog with the file types of a string resource: the
-    // name comes in as the proposal and goes out as chosen; returns the
-    // button pressed (OK 1, Cancel 2).
-    virtual int runFileDialog(int filterResource, std::string& name) {
-        (void)filterResource;
-        (void)name;
-        return runDialog("FileSave");
-    }
-    // The open-file dialog with the file types of a string resource (their
-    // text as `filters`): the name goes out as chosen, and filterIndex (from
-    // 0) says which file type was selected; returns the button pressed.
-    virtual int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
-                                  int& filterIndex) {
-        (void)filterResource;
-        (void)filters;
-        (void)name;
-        (void)filterIndex;
-        return runDialog("FileOpen");
-    }
 
     // ---- Button strips and text panes ----
     // The interface font as button strips measure it: the width of a text,

@@ -256,6 +256,16 @@ void CommandInterpreter::execCLOSE() {
 
 // ---- READ and WRITE ----
 
+namespace {
+
+// A read makes and fills series: the windows of the workfile show them at
+// once, the workfile list first, also when the read came from a menu.
+void refreshAfterRead() {
+    if (TBaseWindow* window = currentWorkfileWindow()) TBaseWindow::refreshViews(window);
+}
+
+} // namespace
+
 void CommandInterpreter::execREADWRITE(int write) {
     if (errorPending() || requireWorkfile() != 0) return;
     // The series named after the file name are gathered in a temporary
@@ -264,7 +274,10 @@ void CommandInterpreter::execREADWRITE(int write) {
     series_list group(30);
     const vstring typed(rawArgs.text());
     group.readWriteFile(write, typed, options, MaxOptions);
-    if (!write && !errorPending()) group.markMembersModified();
+    if (!write && !errorPending()) {
+        group.markMembersModified();
+        refreshAfterRead();
+    }
 }
 
 bool runReadWriteProcedure(nobject& object, const vstring& procedureWord, const vstring* options,
@@ -294,6 +307,7 @@ bool runReadWriteProcedure(nobject& object, const vstring& procedureWord, const 
             list->markMembersModified();
         else
             target->markModified();
+        refreshAfterRead();
     }
     return true;
 }

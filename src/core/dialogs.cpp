@@ -3,6 +3,7 @@
 // The question resources are data: caption and buttons per resource name, in
 // the order the box shows them. The window layer draws the box from them.
 #include "core/dialogs.h"
+#include "core/file_dialog.h"
 
 #include "core/pending_error.h"
 #include "core/shell_services.h"
@@ -261,18 +262,9 @@ vstring filterPattern(const char* filters, int index) {
 }
 
 vstring showOpenFileDialog(int filterResource, vstring* chosenPattern) {
-    if (chosenPattern != nullptr) chosenPattern->clear();
-    if (errorPending()) return vstring();
-    const char* filters = fileFilterText(filterResource);
-    std::string name;
-    int filterIndex = 0;
-    int answer;
-    {
-        WorkfileFocusPreserver hold;
-        answer = ui::current().runOpenFileDialog(filterResource, filters, name, filterIndex);
-    }
-    updateFrameWindow();
-    if (answer != ui::IdOk || name.empty()) return vstring();
-    if (chosenPattern != nullptr) *chosenPattern = filterPattern(filters, filterIndex);
-    return vstring(name.c_str());
+    // The common dialog, from the data folder; the name comes back bare.
+    vstring extension;
+    vstring name = showFileDialog(extension, filterResource, true, nullptr, false, chosenPattern);
+    name.unquote();
+    return name;
 }

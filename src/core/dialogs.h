@@ -140,8 +140,9 @@ const char* fileFilterText(int resource);
 // The pattern of the index-th pair (from 0) of a filter text; "" past the end.
 vstring filterPattern(const char* filters, int index);
 
-// Asks for a file to open with the file types of the resource. The chosen
-// name as the user gave it, empty when the dialog was cancelled; the pattern
+// Asks for a file to open with the file types of the resource, starting in
+// the data folder (showFileDialog). The chosen name without quotes, empty
+// when the dialog was cancelled; the pattern
 // of the file type the user selected goes to `chosenPattern` when given.
 // The current workfile does not switch while the dialog is up.
 vstring showOpenFileDialog(int filterResource, vstring* chosenPattern = nullptr);

@@ -49,7 +49,7 @@ void applyDefaultExtension(std::string& name, std::string_view pattern, bool ope
         const std::string own = upperCased(extensionOf(name));
         const std::string chosen = (own == ".WK3" || own == ".WKS") ? own : ".WK1";
         defaultExtension = vstring(chosen.c_str());
-        if (own != chosen) name += chosen;
+        if (own != chosen) name += lowerCased(chosen);
         return;
     }
     if (extension.empty() || extension.back() == '*') {
@@ -62,7 +62,9 @@ void applyDefaultExtension(std::string& name, std::string_view pattern, bool ope
         return;
     }
     defaultExtension = vstring(extension.c_str());
-    if (own != extension) name += extension;
+    // Appended in lower case, as SAVE appends ".wf1": the file system keeps
+    // the case, and ".WF1" would name another file than the one SAVE makes.
+    if (own != extension) name += lowerCased(extension);
 }
 
 } // namespace
@@ -89,7 +91,8 @@ vstring finishFileDialogAnswer(const std::vector<std::string>& paths, std::strin
 }
 
 vstring showFileDialog(vstring& defaultExtension, int filterResource, bool open,
-                       const vstring* suggested, bool multiple) {
+                       const vstring* suggested, bool multiple, vstring* chosenPattern) {
+    if (chosenPattern != nullptr) chosenPattern->clear();
     if (errorPending()) return vstring();
     std::string startFolder(currentDataFolder().text());
     std::string name;
@@ -123,6 +126,7 @@ vstring showFileDialog(vstring& defaultExtension, int filterResource, bool open,
     if (button != ui::IdOk || answer.paths.empty()) return vstring();
     updateDefaultDirectory = answer.updateFolder;
     const vstring pattern = filterPattern(filters.c_str(), answer.filterIndex);
+    if (chosenPattern != nullptr) *chosenPattern = pattern;
     vstring folder;
     vstring result = finishFileDialogAnswer(answer.paths, pattern.text(), open, multiple,
                                             defaultExtension, folder);

@@ -27,7 +27,7 @@ extern bool updateDefaultDirectory;
 // name the default extension follows the pattern of the chosen file type:
 // "*.*?" in an Open dialog gives "macw"; "*.wk?" keeps ".WK3" or ".WKS" and
 // otherwise appends ".WK1"; an extension ending in "*" gives none; any other
-// is appended (upper case) unless the name already ends in .PRG, .WF1, .WF
+// is appended (in lower case) unless the name already ends in .PRG, .WF1, .WF
 // or .TXT, whose extension is then the default one. A pattern of several
 // masks leaves `defaultExtension` as it was. `folder` receives the chosen
 // folder.
@@ -36,9 +36,10 @@ vstring finishFileDialogAnswer(const std::vector<std::string>& paths, std::strin
                                vstring& folder);
 
 // Runs the dialog: open (true) or save as, the filter resource, a suggested
-// name or none, multiple selection. The chosen text, empty when cancelled.
+// name or none, multiple selection. The chosen text, empty when cancelled;
+// `chosenPattern`, when given, receives the pattern of the chosen file type.
 vstring showFileDialog(vstring& defaultExtension, int filterResource, bool open,
-                       const vstring* suggested, bool multiple);
+                       const vstring* suggested, bool multiple, vstring* chosenPattern = nullptr);
 // The same without the default extension.
 vstring showFileDialogText(int filterResource, bool open, const vstring* suggested, bool multiple);
 // Opening with multiple selection, no suggestion.

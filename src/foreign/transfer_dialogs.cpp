@@ -127,6 +127,7 @@ AsciiImportDialog::AsciiImportDialog(int objectType, const FileInfo& info)
     r.skipRows = numberText(a.skipRows);
     r.nameLines = numberText(info.nameLines);
     r.currencyChars = vstring(a.currencyChars.c_str());
+    r.preview = vstring(a.preview.c_str());
 }
 
 int AsciiImportDialog::execute() {
@@ -187,6 +188,8 @@ ImportExportDialog::ImportExportDialog(int objectType, const FileInfo& info)
     r.argumentText = dialogCase(info.argumentText.substr(0, 2047));
     r.sampleText = startingSample(info, info.isWrite == 0);
     if (info.isWrite) {
+        r.seriesCaption = vstring(" &Series to write");
+        r.sampleCaption = vstring(" S&ample to export");
         r.writeDates = info.writeDates != 0;
         r.writeNames = info.nameLines != 0;
         if (!info.isSpreadsheet)

@@ -45,6 +45,7 @@ struct AsciiImportTransfer {
     int customDelimiter = 0; // 1853
     int spaceDelimiter = 0;  // 1855
     int tabDelimiter = 0;    // 1856
+    vstring preview;         // 1857: the first part of the file, shown only
 };
 extern AsciiImportTransfer asciiImportTransfer;
 
@@ -63,6 +64,10 @@ struct ImportExportTransfer {
     int writeNames = 0;      // 1803 (WRITE)
     WriteDelimiter delimiter = WriteDelimiter::Tab;
     int dateMode = 0; // radios 1809 (1), 1810 (2), 1811 (0)
+    // The frames' captions of the names and the sample (1799, 1793); empty
+    // keeps the template's, which are the import's.
+    vstring seriesCaption;
+    vstring sampleCaption;
 };
 extern ImportExportTransfer importExportTransfer;
 

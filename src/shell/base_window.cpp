@@ -15,6 +15,7 @@
 #include "shell/holder_window.h"
 
 #include "core/engine_services.h"
+#include "core/file_dialog.h"
 #include "core/session.h"
 #include "core/file_names.h"
 #include "core/names.h"
@@ -319,9 +320,12 @@ bool TBaseWindow::saveFile() {
 
 bool TBaseWindow::askFileName(int filterResource, vstring& name) {
     if (errorPending()) return false;
-    std::string text(name.text());
-    const int answer = ui::current().runFileDialog(filterResource, text);
-    if (answer != ui::IdOk || text.empty()) return false;
+    const vstring suggested(name);
+    vstring chosen = showFileDialogText(filterResource, false, name.empty() ? nullptr : &suggested,
+                                        false);
+    chosen.unquote();
+    std::string text(chosen.text());
+    if (text.empty()) return false;
     // A name picked under the old Macintosh file type comes back with the
     // type's four letters appended.
     if (text.size() >= 4 && caseOf(text.c_str() + text.size() - 4, false) == "macw")
@@ -340,8 +344,10 @@ bool TBaseWindow::saveToFile(const vstring& name, int filterResource) {
         if (!askFileName(filterResource, chosen)) return false;
         setTitleName(chosen);
     }
-    if (!errorPending() && confirmOverwrite(titleName())) return saveFile();
-    // The reason, if any, stays pending for the caller to report.
+    if (!errorPending() && confirmOverwrite(titleName()) && saveFile()) return true;
+    // A refused or failed save leaves the window under its old name (and
+    // caption): the next Save must not aim at a file that was never
+    // written. The reason, if any, stays pending for the caller to report.
     {
         GlobalErrorHolder hold;
         setTitleName(oldName);

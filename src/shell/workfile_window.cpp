@@ -209,7 +209,20 @@ bool TWFWindow::save() {
 }
 
 bool TWFWindow::saveAs(const vstring& name) {
-    return saveToFile(name, WorkfileFilterResource);
+    // The new file name renames the workfile before it is written (the file
+    // holds the name); a save that fails gives the old name back, the window
+    // its old title being restored by saveToFile.
+    const vstring oldName(owned_ != nullptr ? vstring(owned_->nameText()) : vstring());
+    if (saveToFile(name, WorkfileFilterResource)) return true;
+    if (owned_ != nullptr && compareText(owned_->nameText(), oldName.text()) != 0) {
+        GlobalErrorHolder hold;
+        owned_->rename(oldName, 0, 1);
+        clearError();
+        updateCaption();
+        TBaseWindow::refreshAllViews(this);
+        redrawStatusLine(false);
+    }
+    return false;
 }
 
 bool TWFWindow::saveFile() {

@@ -163,7 +163,7 @@ TEST_F(FileCommandsTest, OpenWithoutANameAsksTheUser) {
     EXPECT_EQ(run("open"), "");
     EXPECT_EQ(run("open(t)"), "");
     EXPECT_EQ(WorkfileList::count(), 0);
-    ui_.queueEditAnswer(ui::IdOk, (data_ / "asked.wf1").string());
+    ui_.queueFileAnswer({(data_ / "asked.wf1").string()}, 0);
     run("open");
     ASSERT_EQ(WorkfileList::count(), 1);
     EXPECT_EQ(run("show x"), "Scalar X = 0.5\n");

@@ -173,13 +173,13 @@ TEST_F(ProgramWindowTest, EncryptOpensAnEncryptedCopyThatRefusesToPrint) {
     // Saved, it is the encrypted form; read back, the same text.
     ui_.queueFileAnswer({(dir_ / "SEALED").string()}, 0);
     ASSERT_TRUE(copy->saveAs(vstring())) << pendingErrorCode();
-    // Program files first; the program type's extension is appended.
+    // Program files first; the program type's extension is appended (in lower case).
     EXPECT_EQ(ui_.lastFileFilters(), "Program(*.prg)|*.prg|Text-ASCII(*.*)|*.*|");
-    const std::string sealed = bytesOf(dir_ / "SEALED.PRG");
+    const std::string sealed = bytesOf(dir_ / "SEALED.prg");
     EXPECT_EQ(sealed.size(), 8u + 12u);
     EXPECT_EQ(sealed.find("genr"), std::string::npos);
     Program back;
-    ASSERT_TRUE(back.loadFile(vstring((dir_ / "SEALED.PRG").c_str())));
+    ASSERT_TRUE(back.loadFile(vstring((dir_ / "SEALED.prg").c_str())));
     EXPECT_TRUE(back.isEncrypted());
     EXPECT_EQ(back.text(), "genr y = 2\r\n");
     // The first window's file stays plain.
@@ -187,7 +187,7 @@ TEST_F(ProgramWindowTest, EncryptOpensAnEncryptedCopyThatRefusesToPrint) {
 
     // Opened in a window, the encrypted file shows only the placeholder
     // and keeps its real text for running and saving.
-    TProgramWindow* reopened = openProgramWindow(vstring((dir_ / "SEALED.PRG").c_str()));
+    TProgramWindow* reopened = openProgramWindow(vstring((dir_ / "SEALED.prg").c_str()));
     ASSERT_NE(reopened, nullptr) << pendingErrorCode();
     EXPECT_EQ(ui_.editorText(reopened->windowId()), "Encrypted program\r\n");
     EXPECT_TRUE(reopened->program()->isEncrypted());

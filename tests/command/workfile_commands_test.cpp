@@ -583,10 +583,10 @@ TEST_F(WorkfileCommandsTest, LoadWithoutANameAsks) {
     closeAll();
     EXPECT_EQ(run("load"), "");
     EXPECT_EQ(WorkfileList::count(), 0);
-    ui_.queueEditAnswer(ui::IdOk, "");
+    ui_.queueFileAnswer({}, 0);
     EXPECT_EQ(run("load"), "");
     EXPECT_EQ(WorkfileList::count(), 0);
-    ui_.queueEditAnswer(ui::IdOk, "asked.wf1");
+    ui_.queueFileAnswer({std::string(currentDataFolder().text()) + "/asked.wf1"}, 0);
     run("load");
     ASSERT_EQ(WorkfileList::count(), 1);
     EXPECT_STREQ(currentWorkfile()->nameText(), "ASKED");

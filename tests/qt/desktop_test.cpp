@@ -10,6 +10,7 @@
 #include "core/file_names.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
+#include "core/settings.h"
 #include "core/shell_services.h"
 #include "core/text_object.h"
 #include "database/database_object.h"
@@ -22,6 +23,7 @@
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -403,6 +406,97 @@ TEST_F(DesktopTest, ScreenshotOfTheFrameWithAWorkfileAndAnObjectWindow) {
         for (int x = 0; x < back.width(); x += 7)
             colours.insert(back.pixel(x, y));
     EXPECT_GT(colours.size(), 8);
+}
+
+// A file named on the command line with a relative name is the shell's: it
+// is taken from the folder the program started in, as `quarix -b` takes
+// it, and a missing one is reported under that full name.
+TEST_F(DesktopTest, AStartUpFileNamedRelativelyIsTakenFromTheStartingFolder) {
+    const auto shell = scratchFolder() / "shell";
+    std::filesystem::create_directories(shell / "sub");
+    { std::ofstream(shell / "sub" / "p.prg") << "workfile fromshell a 1990 1995\nscalar z = {%0} * 2\n"; }
+    struct FolderGuard {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~FolderGuard() { std::filesystem::current_path(before); }
+    } guard;
+    std::filesystem::current_path(shell);
+    session().runStartupArguments({"sub/p.prg", "3"});
+    EXPECT_EQ(withoutPaths(documentTitles()), QStringList({"Workfile: FROMSHELL"}));
+    typeLine("show z");
+    EXPECT_EQ(statusMessage(), "Scalar Z = 6");
+
+    closeEverything();
+    clearStatusLine();
+    session().runStartupArguments({"sub/none.prg"});
+    const QString missing = QString::fromStdString((shell / "sub" / "none.prg").string());
+    EXPECT_TRUE(statusMessage().contains(missing)) << statusMessage().toStdString();
+}
+
+// File > Open starts in the data folder, whatever the process's folder is.
+TEST_F(DesktopTest, FileOpenStartsInTheDataFolder) {
+    QString shownFolder;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        shownFolder = dialog->directory().absolutePath();
+        QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+    });
+    driver.start(20);
+    constexpr int OpenCommand = 24332;
+    frame().handlers().command(OpenCommand);
+    driver.stop();
+    const std::filesystem::path data(currentDataFolder().text());
+    ASSERT_FALSE(shownFolder.isEmpty());
+    EXPECT_TRUE(std::filesystem::equivalent(shownFolder.toStdString(), data))
+        << shownFolder.toStdString() << " is not " << data;
+    EXPECT_FALSE(std::filesystem::equivalent(std::filesystem::current_path(), data));
+}
+
+// Exit, from the menu or as EXIT, ends the frame as its close does: the
+// placement it had is what the next run's settings give.
+TEST_F(DesktopTest, ExitKeepsTheFramePlacementForTheNextRun) {
+    const bool wasMaximized = frame().isMaximized();
+    struct Case {
+        const char* how;
+        QRect where;
+    };
+    const Case cases[] = {{"the EXIT command", QRect(40, 50, 700, 520)},
+                          {"File > Exit", QRect(60, 30, 760, 560)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        frame().showNormal();
+        frame().setGeometry(c.where);
+        QApplication::processEvents();
+        ASSERT_EQ(frame().normalGeometry(), c.where);
+        if (std::string(c.how) == "File > Exit")
+            frame().handlers().command(24310);
+        else
+            typeLine("exit");
+        QApplication::processEvents();
+        EXPECT_FALSE(frame().isVisible());
+        // EXIT asked the application's event loop to end, which would end
+        // every later dialog's loop at once too: one loop runs and ends here,
+        // which clears that request.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+
+        // The next run reads the settings afresh.
+        FramePlacement next;
+        FramePlacement* live = mainFramePlacement;
+        mainFramePlacement = &next;
+        {
+            TQuarixIni settings;
+            settings.load();
+        }
+        mainFramePlacement = live;
+        EXPECT_EQ(QRect(next.left, next.top, next.width, next.height), c.where);
+        EXPECT_FALSE(next.maximized);
+        frame().show();
+        QApplication::processEvents();
+    }
+    if (wasMaximized) frame().showMaximized();
+    QApplication::processEvents();
 }
 
 } // namespace

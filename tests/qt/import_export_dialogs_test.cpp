@@ -8,18 +8,22 @@
 // import_text_dialog.png).
 #include "tests/qt/desktop_fixture.h"
 
+#include "shell/workfile_window.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int ReadMenuCommand = 790;
+constexpr int WriteMenuCommand = 792;
+constexpr int PreviewEdit = 1857;
 constexpr int DataCellEdit = 1797;
 constexpr int SeriesEdit = 1811;
 
@@ -66,6 +72,19 @@ class ImportDialogsTest : public DesktopTest {
                                 : nullptr;
         if (s == nullptr) return {};
         return std::vector<double>(s->values(), s->values() + s->length());
+    }
+
+    // The names the workfile window's list shows, in its order.
+    static std::vector<std::string> listed() {
+        std::vector<std::string> names;
+        auto* window = dynamic_cast<TWFWindow*>(WorkfileList::windowOf(currentWorkfile()));
+        TWFWindowSub* pane = window != nullptr ? window->wfPane() : nullptr;
+        if (pane == nullptr) return names;
+        const int n = pane->itemCount();
+        pane->seekItem(0);
+        for (int i = 0; i < n; ++i)
+            if (const nobject* item = pane->nextItem()) names.emplace_back(item->nameText());
+        return names;
     }
 
     fs::path folder_;
@@ -148,6 +167,73 @@ TEST_F(ImportDialogsTest, TextWithThreeSeriesAndAHeaderLineTakesTheNamesFromTheF
     EXPECT_EQ(values("ALPHA"), (std::vector<double>{1, 4}));
     EXPECT_EQ(values("BETA"), (std::vector<double>{2, 5}));
     EXPECT_EQ(values("GAMMA"), (std::vector<double>{3, 6}));
+}
+
+// The text import dialog fits a screen 768 pixels high, with the file's
+// first part shown (not editable) to read its layout from; once the read
+// is done the workfile window lists the new series without another command.
+TEST_F(ImportDialogsTest, TextImportDialogFitsTheScreenShowsTheFileAndTheListTakesTheSeries) {
+    typeLine("create u 2");
+    const fs::path file = folder_ / "data.txt";
+    std::ofstream(file, std::ios::binary) << "alpha beta gamma\n1 2 3\n4 5 6\n";
+    QuestionAnswerer answerer;
+    QString firstLine;
+    bool readOnly = false;
+    int wantedHeight = 0;
+    answerer.answerForm(
+        [&](QDialog& d) {
+            auto* preview = control<QPlainTextEdit>(d, PreviewEdit);
+            ASSERT_NE(preview, nullptr);
+            firstLine = preview->toPlainText().section('\n', 0, 0);
+            readOnly = preview->isReadOnly();
+            wantedHeight = std::max(d.sizeHint().height(), d.height());
+            control<QLineEdit>(d, SeriesEdit)->setText("3");
+        },
+        ui::IdOk);
+    importFrom(file);
+    EXPECT_EQ(answerer.pending(), 0);
+    EXPECT_EQ(firstLine, "alpha beta gamma");
+    EXPECT_TRUE(readOnly);
+    // Room is left for the title bar and the frame.
+    EXPECT_LE(wantedHeight, 768 - 48);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ALPHA", "BETA", "C", "GAMMA", "RESID"}));
+}
+
+// The frames of the series names and the sample say what the dialog is
+// for: an import keeps the template's captions, an export has its own.
+TEST_F(ImportDialogsTest, ExportDialogCaptionsItsSeriesAndSampleFrames) {
+    typeLine("create u 2");
+    typeLine("series x = 1");
+    std::ofstream(folder_ / "sheet.wk1", std::ios::binary) << worksheet();
+    struct Case {
+        int command;
+        const char* file;
+        const char* series;
+        const char* sample;
+    };
+    const Case cases[] = {
+        {ReadMenuCommand, "sheet.wk1", "&Names for series or number if named in file",
+         "Sa&mple to import"},
+        {WriteMenuCommand, "out.txt", " &Series to write", " S&ample to export"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QuestionAnswerer answerer;
+        QString series;
+        QString sample;
+        answerer.answerForm(
+            [&](QDialog& d) {
+                if (auto* box = control<QGroupBox>(d, 1799)) series = box->title();
+                if (auto* box = control<QGroupBox>(d, 1793)) sample = box->title();
+            },
+            ui::IdCancel);
+        withFileChosen(QString::fromStdString((folder_ / c.file).string()),
+                       [this, &c] { frame().handlers().command(c.command); });
+        EXPECT_EQ(answerer.pending(), 0);
+        EXPECT_EQ(series, c.series);
+        EXPECT_EQ(sample, c.sample);
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "out.txt"));
 }
 
 } // namespace

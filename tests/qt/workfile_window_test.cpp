@@ -7,6 +7,8 @@
 // (workfile_window.png) for a person to look at.
 #include "tests/qt/desktop_fixture.h"
 
+#include "core/file_names.h"
+#include "core/pending_error.h"
 #include "shell/workfile_window.h"
 #include "table/table.h"
 #include "ui/qt/table_view_widget.h"
@@ -21,7 +23,9 @@
 #include <QProcess>
 #include <QDialog>
 #include <QImage>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -396,6 +400,73 @@ TEST_F(WorkfileWindowTest, ViewLabelShowsTheLabelViewAndTheDirectoryComesBack) {
     EXPECT_EQ(shown->pane()->view(), currentWorkfile());
     EXPECT_NE(workfileViewItem(frame(), "&Print Selected"), nullptr);
     EXPECT_TRUE(sub->grab().toImage().save(QString(QUARIX_SCREENSHOT_DIR "/workfile_list_again.png")));
+}
+
+// Save As through the file dialog: a bare name typed into the dialog lands
+// in the data folder, where the dialog starts, with ".wf1" appended as SAVE
+// appends it; caption and workfile take the new name. A second Save As into
+// a folder where no file can be made reports the error and renames
+// nothing: the window keeps study.wf1, and Exit asks about that name.
+TEST_F(WorkfileWindowTest, SaveAsNamesTheFileInTheDataFolderAndAFailedOneRenamesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dataFolder(currentDataFolder().text());
+    fs::remove(dataFolder / "study.wf1");
+    typeLine("workfile first a 2000 2003");
+    typeLine("series x = @trend");
+    ASSERT_NE(window(), nullptr);
+    // Save As, the name typed into the dialog's field as a user types it:
+    // the file the dialog proposes (the window's file) is no longer chosen.
+    QString startFolder;
+    auto saveAs = [&](const QString& typed) {
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* list = dialog->findChild<QListView*>("listView");
+            if (name == nullptr || list == nullptr) return;
+            startFolder = dialog->directory().absolutePath();
+            list->clearSelection();
+            name->setText(typed);
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); }, Qt::QueuedConnection);
+        });
+        driver.start(20);
+        frame().handlers().command(24334);
+        driver.stop();
+        QApplication::processEvents();
+    };
+    saveAs("study");
+    EXPECT_TRUE(fs::equivalent(startFolder.toStdString(), dataFolder)) << startFolder.toStdString();
+    const fs::path saved = dataFolder / "study.wf1";
+    EXPECT_TRUE(fs::exists(saved)) << saved;
+    EXPECT_STREQ(currentWorkfile()->nameText(), "STUDY");
+    const QString caption = QString("Workfile: STUDY - (%1)").arg(QString::fromStdString(saved.string()));
+    EXPECT_EQ(documentTitles(), QStringList({caption}));
+
+    // /proc takes no new file, whoever runs the test. The error goes to the
+    // status line.
+    const int savedBox = errorBoxSetting;
+    errorBoxSetting = 0;
+    saveAs("/proc/study2");
+    errorBoxSetting = savedBox;
+    EXPECT_TRUE(statusMessage().contains("/proc/study2.wf1")) << statusMessage().toStdString();
+    EXPECT_FALSE(fs::exists("/proc/study2.wf1"));
+    EXPECT_STREQ(currentWorkfile()->nameText(), "STUDY");
+    EXPECT_EQ(documentTitles(), QStringList({caption}));
+    EXPECT_STREQ(window()->titleName().text(), saved.string().c_str());
+
+    typeLine("series y = 1");
+    QuestionAnswerer answers;
+    answers.pressButton(ui::IdNo);
+    EXPECT_TRUE(frame().close());
+    QApplication::processEvents();
+    ASSERT_EQ(answers.asked().size(), 1);
+    EXPECT_TRUE(answers.asked()[0].contains(QString::fromStdString(saved.string())))
+        << answers.asked()[0].toStdString();
+    EXPECT_EQ(WorkfileList::count(), 0);
+    frame().show();
+    QApplication::processEvents();
 }
 
 } // namespace

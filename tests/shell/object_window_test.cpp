@@ -344,7 +344,8 @@ TEST_F(ObjectWindowTest, ANameChosenWithTheOldMacintoshTypeLosesIt) {
     workfile* wf = openWorkfile();
     TBaseWindow* window = WorkfileList::windowOf(wf);
     const std::string path = (dir_ / "data.wf1").string();
-    ui_.queueEditAnswer(ui::IdOk, path + "macw");
+    // The third file type, old Macintosh workfiles.
+    ui_.queueFileAnswer({path + "macw"}, 2);
     EXPECT_TRUE(window->save()) << pendingErrorCode();
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(std::string(window->titleName().text()), path);

@@ -158,10 +158,11 @@ TEST_F(TextWindowTest, SaveAsOffersTextFilesFirst) {
     EXPECT_FALSE(ui_.lastFileRequest().open);
     // Any file: the name as chosen.
     EXPECT_EQ(bytesOf(dir_ / "out"), "x\r\n\r\n");
-    // Under the program type a name gets ".PRG".
+    // Under the program type a name gets ".prg", in lower case as SAVE
+    // appends its extensions.
     ui_.queueFileAnswer({(dir_ / "second").string()}, 1);
     EXPECT_TRUE(window->saveAs(vstring()));
-    EXPECT_TRUE(fs::exists(dir_ / "second.PRG"));
+    EXPECT_TRUE(fs::exists(dir_ / "second.prg"));
 }
 
 TEST_F(TextWindowTest, WindowShowsItsStripUnlessTheSettingIsOff) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +41,7 @@ constexpr TemplateRow TemplateRows[] = {
 #define DIALOG_DONE() {TemplateRow::Done, {}, "", ""},
 #define GROUP(id, text) {TemplateRow::Control, {FormControlKind::Group, id, text, 0}, "", ""},
 #define END_GROUP() {TemplateRow::Control, {FormControlKind::EndGroup, 0, "", 0}, "", ""},
+#define COLUMN() {TemplateRow::Control, {FormControlKind::Column, 0, "", 0}, "", ""},
 #define LABEL(id, text) {TemplateRow::Control, {FormControlKind::Label, id, text, 0}, "", ""},
 #define EDIT(id, text, limit)                                                                      \
     {TemplateRow::Control, {FormControlKind::Edit, id, text, limit}, "", ""},
@@ -58,6 +60,7 @@ constexpr TemplateRow TemplateRows[] = {
 #undef DIALOG_DONE
 #undef GROUP
 #undef END_GROUP
+#undef COLUMN
 #undef LABEL
 #undef EDIT
 #undef PASSWORD
@@ -142,7 +145,18 @@ class Form {
 
     QVBoxLayout* build(bool notifies) {
         auto* top = new QVBoxLayout(&host_);
-        QVBoxLayout* current = top;
+        // A template that breaks into columns lays them side by side; the
+        // rows of each column go into its own vertical layout.
+        QVBoxLayout* column = top;
+        QHBoxLayout* columns = nullptr;
+        for (const FormControl& c : tmpl_.controls)
+            if (c.kind == FormControlKind::Column && columns == nullptr) {
+                columns = new QHBoxLayout;
+                top->addLayout(columns);
+                column = new QVBoxLayout;
+                columns->addLayout(column);
+            }
+        QVBoxLayout* current = column;
         QLabel* pendingLabel = nullptr; // a label that captions the next edit
         for (const FormControl& c : tmpl_.controls) {
             const QString text = fromEngine(c.text);
@@ -152,12 +166,18 @@ class Form {
                 auto* box = new QGroupBox(text, &host_);
                 box->setObjectName(name);
                 groups_[c.id] = box;
-                top->addWidget(box);
+                column->addWidget(box);
                 current = new QVBoxLayout(box);
                 break;
             }
             case FormControlKind::EndGroup:
-                current = top;
+                current = column;
+                break;
+            case FormControlKind::Column:
+                column->addStretch(1);
+                column = new QVBoxLayout;
+                columns->addLayout(column);
+                current = column;
                 break;
             case FormControlKind::Label: {
                 auto* label = new QLabel(text, &host_);
@@ -278,8 +298,15 @@ class Form {
                 box->setTitle(fromEngine(it->second));
         for (auto& [id, edit] : edits_)
             edit->setText(fromEngine(values.text(id)));
-        for (auto& [id, memo] : memos_)
+        for (auto& [id, edit] : edits_)
+            edit->setReadOnly(values.readOnly.count(id) != 0);
+        for (auto& [id, memo] : memos_) {
             memo.edit->setPlainText(memoTextOf(values.text(id)));
+            const bool readOnly = values.readOnly.count(id) != 0;
+            memo.edit->setReadOnly(readOnly);
+            // Shown text (a file's first lines) keeps its columns.
+            if (readOnly) memo.edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
         // A list's choices are the record's items for it; its state is the choice.
         for (auto& [id, list] : lists_) {
             QStringList items;

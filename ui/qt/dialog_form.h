@@ -30,7 +30,19 @@
 
 namespace ui::qt {
 
-enum class FormControlKind { Group, EndGroup, Label, Edit, Memo, Check, Radio, Push, Combo, ListBox };
+enum class FormControlKind {
+    Group,
+    EndGroup,
+    Column,
+    Label,
+    Edit,
+    Memo,
+    Check,
+    Radio,
+    Push,
+    Combo,
+    ListBox
+};
 
 struct FormControl {
     FormControlKind kind;
@@ -59,6 +71,7 @@ struct FormValues {
     std::map<int, int> states;
     std::set<int> disabled; // controls shown greyed
     std::set<int> hidden;   // controls (and group boxes with what they hold) not shown
+    std::set<int> readOnly; // edits whose text is shown, not edited
     // The items of a drop-down list; its selection is its state.
     std::map<int, std::vector<std::string>> items;
     int close = 0;          // set by a listener: 1 presses OK, 2 Cancel

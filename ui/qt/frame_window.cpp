@@ -494,8 +494,10 @@ void QtFrame::prepareQuickMenu() {
 }
 
 void QtFrame::closeWithoutAsking() {
+    // For this close only: a frame shown again asks again.
     closeAsked_ = true;
     close();
+    closeAsked_ = false;
 }
 
 void QtFrame::closeEvent(QCloseEvent* event) {

@@ -478,29 +478,7 @@ void QtUi::viewRefreshed(int id) {
     window->setViewText(fromEngine(viewText_(id)));
 }
 
-int QtUi::runFileDialog(int filterResource, std::string& name) {
-    (void)filterResource;
-    const QString chosen =
-        QFileDialog::getSaveFileName(dialogParent(), "Save As", fromEngine(name), "All files (*)",
-                                     nullptr, QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return IdCancel;
-    name = toEngine(chosen);
-    return IdOk;
-}
 
-int QtUi::runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
-                            int& filterIndex) {
-    (void)filterResource;
-    const QString qtFilters = qtFileFilters(filters);
-    QString selected;
-    const QString chosen =
-        QFileDialog::getOpenFileName(dialogParent(), "Open", fromEngine(name), qtFilters, &selected,
-                                     QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return IdCancel;
-    name = toEngine(chosen);
-    filterIndex = std::max<int>(0, static_cast<int>(qtFilters.split(";;").indexOf(selected)));
-    return IdOk;
-}
 
 // ---------------------------------------------------------------------------
 // Button strips and editors

@@ -105,9 +105,6 @@ class QtUi : public QObject, public UserInterface {
     PrintJob* beginPrintJob(const PrintJobRequest& request) override;
     bool endPrintJob(PrintJob* job) override;
     std::vector<std::string> printerNames() override;
-    int runFileDialog(int filterResource, std::string& name) override;
-    int runOpenFileDialog(int filterResource, std::string_view filters, std::string& name,
-                          int& filterIndex) override;
     // Button strips measure the application font.
     int interfaceTextWidth(std::string_view text) override;
     int interfaceDigitWidth() override;
