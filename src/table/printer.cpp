@@ -1,6 +1,7 @@
 // printer.cpp - printing tables on pages through the window layer's print job.
 #include "table/printer.h"
 
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "table/table.h"
@@ -40,6 +41,56 @@ void writePrinterSettings(const PrinterSettings& s) {
     quarixIni->writeInt(SectionPrinters, KeyTextOrientation, s.landscapeText ? 1 : 0);
     quarixIni->writeInt(SectionPrinters, KeyGraphOrientation, s.landscapeGraph ? 1 : 0);
     quarixIni->writeInt(SectionPrinters, KeyScalePercent, s.scalePercent);
+}
+
+bool printsOnPages() {
+    ui::UserInterface& layer = ui::current();
+    if (layer.printsPages()) return true;
+    if (!layer.printsPagesOnRequest() || quarixIni == nullptr) return false;
+    vstring printer;
+    quarixIni->readString(SectionPrinters, KeyPrinter, printer);
+    return !printer.empty() && std::string(printer.text()) != "none";
+}
+
+ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSettings& settings) {
+    settings = readPrinterSettings();
+    ui::PrintJobRequest request;
+    request.documentName = printDocumentName(title);
+    request.printer = settings.printer;
+    request.landscape = graph ? settings.landscapeGraph : settings.landscapeText;
+    const bool toFile = settings.printer.empty() || settings.printer == "PDF";
+    if (toFile) {
+        if (settings.port.empty()) {
+            raiseError(err::NoRedirectionFileName);
+            return nullptr;
+        }
+        // A relative file name is taken from the data folder, as every file name is.
+        vstring port(settings.port.c_str());
+        makeFullPath(port);
+        if (errorPending()) return nullptr;
+        request.port = port.text();
+    } else {
+        request.port = settings.port;
+    }
+    ui::PrintJob* job = ui::current().beginPrintJob(request);
+    if (job != nullptr || errorPending()) return job;
+    if (toFile)
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), vstring(request.port.c_str()));
+    else
+        raiseErrorArgs(err::UnableToLoadPrinterDriver, vstring(), vstring(request.printer.c_str()));
+    return nullptr;
+}
+
+bool endPrintOnPages(ui::PrintJob* job) {
+    // Cancel in the "Printing" dialog, on any page, the last one included.
+    const bool cancelled = job->cancelled();
+    const bool done = ui::current().endPrintJob(job);
+    if (errorPending()) return false;
+    if (cancelled) {
+        raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
+        return false;
+    }
+    return done;
 }
 
 std::string printDocumentName(const vstring& title) {
@@ -310,23 +361,14 @@ void TablePrint::run(const vstring& title) {
 } // namespace
 
 bool printTableOnPages(Table& table, const vstring& title) {
-    if (!ui::current().printsPages()) return false;
-    const PrinterSettings settings = readPrinterSettings();
-    ui::PrintJobRequest request;
-    request.documentName = printDocumentName(title);
-    request.printer = settings.printer;
-    request.port = settings.port;
-    request.landscape = settings.landscapeText;
-    ui::PrintJob* job = ui::current().beginPrintJob(request);
+    if (!printsOnPages()) return false;
+    PrinterSettings settings;
+    ui::PrintJob* job = beginPrintOnPages(title, false, settings);
     if (job == nullptr) return true;
     {
         TablePrint print(table, *job, settings.borderBox);
         print.run(title);
     }
-    // Cancel in the "Printing" dialog, on any page, the last one included.
-    const bool cancelled = job->cancelled();
-    ui::current().endPrintJob(job);
-    if (cancelled && !errorPending())
-        raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
+    endPrintOnPages(job);
     return true;
 }

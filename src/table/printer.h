@@ -19,6 +19,9 @@
 #include <string>
 
 class Table;
+namespace ui {
+class PrintJob;
+}
 
 // The printer settings of section "Printers" of the settings file.
 struct PrinterSettings {
@@ -33,6 +36,21 @@ struct PrinterSettings {
 // system's default printer, and that is written back.
 PrinterSettings readPrinterSettings();
 void writePrinterSettings(const PrinterSettings& settings);
+
+// Whether views print on pages: always on a layer that prints pages; on
+// one that prints them only on request (a run without a display) when the
+// settings' [Printers] section names a printer.
+bool printsOnPages();
+// A print job on the printer of the settings, under the title, in the
+// text or the graph orientation; the settings are handed back. Null, with
+// the error raised, when it cannot start: the printer "PDF" without a file
+// (1025) or with one that cannot be written (46, naming the file; a
+// relative name is taken from the data folder), another printer that
+// cannot be opened (433, naming it).
+ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSettings& settings);
+// Ends the job; false, with the error raised, when it was cancelled (423)
+// or the pages could not be finished.
+bool endPrintOnPages(ui::PrintJob* job);
 
 // The document name of a print job: the title, at most 40 characters.
 std::string printDocumentName(const vstring& title);

@@ -25,7 +25,8 @@
 # keeps them in a folder NAME.files next to NAME.prg; its files are copied
 # into the scratch folder with the program. The comment lines "' qxdb LINE"
 # of a program are, in order, the lines of the database registry "qxDB.ini"
-# of its settings folder. A program that needs named pipes
+# of its settings folder, and the comment lines "' ini LINE" the lines of its
+# settings file "Quarix32.ini" there. A program that needs named pipes
 # in its folder names them in a comment line "' named pipes NAME ..."; they
 # are made (with no writer) before the run.
 foreach(var QUARIX EXPECTED SCRATCH)
@@ -42,6 +43,9 @@ else()
   file(MAKE_DIRECTORY ${SCRATCH}/work ${SCRATCH}/home)
 endif()
 set(expected_status 0)
+# The settings folder of the run, below the application-data folder
+# $QUARIX_HOME/config, as the desktop's settings find it.
+set(settings_folder ${SCRATCH}/home/config/Brenmoor/Quarix)
 if(DEFINED RUN_NAME)
   set(program_file ${RUN_NAME})
   if(RUN_FOLDER)
@@ -75,8 +79,18 @@ else()
       string(REGEX REPLACE "^' qxdb " "" qxdb_entry "${qxdb_line}")
       string(APPEND qxdb_text "${qxdb_entry}\r\n")
     endforeach()
-    file(MAKE_DIRECTORY ${SCRATCH}/home/config)
-    file(WRITE ${SCRATCH}/home/config/qxDB.ini "${qxdb_text}")
+    file(MAKE_DIRECTORY ${settings_folder})
+    file(WRITE ${settings_folder}/qxDB.ini "${qxdb_text}")
+  endif()
+  file(STRINGS ${PROGRAM} ini_lines REGEX "^' ini ")
+  if(ini_lines)
+    set(ini_text "")
+    foreach(ini_line ${ini_lines})
+      string(REGEX REPLACE "^' ini " "" ini_entry "${ini_line}")
+      string(APPEND ini_text "${ini_entry}\r\n")
+    endforeach()
+    file(MAKE_DIRECTORY ${settings_folder})
+    file(WRITE ${settings_folder}/Quarix32.ini "${ini_text}")
   endif()
   file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
   if(status_lines)
@@ -169,7 +183,8 @@ if(DEFINED HAVER_FOLDER)
     endif()
   endforeach()
   if(NOT haver_list STREQUAL "")
-    file(WRITE ${SCRATCH}/home/config/HAVERDIR.ini "${haver_list}")
+    file(MAKE_DIRECTORY ${settings_folder})
+    file(WRITE ${settings_folder}/HAVERDIR.ini "${haver_list}")
   endif()
   file(WRITE ${SCRATCH}/home/config/quarix-registry.txt
     "QUARIX REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Brenmoor\\Quarix]\n"
