@@ -58,7 +58,7 @@ ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSetting
     request.documentName = printDocumentName(title);
     request.printer = settings.printer;
     request.landscape = graph ? settings.landscapeGraph : settings.landscapeText;
-    const bool toFile = settings.printer.empty() || settings.printer == "PDF";
+    const bool toFile = settings.printer == "PDF";
     if (toFile) {
         if (settings.port.empty()) {
             raiseError(err::NoRedirectionFileName);
