@@ -324,8 +324,8 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     // the settings' printer; elsewhere the layer's own graph page takes it.
     ui::PrintJob* job = nullptr;
     ui::GraphPainter* page = nullptr;
+    PrinterSettings settings;
     if (printsOnPages()) {
-        PrinterSettings settings;
         job = beginPrintOnPages(title, true, settings);
         if (job == nullptr) return 0;
         page = &job->page();
@@ -353,7 +353,7 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     // The page's device goes before the job that owns it ends.
     d->attachDC(nullptr);
     if (job != nullptr)
-        endPrintOnPages(job);
+        endPrintOnPages(job, settings);
     else
         ui::current().endGraphPrint();
     return errorPending() ? 0 : 1;

@@ -52,14 +52,22 @@ bool printsOnPages() {
     return !printer.empty() && std::string(printer.text()) != "none";
 }
 
+namespace {
+
+// The printer that cannot print: the file of the printer "PDF", another
+// printer by its name.
+void raisePrinterRefused(const PrinterSettings& settings) {
+    if (settings.printer == "PDF")
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), vstring(settings.port.c_str()));
+    else
+        raiseErrorArgs(err::UnableToLoadPrinterDriver, vstring(), vstring(settings.printer.c_str()));
+}
+
+} // namespace
+
 ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSettings& settings) {
     settings = readPrinterSettings();
-    ui::PrintJobRequest request;
-    request.documentName = printDocumentName(title);
-    request.printer = settings.printer;
-    request.landscape = graph ? settings.landscapeGraph : settings.landscapeText;
-    const bool toFile = settings.printer == "PDF";
-    if (toFile) {
+    if (settings.printer == "PDF") {
         if (settings.port.empty()) {
             raiseError(err::NoRedirectionFileName);
             return nullptr;
@@ -68,20 +76,19 @@ ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSetting
         vstring port(settings.port.c_str());
         makeFullPath(port);
         if (errorPending()) return nullptr;
-        request.port = port.text();
-    } else {
-        request.port = settings.port;
+        settings.port = port.text();
     }
+    ui::PrintJobRequest request;
+    request.documentName = printDocumentName(title);
+    request.printer = settings.printer;
+    request.port = settings.port;
+    request.landscape = graph ? settings.landscapeGraph : settings.landscapeText;
     ui::PrintJob* job = ui::current().beginPrintJob(request);
-    if (job != nullptr || errorPending()) return job;
-    if (toFile)
-        raiseErrorArgs(err::UnableToOpenFile, vstring(), vstring(request.port.c_str()));
-    else
-        raiseErrorArgs(err::UnableToLoadPrinterDriver, vstring(), vstring(request.printer.c_str()));
-    return nullptr;
+    if (job == nullptr && !errorPending()) raisePrinterRefused(settings);
+    return job;
 }
 
-bool endPrintOnPages(ui::PrintJob* job) {
+bool endPrintOnPages(ui::PrintJob* job, const PrinterSettings& settings) {
     // Cancel in the "Printing" dialog, on any page, the last one included.
     const bool cancelled = job->cancelled();
     const bool done = ui::current().endPrintJob(job);
@@ -90,6 +97,9 @@ bool endPrintOnPages(ui::PrintJob* job) {
         raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
         return false;
     }
+    // The pages that could not be finished (a file that could not be
+    // written to its end) are not reported as printed.
+    if (!done) raisePrinterRefused(settings);
     return done;
 }
 
@@ -369,6 +379,6 @@ bool printTableOnPages(Table& table, const vstring& title) {
         TablePrint print(table, *job, settings.borderBox);
         print.run(title);
     }
-    endPrintOnPages(job);
+    endPrintOnPages(job, settings);
     return true;
 }

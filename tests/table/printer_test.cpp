@@ -99,7 +99,8 @@ TEST_F(PrinterTest, AJobThatGoesThroughRaisesNothing) {
 struct DeviceLog {
     int started = 0;
     int jobs = 0;
-    bool refuse = false;
+    bool refuse = false;  // no job begins
+    bool failEnd = false; // the job's pages cannot be finished
     ui::PrintJobRequest last;
 };
 
@@ -119,7 +120,7 @@ class RecordedDevices : public ui::PageDevices {
     }
     bool endPrintJob(ui::PrintJob* job) override {
         delete job;
-        return true;
+        return !log_.failEnd;
     }
 
   private:
@@ -158,36 +159,39 @@ class PagesOnRequestTest : public ::testing::Test {
 
 // Without a printer in the settings a table prints as text and the page
 // devices are never started; with one, pages go to it, or the reason they
-// cannot, naming the file or the printer, and the devices start only when a
-// job is asked of them.
+// cannot (at the start or at the end), naming the file or the printer, and
+// the devices start only when a job is asked of them.
 TEST_F(PagesOnRequestTest, PagesOnlyWhenTheSettingsNameAPrinter) {
     const std::string absolute = (folder / "out.pdf").string();
     const std::string relative = std::string(currentDataFolder().text()) + "/rel.pdf";
     struct Case {
         const char* what;
         std::string settings;
-        bool refuse;
+        bool refuse, failEnd;
         bool onPages;
         int started;
         int error;
         std::string message; // of the error, or the port of the job
     };
     const Case cases[] = {
-        {"no printer", "", false, false, 0, 0, ""},
-        {"printer none", "Printer=none\r\nPort=x.pdf\r\n", false, false, 0, 0, ""},
-        {"pdf to a file", "Printer=PDF\r\nPort=" + absolute + "\r\n", false, true, 1, 0, absolute},
-        {"pdf, relative file", "Printer=PDF\r\nPort=rel.pdf\r\n", false, true, 1, 0, relative},
-        {"pdf without a file", "Printer=PDF\r\n", false, true, 0, err::NoRedirectionFileName,
+        {"no printer", "", false, false, false, 0, 0, ""},
+        {"printer none", "Printer=none\r\nPort=x.pdf\r\n", false, false, false, 0, 0, ""},
+        {"pdf to a file", "Printer=PDF\r\nPort=" + absolute + "\r\n", false, false, true, 1, 0, absolute},
+        {"pdf, relative file", "Printer=PDF\r\nPort=rel.pdf\r\n", false, false, true, 1, 0, relative},
+        {"pdf without a file", "Printer=PDF\r\n", false, false, true, 0, err::NoRedirectionFileName,
          "No filename provided for output redirection"},
-        {"pdf file refused", "Printer=PDF\r\nPort=" + absolute + "\r\n", true, true, 1,
+        {"pdf file refused", "Printer=PDF\r\nPort=" + absolute + "\r\n", true, false, true, 1,
          err::UnableToOpenFile, "Unable to open file " + absolute},
-        {"system printer refused", "Printer=Office\r\n", true, true, 1,
+        {"pdf file not finished", "Printer=PDF\r\nPort=rel.pdf\r\n", false, true, true, 1,
+         err::UnableToOpenFile, "Unable to open file " + relative},
+        {"system printer refused", "Printer=Office\r\n", true, false, true, 1,
          err::UnableToLoadPrinterDriver, "Unable to load printer driver Office"},
     };
     for (const Case& c : cases) {
         writeSettings(c.settings);
         log = DeviceLog{};
         log.refuse = c.refuse;
+        log.failEnd = c.failEnd;
         ui_.setPageDeviceFactory([this] { return std::make_unique<RecordedDevices>(log); });
         DenseTable table(1, 3, 100, 0);
         fill(table, 3);
@@ -200,7 +204,7 @@ TEST_F(PagesOnRequestTest, PagesOnlyWhenTheSettingsNameAPrinter) {
         } else if (c.onPages) {
             EXPECT_EQ(log.last.port, c.message) << c.what;
         }
-        EXPECT_EQ(log.jobs, c.onPages && c.error == 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(log.jobs, c.started != 0 && !c.refuse ? 1 : 0) << c.what;
         clearError();
     }
     // A layer without page devices prints text whatever the settings say.
