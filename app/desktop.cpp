@@ -326,11 +326,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
     // The settings object of the run, loaded at once; loading also gives the
     // frame its placement.
     mainFramePlacement = &placement_;
-    settings_ = std::make_unique<TQuarixIni>();
-    quarixIni = settings_.get();
-    settings_->load();
-    // The defaults of new graphs that the graph defaults sheet stored.
-    loadGraphDefaults();
+    settings_ = loadRunSettings();
 
     ui::qt::FrameHandlers& handlers = frame_->handlers();
     handlers.command = frameCommand;

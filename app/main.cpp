@@ -13,9 +13,17 @@
 // (/dev/stdin, a shell's <(...)): it is read to its end. The interrupt
 // signal (Ctrl-C) breaks the run as the user break does; EXIT ends it after
 // its line with status 0, and the engine shuts down as after the last line.
-// A printed graph is drawn on a recorded page; when QUARIX_PRINT_FILE names
-// a file (the print settings of a run without printers), each page is
-// appended to it as text, one line a drawing call.
+// The run reads the desktop's settings ("Quarix32.ini" in the settings
+// folder, $QUARIX_HOME/config when QUARIX_HOME is set). With the desktop
+// built in, SVG and PDF pictures of graphs and printed pages are drawn as
+// the desktop draws them, with Qt started on its offscreen platform the
+// first time one is wanted (ui/qt/offscreen_pages.h): PRINT, PON and P then
+// print on the printer of the settings' [Printers] section ("PDF" writes
+// the file its Port names) and, with none chosen there, print as text. A
+// run that draws no picture and prints no page starts no Qt at all.
+// Without a printer chosen, a printed graph is drawn on a recorded page;
+// when QUARIX_PRINT_FILE names a file, each such page is appended to it as
+// text, one line a drawing call.
 //
 // Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h):
 // the frame opens, and FILE is opened (a workfile) or run (a program). A
@@ -23,15 +31,19 @@
 #include "command/program_runner.h"
 #include "command/startup.h"
 #include "core/engine_services.h"
+#include "core/settings.h"
 #include "platform/signals.h"
+#include "ui/headless_ui.h"
 #include "ui/ui.h"
 #ifdef QUARIX_HAVE_DESKTOP
 #include "app/desktop.h"
+#include "ui/qt/offscreen_pages.h"
 #endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +91,10 @@ int main(int argc, char** argv) {
         shutdownEngine();
         return 2;
     }
+    std::unique_ptr<TQuarixIni> settings = loadRunSettings();
+#ifdef QUARIX_HAVE_DESKTOP
+    ui::headless().setPageDeviceFactory(ui::qt::makeOffscreenPageDevices);
+#endif
     if (const char* printFile = std::getenv("QUARIX_PRINT_FILE"); printFile && *printFile)
         ui::current().setGraphPrintFile(printFile);
     std::vector<std::string> arguments(argv + 3, argv + argc);
@@ -87,5 +103,8 @@ int main(int argc, char** argv) {
     int status = runProgramFile(argv[2], arguments, platform::installBreakSignalHandler);
     platform::removeBreakSignalHandler();
     shutdownEngine();
+    // The devices (and a Qt application they started) go before the exit.
+    ui::headless().setPageDeviceFactory(nullptr);
+    if (quarixIni == settings.get()) quarixIni = nullptr;
     return status;
 }

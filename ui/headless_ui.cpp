@@ -366,6 +366,40 @@ void HeadlessUi::editorCommand(int window, int command) {
     }
 }
 
+void HeadlessUi::setPageDeviceFactory(PageDeviceFactory factory) {
+    devices_.reset();
+    deviceFactory_ = std::move(factory);
+}
+
+PageDevices* HeadlessUi::pageDevices() {
+    if (devices_ == nullptr && deviceFactory_) devices_ = deviceFactory_();
+    return devices_.get();
+}
+
+GraphPainter* HeadlessUi::beginGraphPicture(std::string_view kind, double widthInches,
+                                            double heightInches, int unitsPerInch) {
+    PageDevices* devices = pageDevices();
+    return devices != nullptr ? devices->beginGraphPicture(kind, widthInches, heightInches, unitsPerInch)
+                              : nullptr;
+}
+
+bool HeadlessUi::endGraphPicture(GraphPainter* painter, std::string& bytes) {
+    bytes.clear();
+    return devices_ != nullptr && devices_->endGraphPicture(painter, bytes);
+}
+
+PrintJob* HeadlessUi::beginPrintJob(const PrintJobRequest& request) {
+    PageDevices* devices = pageDevices();
+    return devices != nullptr ? devices->beginPrintJob(request) : nullptr;
+}
+
+bool HeadlessUi::endPrintJob(PrintJob* job) {
+    // Every job of this layer came from its devices.
+    if (devices_ != nullptr) return devices_->endPrintJob(job);
+    delete job;
+    return false;
+}
+
 void HeadlessUi::endGraphPrint() {
     ++graphPrints_;
     if (graphPrintFile_.empty()) return;

@@ -16,12 +16,15 @@
 // otherwise.
 #pragma once
 
+#include "ui/page_devices.h"
 #include "ui/recording_painter.h"
 #include "ui/ui.h"
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -60,6 +63,20 @@ class HeadlessUi : public UserInterface {
     // A file that cannot be written is reported once on the output.
     void setGraphPrintFile(std::string_view path) override { graphPrintFile_.assign(path); }
     const std::string& graphPrintFile() const { return graphPrintFile_; }
+
+    // Pictures and printed pages come from the page devices that the
+    // factory makes, on their first use (page_devices.h); without a
+    // factory there are none, and views print as text.
+    using PageDeviceFactory = std::function<std::unique_ptr<PageDevices>()>;
+    // A new factory (null: none) releases the devices made so far.
+    void setPageDeviceFactory(PageDeviceFactory factory);
+    bool pageDevicesStarted() const { return devices_ != nullptr; }
+    GraphPainter* beginGraphPicture(std::string_view kind, double widthInches, double heightInches,
+                                    int unitsPerInch) override;
+    bool endGraphPicture(GraphPainter* painter, std::string& bytes) override;
+    bool printsPagesOnRequest() override { return static_cast<bool>(deviceFactory_); }
+    PrintJob* beginPrintJob(const PrintJobRequest& request) override;
+    bool endPrintJob(PrintJob* job) override;
 
     bool frameExists() override { return frameExists_; }
     void repaintFrame() override { ++frameRepaints_; }
@@ -213,6 +230,9 @@ class HeadlessUi : public UserInterface {
     std::string clipboard_;
     std::string clipboardRtf_;
     std::string graphPrintFile_; // where printed graph pages go; empty: nowhere
+    PageDevices* pageDevices();
+    PageDeviceFactory deviceFactory_;
+    std::unique_ptr<PageDevices> devices_; // made by the factory on first need
 
     bool frameExists_ = true;
     int frameRepaints_ = 0;

@@ -310,7 +310,11 @@ class UserInterface {
     }
     // Whether the layer prints pages (else views print as text: headless).
     virtual bool printsPages() { return false; }
-    // A print job; null when the printer cannot be opened (the layer says so).
+    // Whether the layer prints pages when the settings name a printer,
+    // though it prints views as text otherwise (a run without a display
+    // that can borrow a drawing device).
+    virtual bool printsPagesOnRequest() { return printsPages(); }
+    // A print job; null when the printer cannot be opened (the engine says so).
     virtual PrintJob* beginPrintJob(const PrintJobRequest& request) {
         (void)request;
         return nullptr;

@@ -20,6 +20,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/settings.h"
 #include "core/vstring.h"
 #include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
@@ -38,6 +39,7 @@
 #include "shell/logl_window.h"
 #include "shell/model_window.h"
 #include "shell/sspace_window.h"
+#include "shell/option_dialogs.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
 #include "graph/graph_records.h"
@@ -172,6 +174,14 @@ bool startEngine(const char* executablePath, std::string* problem) {
                        : "no data folder: " + wanted + " is not a folder and cannot be made";
     }
     return false;
+}
+
+std::unique_ptr<TQuarixIni> loadRunSettings() {
+    auto settings = std::make_unique<TQuarixIni>();
+    quarixIni = settings.get();
+    settings->load();
+    loadGraphDefaults();
+    return settings;
 }
 
 void shutdownEngine() {

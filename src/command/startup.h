@@ -4,7 +4,10 @@
 // routine, object or computation, and the shutdown steps after the last one.
 #pragma once
 
+#include <memory>
 #include <string>
+
+class TQuarixIni;
 
 // Sizes the text scratch buffers, sets the missing value, installs the
 // floating-point trap handler, ignores the file-size signal, gives the
@@ -30,6 +33,12 @@ void shutdownApplication();
 // layer order, and opens nothing. Idempotent; the unit tests run it before every test, so a test
 // that replaced a service leaves none of it to the next.
 void installEngineServices();
+// The settings of the run: a settings object made, installed as quarixIni
+// and loaded ("Quarix32.ini" and the other files of the settings folder),
+// then the defaults of new graphs that "Graph.ini" keeps. Both the desktop
+// and `quarix -b` read them; the caller keeps the object past
+// shutdownEngine and clears quarixIni before it goes.
+std::unique_ptr<TQuarixIni> loadRunSettings();
 // Closes every window and the open workfiles, then shutdownApplication, and
 // frees the scratch buffers.
 void shutdownEngine();

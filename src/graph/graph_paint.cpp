@@ -21,6 +21,7 @@
 #include "graph/graph_object.h"
 #include "graph/graph_pens.h"
 #include "graph/line_widths.h"
+#include "table/printer.h"
 
 #include <algorithm>
 #include <thread>
@@ -319,8 +320,19 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     GraphDC* d = dc();
     if (!d) return 0;
     bool colourPage = true;
-    ui::GraphPainter* page = ui::current().beginGraphPrint(
-        std::string_view(title.text(), static_cast<std::size_t>(title.length())), colourPage);
+    // On a layer that prints pages the graph is a print job of one page on
+    // the settings' printer; elsewhere the layer's own graph page takes it.
+    ui::PrintJob* job = nullptr;
+    ui::GraphPainter* page = nullptr;
+    PrinterSettings settings;
+    if (printsOnPages()) {
+        job = beginPrintOnPages(title, true, settings);
+        if (job == nullptr) return 0;
+        page = &job->page();
+    } else {
+        page = ui::current().beginGraphPrint(
+            std::string_view(title.text(), static_cast<std::size_t>(title.length())), colourPage);
+    }
     if (!page) return 0;
 
     // The page replaces the window's device, which is released (a window
@@ -338,7 +350,11 @@ int Graph::printGraph(const vstring& title, int ask, TBaseWindow* window) {
     d->colour = 1;
     measured = false;
     d->printing = 0;
-    ui::current().endGraphPrint();
+    // The page's device goes before the job that owns it ends.
     d->attachDC(nullptr);
+    if (job != nullptr)
+        endPrintOnPages(job, settings);
+    else
+        ui::current().endGraphPrint();
     return errorPending() ? 0 : 1;
 }

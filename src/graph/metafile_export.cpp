@@ -204,6 +204,8 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
         d->attachDC(nullptr);
         ui::GraphPainter* picture = ui::current().beginGraphPicture(kind, W, H, r);
         if (picture == nullptr) {
+            // A window layer that draws no pictures (a build without the
+            // desktop's drawing library) refuses the kind.
             invalidateLayout();
             measured = false;
             raiseError(err::NotYetImplemented);

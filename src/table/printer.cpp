@@ -1,6 +1,7 @@
 // printer.cpp - printing tables on pages through the window layer's print job.
 #include "table/printer.h"
 
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "table/table.h"
@@ -40,6 +41,66 @@ void writePrinterSettings(const PrinterSettings& s) {
     quarixIni->writeInt(SectionPrinters, KeyTextOrientation, s.landscapeText ? 1 : 0);
     quarixIni->writeInt(SectionPrinters, KeyGraphOrientation, s.landscapeGraph ? 1 : 0);
     quarixIni->writeInt(SectionPrinters, KeyScalePercent, s.scalePercent);
+}
+
+bool printsOnPages() {
+    ui::UserInterface& layer = ui::current();
+    if (layer.printsPages()) return true;
+    if (!layer.printsPagesOnRequest() || quarixIni == nullptr) return false;
+    vstring printer;
+    quarixIni->readString(SectionPrinters, KeyPrinter, printer);
+    return !printer.empty() && std::string(printer.text()) != "none";
+}
+
+namespace {
+
+// The printer that cannot print: the file of the printer "PDF", another
+// printer by its name.
+void raisePrinterRefused(const PrinterSettings& settings) {
+    if (settings.printer == "PDF")
+        raiseErrorArgs(err::UnableToOpenFile, vstring(), vstring(settings.port.c_str()));
+    else
+        raiseErrorArgs(err::UnableToLoadPrinterDriver, vstring(), vstring(settings.printer.c_str()));
+}
+
+} // namespace
+
+ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSettings& settings) {
+    settings = readPrinterSettings();
+    if (settings.printer == "PDF") {
+        if (settings.port.empty()) {
+            raiseError(err::NoRedirectionFileName);
+            return nullptr;
+        }
+        // A relative file name is taken from the data folder, as every file name is.
+        vstring port(settings.port.c_str());
+        makeFullPath(port);
+        if (errorPending()) return nullptr;
+        settings.port = port.text();
+    }
+    ui::PrintJobRequest request;
+    request.documentName = printDocumentName(title);
+    request.printer = settings.printer;
+    request.port = settings.port;
+    request.landscape = graph ? settings.landscapeGraph : settings.landscapeText;
+    ui::PrintJob* job = ui::current().beginPrintJob(request);
+    if (job == nullptr && !errorPending()) raisePrinterRefused(settings);
+    return job;
+}
+
+bool endPrintOnPages(ui::PrintJob* job, const PrinterSettings& settings) {
+    // Cancel in the "Printing" dialog, on any page, the last one included.
+    const bool cancelled = job->cancelled();
+    const bool done = ui::current().endPrintJob(job);
+    if (errorPending()) return false;
+    if (cancelled) {
+        raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
+        return false;
+    }
+    // The pages that could not be finished (a file that could not be
+    // written to its end) are not reported as printed.
+    if (!done) raisePrinterRefused(settings);
+    return done;
 }
 
 std::string printDocumentName(const vstring& title) {
@@ -310,23 +371,14 @@ void TablePrint::run(const vstring& title) {
 } // namespace
 
 bool printTableOnPages(Table& table, const vstring& title) {
-    if (!ui::current().printsPages()) return false;
-    const PrinterSettings settings = readPrinterSettings();
-    ui::PrintJobRequest request;
-    request.documentName = printDocumentName(title);
-    request.printer = settings.printer;
-    request.port = settings.port;
-    request.landscape = settings.landscapeText;
-    ui::PrintJob* job = ui::current().beginPrintJob(request);
+    if (!printsOnPages()) return false;
+    PrinterSettings settings;
+    ui::PrintJob* job = beginPrintOnPages(title, false, settings);
     if (job == nullptr) return true;
     {
         TablePrint print(table, *job, settings.borderBox);
         print.run(title);
     }
-    // Cancel in the "Printing" dialog, on any page, the last one included.
-    const bool cancelled = job->cancelled();
-    ui::current().endPrintJob(job);
-    if (cancelled && !errorPending())
-        raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
+    endPrintOnPages(job, settings);
     return true;
 }

@@ -19,6 +19,9 @@
 #include <string>
 
 class Table;
+namespace ui {
+class PrintJob;
+}
 
 // The printer settings of section "Printers" of the settings file.
 struct PrinterSettings {
@@ -33,6 +36,21 @@ struct PrinterSettings {
 // system's default printer, and that is written back.
 PrinterSettings readPrinterSettings();
 void writePrinterSettings(const PrinterSettings& settings);
+
+// Whether views print on pages: always on a layer that prints pages; on
+// one that prints them only on request (a run without a display) when the
+// settings' [Printers] section names a printer.
+bool printsOnPages();
+// A print job on the printer of the settings, under the title, in the
+// text or the graph orientation; the settings are handed back (the file of
+// the printer "PDF" as a full name: a relative one is taken from the data
+// folder). Null, with the error raised, when it cannot start: the printer
+// "PDF" without a file (1025) or with one that cannot be written (46,
+// naming the file), another printer that cannot be opened (433, naming it).
+ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSettings& settings);
+// Ends the job begun with the settings; false, with the error raised, when
+// it was cancelled (423) or its pages could not be finished (46 or 433).
+bool endPrintOnPages(ui::PrintJob* job, const PrinterSettings& settings);
 
 // The document name of a print job: the title, at most 40 characters.
 std::string printDocumentName(const vstring& title);

@@ -25,7 +25,8 @@
 # keeps them in a folder NAME.files next to NAME.prg; its files are copied
 # into the scratch folder with the program. The comment lines "' qxdb LINE"
 # of a program are, in order, the lines of the database registry "qxDB.ini"
-# of its settings folder. A program that needs named pipes
+# of its settings folder, and the comment lines "' ini LINE" the lines of its
+# settings file "Quarix32.ini" there. A program that needs named pipes
 # in its folder names them in a comment line "' named pipes NAME ..."; they
 # are made (with no writer) before the run.
 foreach(var QUARIX EXPECTED SCRATCH)
@@ -33,6 +34,22 @@ foreach(var QUARIX EXPECTED SCRATCH)
     message(FATAL_ERROR "run_program_test: ${var} is not set")
   endif()
 endforeach()
+
+# Writes the program's comment lines "' PREFIX LINE", in their order and
+# CR LF ended, as the file NAME of the settings folder; none: no file.
+function(settings_file_from_comments prefix name)
+  file(STRINGS ${PROGRAM} lines REGEX "^' ${prefix} ")
+  if(NOT lines)
+    return()
+  endif()
+  set(text "")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^' ${prefix} " "" entry "${line}")
+    string(APPEND text "${entry}\r\n")
+  endforeach()
+  file(MAKE_DIRECTORY ${settings_folder})
+  file(WRITE ${settings_folder}/${name} "${text}")
+endfunction()
 
 file(REMOVE_RECURSE ${SCRATCH})
 if(HOME_IS_FILE)
@@ -42,6 +59,9 @@ else()
   file(MAKE_DIRECTORY ${SCRATCH}/work ${SCRATCH}/home)
 endif()
 set(expected_status 0)
+# The settings folder of the run, below the application-data folder
+# $QUARIX_HOME/config, as the desktop's settings find it.
+set(settings_folder ${SCRATCH}/home/config/Brenmoor/Quarix)
 if(DEFINED RUN_NAME)
   set(program_file ${RUN_NAME})
   if(RUN_FOLDER)
@@ -68,16 +88,8 @@ else()
       endif()
     endforeach()
   endforeach()
-  file(STRINGS ${PROGRAM} qxdb_lines REGEX "^' qxdb ")
-  if(qxdb_lines)
-    set(qxdb_text "")
-    foreach(qxdb_line ${qxdb_lines})
-      string(REGEX REPLACE "^' qxdb " "" qxdb_entry "${qxdb_line}")
-      string(APPEND qxdb_text "${qxdb_entry}\r\n")
-    endforeach()
-    file(MAKE_DIRECTORY ${SCRATCH}/home/config)
-    file(WRITE ${SCRATCH}/home/config/qxDB.ini "${qxdb_text}")
-  endif()
+  settings_file_from_comments(qxdb qxDB.ini)
+  settings_file_from_comments(ini Quarix32.ini)
   file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
   if(status_lines)
     list(GET status_lines 0 status_line)
@@ -169,7 +181,8 @@ if(DEFINED HAVER_FOLDER)
     endif()
   endforeach()
   if(NOT haver_list STREQUAL "")
-    file(WRITE ${SCRATCH}/home/config/HAVERDIR.ini "${haver_list}")
+    file(MAKE_DIRECTORY ${settings_folder})
+    file(WRITE ${settings_folder}/HAVERDIR.ini "${haver_list}")
   endif()
   file(WRITE ${SCRATCH}/home/config/quarix-registry.txt
     "QUARIX REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Brenmoor\\Quarix]\n"

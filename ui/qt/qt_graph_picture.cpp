@@ -77,4 +77,18 @@ bool GraphPicture::finish(std::string& bytes) {
     return !bytes.empty();
 }
 
+GraphPainter* PictureSlot::begin(std::string_view kind, double widthInches, double heightInches,
+                                 int unitsPerInch) {
+    picture_ = GraphPicture::begin(kind, widthInches, heightInches, unitsPerInch);
+    return picture_ ? picture_->painter() : nullptr;
+}
+
+bool PictureSlot::end(GraphPainter* painter, std::string& bytes) {
+    bytes.clear();
+    if (!picture_ || picture_->painter() != painter) return false;
+    const bool done = picture_->finish(bytes);
+    picture_.reset();
+    return done;
+}
+
 } // namespace ui::qt

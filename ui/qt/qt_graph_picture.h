@@ -31,4 +31,17 @@ class GraphPicture {
     std::unique_ptr<State> state_;
 };
 
+// The one picture a layer draws at a time, as UserInterface's
+// beginGraphPicture and endGraphPicture hand it out.
+class PictureSlot {
+  public:
+    GraphPainter* begin(std::string_view kind, double widthInches, double heightInches,
+                        int unitsPerInch);
+    // False, with bytes empty, for another painter than the one begun.
+    bool end(GraphPainter* painter, std::string& bytes);
+
+  private:
+    std::unique_ptr<GraphPicture> picture_;
+};
+
 } // namespace ui::qt

@@ -45,6 +45,7 @@ QtPrintJob::QtPrintJob(const PrintJobRequest& request, QWidget* frame)
     }
     page_ = std::make_unique<QtGraphPainter>(*painter_);
     ok_ = true;
+    if (frame_ == nullptr) return;
     // The modeless "Printing" dialog; the frame waits for the job.
     dialog_ = new QDialog(frame_);
     dialog_->setObjectName("printingDialog");
@@ -57,7 +58,7 @@ QtPrintJob::QtPrintJob(const PrintJobRequest& request, QWidget* frame)
     QObject::connect(cancel, &QPushButton::clicked, [this] { cancelled_ = true; });
     dialog_->setModal(false);
     dialog_->show();
-    if (frame_ != nullptr) frame_->setEnabled(false);
+    frame_->setEnabled(false);
     dialog_->setEnabled(true);
 }
 
@@ -87,6 +88,13 @@ bool QtPrintJob::finish() {
     const bool done = painter_ != nullptr && painter_->end();
     painter_.reset();
     return done && !cancelled_;
+}
+
+bool finishPrintJob(PrintJob* job) {
+    auto* qtJob = dynamic_cast<QtPrintJob*>(job);
+    const bool done = qtJob != nullptr && qtJob->finish();
+    delete job;
+    return done;
 }
 
 } // namespace ui::qt

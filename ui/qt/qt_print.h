@@ -3,7 +3,8 @@
 // A `QtPrintJob` draws its pages with a QtGraphPainter on a QPrinter: a
 // printer the system knows (CUPS, through QPrinterInfo) or the printer
 // "PDF", whose port is the output file. While the job runs the frame is
-// disabled and a modeless "Printing" dialog with a Cancel button stays up.
+// disabled and a modeless "Printing" dialog with a Cancel button stays up;
+// a job without a frame (a run without a display) shows no dialog.
 #pragma once
 
 #include "ui/ui.h"
@@ -41,6 +42,10 @@ class QtPrintJob : public PrintJob {
     bool ok_ = false;
     bool cancelled_ = false;
 };
+
+// Finishes a job of beginPrintJob and deletes it; false when it failed or
+// was cancelled.
+bool finishPrintJob(PrintJob* job);
 
 // The printers of the system, then "PDF".
 std::vector<std::string> systemPrinterNames();

@@ -376,16 +376,11 @@ bool QtUi::setClipboardPicture(std::string_view mediaType, std::string_view byte
 
 GraphPainter* QtUi::beginGraphPicture(std::string_view kind, double widthInches,
                                       double heightInches, int unitsPerInch) {
-    picture_ = GraphPicture::begin(kind, widthInches, heightInches, unitsPerInch);
-    return picture_ ? picture_->painter() : nullptr;
+    return picture_.begin(kind, widthInches, heightInches, unitsPerInch);
 }
 
 bool QtUi::endGraphPicture(GraphPainter* painter, std::string& bytes) {
-    bytes.clear();
-    if (!picture_ || picture_->painter() != painter) return false;
-    const bool done = picture_->finish(bytes);
-    picture_.reset();
-    return done;
+    return picture_.end(painter, bytes);
 }
 
 ClipboardText QtUi::clipboardEngineText() {
@@ -412,16 +407,12 @@ PrintJob* QtUi::beginPrintJob(const PrintJobRequest& request) {
     auto* job = new QtPrintJob(request, frame_);
     if (job->ok()) return job;
     delete job;
-    // A printer that cannot be opened: nothing printed, said so.
-    setStatusLine("The printer could not be opened.");
+    // A printer that cannot be opened: nothing printed; the engine says so.
     return nullptr;
 }
 
 bool QtUi::endPrintJob(PrintJob* job) {
-    auto* qtJob = dynamic_cast<QtPrintJob*>(job);
-    const bool done = qtJob != nullptr && qtJob->finish();
-    delete job;
-    return done;
+    return finishPrintJob(job);
 }
 
 std::vector<std::string> QtUi::printerNames() {

@@ -14,6 +14,7 @@
 // program's handlers refuse while the engine is busy.
 #pragma once
 
+#include "ui/qt/qt_graph_picture.h"
 #include "ui/ui.h"
 
 #include <QObject>
@@ -154,7 +155,7 @@ class QtUi : public QObject, public UserInterface {
     std::function<std::vector<std::pair<std::string, int>>(int)> viewButtons_;
     std::function<std::string(int)> viewText_;
     std::function<int(std::string_view)> dialogRunner_;
-    std::unique_ptr<class GraphPicture> picture_; // the one being drawn
+    PictureSlot picture_; // the picture being drawn
 };
 
 } // namespace ui::qt
