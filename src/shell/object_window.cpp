@@ -34,7 +34,9 @@
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"
+#include "workfile/group_views.h"
 #include "workfile/series.h"
+#include "workfile/series_views.h"
 #include "workfile/workfile.h"
 
 #include <cctype>
@@ -372,13 +374,33 @@ int TNOBWindow::initialView() const {
     return object_ != nullptr ? object_->currentView() : 0;
 }
 
+namespace {
+
+// The view numbers of the menus that run an action (a dialog, a composed
+// command) and build no view.
+bool runsWithoutView(const nobject& object, int n) {
+    switch (object.typeCode()) {
+    case TypeSeries:
+        return n == SeriesView::ConversionMenu || n == SeriesView::ResampleMenu;
+    case TypeGroup:
+        return n == GroupView::MakeEquation || n == GroupView::MakeVar || n == GroupView::ResampleMenu;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
     if (pane() != nullptr && !pane()->canCloseView()) return pane();
     if (object_ == nullptr) return nullptr;
     const std::uint64_t stopsBefore = silentStopTotal;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
-    // A view whose dialog was cancelled leaves the window as it was.
-    if (view == nullptr && !errorPending() && silentStopTotal != stopsBefore) return pane();
+    // A view whose dialog was cancelled leaves the window as it was, as
+    // does an action that shows its result elsewhere.
+    if (view == nullptr && !errorPending() &&
+        (silentStopTotal != stopsBefore || runsWithoutView(*object_, viewNumber)))
+        return pane();
     if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
     return setView(view);
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +165,70 @@ QStringList DesktopTest::documentTitles() {
 
 QString DesktopTest::statusMessage() {
     return frame().statusStrip()->message();
+}
+
+namespace {
+
+void addMenuRows(const QMenu& menu, const QString& prefix, QStringList& rows) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            rows << prefix + "-";
+            continue;
+        }
+        if (action->menu() != nullptr) {
+            addMenuRows(*action->menu(), prefix + action->text() + " > ", rows);
+            continue;
+        }
+        const QVariant id = action->property("menuId");
+        rows << prefix + action->text() + (id.isValid() ? " " + QString::number(id.toInt()) : QString());
+    }
+}
+
+} // namespace
+
+QStringList DesktopTest::menuRows(const QMenu& menu) {
+    QStringList rows;
+    addMenuRows(menu, QString(), rows);
+    return rows;
+}
+
+QStringList DesktopTest::withPopup(const std::function<void()>& action, const QStringList& choose) {
+    QStringList rows;
+    bool seen = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (seen || menu == nullptr || menu->objectName() != "popupMenu") return;
+        seen = true;
+        timer.stop();
+        rows = menuRows(*menu);
+        QMenu* level = menu;
+        for (qsizetype i = 0; i < choose.size(); ++i) {
+            QAction* wanted = nullptr;
+            for (QAction* item : level->actions())
+                if (!item->isSeparator() && item->text() == choose[i]) wanted = item;
+            if (wanted == nullptr) {
+                ADD_FAILURE() << "no item " << choose[i].toStdString();
+                break;
+            }
+            level->setActiveAction(wanted);
+            if (i + 1 < choose.size()) {
+                QTest::keyClick(level, Qt::Key_Right);
+                level = wanted->menu();
+                if (level == nullptr) break;
+                continue;
+            }
+            QTest::keyClick(level, Qt::Key_Return);
+            return;
+        }
+        menu->close();
+    });
+    timer.start(5);
+    action();
+    timer.stop();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen) << "no popup menu came up";
+    return rows;
 }
 
 } // namespace desktoptest

@@ -673,29 +673,10 @@ int QtUi::chooseFont(FontRequest& font) {
 int QtUi::runPopupMenu(const std::vector<PopupItem>& items) {
     QMenu menu(dialogParent());
     menu.setObjectName("popupMenu");
-    QMenu* sub = nullptr;
-    std::string subCaption;
-    for (const PopupItem& item : items) {
-        QMenu* into = &menu;
-        if (!item.submenu.empty()) {
-            if (sub == nullptr || item.submenu != subCaption) {
-                sub = menu.addMenu(fromEngine(item.submenu));
-                sub->setObjectName(QString("popupSubmenu%1").arg(menu.actions().size()));
-                subCaption = item.submenu;
-            }
-            into = sub;
-        } else {
-            sub = nullptr;
-        }
-        if (item.id == 0) {
-            into->addSeparator();
-            continue;
-        }
-        QAction* action = into->addAction(fromEngine(item.text));
-        action->setObjectName(QString("popup%1").arg(item.id));
-        action->setData(item.id);
-        action->setEnabled(item.enabled);
-    }
+    addPopupItems(menu, items, [](QAction& action, const PopupItem& item) {
+        action.setObjectName(QString("popup%1").arg(item.id));
+        action.setData(item.id);
+    });
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }
