@@ -195,33 +195,43 @@ QStringList DesktopTest::menuRows(const QMenu& menu) {
 QStringList DesktopTest::withPopup(const std::function<void()>& action, const QStringList& choose) {
     QStringList rows;
     bool seen = false;
+    QMenu* level = nullptr; // the menu of the next step, once it shows
+    qsizetype step = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (seen || menu == nullptr || menu->objectName() != "popupMenu") return;
-        seen = true;
-        timer.stop();
-        rows = menuRows(*menu);
-        QMenu* level = menu;
-        for (qsizetype i = 0; i < choose.size(); ++i) {
-            QAction* wanted = nullptr;
-            for (QAction* item : level->actions())
-                if (!item->isSeparator() && item->text() == choose[i]) wanted = item;
-            if (wanted == nullptr) {
-                ADD_FAILURE() << "no item " << choose[i].toStdString();
-                break;
+        if (!seen) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || menu->objectName() != "popupMenu") return;
+            seen = true;
+            rows = menuRows(*menu);
+            level = menu;
+            if (choose.isEmpty()) {
+                timer.stop();
+                menu->close();
+                return;
             }
-            level->setActiveAction(wanted);
-            if (i + 1 < choose.size()) {
-                QTest::keyClick(level, Qt::Key_Right);
-                level = wanted->menu();
-                if (level == nullptr) break;
-                continue;
-            }
-            QTest::keyClick(level, Qt::Key_Return);
+        }
+        // A submenu opens a moment after the key that opens it.
+        if (level == nullptr || !level->isVisible()) return;
+        QAction* wanted = nullptr;
+        for (QAction* item : level->actions())
+            if (!item->isSeparator() && item->text() == choose[step]) wanted = item;
+        if (wanted == nullptr) {
+            ADD_FAILURE() << "no item " << choose[step].toStdString();
+            timer.stop();
+            for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
+                 open = QApplication::activePopupWidget())
+                open->close();
             return;
         }
-        menu->close();
+        level->setActiveAction(wanted);
+        if (++step < choose.size()) {
+            QTest::keyClick(level, Qt::Key_Right);
+            level = wanted->menu();
+            return;
+        }
+        timer.stop();
+        QTest::keyClick(level, Qt::Key_Return);
     });
     timer.start(5);
     action();
