@@ -78,6 +78,11 @@ struct EditRequest {
     std::string_view resource;
     int limit = 0;
     DialogPlace place;
+    // A second field (an object's display name beside its name): edited
+    // when the layer's form of the resource has a second edit, of at most
+    // secondLimit characters; left as it is otherwise.
+    std::string* secondText = nullptr;
+    int secondLimit = 0;
 };
 
 // Drawing on a window or a printer page, with the system's colours and the

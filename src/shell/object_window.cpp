@@ -395,11 +395,13 @@ TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
     if (pane() != nullptr && !pane()->canCloseView()) return pane();
     if (object_ == nullptr) return nullptr;
     const std::uint64_t stopsBefore = silentStopTotal;
+    const std::uint64_t cancelsBefore = dialogsCancelledTotal;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
     // A view whose dialog was cancelled leaves the window as it was, as
     // does an action that shows its result elsewhere.
     if (view == nullptr && !errorPending() &&
-        (silentStopTotal != stopsBefore || runsWithoutView(*object_, viewNumber)))
+        (silentStopTotal != stopsBefore || dialogsCancelledTotal != cancelsBefore ||
+         runsWithoutView(*object_, viewNumber)))
         return pane();
     if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
     return setView(view);
@@ -657,6 +659,13 @@ void nameInDialog(nobject& object) {
 // ---------------------------------------------------------------------------
 // Dialogs
 
+namespace {
+
+// The display name's field holds at most this many characters.
+constexpr int MaxDisplayNameLength = 64;
+
+} // namespace
+
 NameDialog::NameDialog(ui::WindowRef parent, vstring& name, vstring& displayName)
     : ResourceDialog(parent, "ObName"), name_(name), displayName_(displayName) {
     title = "Object Name";
@@ -671,13 +680,18 @@ int NameDialog::execute() {
     vstring shown(name_);
     shown.toDialogCase();
     std::string text(shown.text());
+    std::string display(displayName_.text());
+    request.secondText = &display;
+    request.secondLimit = MaxDisplayNameLength;
     const int result = ui::current().runEditLine(request, text);
     if (result != ui::IdOk) return result;
     vstring typed(text.c_str());
     trimTextBlanks(typed);
     name_ = upperTrimmed(typed);
-    // The display-name field keeps its proposal: this layer edits one field.
-    (void)displayName_;
+    // The display name as typed (a layer with one field leaves it as it was).
+    if (display.size() > static_cast<std::size_t>(MaxDisplayNameLength))
+        display.resize(static_cast<std::size_t>(MaxDisplayNameLength));
+    displayName_ = vstring(display.c_str());
     return result;
 }
 

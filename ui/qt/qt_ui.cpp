@@ -3,6 +3,7 @@
 
 #include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
+#include "ui/qt/dialog_form.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/graph_options_dialog.h"
 #include "ui/qt/graph_view_widget.h"
@@ -106,9 +107,14 @@ int QtUi::runQuestion(const QuestionRequest& q) {
 
 int QtUi::runEditLine(const EditRequest& request, std::string& text) {
     QString value = fromEngine(text);
-    const int button =
-        runEditLineBox(dialogParent(), fromEngine(request.resource), request.limit, value);
-    if (button == IdOk) text = toEngine(value);
+    QString second = request.secondText != nullptr ? fromEngine(*request.secondText) : QString();
+    const int button = runEditLineBox(dialogParent(), request.resource,
+                                      findDialogTemplate(request.resource), request.limit, value,
+                                      request.secondText != nullptr ? &second : nullptr,
+                                      request.secondLimit);
+    if (button != IdOk) return button;
+    text = toEngine(value);
+    if (request.secondText != nullptr) *request.secondText = toEngine(second);
     return button;
 }
 
