@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
@@ -413,6 +414,8 @@ void QtFrame::buildMenus() {
         QObject::connect(file, &QMenu::aboutToShow, [this] { prepareFileMenu(); });
     if (QMenu* edit = findChild<QMenu*>("menu:Edit"))
         QObject::connect(edit, &QMenu::aboutToShow, [this] { prepareEditMenu(); });
+    if (QMenu* window = findChild<QMenu*>("menu:Window"))
+        QObject::connect(window, &QMenu::aboutToShow, [this] { prepareWindowMenu(); });
     if (QMenu* quick = findChild<QMenu*>("menu:Quick"))
         QObject::connect(quick, &QMenu::aboutToShow, [this] { prepareQuickMenu(); });
     if (QMenu* options = findChild<QMenu*>("menu:Options"))
@@ -505,6 +508,35 @@ void QtFrame::prepareQuickMenu() {
     const QList<QAction*> actions = quick->actions();
     for (qsizetype i = 0; i < actions.size() && i < 10; ++i)
         actions[i]->setEnabled(active);
+}
+
+void QtFrame::prepareWindowMenu() {
+    QMenu* menu = findChild<QMenu*>("menu:Window");
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+        if (!action->property("windowEntry").toBool()) continue;
+        menu->removeAction(action);
+        delete action;
+    }
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    int n = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (!window->isVisible() && !window->isMinimized()) continue;
+        if (n == 0) menu->addSeparator()->setProperty("windowEntry", true);
+        ++n;
+        const QString number = n < 10 ? QString("&%1 ").arg(n) : QString("%1 ").arg(n);
+        QAction* action = menu->addAction(number + QString(window->windowTitle()).replace("&", "&&"));
+        action->setProperty("windowEntry", true);
+        action->setObjectName(QString("windowEntry%1").arg(n));
+        action->setCheckable(true);
+        action->setChecked(window == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> chosen(window);
+        QObject::connect(action, &QAction::triggered, [this, chosen] {
+            if (chosen == nullptr) return;
+            if (chosen->isMinimized()) chosen->showNormal();
+            mdi_->setActiveSubWindow(chosen);
+        });
+    }
 }
 
 void QtFrame::closeWithoutAsking() {

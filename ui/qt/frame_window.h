@@ -145,6 +145,9 @@ class QtFrame : public QMainWindow {
     // files as commands 1400 to 1409.
     void prepareFileMenu();
     void prepareQuickMenu();
+    // Window: after its commands, one entry a document window ("&1 " and
+    // its caption, the active one checked); an entry activates its window.
+    void prepareWindowMenu();
     // The Edit popup: its items are enabled as the current window allows
     // (the handler's answer).
     void prepareEditMenu();

@@ -162,9 +162,10 @@ TextWindowId QtUi::openTextWindow(std::string_view kind, std::string_view title)
     window->markEngineClosed(); // belongs to no engine window: its close box closes it
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setWindowTitle(title.empty() ? fromEngine(kind) : fromEngine(title));
+    const bool maximised = anyMaximised();
     frame_->mdiArea()->addSubWindow(window);
     window->show();
-    placeNewWindow(window, 70);
+    followMaximised(window, 70, maximised);
     textWindows_[id] = window;
     QObject::connect(window, &QObject::destroyed, this, [this, id] { textWindows_.erase(id); });
     return id;
@@ -278,6 +279,7 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     if (frame_ == nullptr) return;
     auto* window = new DocumentWindow(id, fromEngine(kind), &frame_->handlers());
     documents_[id] = window;
+    const bool maximised = anyMaximised();
     frame_->mdiArea()->addSubWindow(window);
     if (viewButtons_) {
         std::vector<std::pair<QString, int>> buttons;
@@ -289,7 +291,33 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     window->show();
     raising_ = false;
     // After show: the MDI area places a child on its first showing.
-    placeNewWindow(window, 66);
+    followMaximised(window, 66, maximised);
+}
+
+bool QtUi::anyMaximised() const {
+    if (frame_ == nullptr) return false;
+    for (QMdiSubWindow* other : frame_->mdiArea()->subWindowList())
+        if (other->isVisible() && other->isMaximized()) return true;
+    return false;
+}
+
+void QtUi::followMaximised(DocumentWindow* window, int wantedChars, bool maximised) {
+    // Beside a maximised window a new one opens maximised (the place given
+    // first is where it restores to), so none is drawn frameless over
+    // another; when one is restored, so are the others, and every window
+    // shows its frame again. The MDI area may have maximised it on showing:
+    // it is placed as a normal window first.
+    if (window->isMaximized()) window->showNormal();
+    placeNewWindow(window, wantedChars);
+    if (maximised) window->showMaximized();
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, this,
+                     [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (!(before & Qt::WindowMaximized) || (now & Qt::WindowMaximized) ||
+                             (now & Qt::WindowMinimized) || frame_ == nullptr)
+                             return;
+                         for (QMdiSubWindow* other : frame_->mdiArea()->subWindowList())
+                             if (other != window && other->isMaximized()) other->showNormal();
+                     });
 }
 
 ListViewWidget* QtUi::listView(int id) const {
