@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -185,6 +186,15 @@ void addMenuRows(const QMenu& menu, const QString& prefix, QStringList& rows) {
 }
 
 } // namespace
+
+void DesktopTest::cancelEstimationDialog(QuestionAnswerer& answers, QString& specification) {
+    answers.answerForm(
+        [&specification](QDialog& d) {
+            if (auto* e = control<QLineEdit>(d, 604)) specification = e->text();
+            if (auto* e = control<QPlainTextEdit>(d, 604)) specification = e->toPlainText();
+        },
+        ui::IdCancel);
+}
 
 QStringList DesktopTest::menuRows(const QMenu& menu) {
     QStringList rows;

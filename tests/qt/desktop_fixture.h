@@ -89,6 +89,9 @@ class DesktopTest : public ::testing::Test {
     static QStringList withFileChosen(const QString& path, const std::function<void()>& action);
     // Closes every window and workfile without questions.
     static void closeEverything();
+    // The next dialog form is the estimation dialog: its specification
+    // (control 604) is kept in the text given and the dialog cancelled.
+    static void cancelEstimationDialog(QuestionAnswerer& answers, QString& specification);
     // The rows of a menu, submenus opened: each item as its path of
     // captions from the outside in joined by " > ", then a blank and its
     // menu id when it has one ("&Graph > &Line 1001"); a separator as its

@@ -487,12 +487,7 @@ TEST_F(ObjectWindowMenuTest, GroupMenuChoicesShowTheirViewsAndComposeTheEquation
 
     QuestionAnswerer answers;
     QString specification;
-    answers.answerForm(
-        [&](QDialog& d) {
-            if (auto* e = control<QLineEdit>(d, 604)) specification = e->text();
-            if (auto* e = control<QPlainTextEdit>(d, 604)) specification = e->toPlainText();
-        },
-        ui::IdCancel);
+    cancelEstimationDialog(answers, specification);
     withPopup([&] { clickButton(window, 1226); }, {"Make &Equation..."});
     ASSERT_EQ(answers.formsSeen().size(), 1);
     EXPECT_TRUE(answers.formsSeen()[0].startsWith("EqSpec:")) << answers.formsSeen()[0].toStdString();

@@ -86,6 +86,12 @@ class WorkfileWindowTest : public DesktopTest {
         return names;
     }
     std::string listedName(int n) { return currentWorkfile()->filteredAt(n)->nameText(); }
+    // The place of the object in the list (-1: not listed).
+    int listedIndex(const char* name) {
+        for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
+            if (listedName(i) == name) return i;
+        return -1;
+    }
     static void sendMove(QWidget* viewport, const QPoint& at) {
         QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -469,9 +475,7 @@ TEST_F(WorkfileWindowTest, RightClickShowsThePopupOfTheSelection) {
         window()->selection().clear();
         for (const char* name : c.selection)
             window()->selection().add(currentWorkfile()->findObject(name, 0, false));
-        int at = -1;
-        for (int i = 0; i < currentWorkfile()->countFiltered() && !c.selection.empty(); ++i)
-            if (listedName(i) == c.selection.front()) at = i;
+        const int at = c.selection.empty() ? -1 : listedIndex(c.selection.front());
         const QPoint point = at >= 0 ? entryPoint(at) : QPoint(30, list->viewport()->height() - 4);
         const QStringList rows = withPopup(
             [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, point); }, {});
@@ -491,11 +495,6 @@ TEST_F(WorkfileWindowTest, RightClickChoicesRun) {
     ASSERT_NE(list, nullptr);
     workfileDocument();
     QApplication::processEvents();
-    auto indexOf = [this](const char* name) {
-        for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
-            if (listedName(i) == name) return i;
-        return -1;
-    };
     const QPoint below(30, list->viewport()->height() - 4);
     withPopup([&] { QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, below); },
               {"Select &All (except C-RESID)"});
@@ -503,15 +502,10 @@ TEST_F(WorkfileWindowTest, RightClickChoicesRun) {
 
     QuestionAnswerer answers;
     QString specification;
-    answers.answerForm(
-        [&](QDialog& d) {
-            if (auto* e = control<QLineEdit>(d, 604)) specification = e->text();
-            if (auto* e = control<QPlainTextEdit>(d, 604)) specification = e->toPlainText();
-        },
-        ui::IdCancel);
+    cancelEstimationDialog(answers, specification);
     withPopup(
         [&] {
-            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, entryPoint(indexOf("Y")));
+            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, entryPoint(listedIndex("Y")));
         },
         {"&Open", "as &Equation..."});
     ASSERT_EQ(answers.formsSeen().size(), 1);
@@ -523,7 +517,7 @@ TEST_F(WorkfileWindowTest, RightClickChoicesRun) {
     window()->selection().add(currentWorkfile()->findObject("X", 0, false));
     withPopup(
         [&] {
-            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, entryPoint(indexOf("Y")));
+            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, entryPoint(listedIndex("Y")));
         },
         {"&Open"});
     EXPECT_EQ(selectedNames(), Names({"Y"}));
@@ -535,25 +529,23 @@ TEST_F(WorkfileWindowTest, RightClickChoicesRun) {
 // group comes up. With Ctrl held, the entry double-clicked is opened with
 // the rest of the selection (the second press would take it out again).
 TEST_F(WorkfileWindowTest, DoubleClickOnSeveralSeriesAsksHowToOpenThem) {
-    typeLine("workfile macro a 1990 2010");
-    typeLine("series x = @trend");
-    typeLine("series y = 2 * @trend");
-    typeLine("series z = 3");
+    auto threeSeries = [this] {
+        typeLine("workfile macro a 1990 2010");
+        typeLine("series x = @trend");
+        typeLine("series y = 2 * @trend");
+        typeLine("series z = 3");
+    };
+    threeSeries();
     ui::qt::ListViewWidget* list = listWidget();
     ASSERT_NE(list, nullptr);
     workfileDocument();
     QApplication::processEvents();
-    auto indexOf = [this](const char* name) {
-        for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
-            if (listedName(i) == name) return i;
-        return -1;
-    };
     QWidget* viewport = list->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(indexOf("X")));
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, entryPoint(indexOf("Y")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(listedIndex("X")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, entryPoint(listedIndex("Y")));
     ASSERT_EQ(selectedNames(), Names({"X", "Y"}));
     const QStringList rows = withPopup(
-        [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(indexOf("Y"))); },
+        [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(listedIndex("Y"))); },
         {"Open &Group"});
     EXPECT_EQ(rows, QStringList({"Open &Group 1016", "Open &Equation... 1017", "Open &VAR... 1018",
                                  "Open &Multiple Series 1015", "&Cancel 1030"}));
@@ -563,18 +555,15 @@ TEST_F(WorkfileWindowTest, DoubleClickOnSeveralSeriesAsksHowToOpenThem) {
 
     // Ctrl: X alone selected, a Ctrl double click on Z opens X and Z.
     closeEverything();
-    typeLine("workfile macro a 1990 2010");
-    typeLine("series x = @trend");
-    typeLine("series y = 2 * @trend");
-    typeLine("series z = 3");
+    threeSeries();
     list = listWidget();
     ASSERT_NE(list, nullptr);
     workfileDocument();
     QApplication::processEvents();
     viewport = list->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(indexOf("X")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(listedIndex("X")));
     withPopup(
-        [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::ControlModifier, entryPoint(indexOf("Z"))); },
+        [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::ControlModifier, entryPoint(listedIndex("Z"))); },
         {"Open &Multiple Series"});
     EXPECT_EQ(selectedNames(), Names({"X", "Z"}));
     const QStringList opened = documentTitles();
