@@ -357,30 +357,18 @@ DesktopSession::DesktopSession(const char* executablePath) {
             // The menu bar's Objects popup: new objects and fetching first,
             // then the window's object commands and its pane's options as a
             // submenu. The two leading commands carry their menu id negated.
+            // A workfile window's popup (59) has them already.
             TBaseWindow* window = getCurrentWindow();
-            if (entries.empty() || window == nullptr || window->objectMenuIndex() != 26) return items;
-            items.push_back({-275, "&New Object...", true, std::string()});
-            items.push_back({-226, "&Fetch from DB...", true, std::string()});
-            items.push_back({0, std::string(), true, std::string()});
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (entries[i].separatorBefore) items.push_back({0, std::string(), true, std::string()});
-                items.push_back({static_cast<int>(i) + 1, entries[i].caption, entries[i].enabled,
-                                 entries[i].submenu});
+            const int index = window != nullptr ? window->objectMenuIndex() : 0;
+            if (entries.empty() || (index != 26 && index != 59)) return items;
+            if (index == 26) {
+                items.push_back({-275, "&New Object...", true, std::string(), 275});
+                items.push_back({-226, "&Fetch from DB...", true, std::string(), 226});
+                items.push_back({0, std::string(), true, std::string()});
             }
-            return items;
         }
-        // The popup is one level: an item of a submenu shows under the
-        // submenu's caption.
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            std::string caption = entries[i].caption;
-            if (!entries[i].submenu.empty()) {
-                std::string outer;
-                for (char c : entries[i].submenu)
-                    if (c != '&') outer += c;
-                caption = outer + " - " + caption;
-            }
-            items.push_back({static_cast<int>(i) + 1, caption, entries[i].enabled, std::string()});
-        }
+        const std::vector<ui::PopupItem> shown = popupItemsOf(entries);
+        items.insert(items.end(), shown.begin(), shown.end());
         return items;
     };
     handlers.objectMenuChosen = [](int which, int id) {

@@ -78,6 +78,11 @@ struct EditRequest {
     std::string_view resource;
     int limit = 0;
     DialogPlace place;
+    // A second field (an object's display name beside its name): edited
+    // when the layer's form of the resource has a second edit, of at most
+    // secondLimit characters; left as it is otherwise.
+    std::string* secondText = nullptr;
+    int secondLimit = 0;
 };
 
 // Drawing on a window or a printer page, with the system's colours and the
@@ -118,12 +123,17 @@ inline constexpr int EditorCaretToEnd = 1; // the caret to the end of the text
 
 // One item of a popup menu; id 0 is a separator. Consecutive items with the
 // same submenu caption form one submenu at the place of the first of them.
+// A submenu inside a submenu is named by the captions from the outside in,
+// joined by SubmenuPathSeparator ("&Graph" "\n" "&Scatter"); a separator
+// lies in the submenu it names.
 struct PopupItem {
     int id = 0;
     std::string text; // "&" marks the mnemonic
     bool enabled = true;
-    std::string submenu; // the caption of the submenu that holds the item; empty: none
+    std::string submenu; // the captions of the submenus that hold the item; empty: none
+    int menuId = 0;      // the menu command the item stands for (0: none), shown on the item
 };
+inline constexpr char SubmenuPathSeparator = '\n';
 
 // The font dialog: a font in and, on OK, the font chosen out. Sizes are in
 // tenths of a point.

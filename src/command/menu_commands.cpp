@@ -395,13 +395,7 @@ void objectPopup(ObjectPopup popup) {
         ui::current().runPopupMenu({{1, "None available for this window", false, std::string()}});
         return;
     }
-    std::vector<ui::PopupItem> shown;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].separatorBefore) shown.push_back({0, std::string(), true, std::string()});
-        shown.push_back(
-            {static_cast<int>(i) + 1, items[i].caption, items[i].enabled, items[i].submenu});
-    }
-    const int chosen = ui::current().runPopupMenu(shown);
+    const int chosen = ui::current().runPopupMenu(popupItemsOf(items));
     if (chosen >= 1 && chosen <= static_cast<int>(items.size()))
         runCurrentObjectMenuItem(popup, items[static_cast<std::size_t>(chosen - 1)]);
 }

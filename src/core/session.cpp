@@ -49,6 +49,8 @@ bool screenUpdatesOn() {
     return !programRunning() || verboseProgramsFlag != 0 || errorPending();
 }
 
+std::uint64_t dialogsCancelledTotal = 0;
+
 int runModalDialog(ModalDialog* dialog, bool update) {
     if (errorPending() || dialog == nullptr) {
         delete dialog;
@@ -59,6 +61,7 @@ int runModalDialog(ModalDialog* dialog, bool update) {
     const int savedUp = modalDialogUp;
     modalDialogUp = 1;
     const int result = dialog->execute();
+    if (result == ui::IdCancel) ++dialogsCancelledTotal;
     delete dialog;
     if (update) updateFrameWindow();
     modalDialogUp = savedUp;

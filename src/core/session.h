@@ -7,6 +7,8 @@
 // Every dialog of the engine is a ModalDialog run through runModalDialog.
 #pragma once
 
+#include <cstdint>
+
 class ActiveWorkfile;
 
 // A program is running: set and cleared by the program runner.
@@ -40,6 +42,9 @@ class ModalDialog {
 // the frame window is updated afterwards. The workfile that was current
 // becomes current again when the dialog changed it and it is still open.
 int runModalDialog(ModalDialog* dialog, bool update);
+// How many dialogs ended with Cancel so far: a view that comes back empty
+// after its dialog was cancelled shows nothing new, without a message.
+extern std::uint64_t dialogsCancelledTotal;
 // Set while a modal dialog runs; windows activated meanwhile keep the
 // current workfile while the hold count is above 0.
 extern int modalDialogUp;

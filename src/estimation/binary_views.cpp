@@ -263,7 +263,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
 
     auto* table = new DenseTable(7, 35, 80, 0);
     if (errorPending()) return finished(table);
-    table->setColumnWidth(0, 120);
+    table->setColumnWidth(0, 150); // "Percent Gain**" whole in the window
     int row = 0;
     writeOutputHeader(*this, *table, row);
     if (meanCoefficientNames == nullptr && estimationSpec() != nullptr) {

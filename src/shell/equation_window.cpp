@@ -21,7 +21,7 @@ constexpr int EstimationOutputView = 1;
 // caption), a submenu caption (id -1) whose leaves follow up to the end
 // marker (id -2).
 constexpr MenuLine Separator = MenuSeparator;
-constexpr MenuLine EndSubmenu{nullptr, -2};
+constexpr MenuLine EndSubmenu = MenuEndSubmenu;
 using Lines = std::vector<MenuLine>;
 
 void add(Lines& to, const Lines& more) {

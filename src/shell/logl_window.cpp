@@ -17,7 +17,7 @@ namespace {
 // One line of a popup: a leaf (a command id), a separator (id 0) or a
 // submenu caption (id -1) whose leaves follow up to the end marker (id -2).
 constexpr MenuLine Separator = MenuSeparator;
-constexpr MenuLine EndSubmenu{nullptr, -2};
+constexpr MenuLine EndSubmenu = MenuEndSubmenu;
 
 std::vector<MenuLine> menuLines(int menuIndex) {
     const std::vector<MenuLine> derivatives = {{"Check &Derivatives", 1004}, {"&Gradients", -1},

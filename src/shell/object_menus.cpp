@@ -8,6 +8,7 @@
 #include "shell/logl_window.h"
 #include "shell/sspace_window.h"
 #include "shell/equation_window.h"
+#include "shell/series_windows.h"
 #include "shell/var_window.h"
 
 #include <algorithm>
@@ -34,6 +35,20 @@ constexpr SharedItem ObjectItems[] = {
     {"&Store to DB...", 227}, {"&Update from DB...", 238}, {"&Copy Object...", 273},
     {"&Name...", 472},        {"&Delete", 1227},           {"Freeze &Output", 418},
     {"&Print", 229},
+};
+
+// The Objects popup of a workfile window (position 59): new objects and
+// fetching, then the commands on the selected objects.
+const std::vector<MenuLine> WorkfileObjectLines = {
+    {"&New Object...", 275},
+    {"&Fetch from DB...", 226},
+    MenuSeparator,
+    {"&Update selected from DB...", 238},
+    {"&Store selected to DB...", 227},
+    MenuSeparator,
+    {"&Copy selected...", 273},
+    {"&Rename selected...", 472},
+    {"&Delete selected", 1227},
 };
 
 // The options popups of the panes: the switches of a view's button bar that
@@ -106,6 +121,7 @@ std::vector<ObjectMenuItem> viewOptionsItems(int position) {
 std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup popup) {
     std::vector<ObjectMenuItem> items;
     if (popup == ObjectPopup::Objects) {
+        if (object.objectMenuIndex() == 59) return menuItemsOfLines(WorkfileObjectLines, false);
         for (const SharedItem& item : ObjectItems)
             items.push_back({item.caption, std::string(), item.id, std::string(), false});
         return items;
@@ -120,6 +136,12 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
                                                             : object.procMenuIndex());
     if (object.typeCode() == TypeVar)
         return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
+    if (object.typeCode() == TypeSeries)
+        return seriesMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
+                                                          : object.procMenuIndex());
+    if (object.typeCode() == TypeGroup)
+        return groupMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
+                                                         : object.procMenuIndex());
     if (object.typeCode() == TypeWorkfile && popup == ObjectPopup::View)
         return workfileViewItems(object.viewMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;
@@ -143,28 +165,50 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
 
 std::vector<ObjectMenuItem> menuItemsOfLines(const std::vector<MenuLine>& lines, bool views) {
     std::vector<ObjectMenuItem> items;
-    std::string submenu;
+    std::vector<std::string> open; // the submenus open at this line, outermost first
+    auto path = [&open] {
+        std::string joined;
+        for (const std::string& caption : open) {
+            if (!joined.empty()) joined += ui::SubmenuPathSeparator;
+            joined += caption;
+        }
+        return joined;
+    };
     bool separator = false;
+    std::string separatorIn;
     for (const MenuLine& line : lines) {
         if (line.id == -1) {
-            submenu = line.caption;
+            open.emplace_back(line.caption);
             continue;
         }
         if (line.id == -2) {
-            submenu.clear();
+            if (!open.empty()) open.pop_back();
             continue;
         }
         if (line.id == 0) {
             separator = true;
+            separatorIn = path();
             continue;
         }
         ObjectMenuItem item;
         item.caption = line.caption;
         item.code = views ? line.id - 1000 : line.id;
-        item.submenu = submenu;
+        item.menuId = line.id;
+        item.submenu = path();
         item.separatorBefore = separator;
+        item.separatorSubmenu = separatorIn;
         separator = false;
         items.push_back(std::move(item));
     }
     return items;
+}
+
+std::vector<ui::PopupItem> popupItemsOf(const std::vector<ObjectMenuItem>& items) {
+    std::vector<ui::PopupItem> shown;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ObjectMenuItem& item = items[i];
+        if (item.separatorBefore) shown.push_back({0, std::string(), true, item.separatorSubmenu});
+        shown.push_back({static_cast<int>(i) + 1, item.caption, item.enabled, item.submenu, item.menuId});
+    }
+    return shown;
 }

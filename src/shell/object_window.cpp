@@ -34,7 +34,9 @@
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
 #include "shell/workfile_window.h"
+#include "workfile/group_views.h"
 #include "workfile/series.h"
+#include "workfile/series_views.h"
 #include "workfile/workfile.h"
 
 #include <cctype>
@@ -374,13 +376,35 @@ int TNOBWindow::initialView() const {
     return object_ != nullptr ? object_->currentView() : 0;
 }
 
+namespace {
+
+// The view numbers of the menus that run an action (a dialog, a composed
+// command) and build no view.
+bool runsWithoutView(const nobject& object, int n) {
+    switch (object.typeCode()) {
+    case TypeSeries:
+        return n == SeriesView::ConversionMenu || n == SeriesView::ResampleMenu;
+    case TypeGroup:
+        return n == GroupView::MakeEquation || n == GroupView::MakeVar || n == GroupView::ResampleMenu;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
     if (pane() != nullptr && !pane()->canCloseView()) return pane();
     if (object_ == nullptr) return nullptr;
     const std::uint64_t stopsBefore = silentStopTotal;
+    const std::uint64_t cancelsBefore = dialogsCancelledTotal;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
-    // A view whose dialog was cancelled leaves the window as it was.
-    if (view == nullptr && !errorPending() && silentStopTotal != stopsBefore) return pane();
+    // A view whose dialog was cancelled leaves the window as it was, as
+    // does an action that shows its result elsewhere.
+    if (view == nullptr && !errorPending() &&
+        (silentStopTotal != stopsBefore || dialogsCancelledTotal != cancelsBefore ||
+         runsWithoutView(*object_, viewNumber)))
+        return pane();
     if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
     return setView(view);
 }
@@ -637,6 +661,13 @@ void nameInDialog(nobject& object) {
 // ---------------------------------------------------------------------------
 // Dialogs
 
+namespace {
+
+// The display name's field holds at most this many characters.
+constexpr int MaxDisplayNameLength = 64;
+
+} // namespace
+
 NameDialog::NameDialog(ui::WindowRef parent, vstring& name, vstring& displayName)
     : ResourceDialog(parent, "ObName"), name_(name), displayName_(displayName) {
     title = "Object Name";
@@ -651,13 +682,18 @@ int NameDialog::execute() {
     vstring shown(name_);
     shown.toDialogCase();
     std::string text(shown.text());
+    std::string display(displayName_.text());
+    request.secondText = &display;
+    request.secondLimit = MaxDisplayNameLength;
     const int result = ui::current().runEditLine(request, text);
     if (result != ui::IdOk) return result;
     vstring typed(text.c_str());
     trimTextBlanks(typed);
     name_ = upperTrimmed(typed);
-    // The display-name field keeps its proposal: this layer edits one field.
-    (void)displayName_;
+    // The display name as typed (a layer with one field leaves it as it was).
+    if (display.size() > static_cast<std::size_t>(MaxDisplayNameLength))
+        display.resize(static_cast<std::size_t>(MaxDisplayNameLength));
+    displayName_ = vstring(display.c_str());
     return result;
 }
 

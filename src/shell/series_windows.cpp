@@ -240,3 +240,160 @@ void installSeriesAndGroupWindows() {
     windowServices().makeGroupWindow = makeGroupWindowService;
     installViewBuilder(ViewKind::DefinitionScreen, definitionScreenView);
 }
+
+// ---------------------------------------------------------------------------
+// The View and Procs popups
+
+namespace {
+
+using Lines = std::vector<MenuLine>;
+constexpr MenuLine Separator = MenuSeparator;
+constexpr MenuLine EndSubmenu = MenuEndSubmenu;
+
+const Lines& seriesView() {
+    static const Lines lines = {
+        {"&SpreadSheet", 1000},
+        {"&Graph", -1},
+        {"&Line", 1001},
+        {"&Bar", 1002},
+        {"Spi&ke", 1020},
+        {"&Seasonal Stacked Line", 1025},
+        {"S&easonal Split Line", 1026},
+        EndSubmenu,
+        Separator,
+        {"Descriptive &Statistics", -1},
+        {"&Histogram and Stats", 1003},
+        {"&Stats Table", 1024},
+        {"Stats by &Classification...", 1015},
+        EndSubmenu,
+        {"&Tests for Descriptive Stats", -1},
+        {"Simple &Hypothesis Tests", 1014},
+        {"&Equality Tests by Classification...", 1016},
+        EndSubmenu,
+        {"&Distribution", -1},
+        {"&CDF - Survivor - Quantile Graphs...", 1007},
+        {"&Quantile - Quantile Graphs...", 1008},
+        {"&Kernel Density Graphs...", 1009},
+        {"Empirical Distri&bution Tests...", 1022},
+        EndSubmenu,
+        {"&One-Way Tabulation...", 1013},
+        Separator,
+        {"&Correlogram...", 1004},
+        {"&Unit Root Test...", 1005},
+        {"&BDS Independence Test...", 1027},
+        Separator,
+        {"Conversion Options...", 1017},
+        {"&Label", 1080},
+    };
+    return lines;
+}
+
+const Lines& seriesProcs() {
+    static const Lines lines = {
+        {"&Generate by Equation...", 218},
+        {"Resample...", 1029},
+        {"&Seasonal Adjustment", -1},
+        {"Census X12...", 1018},
+        {"&X11 (Historical)...", 1019},
+        {"Tramo/Seats...", 1028},
+        {"&Moving Average Methods...", 1011},
+        EndSubmenu,
+        {"&Exponential Smoothing...", 1010},
+        {"Hodrick-Prescott &Filter...", 1006},
+    };
+    return lines;
+}
+
+const Lines& groupView() {
+    static const Lines lines = {
+        {"&Group Members", 1002},
+        {"&Spreadsheet", 1000},
+        {"&Dated Data Table", 1001},
+        {"&Graph", -1},
+        {"&Line", 1030},
+        {"&Bar", 1031},
+        {"Spi&ke", 1034},
+        {"&Scatter", -1},
+        {"&Simple Scatter", 1032},
+        {"Scatter with &Regression", 1021},
+        {"Scatter with &Nearest Neighbor Fit", 1020},
+        {"Scatter with &Kernel Fit", 1022},
+        Separator,
+        {"&XY Pairs", 1049},
+        EndSubmenu,
+        {"&XY line", -1},
+        {"&One X against all Y's", 1033},
+        {"&XY Pairs", 1050},
+        EndSubmenu,
+        {"&Error Bar", 1038},
+        {"&High-Low (Open-Close)", 1048},
+        {"&Pie", 1039},
+        EndSubmenu,
+        {"&Multiple Graphs", -1},
+        {"&Line", 1040},
+        {"&Bar", 1041},
+        {"Spi&ke", 1044},
+        {"&Scatter", -1},
+        {"&First series against all", 1042},
+        {"&Matrix of all pairs (SCATMAT)", 1019},
+        EndSubmenu,
+        {"&XY line", 1043},
+        {"&Distribution Graphs", -1},
+        {"&CDF - Survivor - Quantile", 1017},
+        {"&Quantile - Quantile", 1018},
+        EndSubmenu,
+        EndSubmenu,
+        Separator,
+        {"&Descriptive Stats", -1},
+        {"&Common Sample", 1008},
+        {"&Individual Samples", 1009},
+        EndSubmenu,
+        {"Tests of &Equality...", 1014},
+        {"&N-Way Tabulation...", 1013},
+        {"Co&rrelations", -1},
+        {"&Common Sample", 1003},
+        {"&Pairwise Samples", 1025},
+        EndSubmenu,
+        {"Co&variances", -1},
+        {"&Common Sample", 1004},
+        {"&Pairwise Samples", 1024},
+        EndSubmenu,
+        {"&Principal Components...", 1026},
+        Separator,
+        {"&Correlogram (1) ...", 1005},
+        {"Cr&oss Correlation (2) ...", 1006},
+        {"Co&integration Test...", 1007},
+        {"&Granger Causality...", 1010},
+        Separator,
+        {"&Label", 1080},
+    };
+    return lines;
+}
+
+} // namespace
+
+std::vector<ObjectMenuItem> seriesMenuItems(int menuIndex) {
+    if (menuIndex == 1) return menuItemsOfLines(seriesView(), true);
+    if (menuIndex == 2) return menuItemsOfLines(seriesProcs(), false);
+    return {};
+}
+
+std::vector<ObjectMenuItem> groupMenuItems(int menuIndex) {
+    switch (menuIndex) {
+    case 3:
+        return menuItemsOfLines(groupView(), true);
+    case 34:
+        return menuItemsOfLines({{"&Group Members", 1002}, {"&Spreadsheet", 1000}, {"&Label", 1080}},
+                                true);
+    case 4:
+        return menuItemsOfLines({{"Make &Equation...", 1015},
+                                 {"Make &Vector Autoregression...", 1016},
+                                 Separator,
+                                 {"&Resample...", 1023}},
+                                false);
+    case 35:
+        return menuItemsOfLines({{"&Resample...", 1023}}, false);
+    default:
+        return {};
+    }
+}

@@ -19,9 +19,12 @@
 // that closing asks again.
 #pragma once
 
+#include "shell/object_menus.h"
 #include "shell/object_window.h"
 
 #include "core/text_object.h"
+
+#include <vector>
 
 class series;
 class series_list;
@@ -91,6 +94,13 @@ class GroupDefScreen : public TextObject {
 // (the first non-blank line, skipped only when it is the header), each
 // after a blank, upper-cased.
 vstring groupDefinitionText(TextObject& text);
+
+// The View and Procs popups of a series (positions 1 and 2 of the shared
+// menus) and of a group (3 and 4, or 34 and 35 for a group too small for
+// the full ones); empty for any other position. Views carry their menu
+// command 1000 + n; Procs items the command they send.
+std::vector<ObjectMenuItem> seriesMenuItems(int menuIndex);
+std::vector<ObjectMenuItem> groupMenuItems(int menuIndex);
 
 // Installs the series and group windows (windowServices) and the
 // definition screen as the group's DefinitionScreen view.

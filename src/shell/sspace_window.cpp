@@ -17,7 +17,7 @@
 namespace {
 
 constexpr MenuLine Separator = MenuSeparator;
-constexpr MenuLine EndSubmenu{nullptr, -2};
+constexpr MenuLine EndSubmenu = MenuEndSubmenu;
 
 std::vector<MenuLine> menuLines(int menuIndex) {
     const std::vector<MenuLine> specification = {

@@ -23,7 +23,7 @@ VARSpecificationDialog specificationDialog = nullptr;
 // caption) or a submenu caption (id -1) whose leaves follow up to the end
 // marker (id -2).
 constexpr MenuLine Separator = MenuSeparator;
-constexpr MenuLine EndSubmenu{nullptr, -2};
+constexpr MenuLine EndSubmenu = MenuEndSubmenu;
 
 // The residual, lag and residual-test lines every estimated VAR shares, up
 // to the cointegration test; `lagLength` leaves out "Lag Length Criteria".

@@ -15,11 +15,13 @@
 #include "core/settings.h"
 #include "core/shell_services.h"
 #include "models/model.h"
+#include "shell/object_menus.h"
 #include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
+#include "ui/ui.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +29,60 @@
 #include <vector>
 
 namespace {
+
+// The pane's popups by their sub-menu index: 75 without a selection, 65
+// for one object or a mixed selection, 66 for several series and groups,
+// 89 for several equations, systems and VARs, 40 when a double click opens
+// several series. Requests go as 1000 + n, as the shared menus send them.
+const std::vector<MenuLine>& workfilePopupLines(int popup) {
+    using Lines = std::vector<MenuLine>;
+    auto withCommon = [](Lines head) {
+        const Lines common = {MenuSeparator,
+                              {"C&opy", 24323},
+                              {"&Paste", 24324},
+                              MenuSeparator,
+                              {"&Update from DB...", 238},
+                              {"&Store to DB...", 227},
+                              MenuSeparator,
+                              {"Object &copy ...", 273},
+                              {"&Rename...", 472},
+                              {"&Delete", 1227}};
+        head.insert(head.end(), common.begin(), common.end());
+        return head;
+    };
+    static const Lines none = {{"&New Object...", 275},
+                               {"&Fetch from DB...", 226},
+                               MenuSeparator,
+                               {"&Paste", 24324},
+                               MenuSeparator,
+                               {"Select &All (except C-RESID)", 1001},
+                               {"Select By &Filter ...", 1002}};
+    static const Lines one = withCommon({{"&Open", 1000}});
+    static const Lines seriesOrGroups = withCommon({{"&Open", -1},
+                                                    {"as &Group", 1016},
+                                                    {"as &Equation...", 1017},
+                                                    {"as &VAR...", 1018},
+                                                    {"as &Multiple series", 1015},
+                                                    MenuEndSubmenu});
+    static const Lines models = withCommon({{"&Open as Model", 1019}});
+    static const Lines open = {{"Open &Group", 1016},
+                               {"Open &Equation...", 1017},
+                               {"Open &VAR...", 1018},
+                               {"Open &Multiple Series", 1015},
+                               {"&Cancel", 1030}};
+    switch (popup) {
+    case 75:
+        return none;
+    case 66:
+        return seriesOrGroups;
+    case 89:
+        return models;
+    case 40:
+        return open;
+    default:
+        return one;
+    }
+}
 
 bool lowerCaseSetting() {
     return quarixIni == nullptr || quarixIni->workfileLowerCase != 0;
@@ -151,9 +207,20 @@ void TWFWindowSub::fontChanged() {
     invalidateAll();
 }
 
-void TWFWindowSub::doubleClick(unsigned, int x, int y) {
+void TWFWindowSub::doubleClick(unsigned keys, int x, int y) {
     if (wf == nullptr) return;
     const int hit = itemAt(x, y);
+    // With Ctrl held the second press of the double click took the entry
+    // out of the selection again; the entry double-clicked is opened with
+    // the rest.
+    if ((keys & ui::ListKeyControl) != 0 && hit >= 0 && hit < itemCount()) {
+        objectList* selection = handleCommand(0);
+        object* item = entryAt(hit);
+        if (selection != nullptr && item != nullptr && selection->indexOf(item) < 0) {
+            selection->add(item);
+            invalidateItem(hit);
+        }
+    }
     switch (hit) {
     case HitDefaultEquation:
         if (nobject* equation = wf->defaultEquation())
@@ -199,6 +266,26 @@ void TWFWindowSub::clickAt(unsigned keys, int x, int y) {
         linkable = linkable && isModelLinkable(type);
     }
     lastPopup = n == 0 ? 75 : linkable ? 89 : seriesOrGroups ? 66 : 65;
+    runPopup(lastPopup);
+}
+
+void TWFWindowSub::runPopup(int popup) {
+    const std::vector<ObjectMenuItem> items = menuItemsOfLines(workfilePopupLines(popup), false);
+    const int chosen = ui::current().runPopupMenu(popupItemsOf(items));
+    if (chosen < 1 || chosen > static_cast<int>(items.size()) || wfWindow == nullptr) return;
+    const int id = items[static_cast<std::size_t>(chosen - 1)].code;
+    // The requests of the workfile's menus go to this window; the shared
+    // commands go the way the frame routes them, for this window.
+    if (id >= 1000 && id <= 1050) {
+        wfWindow->handleRequest(id - 1000);
+        return;
+    }
+    wfWindow->makeCurrent();
+    if (commandServices().runMenuCommand != nullptr)
+        commandServices().runMenuCommand(id);
+    else
+        raiseErrorIfNone(err::NotYetImplemented);
+    reportError();
 }
 
 void TWFWindowSub::openSelection(int, int) {
@@ -218,10 +305,11 @@ void TWFWindowSub::openSelection(int, int) {
         for (int i = 0; i < selection->count; ++i)
             seriesOnly = seriesOnly && selection->at(i)->typeCode() == TypeSeries;
         if (seriesOnly) {
-            // The names make a group: the open popup's first choice, as
-            // this layer shows no popup menus.
+            // The names make a group: the popup asks how to open them.
+            BusyCursor::pop();
             lastPopup = 40;
-            ignoreNextClick = 1;
+            runPopup(lastPopup);
+            return;
         }
         runLine("SHOW " + selectedNames(*selection));
     }

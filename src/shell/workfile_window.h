@@ -40,6 +40,8 @@ class TWFWindowSub : public TObHolderSub {
     // Opens the selection: one object shows itself; several make one
     // object of their names (a group asks how to open them).
     void openSelection(int x, int y);
+    // Shows the popup of the sub-menu index and runs the item chosen.
+    void runPopup(int popup);
     void editDisplayFilter();
     bool headerAction(int hit);
     void fontChanged();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +166,89 @@ QStringList DesktopTest::documentTitles() {
 
 QString DesktopTest::statusMessage() {
     return frame().statusStrip()->message();
+}
+
+namespace {
+
+void addMenuRows(const QMenu& menu, const QString& prefix, QStringList& rows) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            rows << prefix + "-";
+            continue;
+        }
+        if (action->menu() != nullptr) {
+            addMenuRows(*action->menu(), prefix + action->text() + " > ", rows);
+            continue;
+        }
+        const QVariant id = action->property("menuId");
+        rows << prefix + action->text() + (id.isValid() ? " " + QString::number(id.toInt()) : QString());
+    }
+}
+
+} // namespace
+
+void DesktopTest::cancelEstimationDialog(QuestionAnswerer& answers, QString& specification) {
+    answers.answerForm(
+        [&specification](QDialog& d) {
+            if (auto* e = control<QLineEdit>(d, 604)) specification = e->text();
+            if (auto* e = control<QPlainTextEdit>(d, 604)) specification = e->toPlainText();
+        },
+        ui::IdCancel);
+}
+
+QStringList DesktopTest::menuRows(const QMenu& menu) {
+    QStringList rows;
+    addMenuRows(menu, QString(), rows);
+    return rows;
+}
+
+QStringList DesktopTest::withPopup(const std::function<void()>& action, const QStringList& choose) {
+    QStringList rows;
+    bool seen = false;
+    QMenu* level = nullptr; // the menu of the next step, once it shows
+    qsizetype step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!seen) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || menu->objectName() != "popupMenu") return;
+            seen = true;
+            rows = menuRows(*menu);
+            level = menu;
+            if (choose.isEmpty()) {
+                timer.stop();
+                menu->close();
+                return;
+            }
+        }
+        // A submenu opens a moment after the key that opens it.
+        if (level == nullptr || !level->isVisible()) return;
+        QAction* wanted = nullptr;
+        for (QAction* item : level->actions())
+            if (!item->isSeparator() && item->text() == choose[step]) wanted = item;
+        if (wanted == nullptr) {
+            ADD_FAILURE() << "no item " << choose[step].toStdString();
+            timer.stop();
+            for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
+                 open = QApplication::activePopupWidget())
+                open->close();
+            return;
+        }
+        level->setActiveAction(wanted);
+        if (++step < choose.size()) {
+            QTest::keyClick(level, Qt::Key_Right);
+            level = wanted->menu();
+            return;
+        }
+        timer.stop();
+        QTest::keyClick(level, Qt::Key_Return);
+    });
+    timer.start(5);
+    action();
+    timer.stop();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen) << "no popup menu came up";
+    return rows;
 }
 
 } // namespace desktoptest

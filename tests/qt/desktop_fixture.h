@@ -24,6 +24,8 @@
 
 #include <QDialog>
 
+class QMenu;
+
 namespace desktoptest {
 
 DesktopSession& session();
@@ -87,6 +89,18 @@ class DesktopTest : public ::testing::Test {
     static QStringList withFileChosen(const QString& path, const std::function<void()>& action);
     // Closes every window and workfile without questions.
     static void closeEverything();
+    // The next dialog form is the estimation dialog: its specification
+    // (control 604) is kept in the text given and the dialog cancelled.
+    static void cancelEstimationDialog(QuestionAnswerer& answers, QString& specification);
+    // The rows of a menu, submenus opened: each item as its path of
+    // captions from the outside in joined by " > ", then a blank and its
+    // menu id when it has one ("&Graph > &Line 1001"); a separator as its
+    // path and "-" ("&Graph > &Scatter > -").
+    static QStringList menuRows(const QMenu& menu);
+    // Runs the action, which pops up a menu, and gives back the menu's rows;
+    // the item at the path of captions (outside in) is chosen with the
+    // keyboard, none when the path is empty.
+    static QStringList withPopup(const std::function<void()>& action, const QStringList& choose);
 };
 
 } // namespace desktoptest

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -240,6 +241,64 @@ TEST_F(DesktopMenuTest, ArrangeIconsLinesUpTheMinimisedWindowsAlongTheBottom) {
         EXPECT_EQ(window->pos(), QPoint(x, bottom - window->height())) << x;
         x += window->width();
     }
+}
+
+
+// The Window menu lists the document windows after its commands, the
+// active one checked; an entry brings its window to the front.
+TEST_F(DesktopMenuTest, WindowMenuListsTheWindowsAndActivatesTheOneChosen) {
+    typeLine("workfile macro a 1990 2000");
+    typeLine("table(1,1) t1");
+    typeLine("show t1");
+    typeLine("table(1,1) t2");
+    typeLine("show t2");
+    QMenu* menu = frame().findChild<QMenu*>("menu:Window");
+    ASSERT_NE(menu, nullptr);
+    frame().prepareWindowMenu();
+    frame().prepareWindowMenu(); // preparing again lists each window once
+    QStringList entries;
+    QAction* first = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (!action->property("windowEntry").toBool() || action->isSeparator()) continue;
+        entries << action->text().section(" - (", 0, 0) + (action->isChecked() ? " *" : "");
+        if (first == nullptr) first = action;
+    }
+    EXPECT_EQ(entries, QStringList({"&1 Workfile: MACRO", "&2 Table: T1   Workfile: MACRO",
+                                    "&3 Table: T2   Workfile: MACRO *"}));
+    ASSERT_NE(first, nullptr);
+    first->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* active = frame().mdiArea()->activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->windowTitle().section(" - (", 0, 0), "Workfile: MACRO");
+}
+
+// A window opened beside a maximised one opens maximised, framed by the
+// frame's menu bar rather than drawn frameless over the other; restoring
+// it restores the others too.
+TEST_F(DesktopMenuTest, AWindowBesideAMaximisedOneOpensMaximisedAndRestoresWithIt) {
+    typeLine("workfile macro a 1990 2000");
+    typeLine("table(1,1) t1");
+    typeLine("show t1");
+    QMdiSubWindow* first = frame().mdiArea()->activeSubWindow();
+    ASSERT_NE(first, nullptr);
+    first->showMaximized();
+    QApplication::processEvents();
+    typeLine("table(1,1) t2");
+    typeLine("show t2");
+    QMdiSubWindow* second = frame().mdiArea()->activeSubWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    QApplication::processEvents();
+    EXPECT_TRUE(second->isMaximized());
+    EXPECT_EQ(second->geometry(), frame().mdiArea()->viewport()->rect());
+    frame().grab().save(QString(QUARIX_SCREENSHOT_DIR) + "/maximised_windows.png");
+    second->showNormal();
+    QApplication::processEvents();
+    for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
+        EXPECT_FALSE(window->isMaximized()) << window->windowTitle().toStdString();
+    EXPECT_LT(second->width(), frame().mdiArea()->viewport()->width());
+    frame().grab().save(QString(QUARIX_SCREENSHOT_DIR) + "/restored_windows.png");
 }
 
 } // namespace

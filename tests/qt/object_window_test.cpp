@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QPlainTextEdit>
 
 #include <functional>
 #include <memory>
@@ -143,20 +145,12 @@ TEST_F(ObjectWindowMenuTest, SeriesWindowShowsItsClassStripAndViewPopup) {
     // The strip replaces the plain view buttons.
     EXPECT_EQ(window->findChild<QObject*>("view80"), nullptr);
 
-    choosePopupItem("&Stats");
-    clickButton(window, 471);
-    EXPECT_EQ(popupItems_.mid(0, 5),
-              QStringList({"&Spreadsheet", "&Line", "&Bar", "&Histogram", "&Stats"}));
-    EXPECT_EQ(popupItems_.last(), "&Label");
-    EXPECT_FALSE(popupItems_.contains("&Sheet")); // one item a view: the first word names it
+    // A view of a submenu, chosen in the View popup, shows in the window.
+    const QStringList rows = withPopup([&] { clickButton(window, 471); },
+                                       {"Descriptive &Statistics", "&Stats Table"});
+    EXPECT_EQ(rows.first(), "&SpreadSheet 1000");
+    EXPECT_EQ(rows.last(), "&Label 1080");
     EXPECT_TRUE(window->pane()->toPlainText().contains("Mean")) << statusMessage().toStdString();
-
-    // Procs pops up the procedures only.
-    choosePopupItem(QString());
-    clickButton(window, 1226);
-    EXPECT_TRUE(popupItems_.contains("&Smooth"));
-    EXPECT_TRUE(popupItems_.contains("&Hpf"));
-    EXPECT_FALSE(popupItems_.contains("&Line"));
 }
 
 TEST_F(ObjectWindowMenuTest, FrameViewMenuListsTheCurrentWindowsViews) {
@@ -171,7 +165,7 @@ TEST_F(ObjectWindowMenuTest, FrameViewMenuListsTheCurrentWindowsViews) {
     QStringList texts;
     for (QAction* action : view->actions())
         texts << action->text();
-    EXPECT_EQ(texts.mid(0, 2), QStringList({"&Spreadsheet", "&Line"}));
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"&SpreadSheet", "&Graph"}));
     // The Label entry shows the label view, as Y.LABEL would.
     QAction* label = nullptr;
     for (QAction* action : view->actions())
@@ -431,6 +425,148 @@ TEST_F(ObjectWindowMenuTest, ForecastOpensTheForecastDialogOfTheFocusedEquation)
         EXPECT_EQ(shown, c.forecastOf) << c.window << " " << statusMessage().toStdString();
     }
     closeEverything();
+
+// The View and Procs popups of series and groups, as the button strip pops
+// them up and as the frame's menus hold them: captions, menu ids, submenus
+// and separators.
+TEST_F(ObjectWindowMenuTest, SeriesAndGroupPopupsFollowTheirMenuTables) {
+    for (const char* line : {"create u 12", "series x = @trend", "series y = 2 * @trend + 1",
+                             "group g x y", "group g1 x", "group g0"})
+        typeLine(line);
+    const QString graph = "&Graph > ";
+    const QString multiple = "&Multiple Graphs > ";
+    struct Case {
+        const char* show;
+        const char* title;
+        int which; // 0 View, 1 Procs
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"show x", "Series: X", 0,
+         {"&SpreadSheet 1000", graph + "&Line 1001", graph + "&Bar 1002", graph + "Spi&ke 1020",
+          graph + "&Seasonal Stacked Line 1025", graph + "S&easonal Split Line 1026", "-",
+          "Descriptive &Statistics > &Histogram and Stats 1003",
+          "Descriptive &Statistics > &Stats Table 1024",
+          "Descriptive &Statistics > Stats by &Classification... 1015",
+          "&Tests for Descriptive Stats > Simple &Hypothesis Tests 1014",
+          "&Tests for Descriptive Stats > &Equality Tests by Classification... 1016",
+          "&Distribution > &CDF - Survivor - Quantile Graphs... 1007",
+          "&Distribution > &Quantile - Quantile Graphs... 1008",
+          "&Distribution > &Kernel Density Graphs... 1009",
+          "&Distribution > Empirical Distri&bution Tests... 1022", "&One-Way Tabulation... 1013", "-",
+          "&Correlogram... 1004", "&Unit Root Test... 1005", "&BDS Independence Test... 1027", "-",
+          "Conversion Options... 1017", "&Label 1080"}},
+        {"show x", "Series: X", 1,
+         {"&Generate by Equation... 218", "Resample... 1029",
+          "&Seasonal Adjustment > Census X12... 1018",
+          "&Seasonal Adjustment > &X11 (Historical)... 1019",
+          "&Seasonal Adjustment > Tramo/Seats... 1028",
+          "&Seasonal Adjustment > &Moving Average Methods... 1011", "&Exponential Smoothing... 1010",
+          "Hodrick-Prescott &Filter... 1006"}},
+        {"show g", "Group: G", 0,
+         {"&Group Members 1002", "&Spreadsheet 1000", "&Dated Data Table 1001", graph + "&Line 1030",
+          graph + "&Bar 1031", graph + "Spi&ke 1034", graph + "&Scatter > &Simple Scatter 1032",
+          graph + "&Scatter > Scatter with &Regression 1021",
+          graph + "&Scatter > Scatter with &Nearest Neighbor Fit 1020",
+          graph + "&Scatter > Scatter with &Kernel Fit 1022", graph + "&Scatter > -",
+          graph + "&Scatter > &XY Pairs 1049", graph + "&XY line > &One X against all Y's 1033",
+          graph + "&XY line > &XY Pairs 1050", graph + "&Error Bar 1038",
+          graph + "&High-Low (Open-Close) 1048", graph + "&Pie 1039", multiple + "&Line 1040",
+          multiple + "&Bar 1041", multiple + "Spi&ke 1044",
+          multiple + "&Scatter > &First series against all 1042",
+          multiple + "&Scatter > &Matrix of all pairs (SCATMAT) 1019", multiple + "&XY line 1043",
+          multiple + "&Distribution Graphs > &CDF - Survivor - Quantile 1017",
+          multiple + "&Distribution Graphs > &Quantile - Quantile 1018", "-",
+          "&Descriptive Stats > &Common Sample 1008", "&Descriptive Stats > &Individual Samples 1009",
+          "Tests of &Equality... 1014", "&N-Way Tabulation... 1013",
+          "Co&rrelations > &Common Sample 1003", "Co&rrelations > &Pairwise Samples 1025",
+          "Co&variances > &Common Sample 1004", "Co&variances > &Pairwise Samples 1024",
+          "&Principal Components... 1026", "-", "&Correlogram (1) ... 1005",
+          "Cr&oss Correlation (2) ... 1006", "Co&integration Test... 1007", "&Granger Causality... 1010",
+          "-", "&Label 1080"}},
+        {"show g", "Group: G", 1,
+         {"Make &Equation... 1015", "Make &Vector Autoregression... 1016", "-", "&Resample... 1023"}},
+        {"show g1", "Group: G1", 1, {"&Resample... 1023"}},
+        {"show g0", "Group: G0", 0, {"&Group Members 1002", "&Spreadsheet 1000", "&Label 1080"}},
+    };
+    for (const Case& c : cases) {
+        typeLine(c.show);
+        ui::qt::DocumentWindow* window = windowTitled(c.title);
+        ASSERT_NE(window, nullptr) << c.title;
+        frame().mdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+        const QStringList popup =
+            withPopup([&] { clickButton(window, c.which == 0 ? 471 : 1226); }, {});
+        EXPECT_EQ(popup, c.rows) << c.show << " " << c.which;
+        frame().prepareObjectMenu(c.which);
+        QMenu* menu = frame().findChild<QMenu*>(c.which == 0 ? "menu:View" : "menu:Procs");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menuRows(*menu), c.rows) << c.show << " " << c.which;
+    }
+}
+
+// Choices of the group's menus run: a pairwise covariance matrix from the
+// frame's View menu, and Make Equation from the Procs popup opens the
+// estimation dialog with the members and C.
+TEST_F(ObjectWindowMenuTest, GroupMenuChoicesShowTheirViewsAndComposeTheEquation) {
+    for (const char* line : {"create u 12", "series x = @trend", "series y = 2 * @trend + @sin(x)",
+                             "group g y x", "show g"})
+        typeLine(line);
+    ui::qt::DocumentWindow* window = windowTitled("Group: G");
+    ASSERT_NE(window, nullptr);
+    frame().prepareObjectMenu(0);
+    QMenu* view = frame().findChild<QMenu*>("menu:View");
+    ASSERT_NE(view, nullptr);
+    QAction* pairwise = nullptr;
+    for (QAction* action : view->actions())
+        if (action->menu() != nullptr && action->text() == "Co&variances")
+            for (QAction* inner : action->menu()->actions())
+                if (inner->text() == "&Pairwise Samples") pairwise = inner;
+    ASSERT_NE(pairwise, nullptr);
+    pairwise->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->pane()->toPlainText().contains("Pairwise Covariance Matrix"))
+        << window->pane()->toPlainText().toStdString();
+
+    QuestionAnswerer answers;
+    QString specification;
+    cancelEstimationDialog(answers, specification);
+    withPopup([&] { clickButton(window, 1226); }, {"Make &Equation..."});
+    ASSERT_EQ(answers.formsSeen().size(), 1);
+    EXPECT_TRUE(answers.formsSeen()[0].startsWith("EqSpec:")) << answers.formsSeen()[0].toStdString();
+    EXPECT_EQ(specification.simplified().toUpper(), "Y X C");
+}
+
+// The equation's View popup has one Gradients and Derivatives submenu, its
+// separator inside it between the gradient and the derivative items, in
+// the button popup and on the frame's menu alike.
+TEST_F(ObjectWindowMenuTest, EquationViewHasOneGradientsSubmenuWithItsSeparator) {
+    for (const char* line : {"create u 20", "series x = @trend", "series y = x + @sin(x)",
+                             "equation eq1.ls y c x", "show eq1"})
+        typeLine(line);
+    ui::qt::DocumentWindow* window = windowTitled("Equation: EQ1");
+    ASSERT_NE(window, nullptr);
+    const QString sub = "&Gradients and Derivatives > ";
+    const QStringList expected = {sub + "&Gradient Summary 1041", sub + "Gradient &Table 1037",
+                                  sub + "Gradient &Graph 1038", sub + "-",
+                                  sub + "&Derivative Description 1042",
+                                  sub + "Derivative T&able 1039", sub + "Derivative G&raph 1040"};
+    auto gradients = [&](const QStringList& rows) {
+        return rows.filter(QRegularExpression("^&Gradients and Derivatives > "));
+    };
+    auto submenus = [](const QMenu& menu) {
+        int n = 0;
+        for (QAction* action : menu.actions())
+            if (action->menu() != nullptr && action->text() == "&Gradients and Derivatives") ++n;
+        return n;
+    };
+    const QStringList popup = withPopup([&] { clickButton(window, 471); }, {});
+    EXPECT_EQ(gradients(popup), expected);
+    frame().prepareObjectMenu(0);
+    QMenu* view = frame().findChild<QMenu*>("menu:View");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(gradients(menuRows(*view)), expected);
+    EXPECT_EQ(submenus(*view), 1);
 }
 
 } // namespace

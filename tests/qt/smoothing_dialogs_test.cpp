@@ -37,18 +37,23 @@ class SmoothingDialogsTest : public DesktopTest {
         typeLine("series y = @cos(x) + x / 2");
         typeLine("group g x y");
     }
-    // Runs the View menu item of the current window.
-    void chooseView(const QString& caption) {
+    // Runs the View menu item of the current window, named by its path of
+    // captions ("&Graph > &Scatter > Scatter with &Kernel Fit").
+    void chooseView(const QString& path) {
         frame().prepareObjectMenu(0);
-        QMenu* view = frame().findChild<QMenu*>("menu:View");
-        ASSERT_NE(view, nullptr);
+        QMenu* menu = frame().findChild<QMenu*>("menu:View");
+        ASSERT_NE(menu, nullptr);
         QAction* wanted = nullptr;
-        QStringList seen;
-        for (QAction* action : view->actions()) {
-            seen << action->text();
-            if (action->text() == caption) wanted = action;
+        for (const QString& caption : path.split(" > ")) {
+            wanted = nullptr;
+            for (QAction* action : menu != nullptr ? menu->actions() : QList<QAction*>())
+                if (action->text() == caption) wanted = action;
+            ASSERT_NE(wanted, nullptr) << path.toStdString() << " among "
+                                       << menuRows(*frame().findChild<QMenu*>("menu:View"))
+                                              .join(",")
+                                              .toStdString();
+            menu = wanted->menu();
         }
-        ASSERT_NE(wanted, nullptr) << caption.toStdString() << " among " << seen.join(",").toStdString();
         wanted->trigger();
         QApplication::processEvents();
     }
@@ -88,18 +93,18 @@ struct FormCase {
 };
 
 const FormCase Forms[] = {
-    {"x", "&Kdensity", "KernelDensity: Kernel Density", {{2910, 2911, false}},
+    {"x", "&Distribution > &Kernel Density Graphs...", "KernelDensity: Kernel Density", {{2910, 2911, false}},
      "smoothing_dialog_kernel_density.png"},
-    {"g", "&Kerfit", "KernelReg: Kernel Fit", {{2930, 2931, false}, {2940, 2941, false}},
+    {"g", "&Graph > &Scatter > Scatter with &Kernel Fit", "KernelReg: Kernel Fit", {{2930, 2931, false}, {2940, 2941, false}},
      "smoothing_dialog_kernel_fit.png"},
-    {"g", "&Nnfit", "LocalRegression: Nearest Neighbor Fit Options",
+    {"g", "&Graph > &Scatter > Scatter with &Nearest Neighbor Fit", "LocalRegression: Nearest Neighbor Fit Options",
      {{2954, 2957, false}, {2959, 2960, true}}, "smoothing_dialog_nearest_neighbor.png"},
-    {"g", "&Linefit", "FitOptions: Global Fit Options",
+    {"g", "&Graph > &Scatter > Scatter with &Regression", "FitOptions: Global Fit Options",
      {{2974, 2976, false}, {2975, 2977, false}, {2982, 2985, false}, {2983, 2986, false},
       {2984, 2987, false}, {2988, 2989, false}},
      "smoothing_dialog_global_fit.png"},
-    {"x", "&Qqplot", "QQPlot: QQ Plot", {{1434, 1435, false}}, "smoothing_dialog_qqplot.png"},
-    {"g", "&Cdfplot", "DistPlot: Distribution plot", {}, "smoothing_dialog_distplot.png"},
+    {"x", "&Distribution > &Quantile - Quantile Graphs...", "QQPlot: QQ Plot", {{1434, 1435, false}}, "smoothing_dialog_qqplot.png"},
+    {"g", "&Multiple Graphs > &Distribution Graphs > &CDF - Survivor - Quantile", "DistPlot: Distribution plot", {}, "smoothing_dialog_distplot.png"},
 };
 
 TEST_F(SmoothingDialogsTest, EachFormEnablesItsEditsAndCancelGivesNoGraph) {
@@ -158,7 +163,7 @@ TEST_F(SmoothingDialogsTest, QuantileMethodOpensFromTheOptionsButton) {
             click(d, 159);
         },
         ui::IdCancel);
-    chooseView("&Qqplot");
+    chooseView("&Distribution > &Quantile - Quantile Graphs...");
     EXPECT_EQ(answers.formsSeen(), QStringList({"QQPlot: QQ Plot"}));
     EXPECT_EQ(nested, "QuantOptions: CDF options");
     EXPECT_TRUE(rankitChecked);
@@ -177,7 +182,7 @@ TEST_F(SmoothingDialogsTest, OkDrawsTheDensityWithTheFormsChoices) {
             QTest::keyClicks(edit, "0.5");
         },
         ui::IdOk);
-    chooseView("&Kdensity");
+    chooseView("&Distribution > &Kernel Density Graphs...");
     ASSERT_TRUE(showsGraph()) << statusMessage().toStdString();
     TBaseWindow* window = getCurrentWindow();
     auto* widget = session().ui().graphView(window->windowId());
@@ -191,8 +196,8 @@ TEST_F(SmoothingDialogsTest, OkDrawsTheScatterWithItsFit) {
         const char* item;
         const char* file;
     };
-    for (const Shot& shot : {Shot{"&Nnfit", "smoothing_nnfit_graph.png"},
-                             Shot{"&Qqplot", "smoothing_qqplot_graph.png"}}) {
+    for (const Shot& shot : {Shot{"&Graph > &Scatter > Scatter with &Nearest Neighbor Fit", "smoothing_nnfit_graph.png"},
+                             Shot{"&Multiple Graphs > &Distribution Graphs > &Quantile - Quantile", "smoothing_qqplot_graph.png"}}) {
         typeLine("show g");
         QuestionAnswerer answers;
         answers.answerForm([](QDialog&) {}, ui::IdOk);

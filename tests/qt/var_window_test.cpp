@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -42,8 +43,9 @@ class VarWindowTest : public DesktopTest {
         frame().prepareObjectMenu(0);
         QStringList texts;
         if (QMenu* view = frame().findChild<QMenu*>("menu:View"))
-            for (QAction* action : view->actions())
-                if (!action->isSeparator()) texts << action->text();
+            for (const QString& row : menuRows(*view))
+                if (!row.endsWith("-"))
+                    texts << QString(row).remove(QRegularExpression(" [0-9]+$")).section(" > ", -1);
         return texts;
     }
 };

@@ -33,6 +33,8 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -88,6 +90,12 @@ class WorkfileWindowTest : public DesktopTest {
         return names;
     }
     std::string listedName(int n) { return currentWorkfile()->filteredAt(n)->nameText(); }
+    // The place of the object in the list (-1: not listed).
+    int listedIndex(const char* name) {
+        for (int i = 0; i < currentWorkfile()->countFiltered(); ++i)
+            if (listedName(i) == name) return i;
+        return -1;
+    }
     static void sendMove(QWidget* viewport, const QPoint& at) {
         QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)),
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -467,6 +475,169 @@ TEST_F(WorkfileWindowTest, SaveAsNamesTheFileInTheDataFolderAndAFailedOneRenames
     EXPECT_EQ(WorkfileList::count(), 0);
     frame().show();
     QApplication::processEvents();
+
+// With the workfile window current, the frame's Objects menu is the
+// workfile's: new objects and fetching first, then the commands on the
+// selection.
+TEST_F(WorkfileWindowTest, ObjectsMenuOfTheWorkfileWindowBeginsWithNewObject) {
+    typeLine("workfile macro a 1990 2000");
+    typeLine("series x = 1");
+    ASSERT_NE(window(), nullptr);
+    window()->makeCurrent();
+    workfileDocument();
+    frame().prepareObjectMenu(2);
+    QMenu* objects = frame().findChild<QMenu*>("menu:Objects");
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(menuRows(*objects),
+              QStringList({"&New Object... 275", "&Fetch from DB... 226", "-",
+                           "&Update selected from DB... 238", "&Store selected to DB... 227", "-",
+                           "&Copy selected... 273", "&Rename selected... 472", "&Delete selected 1227"}));
+    // Delete selected deletes the selection.
+    window()->selection().add(currentWorkfile()->findObject("X", 0, false));
+    QAction* remove = nullptr;
+    for (QAction* action : objects->actions())
+        if (action->text() == "&Delete selected") remove = action;
+    ASSERT_NE(remove, nullptr);
+    QuestionAnswerer answers;
+    answers.pressButton(ui::IdYes);
+    remove->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(currentWorkfile()->findObject("X", 0, false), nullptr);
+}
+
+// A right click pops up the menu of the selection: none, one object, several
+// series and groups, several equations, or a mixture.
+TEST_F(WorkfileWindowTest, RightClickShowsThePopupOfTheSelection) {
+    typeLine("workfile macro a 1990 2010");
+    for (const char* line : {"series x = @trend", "series y = 2 * @trend + @sin(@trend)", "group g x y",
+                             "equation e1.ls y c x", "equation e2.ls x c y"})
+        typeLine(line);
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    workfileDocument();
+    QApplication::processEvents();
+    const QStringList common = {"-", "C&opy", "&Paste", "-", "&Update from DB... 238",
+                                "&Store to DB... 227", "-", "Object &copy ... 273", "&Rename... 472",
+                                "&Delete 1227"};
+    auto withCommon = [&common](QStringList head) { return head + common; };
+    // The layer shows the edit commands' ids too.
+    for (QString& row : const_cast<QStringList&>(common)) {
+        if (row == "C&opy") row += " 24323";
+        if (row == "&Paste") row += " 24324";
+    }
+    struct Case {
+        std::vector<const char*> selection; // empty: a click below the entries
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {{},
+         {"&New Object... 275", "&Fetch from DB... 226", "-", "&Paste 24324", "-",
+          "Select &All (except C-RESID) 1001", "Select By &Filter ... 1002"}},
+        {{"X"}, withCommon({"&Open 1000"})},
+        {{"X", "G"},
+         withCommon({"&Open > as &Group 1016", "&Open > as &Equation... 1017", "&Open > as &VAR... 1018",
+                     "&Open > as &Multiple series 1015"})},
+        {{"E1", "E2"}, withCommon({"&Open as Model 1019"})},
+        {{"X", "E1"}, withCommon({"&Open 1000"})},
+    };
+    for (const Case& c : cases) {
+        window()->selection().clear();
+        for (const char* name : c.selection)
+            window()->selection().add(currentWorkfile()->findObject(name, 0, false));
+        const int at = c.selection.empty() ? -1 : listedIndex(c.selection.front());
+        const QPoint point = at >= 0 ? entryPoint(at) : QPoint(30, list->viewport()->height() - 4);
+        const QStringList rows = withPopup(
+            [&] { QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, point); }, {});
+        EXPECT_EQ(rows, c.rows) << (c.selection.empty() ? "none" : c.selection.front());
+        EXPECT_EQ(selectedNames().size(), c.selection.size());
+    }
+}
+
+// The popups' choices run: Select All leaves out C and RESID, Open shows
+// the object, and Open as Equation opens the estimation dialog on LS with
+// the names and C.
+TEST_F(WorkfileWindowTest, RightClickChoicesRun) {
+    typeLine("workfile macro a 1990 2010");
+    typeLine("series x = @trend");
+    typeLine("series y = 2 * @trend + @sin(@trend)");
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    workfileDocument();
+    QApplication::processEvents();
+    const QPoint below(30, list->viewport()->height() - 4);
+    withPopup([&] { QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, below); },
+              {"Select &All (except C-RESID)"});
+    EXPECT_EQ(selectedNames(), Names({"X", "Y"}));
+
+    QuestionAnswerer answers;
+    QString specification;
+    cancelEstimationDialog(answers, specification);
+    withPopup(
+        [&] {
+            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, entryPoint(listedIndex("Y")));
+        },
+        {"&Open", "as &Equation..."});
+    ASSERT_EQ(answers.formsSeen().size(), 1);
+    EXPECT_TRUE(answers.formsSeen()[0].startsWith("EqSpec:")) << answers.formsSeen()[0].toStdString();
+    EXPECT_EQ(specification.simplified().toUpper(), "X Y C");
+
+    // A right click on an entry outside the selection selects it alone.
+    window()->selection().clear();
+    window()->selection().add(currentWorkfile()->findObject("X", 0, false));
+    withPopup(
+        [&] {
+            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, entryPoint(listedIndex("Y")));
+        },
+        {"&Open"});
+    EXPECT_EQ(selectedNames(), Names({"Y"}));
+    EXPECT_TRUE(documentTitles().contains("Series: Y   Workfile: MACRO"))
+        << documentTitles().join(", ").toStdString();
+}
+
+// A double click on two selected series asks how to open them; the
+// group comes up. With Ctrl held, the entry double-clicked is opened with
+// the rest of the selection (the second press would take it out again).
+TEST_F(WorkfileWindowTest, DoubleClickOnSeveralSeriesAsksHowToOpenThem) {
+    auto threeSeries = [this] {
+        typeLine("workfile macro a 1990 2010");
+        typeLine("series x = @trend");
+        typeLine("series y = 2 * @trend");
+        typeLine("series z = 3");
+    };
+    threeSeries();
+    ui::qt::ListViewWidget* list = listWidget();
+    ASSERT_NE(list, nullptr);
+    workfileDocument();
+    QApplication::processEvents();
+    QWidget* viewport = list->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(listedIndex("X")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, entryPoint(listedIndex("Y")));
+    ASSERT_EQ(selectedNames(), Names({"X", "Y"}));
+    const QStringList rows = withPopup(
+        [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(listedIndex("Y"))); },
+        {"Open &Group"});
+    EXPECT_EQ(rows, QStringList({"Open &Group 1016", "Open &Equation... 1017", "Open &VAR... 1018",
+                                 "Open &Multiple Series 1015", "&Cancel 1030"}));
+    QApplication::processEvents();
+    const QStringList titles = documentTitles();
+    EXPECT_EQ(titles.filter(QRegularExpression("^Group: ")).size(), 1) << titles.join(", ").toStdString();
+
+    // Ctrl: X alone selected, a Ctrl double click on Z opens X and Z.
+    closeEverything();
+    threeSeries();
+    list = listWidget();
+    ASSERT_NE(list, nullptr);
+    workfileDocument();
+    QApplication::processEvents();
+    viewport = list->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, entryPoint(listedIndex("X")));
+    withPopup(
+        [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::ControlModifier, entryPoint(listedIndex("Z"))); },
+        {"Open &Multiple Series"});
+    EXPECT_EQ(selectedNames(), Names({"X", "Z"}));
+    const QStringList opened = documentTitles();
+    EXPECT_TRUE(opened.contains("Series: X   Workfile: MACRO")) << opened.join(", ").toStdString();
+    EXPECT_TRUE(opened.contains("Series: Z   Workfile: MACRO")) << opened.join(", ").toStdString();
 }
 
 } // namespace

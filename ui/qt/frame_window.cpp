@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
@@ -354,6 +355,38 @@ QtFrame::QtFrame() {
     }
 }
 
+void addPopupItems(QMenu& menu, const std::vector<PopupItem>& items,
+                   const std::function<void(QAction&, const PopupItem&)>& made) {
+    // The submenus open at the moment, outermost first, with their captions.
+    std::vector<std::pair<std::string, QMenu*>> open;
+    for (const PopupItem& item : items) {
+        std::vector<std::string> path;
+        for (std::size_t start = 0; !item.submenu.empty();) {
+            const std::size_t end = item.submenu.find(SubmenuPathSeparator, start);
+            path.push_back(item.submenu.substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        std::size_t kept = 0;
+        while (kept < open.size() && kept < path.size() && open[kept].first == path[kept])
+            ++kept;
+        open.resize(kept);
+        for (std::size_t level = kept; level < path.size(); ++level) {
+            QMenu* outer = open.empty() ? &menu : open.back().second;
+            open.emplace_back(path[level], outer->addMenu(fromEngine(path[level])));
+        }
+        QMenu* into = open.empty() ? &menu : open.back().second;
+        if (item.id == 0) {
+            into->addSeparator();
+            continue;
+        }
+        QAction* action = into->addAction(fromEngine(item.text));
+        action->setEnabled(item.enabled);
+        if (item.menuId != 0) action->setProperty("menuId", item.menuId);
+        made(*action, item);
+    }
+}
+
 void QtFrame::arrangeIcons() {
     const QSize area = mdi_->viewport()->size();
     int x = 0;
@@ -381,6 +414,8 @@ void QtFrame::buildMenus() {
         QObject::connect(file, &QMenu::aboutToShow, [this] { prepareFileMenu(); });
     if (QMenu* edit = findChild<QMenu*>("menu:Edit"))
         QObject::connect(edit, &QMenu::aboutToShow, [this] { prepareEditMenu(); });
+    if (QMenu* window = findChild<QMenu*>("menu:Window"))
+        QObject::connect(window, &QMenu::aboutToShow, [this] { prepareWindowMenu(); });
     if (QMenu* quick = findChild<QMenu*>("menu:Quick"))
         QObject::connect(quick, &QMenu::aboutToShow, [this] { prepareQuickMenu(); });
     if (QMenu* options = findChild<QMenu*>("menu:Options"))
@@ -405,30 +440,12 @@ void QtFrame::prepareObjectMenu(int which) {
         menu->addAction("None available for this window")->setEnabled(false);
         return;
     }
-    QMenu* sub = nullptr;
-    std::string subCaption;
-    for (const PopupItem& item : items) {
-        QMenu* into = menu;
-        if (!item.submenu.empty()) {
-            if (sub == nullptr || item.submenu != subCaption) {
-                sub = menu->addMenu(fromEngine(item.submenu));
-                subCaption = item.submenu;
-            }
-            into = sub;
-        } else {
-            sub = nullptr;
-        }
-        if (item.id == 0) {
-            into->addSeparator();
-            continue;
-        }
-        QAction* action = into->addAction(fromEngine(item.text));
-        action->setObjectName(QString("objectMenu%1.%2").arg(which).arg(item.id));
-        action->setEnabled(item.enabled);
-        QObject::connect(action, &QAction::triggered, [this, which, id = item.id] {
+    addPopupItems(*menu, items, [this, which](QAction& action, const PopupItem& item) {
+        action.setObjectName(QString("objectMenu%1.%2").arg(which).arg(item.id));
+        QObject::connect(&action, &QAction::triggered, [this, which, id = item.id] {
             if (handlers_.objectMenuChosen) handlers_.objectMenuChosen(which, id);
         });
-    }
+    });
 }
 
 void QtFrame::prepareEditMenu() {
@@ -491,6 +508,35 @@ void QtFrame::prepareQuickMenu() {
     const QList<QAction*> actions = quick->actions();
     for (qsizetype i = 0; i < actions.size() && i < 10; ++i)
         actions[i]->setEnabled(active);
+}
+
+void QtFrame::prepareWindowMenu() {
+    QMenu* menu = findChild<QMenu*>("menu:Window");
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+        if (!action->property("windowEntry").toBool()) continue;
+        menu->removeAction(action);
+        delete action;
+    }
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    int n = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (!window->isVisible() && !window->isMinimized()) continue;
+        if (n == 0) menu->addSeparator()->setProperty("windowEntry", true);
+        ++n;
+        const QString number = n < 10 ? QString("&%1 ").arg(n) : QString("%1 ").arg(n);
+        QAction* action = menu->addAction(number + QString(window->windowTitle()).replace("&", "&&"));
+        action->setProperty("windowEntry", true);
+        action->setObjectName(QString("windowEntry%1").arg(n));
+        action->setCheckable(true);
+        action->setChecked(window == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> chosen(window);
+        QObject::connect(action, &QAction::triggered, [this, chosen] {
+            if (chosen == nullptr) return;
+            if (chosen->isMinimized()) chosen->showNormal();
+            mdi_->setActiveSubWindow(chosen);
+        });
+    }
 }
 
 void QtFrame::closeWithoutAsking() {

@@ -30,7 +30,9 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QMdiArea;
+class QMenu;
 class QHBoxLayout;
 class QToolButton;
 class QSplitter;
@@ -39,6 +41,13 @@ namespace ui::qt {
 
 class ButtonStrip;
 class CommandEditor;
+
+// Fills the menu with popup items: each submenu path becomes nested
+// submenus, each separator lies in the submenu it names, and every command
+// item gets an action (its menu id kept as the property "menuId") that is
+// handed to made.
+void addPopupItems(QMenu& menu, const std::vector<PopupItem>& items,
+                   const std::function<void(QAction&, const PopupItem&)>& made);
 
 // The handlers the frame and its windows call; the desktop program sets them.
 struct FrameHandlers {
@@ -136,6 +145,9 @@ class QtFrame : public QMainWindow {
     // files as commands 1400 to 1409.
     void prepareFileMenu();
     void prepareQuickMenu();
+    // Window: after its commands, one entry a document window ("&1 " and
+    // its caption, the active one checked); an entry activates its window.
+    void prepareWindowMenu();
     // The Edit popup: its items are enabled as the current window allows
     // (the handler's answer).
     void prepareEditMenu();

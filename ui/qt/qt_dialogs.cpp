@@ -1,11 +1,13 @@
 // qt_dialogs.cpp - question boxes and the one-line edit dialog.
 #include "ui/qt/qt_dialogs.h"
 
+#include "ui/qt/dialog_form.h"
 #include "ui/qt/qt_text.h"
 #include "ui/ui.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,22 +70,77 @@ int runQuestionBox(QWidget* parent, const QString& caption, const QString& messa
     return result == QDialog::Rejected ? escapeAnswer : result;
 }
 
-int runEditLineBox(QWidget* parent, const QString& caption, int limit, QString& text) {
+int runEditLineBox(QWidget* parent, std::string_view resource, const DialogTemplate* form,
+                   int limit, QString& text, QString* second, int secondLimit) {
     QDialog dialog(parent);
     dialog.setObjectName("editLine");
-    dialog.setWindowTitle(caption);
+    dialog.setProperty("resource", fromEngine(resource));
+    dialog.setWindowTitle(form != nullptr ? fromEngine(form->caption) : fromEngine(resource));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* field = new QLineEdit(text, &dialog);
-    field->setObjectName("editField");
-    if (limit > 0) field->setMaxLength(limit);
-    field->setMinimumWidth(320);
-    layout->addWidget(field);
+    QVBoxLayout* into = layout;
+    QLineEdit* fields[2] = {nullptr, nullptr};
+    int edits = 0;
+    auto addEdit = [&](const char* label, int id) {
+        if (edits >= 2 || (edits == 1 && second == nullptr)) return;
+        auto* field = new QLineEdit(&dialog);
+        field->setObjectName(edits == 0 ? "editField" : "editField2");
+        field->setProperty("controlId", id);
+        field->setMinimumWidth(320);
+        if (label != nullptr && *label != '\0') {
+            auto* caption = new QLabel(fromEngine(label), &dialog);
+            caption->setObjectName(QString("control%1label").arg(id));
+            caption->setBuddy(field);
+            into->addWidget(caption);
+        }
+        into->addWidget(field);
+        fields[edits++] = field;
+    };
+    if (form != nullptr) {
+        for (const FormControl& control : form->controls) {
+            switch (control.kind) {
+            case FormControlKind::Group: {
+                auto* box = new QGroupBox(fromEngine(control.text), &dialog);
+                box->setObjectName(QString("control%1").arg(control.id));
+                layout->addWidget(box);
+                into = new QVBoxLayout(box);
+                break;
+            }
+            case FormControlKind::EndGroup:
+                into = layout;
+                break;
+            case FormControlKind::Label: {
+                auto* label = new QLabel(fromEngine(control.text), &dialog);
+                label->setObjectName(QString("control%1").arg(control.id));
+                label->setTextFormat(Qt::PlainText);
+                into->addWidget(label);
+                break;
+            }
+            case FormControlKind::Edit:
+            case FormControlKind::Memo:
+                addEdit(control.text, control.id);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (fields[0] == nullptr) {
+        into = layout;
+        addEdit(nullptr, 0);
+    }
+    fields[0]->setText(text);
+    if (limit > 0) fields[0]->setMaxLength(limit);
+    if (fields[1] != nullptr) {
+        fields[1]->setText(*second);
+        if (secondLimit > 0) fields[1]->setMaxLength(secondLimit);
+    }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(box);
     if (dialog.exec() != QDialog::Accepted) return IdCancel;
-    text = field->text();
+    text = fields[0]->text();
+    if (fields[1] != nullptr) *second = fields[1]->text();
     return IdOk;
 }
 

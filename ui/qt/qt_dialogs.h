@@ -30,10 +30,16 @@ std::vector<QuestionButton> buttonsOfQuestion(std::string_view resource);
 
 int runQuestionBox(QWidget* parent, const QString& caption, const QString& message,
                    const std::vector<QuestionButton>& buttons);
+struct DialogTemplate;
+
 // A one-line edit of at most limit characters (no limit when 0 or less):
 // text comes in as the first contents and goes out as typed; 1 for OK, 2
-// for Cancel.
-int runEditLineBox(QWidget* parent, const QString& caption, int limit, QString& text);
+// for Cancel. With the resource's template the dialog carries its caption,
+// frames and labels, the label of its edit, and a second edit (second,
+// of at most secondLimit characters) when the template has one; without
+// one it is titled with the resource's name.
+int runEditLineBox(QWidget* parent, std::string_view resource, const DialogTemplate* form,
+                   int limit, QString& text, QString* second = nullptr, int secondLimit = 0);
 
 // The engine's file filters ("description|pattern|..." pairs) as Qt filters.
 QString qtFileFilters(std::string_view filters);

@@ -3,6 +3,7 @@
 
 #include "ui/qt/button_strip.h"
 #include "ui/qt/command_editor.h"
+#include "ui/qt/dialog_form.h"
 #include "ui/qt/frame_window.h"
 #include "ui/qt/graph_options_dialog.h"
 #include "ui/qt/graph_view_widget.h"
@@ -106,9 +107,14 @@ int QtUi::runQuestion(const QuestionRequest& q) {
 
 int QtUi::runEditLine(const EditRequest& request, std::string& text) {
     QString value = fromEngine(text);
-    const int button =
-        runEditLineBox(dialogParent(), fromEngine(request.resource), request.limit, value);
-    if (button == IdOk) text = toEngine(value);
+    QString second = request.secondText != nullptr ? fromEngine(*request.secondText) : QString();
+    const int button = runEditLineBox(dialogParent(), request.resource,
+                                      findDialogTemplate(request.resource), request.limit, value,
+                                      request.secondText != nullptr ? &second : nullptr,
+                                      request.secondLimit);
+    if (button != IdOk) return button;
+    text = toEngine(value);
+    if (request.secondText != nullptr) *request.secondText = toEngine(second);
     return button;
 }
 
@@ -156,9 +162,10 @@ TextWindowId QtUi::openTextWindow(std::string_view kind, std::string_view title)
     window->markEngineClosed(); // belongs to no engine window: its close box closes it
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setWindowTitle(title.empty() ? fromEngine(kind) : fromEngine(title));
+    const bool maximised = anyMaximised();
     frame_->mdiArea()->addSubWindow(window);
     window->show();
-    placeNewWindow(window, 70);
+    followMaximised(window, 70, maximised);
     textWindows_[id] = window;
     QObject::connect(window, &QObject::destroyed, this, [this, id] { textWindows_.erase(id); });
     return id;
@@ -272,6 +279,7 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     if (frame_ == nullptr) return;
     auto* window = new DocumentWindow(id, fromEngine(kind), &frame_->handlers());
     documents_[id] = window;
+    const bool maximised = anyMaximised();
     frame_->mdiArea()->addSubWindow(window);
     if (viewButtons_) {
         std::vector<std::pair<QString, int>> buttons;
@@ -283,7 +291,33 @@ void QtUi::documentWindowOpened(int id, std::string_view kind) {
     window->show();
     raising_ = false;
     // After show: the MDI area places a child on its first showing.
-    placeNewWindow(window, 66);
+    followMaximised(window, 66, maximised);
+}
+
+bool QtUi::anyMaximised() const {
+    if (frame_ == nullptr) return false;
+    for (QMdiSubWindow* other : frame_->mdiArea()->subWindowList())
+        if (other->isVisible() && other->isMaximized()) return true;
+    return false;
+}
+
+void QtUi::followMaximised(DocumentWindow* window, int wantedChars, bool maximised) {
+    // Beside a maximised window a new one opens maximised (the place given
+    // first is where it restores to), so none is drawn frameless over
+    // another; when one is restored, so are the others, and every window
+    // shows its frame again. The MDI area may have maximised it on showing:
+    // it is placed as a normal window first.
+    if (window->isMaximized()) window->showNormal();
+    placeNewWindow(window, wantedChars);
+    if (maximised) window->showMaximized();
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, this,
+                     [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (!(before & Qt::WindowMaximized) || (now & Qt::WindowMaximized) ||
+                             (now & Qt::WindowMinimized) || frame_ == nullptr)
+                             return;
+                         for (QMdiSubWindow* other : frame_->mdiArea()->subWindowList())
+                             if (other != window && other->isMaximized()) other->showNormal();
+                     });
 }
 
 ListViewWidget* QtUi::listView(int id) const {
@@ -642,29 +676,10 @@ int QtUi::chooseFont(FontRequest& font) {
 int QtUi::runPopupMenu(const std::vector<PopupItem>& items) {
     QMenu menu(dialogParent());
     menu.setObjectName("popupMenu");
-    QMenu* sub = nullptr;
-    std::string subCaption;
-    for (const PopupItem& item : items) {
-        QMenu* into = &menu;
-        if (!item.submenu.empty()) {
-            if (sub == nullptr || item.submenu != subCaption) {
-                sub = menu.addMenu(fromEngine(item.submenu));
-                sub->setObjectName(QString("popupSubmenu%1").arg(menu.actions().size()));
-                subCaption = item.submenu;
-            }
-            into = sub;
-        } else {
-            sub = nullptr;
-        }
-        if (item.id == 0) {
-            into->addSeparator();
-            continue;
-        }
-        QAction* action = into->addAction(fromEngine(item.text));
-        action->setObjectName(QString("popup%1").arg(item.id));
-        action->setData(item.id);
-        action->setEnabled(item.enabled);
-    }
+    addPopupItems(menu, items, [](QAction& action, const PopupItem& item) {
+        action.setObjectName(QString("popup%1").arg(item.id));
+        action.setData(item.id);
+    });
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }

@@ -136,6 +136,10 @@ class QtUi : public QObject, public UserInterface {
 
   private:
     void placeNewWindow(DocumentWindow* window, int wantedWidth);
+    // Whether a document window shows maximised; a new window is placed
+    // (placeNewWindow) and follows the maximised ones (see qt_ui.cpp).
+    bool anyMaximised() const;
+    void followMaximised(DocumentWindow* window, int wantedChars, bool maximised);
     QWidget* dialogParent() const;
 
     QtFrame* frame_;
