@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -305,16 +306,56 @@ int checkAccess(Connection& c, bool write, const std::string& password) {
 
 // ---- connections ----
 
-bool createSchema(Connection& c) {
-    return exec(c, "PRAGMA journal_mode=WAL") &&
-           exec(c, "BEGIN IMMEDIATE;"
-                   "CREATE TABLE IF NOT EXISTS objects(name TEXT PRIMARY KEY COLLATE NOCASE,"
-                   " type INTEGER, freq INTEGER, start TEXT, end_ TEXT, obs INTEGER,"
-                   " description TEXT, label TEXT, written INTEGER, data BLOB);"
-                   "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT);"
-                   "PRAGMA application_id=1364739138;"
-                   "PRAGMA user_version=1;"
-                   "COMMIT");
+// A new database file appears at its path only with its schema written:
+// it is made under a temporary name in the same folder and then linked to
+// the path, which fails when another process made the file first (that
+// file is then used). A process opening the path never sees a file
+// without its schema.
+bool createDatabaseFile(const std::string& path) {
+    static unsigned counter = 0;
+    const std::string temporary =
+        path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    Connection c;
+    c.path = temporary;
+    if (sqlite3_open_v2(temporary.c_str(), &c.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        fail(ErrFailure, "cannot open file " + inQuotes(path) + ": " + sqliteText(c.db));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The file is in WAL mode from the start, so that no opener has to
+    // change the mode while another process writes.
+    const bool made = exec(c, "PRAGMA journal_mode=WAL") &&
+                      exec(c, "BEGIN IMMEDIATE;"
+                              "CREATE TABLE objects(name TEXT PRIMARY KEY COLLATE NOCASE,"
+                              " type INTEGER, freq INTEGER, start TEXT, end_ TEXT, obs INTEGER,"
+                              " description TEXT, label TEXT, written INTEGER, data BLOB);"
+                              "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
+                              "PRAGMA application_id=1364739138;"
+                              "PRAGMA user_version=1;"
+                              "COMMIT");
+    sqlite3_close_v2(c.db);
+    c.db = nullptr;
+    ::unlink((temporary + "-wal").c_str());
+    ::unlink((temporary + "-shm").c_str());
+    if (!made) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    bool placed = ::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    if (!placed && (errno == EPERM || errno == ENOTSUP || errno == EXDEV)) {
+        // A folder without hard links: the file is moved into place unless
+        // one is there by now.
+        placed = fileExistsAt(path) || ::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    const int cause = errno;
+    ::unlink(temporary.c_str());
+    if (!placed) {
+        fail(ErrFailure, "cannot create file " + inQuotes(path) + ": " + std::strerror(cause));
+        return false;
+    }
+    return true;
 }
 
 bool checkSchema(Connection& c) {
@@ -355,14 +396,15 @@ std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bo
     auto c = std::make_unique<Connection>();
     c->path = path;
     c->write = write;
+    const bool made = create && !fileExistsAt(path);
+    if (made && !createDatabaseFile(path)) return nullptr;
     const bool existed = fileExistsAt(path);
     // A reader opens a file it may write for reading and writing as well
     // (the handle still writes nothing): the last connection of a file in
     // WAL mode can then checkpoint and remove the -wal and -shm files when
     // it closes, which a connection opened read-only leaves behind.
     const bool writable = write || (existed && ::access(path.c_str(), W_OK) == 0);
-    int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (create) flags |= SQLITE_OPEN_CREATE;
+    const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         fail(ErrFailure, "cannot open file " + inQuotes(path) + ": " + sqliteText(c->db));
         return nullptr;
@@ -371,12 +413,8 @@ std::unique_ptr<Connection> connectFile(const std::string& path, bool create, bo
     sqlite3_busy_timeout(c->db, timeoutMs > 0 ? timeoutMs : 3000);
     sqlite3_create_function(c->db, "qxmatch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             sqlMatch, nullptr, nullptr);
-    if (!existed && create) {
-        if (!createSchema(*c)) return nullptr;
-    } else {
-        if (!checkSchema(*c)) return nullptr;
-        if (write && !exec(*c, "PRAGMA journal_mode=WAL")) return nullptr;
-    }
+    if (!checkSchema(*c)) return nullptr;
+    if ((write || made) && !exec(*c, "PRAGMA journal_mode=WAL")) return nullptr;
     if (!exec(*c, "PRAGMA synchronous=NORMAL")) return nullptr;
     return c;
 }
@@ -673,6 +711,13 @@ int frequencyOfColumn(sqlite3_stmt* s, int column) {
 
 int storeRow(Connection& c, const std::string& name, const RecordInfo& info,
              const unsigned char* bytes, std::size_t count, bool replace) {
+    // A record beyond the largest value the file can hold is refused before
+    // anything changes, so the copy stored before stays.
+    const sqlite3_int64 limit = sqlite3_limit(c.db, SQLITE_LIMIT_LENGTH, -1);
+    if (limit >= 0 && static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(limit))
+        return fail(ErrFailure, "object " + inQuotes(name) + " takes " + std::to_string(count) +
+                                    " bytes, more than the " + std::to_string(limit) +
+                                    " bytes a database record can hold");
     if (!exec(c, "BEGIN IMMEDIATE")) return lastErrno;
     int exists = 0;
     const bool there = recordExists(c, name, exists);
@@ -707,8 +752,13 @@ int storeRow(Connection& c, const std::string& name, const RecordInfo& info,
     bindText(s, 7, info.description);
     bindText(s, 8, info.label);
     sqlite3_bind_int64(s, 9, static_cast<sqlite3_int64>(std::time(nullptr)));
-    sqlite3_bind_blob64(s, 10, count > 0 ? bytes : reinterpret_cast<const unsigned char*>(""),
-                        count, SQLITE_STATIC);
+    if (sqlite3_bind_blob64(s, 10, count > 0 ? bytes : reinterpret_cast<const unsigned char*>(""),
+                            count, SQLITE_STATIC) != SQLITE_OK) {
+        const int result = sqliteFailure(c, "cannot write object " + inQuotes(name));
+        sqlite3_reset(s);
+        exec(c, "ROLLBACK");
+        return result;
+    }
     const int step = sqlite3_step(s);
     sqlite3_reset(s);
     if (step != SQLITE_DONE) {
@@ -1729,6 +1779,14 @@ int close_blob(int handle) {
     h->bytes.shrink_to_fit();
     endRowView(*h);
     return result;
+}
+
+int set_record_size_limit(int handle, std::int64_t bytes) {
+    Handle* h = handleOf(handle);
+    if (h == nullptr) return lastErrno;
+    sqlite3_limit(h->connection->db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::int64_t>(
+                                                               bytes, std::numeric_limits<int>::max())));
+    return 0;
 }
 
 int abandon_blob(int handle) {

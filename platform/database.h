@@ -172,6 +172,9 @@ int set_blob_info(int handle, const RecordInfo& info);
 int close_blob(int handle);
 // Drops a blob opened for writing without storing it.
 int abandon_blob(int handle);
+// Lowers the largest record this connection stores (SQLite's own limit
+// stands otherwise); a larger record is refused, the stored one kept.
+int set_record_size_limit(int handle, std::int64_t bytes);
 int get_last_record_written(int handle, std::string& name);
 int delete_record_by_name(int handle, const std::string& name);
 int delete_record_by_search(int handle, const std::string& condition);

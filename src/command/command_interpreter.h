@@ -104,9 +104,9 @@ class CommandInterpreter {
     void execEXIT();
     void execPARAM();
     void execFORECAST();
-    // Handlers of the workfile, object, estimation and graph commands; SOLVE
-    // and SYS, whose models and systems are not built, raise error 400
-    // (command_services.cpp).
+    // Handlers of the workfile, object, estimation and graph commands; SYS,
+    // whose systems are not built, raises error 400 (command_services.cpp);
+    // SOLVE runs the model's SOLVE (model_commands.cpp).
     void runEstimation();
     void execEquationView();
     void execSeriesView();

@@ -1,8 +1,8 @@
-// command_services.cpp - the database commands' entry points, and the refusal of SOLVE and SYS.
+// command_services.cpp - the database commands' entry points, and the refusal of SYS.
 //
 // The database commands hand the interpreter's fields to the database
-// layer. SOLVE and SYS raise error 400 and do nothing else: models and
-// systems of equations are not built.
+// layer. SYS raises error 400 and does nothing else: systems of equations
+// are not built. (SOLVE is model_commands.cpp's.)
 #include "command/command_services.h"
 
 #include "command/command_interpreter.h"
@@ -58,6 +58,5 @@ void updateCommand(CommandInterpreter& ci) {
 nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
 
 // Handlers of the workfile, object, estimation and graph commands.
-void CommandInterpreter::execSOLVE() { raiseNotAvailable(); }
 void CommandInterpreter::execSYS() { raiseNotAvailable(); }
 // clang-format on

@@ -2,9 +2,10 @@
 //
 // The dispatch table leads most command words to handlers owned by the
 // subsystems of workfiles, objects, estimation, graphs, databases and foreign
-// data. SOLVE and SYS, whose models and systems are not built, answer error
-// 400 "Not yet implemented in this version": the command fails visibly, it
-// never pretends to succeed.
+// data. SYS, whose systems are not built, answers error 400 "Not yet
+// implemented in this version": the command fails visibly, it never
+// pretends to succeed. SOLVE finds the model and runs its SOLVE, which
+// answers 1190: solving models is outside this system.
 #pragma once
 
 class CommandInterpreter;

@@ -2,14 +2,17 @@
 // ...).
 //
 // A bare estimation word ("LS Y C X") estimates into the current equation,
-// or into a new untitled one that is shown and then let go. The text
+// or into a new untitled one that is shown and then let go; either becomes
+// the workfile's default equation, which the equation view commands
+// (FORECAST, WALD, ...) work on. The text
 // after the first "@ " is the instrument list of TSLS and GMM and the
 // variance regressors of ARCH; other methods drop it.
 //
 // "EQUATION EQ1" makes (or finds) the equation; "EQUATION EQ1.LS Y C X"
 // also runs the estimation word on it, as the object line "EQ1.LS Y C X"
 // would. "EQUATION" alone opens the estimation dialog for a new untitled
-// equation. An estimation that fails leaves the new equation in the workfile
+// equation, and an equation named in the New Object dialog opens it for
+// that equation. An estimation that fails leaves the new equation in the workfile
 // with its specification stored, so the user can correct and re-run it.
 #include "command/equation_commands.h"
 
@@ -30,7 +33,11 @@
 #include <memory>
 #include <string>
 
-void declareEquation(CommandInterpreter& ci) {
+namespace {
+void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text, bool created);
+} // namespace
+
+void declareEquation(CommandInterpreter& ci, bool fromDialog) {
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
         raiseError(err::NoWorkfile);
@@ -43,6 +50,7 @@ void declareEquation(CommandInterpreter& ci) {
     name.trim();
 
     Equation* equation = nullptr;
+    bool created = false;
     if (name.empty()) {
         // Without a name the estimation dialog asks for everything, for a
         // new untitled equation that is shown once estimated; a program
@@ -59,7 +67,10 @@ void declareEquation(CommandInterpreter& ci) {
             return;
         }
         if (found != nullptr) {
+            // Declared again, an equation is the one the equation view
+            // commands work on.
             equation = static_cast<Equation*>(found);
+            wf->setDefaultEquation(equation);
         } else if (ci.procWord.empty() && !ci.args.empty() &&
                    methodCodeFromWord(name.text(), ci.options) != 0) {
             // "EQUATION LS Y C X": the name is the method of an untitled
@@ -74,6 +85,7 @@ void declareEquation(CommandInterpreter& ci) {
                 delete equation;
                 return;
             }
+            created = true;
         }
     }
     if (errorPending()) {
@@ -81,6 +93,10 @@ void declareEquation(CommandInterpreter& ci) {
         return;
     }
     ci.currentObject = equation;
+    if (fromDialog && ci.procWord.empty()) {
+        estimateFromDialog(ci, 0, vstring(), created);
+        return;
+    }
     if (!ci.procWord.empty()) {
         int code = viewCode(*equation, ci.procWord);
         if (!errorPending()) {
@@ -115,10 +131,10 @@ void printEstimationOutput(Equation& equation) {
 // An estimation command without its specification: the equation (the
 // current one, or a new untitled one) is specified in the estimation
 // dialog and estimated; an estimation that fails shows its error and the
-// dialog again, until it succeeds or the dialog is cancelled.
-void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text) {
+// dialog again, until it succeeds or the dialog is cancelled. created: the
+// current equation was made for this dialog and goes when it is cancelled.
+void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text, bool created) {
     workfile* wf = currentWorkfile();
-    bool created = false;
     Equation* equation = nullptr;
     if (ci.currentObject != nullptr && ci.currentObject->typeCode() == TypeEquation) {
         equation = static_cast<Equation*>(ci.currentObject);
@@ -134,12 +150,16 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text)
     const bool estimated = estimateEquationFromDialog(
         *equation, method != 0 ? method : equation->methodCode);
     if (!estimated) {
-        if (created) delete equation;
+        if (created) {
+            if (ci.currentObject == equation) ci.currentObject = nullptr;
+            delete equation;
+        }
         return;
     }
     equation->setCurrentView(1);
-    if (equation->isNamed()) wf->setDefaultEquation(equation);
-    if (!equation->isNamed()) equation->show(0, 1);
+    wf->setDefaultEquation(equation);
+    // What the user specified in the dialog is shown, named or not.
+    equation->show(0, 1);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 
@@ -166,7 +186,7 @@ void CommandInterpreter::runEstimation() {
             raiseError(err::IncompleteCommandInBatch);
             return;
         }
-        estimateFromDialog(*this, method, text);
+        estimateFromDialog(*this, method, text, false);
         return;
     }
     bool created = false;
@@ -199,7 +219,9 @@ void CommandInterpreter::runEstimation() {
         return;
     }
     equation->setCurrentView(1);
-    if (equation->isNamed()) wf->setDefaultEquation(equation);
+    // The last estimated equation, named or untitled, is the one that the
+    // equation view commands (FORECAST, WALD, ...) work on.
+    wf->setDefaultEquation(equation);
     // The window that shows an untitled equation owns it.
     if (!equation->isNamed()) equation->show(0, 1);
     if (print && !errorPending()) printEstimationOutput(*equation);

@@ -7,10 +7,10 @@
 // there is none, and hands the rest of the line to the branch of that type.
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
-// interpreter's fields as a typed declaration leaves them; the model, pool
-// and system objects are not part of this build (models are not solved,
-// systems and pools not estimated) and answer that they are not available
-// once a workfile is open.
+// interpreter's fields as a typed declaration leaves them; the pool and
+// system objects are not part of this build (systems and pools are not
+// estimated) and answer that they are not available once a workfile is
+// open.
 #include "command/object_declaration.h"
 
 #include "command/command_interpreter.h"
@@ -18,6 +18,7 @@
 #include "command/equation_commands.h"
 #include "command/group_declaration.h"
 #include "command/matrix_declarations.h"
+#include "command/model_commands.h"
 #include "command/option_words.h"
 #include "command/program_window.h"
 #include "command/record_dialog.h"
@@ -203,7 +204,7 @@ void declareProgram(CommandInterpreter& ci) {
     if (!window->Create()) delete window;
 }
 
-// Models, pools and systems: not part of this build.
+// Pools and systems: not part of this build.
 void declareUnavailable() {
     if (requireWorkfile() != 0) return;
     raiseNotAvailable();
@@ -233,6 +234,7 @@ void CommandInterpreter::declareObject() {
         if (errorPending()) return;
     }
     int type = objectTypeIndex(typeWord);
+    bool fromDialog = false;
     if (type < 0) {
         if (currentWorkfile() == nullptr) {
             type = ObjectType::Workfile;
@@ -244,6 +246,7 @@ void CommandInterpreter::declareObject() {
             name.trim();
             if (std::strcmp(name.text(), "UNTITLED") == 0) name.clear();
             type = NewObDialog::rememberedType();
+            fromDialog = true;
             args.assign(name);
             rawArgs.assign(name);
         }
@@ -253,7 +256,7 @@ void CommandInterpreter::declareObject() {
     switch (type) {
     case ObjectType::Equation:
         word = "EQUATION";
-        declareEquation(*this);
+        declareEquation(*this, fromDialog);
         break;
     case ObjectType::Graph:
         word = "GRAPH";
@@ -300,6 +303,10 @@ void CommandInterpreter::declareObject() {
     case ObjectType::Var:
         word = "VAR";
         declareVarObject(*this);
+        break;
+    case ObjectType::Model:
+        word = "MODEL";
+        declareModelObject(*this);
         break;
     default:
         declareUnavailable();

@@ -15,6 +15,7 @@
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
 #include "command/file_commands.h"
+#include "command/menu_commands.h"
 #include "core/engine_services.h"
 #include "core/file_names.h"
 #include "core/io_specification.h"
@@ -48,6 +49,8 @@ namespace {
 constexpr int NameListGroupRoom = 30;
 constexpr int ShowAnswerLimit = 0x6000;
 constexpr int SeriesAnswerLimit = 64;
+// The command that pops up the current window's View menu.
+constexpr int ViewMenuCommand = 471;
 // Options of the command word copied into a rewritten object line.
 constexpr int CopiedOptionCount = 9;
 
@@ -359,12 +362,14 @@ nobject* CommandInterpreter::findProcObject(const vstring& wholeText, int& creat
     nobject* found = nullptr;
     if (!procWord.empty()) {
         if (compareText(objectName.text(), "DefaultEq") == 0) {
-            // The workfile keeps no default equation while equations are not
-            // part of this build.
-            raiseError(err::NoEquationInMemory);
-            return nullptr;
-        }
-        if (compareText(objectName.text(), "DefaultGroup") == 0 && defaultGroup != nullptr) {
+            // The line of an equation view command: the equation estimated
+            // last, named or untitled.
+            found = wf->defaultEquation();
+            if (found == nullptr) {
+                raiseError(err::NoEquationInMemory);
+                return nullptr;
+            }
+        } else if (compareText(objectName.text(), "DefaultGroup") == 0 && defaultGroup != nullptr) {
             found = defaultGroup;
         } else {
             vstring bare(objectName);
@@ -508,7 +513,10 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         code != UnknownViewCode)
         object->setCurrentView(code);
 
-    const bool wantsView = freeze || print || printAsked;
+    // Printing switched on (PON, or the option P) prints what the word made:
+    // a procedure that made no view (FIT, FORECAST without their graph or
+    // table) has nothing to print and is no failure.
+    const bool wantsView = freeze || print || (printAsked && code < FirstProcedureCode);
     if (!errorPending() && view == nullptr && wantsView) {
         object->addRef();
         view = object->view(code);
@@ -818,8 +826,9 @@ void CommandInterpreter::execEquationView() {
     if (!errorPending() && compareText(commandWord.text(), "TEST") == 0 && optionless &&
         !programRunning()) {
         updateFrameWindow();
-        // The view menu of the current window pops up here; the headless
-        // window layer has no menus.
+        // TEST alone: the user picks the test from the View menu of the
+        // window now in front, the default equation's.
+        handleMenuCommand(ViewMenuCommand);
     }
 }
 

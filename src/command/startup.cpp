@@ -36,6 +36,7 @@
 #include "shell/matrix_window.h"
 #include "shell/var_window.h"
 #include "shell/logl_window.h"
+#include "shell/model_window.h"
 #include "shell/sspace_window.h"
 #include "shell/series_windows.h"
 #include "stats/groupviews.h"
@@ -48,6 +49,7 @@
 #include "coint/johansen.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
+#include "models/model.h"
 #include "seasonal/moving_average.h"
 #include "seasonal/tramo_run.h"
 #include "seasonal/x12_proc.h"
@@ -78,6 +80,7 @@ void installEngineServices() {
     installCointServices();
     installStateSpaceServices();
     installLoglServices();
+    installModelServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
     installTramoSeatsServices();
@@ -87,6 +90,7 @@ void installEngineServices() {
     installMatrixWindow();
     installVARWindow();
     installLoglWindow();
+    installModelWindow();
     installSspaceWindow();
     installLineRunnerHooks();
     installObjectViewHooks();

@@ -10,6 +10,16 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+void runDeclaredProcedure(CommandInterpreter& ci, nobject& made) {
+    if (ci.procWord.empty()) return;
+    int code = viewCode(made, ci.procWord);
+    if (errorPending()) return;
+    made.addRef();
+    const vstring arguments(ci.args.text());
+    made.runProc(code, ci.options, arguments);
+    made.dropRef();
+}
+
 void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*make)()) {
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
@@ -45,15 +55,7 @@ void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*mak
         }
     }
     ci.currentObject = made;
-    if (!ci.procWord.empty()) {
-        int code = viewCode(*made, ci.procWord);
-        if (!errorPending()) {
-            made->addRef();
-            const vstring arguments(ci.args.text());
-            made->runProc(code, ci.options, arguments);
-            made->dropRef();
-        }
-    }
+    runDeclaredProcedure(ci, *made);
     if (name.empty()) {
         if (errorPending()) {
             ci.currentObject = nullptr;

@@ -169,7 +169,7 @@ WindowServices& windowServices() {
 }
 
 std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
-    static_assert(sizeof(WindowServices) == 22 * sizeof(void (*)()), "list every member below");
+    static_assert(sizeof(WindowServices) == 23 * sizeof(void (*)()), "list every member below");
     const char* service = "WindowServices";
     return {MEMBER(currentWindowWorkfile),
             MEMBER(closeWindowsOf),
@@ -192,7 +192,19 @@ std::vector<ServiceMember> serviceMembers(const WindowServices& s) {
             MEMBER(makeMatrixWindow),
             MEMBER(makeVARWindow),
             MEMBER(makeLoglWindow),
-            MEMBER(makeSspaceWindow)};
+            MEMBER(makeSspaceWindow),
+            MEMBER(makeModelWindow)};
+}
+
+ModelServices& modelServices() {
+    static ModelServices services;
+    return services;
+}
+
+std::vector<ServiceMember> serviceMembers(const ModelServices& s) {
+    static_assert(sizeof(ModelServices) == 1 * sizeof(void (*)()), "list every member below");
+    const char* service = "ModelServices";
+    return {MEMBER(makeModel)};
 }
 
 CommandServices& commandServices() {
@@ -243,7 +255,7 @@ std::vector<ServiceMember> everyServiceMember() {
           serviceMembers(conversionServices()), serviceMembers(expressionServices()),
           serviceMembers(tableServices()), serviceMembers(graphAttributeServices()),
           serviceMembers(foreignFileServices()), serviceMembers(matrixViewServices()),
-          serviceMembers(databaseServices()),
+          serviceMembers(databaseServices()), serviceMembers(modelServices()),
           serviceMembers(windowServices()), serviceMembers(commandServices()),
           serviceMembers(builtinFunctionServices()), serviceMembers(programServices())})
         all.insert(all.end(), members.begin(), members.end());

@@ -280,6 +280,15 @@ struct DatabaseServices {
 };
 DatabaseServices& databaseServices();
 
+// ---- models ----
+
+// The model object (installed by the models layer): a new unnamed model
+// whose specification is the text; null with the error pending.
+struct ModelServices {
+    nobject* (*makeModel)(const vstring& text) = nullptr;
+};
+ModelServices& modelServices();
+
 // ---- the shell ----
 
 // The windows (installed by the shell). The workfile list keeps each open
@@ -322,6 +331,7 @@ struct WindowServices {
     TBaseWindow* (*makeVARWindow)(nobject& shown) = nullptr;
     TBaseWindow* (*makeLoglWindow)(nobject& shown) = nullptr;
     TBaseWindow* (*makeSspaceWindow)(nobject& shown) = nullptr;
+    TBaseWindow* (*makeModelWindow)(nobject& shown) = nullptr;
 };
 WindowServices& windowServices();
 
@@ -419,6 +429,7 @@ std::vector<ServiceMember> serviceMembers(const GraphAttributeServices& s);
 std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s);
 std::vector<ServiceMember> serviceMembers(const MatrixViewServices& s);
 std::vector<ServiceMember> serviceMembers(const DatabaseServices& s);
+std::vector<ServiceMember> serviceMembers(const ModelServices& s);
 std::vector<ServiceMember> serviceMembers(const WindowServices& s);
 std::vector<ServiceMember> serviceMembers(const CommandServices& s);
 std::vector<ServiceMember> serviceMembers(const BuiltinFunctionServices& s);

@@ -199,6 +199,13 @@ class nobject : public bufferObject {
     int displayOption(int i) const;
     void setDisplayOption(int i, int value);
 
+    // A model of the object: one link line ":NAME" for a named equation,
+    // system or VAR, else the object's representation text (slot 30; nothing
+    // without one). With a name (its first word) the model is named and
+    // stays unshown; without one, or when naming failed (reported), the
+    // model is shown untitled.
+    void makeModel(const vstring& modelName);
+
     int isRemovable() const;
     int removeFromWorkfile();
     vstring& typeName() const;

@@ -23,6 +23,7 @@
 #include "ui/ui.h"
 
 #include <cctype>
+#include <string>
 
 TQuarixPrinter& quarixPrinter() {
     static TQuarixPrinter printer;
@@ -415,4 +416,41 @@ void refreshWorkfileWindow() {
     if (windowServices().repaintWorkfileWindow == nullptr) return;
     GlobalErrorHolder hold;
     windowServices().repaintWorkfileWindow();
+}
+
+void nobject::makeModel(const vstring& modelName) {
+    if (errorPending()) return;
+    const int type = typeCode();
+    std::string text;
+    if (isNamed() && (type == TypeEquation || type == TypeSystem || type == TypeVar)) {
+        text = std::string(":") + nameText() + "\r\n";
+    } else {
+        TextObject* own = representationText(0);
+        if (errorPending() || own == nullptr) {
+            delete own;
+            return;
+        }
+        own->commitEdits();
+        text.assign(own->text(), own->textLength());
+        delete own;
+    }
+    auto* make = modelServices().makeModel;
+    if (make == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    nobject* model = make(vstring(text.data(), static_cast<int>(text.size())));
+    if (model == nullptr) return;
+    // The name is the first word of the text, upper-cased.
+    std::string first(modelName.text());
+    const std::size_t from = first.find_first_not_of(" \t\r\n");
+    first = from == std::string::npos ? std::string() : first.substr(from);
+    first = first.substr(0, first.find_first_of(" \t\r\n"));
+    vstring name;
+    name.assignUpper(first.c_str());
+    if (!name.empty()) {
+        if (model->rename(name, 1, 1) != 0 && !errorPending()) return;
+        reportError();
+    }
+    model->show(0, 1);
 }

@@ -314,7 +314,8 @@ vstring qxDatabase::titleText() const {
         const qx::FormatAttributes* a = qx::get_format_attributes(linkKind == 1 ? 15 : format());
         kind = a != nullptr ? a->name : "Database";
     }
-    return v(kind + ": " + nameText() + " - (" + lowerCased(spec_.path.text()) + ")");
+    // The path as it is opened: on this system letter case names another file.
+    return v(kind + ": " + nameText() + " - (" + std::string(spec_.path.text()) + ")");
 }
 
 void qxDatabase::updateWindow() {

@@ -255,7 +255,11 @@ DBSpec* resolveDatabaseSpec(const vstring& text, const vstring* options, int opt
         if (eq == std::string::npos || option.empty()) continue;
         const std::string value = trimmed(option.substr(eq + 1));
         switch (std::toupper(static_cast<unsigned char>(trimmed(option)[0]))) {
-        case 'D': databaseValue = vstring(value.c_str()); break;
+        case 'D':
+            // D="my db" names the database between the quotes.
+            databaseValue = vstring(value.c_str());
+            databaseValue.unquote();
+            break;
         case 'P': spec->password = vstring(value.c_str()); break;
         case 'S': spec->server = vstring(value.c_str()); break;
         case 'U': spec->user = vstring(value.c_str()); break;
@@ -385,7 +389,7 @@ void parseRegistryEntry(DBSpec& spec, const std::string& line) {
     if (trimmed(fields[3]).empty()) {
         spec.type = 1;
         vstring p(spec.path);
-        ensureExtension(p, ".QDB");
+        ensureExtension(p, ".qdb");
         spec.path = absoluteOf(p);
     } else {
         spec.type = std::atoi(fields[3].c_str());

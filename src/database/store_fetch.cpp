@@ -125,7 +125,8 @@ vstring typedOptionValue(char letter, const vstring* rawOptions) {
 // connection options, or "_DEF_DB_" when a default database is set.
 vstring storeFetchDatabaseOption(const DatabaseCommand& c) {
     if (hasOptionWord("I", c.options)) return vstring();
-    const vstring d(typedOptionValue('D', c.rawOptions));
+    vstring d(typedOptionValue('D', c.rawOptions));
+    d.unquote();
     if (!d.empty()) return resolveDatabaseSpec(d, c.rawOptions, 20)->name;
     if (!defaultDatabaseRecord().name.empty()) return vstring(DefaultDatabaseText);
     return vstring();
@@ -713,6 +714,11 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
         // "::NAME" searches unless the command names its database (D=); the
         // default database takes part in the search as the registry says.
         const bool searching = own.empty() && (search || (sep == 0 && !databaseGiven));
+        if (name.empty()) {
+            // "DB::" alone names nothing to fetch.
+            checkObjectName("", true);
+            break;
+        }
         if (!suffix.empty()) name += "(" + std::string(suffix.text()) + ")";
         if (searching) {
             clearError();
@@ -878,6 +884,7 @@ void runStoreCommand(const DatabaseCommand& c) {
     // went, as the dialog may have changed it.
     bool plainKnown = false;
     vstring plainDb;
+    vstring reachedDb;
     std::string plainFolder;
     for (const std::string& word : wordsOf(c.rawArgs)) {
         if (errorPending() || answer == AnswerCancel || dialogAnswer == AnswerCancel) break;
@@ -940,6 +947,14 @@ void runStoreCommand(const DatabaseCommand& c) {
                     plainDb = targetDb;
                     plainFolder = targetFolder;
                 }
+            }
+            if (!targetDb.empty() && std::strcmp(targetDb.text(), reachedDb.text()) != 0) {
+                // A database that cannot be reached is reported before
+                // anything says it is being stored into.
+                DBIOSpecification probe(targetDb);
+                if (errorPending() || probe.connect(false) < 0) break;
+                probe.close();
+                reachedDb = targetDb;
             }
             setStatusLine(v(std::string("Storing ") + o->nameText()));
             if (targetDb.empty()) {
@@ -1070,6 +1085,16 @@ qxDatabase* dbOpenCommand(const DatabaseCommand& c) {
             typed.push_back(record.alias);
         }
         fromDialog = true;
+    }
+    {
+        // "" names nothing and "dir/" a folder: with the extension added the
+        // database would be a hidden ".qdb" file.
+        vstring given(v(typed[0]));
+        given.unquote();
+        if (given.empty() || !hasBaseName(given)) {
+            raiseErrorArgs(err::IllegalPath, vstring(), given);
+            return nullptr;
+        }
     }
     DBSpec spec = *resolveDatabaseSpec(v(typed[0]), c.rawOptions, 20);
     releaseTemporaryDatabases();
@@ -1381,6 +1406,13 @@ void runDbRebuildCommand(const DatabaseCommand& c) {
     releaseTemporaryDatabases();
     vstring sourcePath(source.path);
     makeFullPath(sourcePath);
+    // A missing source is reported before the new database is made, which
+    // would otherwise stay behind empty.
+    if (isFileDatabaseFormat(source.type != 0 ? source.type : 1) &&
+        !platform::fileExists(sourcePath.text())) {
+        raiseErrorArgs(err::DatabaseNotFound, vstring(), v(typed[0]));
+        return;
+    }
     DatabaseCommand create = c;
     create.rawArgs = v("\"" + typed[1] + "\"");
     create.args = v(upperCased(create.rawArgs.text()));

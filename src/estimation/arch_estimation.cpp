@@ -264,6 +264,12 @@ void EqHandler::parseVarianceSpec() {
         trimTextBlanks(trimmed);
         const std::string option(trimmed.text());
         int value = 0;
+        // A negative order names no model: refused, where a count beyond the
+        // model's nine terms is brought into range.
+        if (i < 2 && isWholeNumber(option, value) && value < 0) {
+            raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), trimmed);
+            return;
+        }
         if (i == 0 && isWholeNumber(option, value)) {
             archOrder = std::clamp(value, 1, 9);
             continue;

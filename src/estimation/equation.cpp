@@ -58,10 +58,17 @@ Equation::Equation() {
 
 Equation::~Equation() {
     clearAll();
+    // An untitled default equation (the last bare LS) may go with its window
+    // while its workfile stays: no open workfile may keep pointing at it.
     workfile* wf = currentWorkfile();
-    const bool wasDefault = wf != nullptr && isNamed() && wf->defaultEquation() == this;
+    const bool wasDefault = wf != nullptr && wf->defaultEquation() == this;
     if (isNamed()) removeFromWorkfile();
-    if (wasDefault && wf != nullptr) wf->setDefaultEquation(nullptr);
+    if (wasDefault) wf->setDefaultEquation(nullptr);
+    for (int i = 0; i < WorkfileList::count(); ++i) {
+        workfile* open = WorkfileList::at(i);
+        if (open != nullptr && open != wf && open->defaultEquation() == this)
+            open->setDefaultEquation(nullptr);
+    }
 }
 
 void Equation::resetFields() {

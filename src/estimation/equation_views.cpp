@@ -460,8 +460,10 @@ nobject* Equation::makeView(int n, int report) {
         makeResiduals(vstring(), nullptr);
         return nullptr;
     case 22:
-        // MAKEMODEL needs the model object, which this build does not have.
-        raiseError(err::NotYetImplemented);
+        if (!hasEstimates)
+            raiseError(err::EquationEstimatesNotValid);
+        else
+            makeModel(vstring());
         return nullptr;
     case 24:
         if (familyCode == MethodCode::BinaryFamily)
@@ -744,7 +746,8 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             raiseError(err::EquationEstimatesNotValid);
             return 0;
         }
-        raiseError(err::NotYetImplemented);
+        makeModel(arguments);
+        code = -1;
         return 0;
     case 152:
         if (familyCode != MethodCode::Arch) {

@@ -200,7 +200,8 @@ void RPNArray::dropJacobian() {
 }
 
 void RPNArray::setOwnerFromModel(nobject*) {
-    raiseError(err::NotYetImplemented);
+    // A model's variable table is the solver's: solving is outside this system.
+    raiseErrorArgs(err::OutsideThisSystem, vstring("Solving models"), vstring());
 }
 
 void RPNArray::addEquation(const vstring& given, int flags) {
@@ -225,8 +226,8 @@ void RPNArray::addEquation(const vstring& given, int flags) {
         return;
     }
     if (owner_ != nullptr) {
-        // The variable tables of models and systems do not exist in this build.
-        raiseError(err::NotYetImplemented);
+        // The variable tables of models and systems are the solver's.
+        raiseErrorArgs(err::OutsideThisSystem, vstring("Solving models"), vstring());
         appendContext();
         return;
     }

@@ -86,7 +86,8 @@ class RPNArray {
     void dropJacobian();
     void setOwner(var_list* owner) { owner_ = owner; }
     var_list* owner() const { return owner_; }
-    // Models do not exist in this build: error 400.
+    // A model's variable table is the solver's: error 1190 "Solving models
+    // is outside this system". (So is addEquation on a list with an owner.)
     void setOwnerFromModel(nobject* model);
     // Compiles the upper-cased text (flags as parseAndCompile) and appends
     // it. A text without "=" is error 14 unless flags hold 0x1000; on any

@@ -250,6 +250,13 @@ TEquationWindow::TEquationWindow(Equation* shown, workfile* wf) : TNOBWindow(sho
     if (wf != nullptr && shown != nullptr) wf->setDefaultEquation(shown);
 }
 
+void TEquationWindow::makeDefaultEquation() {
+    workfile* wf = workfileOf();
+    if (wf == nullptr || object_ == nullptr || wf->defaultEquation() == object_) return;
+    wf->setDefaultEquation(object_);
+    TBaseWindow::refreshViews(currentWorkfileWindow());
+}
+
 TEquationWindow::~TEquationWindow() {
     // An unnamed default equation goes with its window: the default moves
     // to the first equation of the workfile.
@@ -265,6 +272,10 @@ bool TEquationWindow::handleCommand(int id) {
         return true;
     }
     if (id == EquationForecastCommand) {
+        // FORECAST works on the workfile's default equation: the Forecast
+        // button and Procs > Forecast... forecast this window's equation,
+        // which may not be the one estimated last.
+        makeDefaultEquation();
         if (commandServices().runObjectWord != nullptr) commandServices().runObjectWord("FORECAST", this);
         return true;
     }

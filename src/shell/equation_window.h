@@ -36,6 +36,11 @@ class TEquationWindow : public TNOBWindow {
     // 204 runs estimate, 212 the FORECAST procedure; the rest as every
     // object window.
     bool handleCommand(int id) override;
+
+  private:
+    // Makes the window's equation the workfile's default equation and
+    // refreshes the workfile window's header when that changes it.
+    void makeDefaultEquation();
 };
 
 // The leaves of an equation popup by its menu index, in order: a view

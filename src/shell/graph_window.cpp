@@ -12,6 +12,7 @@
 #include "core/engine_services.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "models/model.h"
 #include "graph/graph_font_chooser.h"
 #include "graph/graph_object.h"
 #include "graph/metafile_dialog.h"
@@ -430,6 +431,12 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (auto* screen = dynamic_cast<GroupDefScreen*>(view)) {
         // The definition screen is edited in place.
         auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
+        pane->setup();
+        return pane;
+    }
+    if (auto* model = dynamic_cast<Model*>(view)) {
+        // A model's specification is edited in place too.
+        auto* pane = new TTextSubWindow(parent, model, model, ownsView);
         pane->setup();
         return pane;
     }

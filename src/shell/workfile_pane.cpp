@@ -14,6 +14,7 @@
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "core/shell_services.h"
+#include "models/model.h"
 #include "shell/option_dialogs.h"
 #include "shell/window_list.h"
 #include "workfile/series_group.h"
@@ -48,10 +49,6 @@ void runLine(const std::string& line) {
 bool isReserved(const object* item) {
     const char* name = item->nameText();
     return std::string_view(name) == "C" || std::string_view(name) == "RESID";
-}
-
-bool isModelLinkable(int type) {
-    return type == TypeEquation || type == TypeModel || type == TypeSystem || type == TypeVar;
 }
 
 // The selected names separated by blanks, reserved names included.
@@ -383,11 +380,15 @@ TWFWindowSub* TWFWindow::handleRequest(int n) {
     case 18:
         runLine("VAREST(?) 1 2 " + names);
         break;
-    default:
-        // 19, Open as Model: models are not part of this build (nothing
-        // solves them), so the request is refused.
-        raiseErrorIfNone(err::NotYetImplemented);
+    default: {
+        // 19, Open as Model: a new untitled model linking to each object.
+        auto* model = new Model(2 * static_cast<int>(names.size()) + 1, vstring(names.c_str()));
+        if (errorPending())
+            delete model;
+        else
+            model->show(0, 1);
         break;
+    }
     }
     BusyCursor::pop();
     reportError();

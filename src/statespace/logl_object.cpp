@@ -293,8 +293,10 @@ nobject* MLEobject::makeView(int n, int report) {
     case 11:
         return finishView(*this, recorded, gradientSummary(), nullptr, report);
     case 6:
-        // Models are not built yet.
-        raiseError(err::NotYetImplemented);
+        // The representation text puts the estimates in and takes them
+        // out again itself: a second, outer use would lose the values the
+        // coefficient vectors held.
+        makeModel(vstring());
         return finishView(*this, n, nullptr, nullptr, report);
     case 8: {
         series_list* group = makeGradientGroup(vstring(), false, true);
@@ -358,9 +360,8 @@ int MLEobject::runProc(int& code, const vstring* options, const vstring& argumen
             notValid();
             return 0;
         }
-        // Models are not built yet.
-        raiseError(err::NotYetImplemented);
-        return 0;
+        makeModel(arguments);
+        return errorPending() ? 0 : 1;
     default:
         if (code < 100) return 1;
         break;

@@ -315,6 +315,13 @@ void SSHandler::maximizeLikelihood() {
     if (errorPending()) return;
     filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
     clearStatusLine();
+    // Fewer observed periods than coefficients leave the likelihood without
+    // information on them, all-missing signals included: refused before any
+    // result is stored.
+    if (!errorPending() && coefficientCount > 0 && filter->validObs < coefficientCount) {
+        raiseError(err::InsufficientObservations);
+        return;
+    }
     storeResults();
     writeHeader();
     if (errorPending() || coefficientCount == 0) return;

@@ -571,6 +571,10 @@ nobject* StateSpace::makeView(int n, int report) {
         makeEndog(vstring());
         return finishView(*this, 1, nullptr, nullptr, report);
     }
+    if (n == 38) {
+        makeModel(vstring());
+        return nullptr;
+    }
     // The other views show the system matrices, the filter's and smoother's
     // series, residuals, forecasts or the data; they are not built yet.
     if (n != 2 && n != 13 && estimated != 1) {
@@ -699,8 +703,8 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         makeEndog(arguments);
         return errorPending() ? 0 : 1;
     case 110:
-        raiseError(err::NotYetImplemented);
-        return 0;
+        makeModel(arguments);
+        return errorPending() ? 0 : 1;
     default:
         // Views: the command layer builds them.
         if (code < 100) return 1;

@@ -217,6 +217,7 @@ Table* grangerCausalityTable(series_list& group, const sample* range) {
     table->setColumnWidth(1, 60);
     int row = 0;
     writeHeader(*table, *range, lags, row);
+    const int firstTestRow = row;
 
     const int order = 2 * lags + 3;
     // Column positions in the pair's cross-product matrix.
@@ -272,6 +273,11 @@ Table* grangerCausalityTable(series_list& group, const sample* range) {
         }
     clearStatusLine();
     if (errorPending()) return nullptr;
+    if (row == firstTestRow) {
+        // No pair has an observation at this lag count: no test to show.
+        raiseError(err::InsufficientObservations);
+        return nullptr;
+    }
     table->hideRowsFrom(row);
     return table.release();
 }

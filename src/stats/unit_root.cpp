@@ -200,6 +200,26 @@ int UnitRootTest::validate() {
 Table* UnitRootTest::run() {
     if (errorPending()) return nullptr;
     clearResults();
+    // A fixed lag or bandwidth at or beyond the observations the sample holds
+    // can never be fitted; refuse it before any regression text is built,
+    // whose size would grow with the lag.
+    const bool fixedLag = lag >= 0 && (testType == unitroot::ADF || testType == unitroot::DFGLS);
+    const bool fixedBandwidth =
+        bandwidth >= 0 && testType != unitroot::ADF && testType != unitroot::DFGLS;
+    if ((fixedLag || fixedBandwidth) && y != nullptr) {
+        // The test regression's dependent variable is one difference more
+        // than the tested series, which costs at least one observation.
+        const int T = countTestObservations(y->values(), y->observationCount(), testSample,
+                                            differenceOrder) - 1;
+        if (errorPending()) return nullptr;
+        // A series without observations is left to the test regression when
+        // it is RESID, which that regression refuses by name.
+        const bool leftToRegression = T < 1 && std::strcmp(y->nameText(), "RESID") == 0;
+        if (!leftToRegression && ((fixedLag && lag >= T) || (fixedBandwidth && bandwidth >= T))) {
+            raiseError(err::InsufficientObservations);
+            return nullptr;
+        }
+    }
     switch (testType) {
     case unitroot::ADF: return runADF();
     case unitroot::PP: return runPP();

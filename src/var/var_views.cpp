@@ -268,9 +268,11 @@ nobject* VAR::makeView(int n, int report) {
         makeCoint(vstring());
         return keepShownView();
     case 11:
-        // View 11 makes a model of the VAR: models are not part of this build.
-        raiseError(err::NotYetImplemented);
-        break;
+        if (!estimated)
+            notValid("VAR");
+        else
+            makeModel(vstring());
+        return nullptr;
     default:
         return nullptr;
     }
@@ -320,8 +322,8 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
             notValid("VAR");
             return 0;
         }
-        raiseError(err::NotYetImplemented);
-        return 0;
+        makeModel(arguments);
+        return errorPending() ? 0 : 1;
     case 7: {
         nobject* made = johansenTest(arguments, options, 1);
         if (made != nullptr) setProcedureView(made);

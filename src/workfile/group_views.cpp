@@ -194,10 +194,17 @@ void runComposedLine(const vstring& line) {
 }
 
 // The number lag option of CORREL, CROSS and CAUSE: a count of 0 to 255
-// into the display byte, and no dialog for this command.
-void storeLagOption(series_list& g, int byte, const vstring* options) {
+// into the display byte, and no dialog for this command. CORREL and CROSS
+// lower a longer count to what the sample holds; the causality tests would
+// run every regression at the clamped count, so a count the byte cannot hold
+// is refused there.
+void storeLagOption(series_list& g, int byte, const vstring* options, bool refuseBeyond = false) {
     if (options == nullptr || options[0].empty() || !isNumberText(options[0].text())) return;
     const double value = parseNumberWithCommas(options[0].text());
+    if (refuseBeyond && !(value <= 255.0)) {
+        raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), options[0]);
+        return;
+    }
     const double bounded = std::isfinite(value) ? std::fmin(std::fmax(value, 0.0), 255.0) : 0.0;
     g.setDisplayOption(byte, static_cast<int>(bounded));
     interactiveCallFlag = 0;
@@ -422,7 +429,7 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
             code = GroupView::StatsIndividual;
         return 1;
     case GroupView::Causality:
-        storeLagOption(*this, 3, options);
+        storeLagOption(*this, 3, options, true);
         return errorPending() ? 0 : 1;
     case GroupView::Cointegration:
         made = groupView(*this, ViewKind::Cointegration, options, &arguments);

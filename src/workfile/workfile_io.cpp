@@ -1016,6 +1016,12 @@ vstring askFetchName(const vstring& name, const vstring* /*database*/) {
     if (errorPending()) clearError();
     vstring upper(upperText(kept));
     if (!isInvalidOrReservedName(upper.text())) return upper;
+    // A running program asks nothing: the name is refused as it stands.
+    if (programRunning()) {
+        checkObjectName(upper, true);
+        raiseErrorIfNone(err::IllegalOrReservedName);
+        return vstring();
+    }
     // The name as it came, arguments and all, is what the user is told about.
     std::string message;
     for (const char* c = name.text(); *c != '\0'; ++c)

@@ -10,6 +10,7 @@
 #include "command/program_window.h"
 #include "core/error_codes.h"
 #include "core/sample.h"
+#include "core/text_object.h"
 #include "workfile/series.h"
 
 #include <unistd.h>
@@ -148,9 +149,9 @@ TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
 }
 
 TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
-    EXPECT_EQ(run("MODEL M1"), err::NoWorkfile);
+    EXPECT_EQ(run("POOL P1"), err::NoWorkfile);
     openWorkfile();
-    for (const char* line : {"MODEL M1", "POOL P1", "SYSTEM SY1"}) {
+    for (const char* line : {"POOL P1", "SYSTEM SY1"}) {
         EXPECT_EQ(run(line), err::NotYetImplemented) << line;
         const std::string text(line);
         EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
@@ -265,3 +266,56 @@ TEST_F(ObjectDeclarationTest, ProgramOpensAProgramWindowForItsFile) {
 }
 
 } // namespace
+
+// The text of a model in the workfile, "" when there is none.
+static std::string modelText(const char* name) {
+    nobject* found = currentWorkfile() != nullptr ? currentWorkfile()->findObject(name, 0, false)
+                                                  : nullptr;
+    if (found == nullptr || found->typeCode() != TypeModel) return "";
+    const auto& text = static_cast<const TextObject&>(*static_cast<viewObject*>(found));
+    return std::string(text.text(), text.textLength());
+}
+
+TEST_F(ObjectDeclarationTest, ModelDeclarationsLinkTheirWords) {
+    EXPECT_EQ(run("MODEL M1"), err::NoWorkfile);
+    openWorkfile();
+    struct Case {
+        const char* line;
+        const char* model;
+        bool fails;
+        const char* text; // the model's text afterwards; "" when there is none
+    };
+    const Case cases[] = {
+        {"MODEL M1 EQ1 V1", "M1", false, ":EQ1\r\n:V1\r\n"},
+        // An existing model takes the new links after its own lines.
+        {"MODEL M1 S9", "M1", false, ":EQ1\r\n:V1\r\n:S9\r\n"},
+        {"NEW MO M3", "M3", false, ""},
+        // A word that is no legal name: nothing is made, nothing changes.
+        {"MODEL M2 X-Y", "M2", true, ""},
+        {"MODEL M1 OK 9BAD", "M1", true, ":EQ1\r\n:V1\r\n:S9\r\n"},
+        {"MODEL 1M EQ1", "1M", true, ""},
+        {"MODEL M4.APPEND Y = 2*X", "M4", false, "Y = 2*X\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line) != 0, c.fails) << c.line << ": " << out_.str();
+        EXPECT_EQ(modelText(c.model), c.text) << c.line;
+    }
+    ASSERT_NE(find("M3"), nullptr);
+    EXPECT_EQ(find("M3")->typeCode(), TypeModel);
+    EXPECT_EQ(find("M2"), nullptr);
+    // A name held by a series: the rename refuses (8) and no model is made.
+    EXPECT_EQ(run("SERIES SX"), 0);
+    EXPECT_EQ(run("MODEL SX EQ1"), -1);
+    EXPECT_NE(out_.str().find("already exists"), std::string::npos) << out_.str();
+    EXPECT_EQ(find("SX")->typeCode(), TypeSeries);
+}
+
+TEST_F(ObjectDeclarationTest, NewObjectDialogMakesAModel) {
+    openWorkfile();
+    newObUi_.chooseType = ObjectType::Model;
+    newObUi_.answer = ui::IdOk;
+    newObUi_.typeName = "mnew";
+    EXPECT_EQ(run("NEW", false), 0) << out_.str();
+    ASSERT_NE(find("MNEW"), nullptr);
+    EXPECT_EQ(find("MNEW")->typeCode(), TypeModel);
+}

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -440,6 +442,77 @@ TEST_F(ObjectViewsTest, PrintAllOutputAsksForTheView) {
     printAllOutputFlag = 0;
     EXPECT_EQ(run("do m.label"), 0);
     EXPECT_EQ(out_.str(), "");
+}
+
+// The equation view commands work on the equation estimated last: printed
+// into a text file (OUTPUT(T), PON) each gives the bytes its named form
+// gives, for the earlier equation as long as it was the last estimated and
+// for the later one after it.
+TEST_F(ObjectViewsTest, EquationViewCommandsPrintAsTheNamedFormOfTheLastEquation) {
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("QUARIX_HOME")) / "default_equation";
+    std::filesystem::create_directories(folder);
+    const auto printed = [&](const std::string& line, const char* base) {
+        const std::string file = (folder / base).string();
+        EXPECT_EQ(run(("output(t) " + file).c_str()), 0);
+        EXPECT_EQ(run("pon", true), 0);
+        EXPECT_EQ(run(line.c_str(), true), 0) << line << ": " << out_.str();
+        EXPECT_EQ(run("poff", true), 0);
+        EXPECT_EQ(run("output off"), 0);
+        std::ifstream in(file + ".TXT", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(run("series x = @trend"), 0);
+    ASSERT_EQ(run("series y = x + @sin(x)"), 0);
+    ASSERT_EQ(run("series z = @cos(x)"), 0);
+    const struct {
+        const char* word;
+        const char* arguments;
+        const char* heading;
+    } cases[] = {
+        {"wald", "c(2)=1", "Wald Test:"},
+        {"chow", "5", "Chow Breakpoint Test: 5"},
+        {"auto", "1", "Breusch-Godfrey Serial Correlation LM Test:"},
+        {"white", "", "White Heteroskedasticity Test:"},
+    };
+    for (const char* equation : {"EQ1", "EQ2"}) {
+        const std::string spec = std::string(equation) == "EQ1" ? " y c x" : " y c x z";
+        ASSERT_EQ(run(("equation " + std::string(equation) + ".ls" + spec).c_str(), true), 0);
+        for (const auto& c : cases) {
+            const std::string tail = std::string(" ") + c.arguments;
+            const std::string bare = printed(c.word + tail, "BARE");
+            const std::string named =
+                printed("do " + std::string(equation) + "." + c.word + tail, "NAMED");
+            EXPECT_NE(bare.find(c.heading), std::string::npos) << c.word << ": " << bare;
+            EXPECT_EQ(bare, named) << equation << " " << c.word;
+        }
+    }
+    // The Wald test names the equation it ran on: the later one.
+    EXPECT_NE(printed("wald c(2)=1", "LAST").find("Equation: EQ2"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+// TEST alone, typed, shows the default equation and pops up its View menu
+// for the user to pick a test; the choice runs on it. A program pops up
+// nothing.
+TEST_F(ObjectViewsTest, TestAlonePopsUpTheDefaultEquationsViewMenu) {
+    ASSERT_EQ(run("series x = @trend"), 0);
+    ASSERT_EQ(run("series y = x + @sin(x)"), 0);
+    ASSERT_EQ(run("equation eq1.ls y c x", true), 0);
+    EXPECT_EQ(run("test", true), 0);
+    EXPECT_TRUE(ui_.lastPopup().empty());
+
+    // Nothing chosen: the popup held the equation's views; then its item
+    // for the coefficient covariance (view 4) is chosen.
+    EXPECT_EQ(run("test"), 0) << out_.str();
+    const std::vector<ui::PopupItem> items = ui_.lastPopup();
+    int covariance = 0;
+    for (const ui::PopupItem& item : items)
+        if (item.text == "Co&variance Matrix") covariance = item.id;
+    ASSERT_NE(covariance, 0) << items.size();
+    ui_.queuePopupChoice(covariance);
+    EXPECT_EQ(run("test"), 0) << out_.str();
+    EXPECT_EQ(find("EQ1")->currentView(), 4);
 }
 
 TEST_F(ObjectViewsTest, OutputRedirection) {

@@ -113,9 +113,9 @@ TEST_F(DatabaseObject, OpeningMakesOneObjectWithItsTitleAndAlias) {
     qxDatabase* d = openDatabases()[0];
     EXPECT_EQ(d->typeCode(), 32);
     EXPECT_STREQ(d->nameText(), "MACRO");
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_EQ(std::string(d->titleText().text()), "Quarix database: MACRO - (" + lower + ")");
+    // The title shows the path as it is opened: letter case names another
+    // file here ("Macro.qdb" is not "macro.qdb").
+    EXPECT_EQ(std::string(d->titleText().text()), "Quarix database: MACRO - (" + path + ")");
     EXPECT_STREQ(d->queryText.text(), "No Query");
     EXPECT_STREQ(defaultDatabaseRecord().name.text(), "MACRO");
 

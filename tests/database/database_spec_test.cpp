@@ -88,7 +88,9 @@ TEST_F(DatabaseSpecs, RegistryFileReadsAndWritesBack) {
     EXPECT_EQ(r.defaultPlace, 0);
     ASSERT_EQ(r.entries.size(), 3u);
     EXPECT_EQ(r.entries[1]->type, 1);
-    EXPECT_STREQ(r.entries[1]->path.text(), "/d/two.QDB");
+    // The extension the engine adds is in lower case, as for a database
+    // opened by its name alone, so both name one file.
+    EXPECT_STREQ(r.entries[1]->path.text(), "/d/two.qdb");
     EXPECT_STREQ(r.entries[2]->user.text(), "bob");
     EXPECT_EQ(r.searchList, (std::vector<std::string>{"ONE", "TWO"}));
     ASSERT_TRUE(r.writeFile(path));

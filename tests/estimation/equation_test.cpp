@@ -8,6 +8,8 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "expr/quarterly_workfile_fixture.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,29 @@ TEST_F(EquationObject, CopiesAreDeepAndMovesLeaveNothingBehind) {
     std::unique_ptr<Equation> movedExplicit(explicitEq.moveInto(nullptr));
     ASSERT_NE(movedExplicit->estimationSpec(), nullptr);
     EXPECT_EQ(movedExplicit->estimationSpec(), &movedExplicit->specText);
+}
+
+// The default equation may be an untitled one (the last bare LS), held by
+// its window only: when it goes, the workfile falls back to its first
+// equation, in this workfile and in any other open one, instead of keeping
+// a pointer to it.
+TEST_F(EquationObject, AnUntitledDefaultEquationThatGoesLeavesNoDefaultBehind) {
+    auto* named = new Equation;
+    ASSERT_TRUE(named->rename(vstring("EQN"), 1, 1));
+    auto* other = new workfile;
+    WorkfileList::add(other, nullptr);
+    for (workfile* wf : {wf_, other}) {
+        auto* untitled = new Equation;
+        wf->setDefaultEquation(untitled);
+        ASSERT_EQ(wf->defaultEquation(), untitled);
+        delete untitled;
+        EXPECT_EQ(wf->defaultEquation(), wf == wf_ ? named : nullptr);
+    }
+    WorkfileList::forget(other);
+    delete other;
+    setCurrentWorkfile(wf_);
+    delete named;
+    EXPECT_EQ(wf_->defaultEquation(), nullptr);
 }
 
 TEST_F(EquationObject, AFailedProcedureKeepsThePreviousResults) {

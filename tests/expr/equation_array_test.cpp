@@ -97,14 +97,16 @@ TEST_F(EquationArrays, AddEquationCompilesOrRefusesWithTheTextAsContext) {
     a.removeLast();
     EXPECT_EQ(a.count(), 1);
 
-    // Name resolution through a model's variable table does not exist in this build.
+    // Name resolution through a model's variable table is the solver's,
+    // which is outside this system.
     series_list table(2);
     a.setOwner(&table);
     a.addEquation(vstring("Y1=X"), Target);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::OutsideThisSystem);
+    EXPECT_STREQ(pendingError.argument1.text(), "Solving models");
     clearError();
     a.setOwnerFromModel(nullptr);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    EXPECT_EQ(pendingErrorCode(), err::OutsideThisSystem);
     clearError();
 }
 

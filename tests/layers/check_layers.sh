@@ -2,8 +2,8 @@
 # check_layers.sh TOP [KNOWN] - fails when code in platform/, ui/ or src/ points up
 # the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < stats < foreign < dist < database < var < coint < statespace < seasonal < shell
-#   < command
+#   < stats < foreign < dist < database < var < coint < statespace < models < seasonal
+#   < shell < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
 # implementations (headless, Qt) belong to the program.
@@ -43,9 +43,10 @@ rank() {
     var) echo 18 ;;
     coint) echo 19 ;;
     statespace) echo 20 ;;
-    seasonal) echo 21 ;;
-    shell) echo 22 ;;
-    command) echo 23 ;;
+    models) echo 21 ;;
+    seasonal) echo 22 ;;
+    shell) echo 23 ;;
+    command) echo 24 ;;
     *) echo "" ;;
     esac
 }
@@ -109,7 +110,7 @@ forward=$(
         grep -rHE '^[[:space:]]*(class|struct)[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*;' \
             --include='*.h' --include='*.cpp' --include='*.inc' platform ui src |
             sed -E 's/^([^:]*):[[:space:]]*(class|struct)[[:space:]]+([A-Za-z0-9_]+).*/F \1 \3/'
-    } | awk -v ranks="$(for l in resources platform ui core numeric workfile expr table estimation graph stats foreign dist database var coint statespace seasonal shell command; do printf '%s:%s ' "$l" "$(rank "$l")"; done)" '
+    } | awk -v ranks="$(for l in resources platform ui core numeric workfile expr table estimation graph stats foreign dist database var coint statespace models seasonal shell command; do printf '%s:%s ' "$l" "$(rank "$l")"; done)" '
         function layer(f,  p) { sub(/^src\//, "", f); p = index(f, "/"); return substr(f, 1, p - 1) }
         function rankOf(f,  l) { l = layer(f); return (l in R) ? R[l] + 0 : -1 }
         BEGIN { n = split(ranks, a, " "); for (i = 1; i <= n; i++) { split(a[i], b, ":"); R[b[1]] = b[2] } }

@@ -140,6 +140,25 @@ TEST_F(DatabaseLibrary, AbandonedWriteKeepsTheOldObject) {
     qx::close_database(h);
 }
 
+TEST_F(DatabaseLibrary, RecordBeyondTheSizeLimitIsRefusedAndTheStoredOneKept) {
+    int h = openNew();
+    put(h, "M", "stored before");
+    ASSERT_EQ(qx::set_record_size_limit(h, 16), 0);
+    int word = 0;
+    ASSERT_EQ(qx::open_blob_by_name(h, "M", qx::BlobReplace, 0, word), 0) << qx::get_errmsg();
+    const std::string big(17, 'x');
+    ASSERT_EQ(qx::write_blob(h, big.data(), static_cast<std::int64_t>(big.size())), 0);
+    EXPECT_NE(qx::close_blob(h), 0);
+    const std::string message = qx::get_errmsg();
+    EXPECT_NE(message.find("17 bytes"), std::string::npos) << message;
+    EXPECT_NE(message.find("16 bytes"), std::string::npos) << message;
+    EXPECT_EQ(get(h, "M"), "stored before");
+    ASSERT_EQ(qx::set_record_size_limit(h, 4096), 0);
+    put(h, "M", big);
+    EXPECT_EQ(get(h, "M"), big);
+    qx::close_database(h);
+}
+
 TEST_F(DatabaseLibrary, MissingAndForeignFiles) {
     int h = -1;
     EXPECT_EQ(qx::open_database_ex(h, 1, path, 0, 0, 3000, "", "", ""), qx::ErrDatabaseNotFound);
@@ -278,6 +297,55 @@ TEST_F(DatabaseLibrary, InjectedFailureDescribesTheCall) {
     qx::clear_error();
     EXPECT_EQ(qx::get_errno(), 0);
     qx::close_database(h);
+}
+
+// Processes that create the same missing database at once each get a
+// complete database: none opens the file between its creation and its
+// schema. Each round starts four children on a fresh path together.
+TEST_F(DatabaseLibrary, ConcurrentCreationOfOneDatabase) {
+    qx::qx_dbase_cleanup();
+    int failedRounds = 0;
+    for (int round = 0; round < 12; ++round) {
+        const std::string target = (dir / ("race" + std::to_string(round) + ".qdb")).string();
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int k = 0; k < 4; ++k) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(go[1]);
+                char byte = 0;
+                if (::read(go[0], &byte, 1) < 0) ::_exit(3);
+                qx::qx_dbase_initialise(nullptr, nullptr);
+                int h = -1;
+                if (qx::open_database_ex(h, 1, target, 1, 1, 3000, "", "", "") != 0) ::_exit(1);
+                int word = 0;
+                const std::string name = "X" + std::to_string(k);
+                if (qx::open_blob_by_name(h, name, qx::BlobReplace, 0, word) != 0 ||
+                    qx::write_blob(h, "v", 1) != 0 || qx::close_blob(h) != 0)
+                    ::_exit(2);
+                qx::close_database(h);
+                ::_exit(0);
+            }
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]); // every child reads end of file at once
+        bool failed = false;
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+        }
+        if (failed) ++failedRounds;
+        // No temporary file is left beside the database.
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+                << entry.path();
+    }
+    EXPECT_EQ(failedRounds, 0);
+    qx::qx_dbase_initialise(matchStar, nullptr);
 }
 
 // A store killed part way leaves the old version whole, and the file passes

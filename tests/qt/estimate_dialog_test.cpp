@@ -13,6 +13,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QTextEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -242,6 +244,62 @@ TEST_F(EstimateDialogTest, EquationAloneOpensTheDialogForANewUntitledEquation) {
     EXPECT_NEAR(c->cells()[0], 36.0 / 11.0, 1e-12);
     EXPECT_NEAR(c->cells()[1], 64.0 / 33.0, 1e-12);
     EXPECT_FALSE(statusMessage().contains("Not yet implemented")) << statusMessage().toStdString();
+    closeEverything();
+}
+
+// Objects > New Object..., Equation with a name: the estimation dialog asks
+// for the new equation's specification; OK estimates and shows it, Cancel
+// deletes the new equation again. The data are those of the case above.
+TEST_F(EstimateDialogTest, NewObjectEquationOpensTheEstimationDialog) {
+    typeLine("create u 10");
+    typeLine("series x = @trend");
+    typeLine("series e = 1 - 2 * (@trend - 2 * @floor(@trend / 2))");
+    typeLine("series y = 3 + 2 * x + e");
+    // The frame's Objects menu, with a series window in front.
+    typeLine("show x");
+    frame().prepareObjectMenu(2);
+    QMenu* objects = frame().findChild<QMenu*>("menu:Objects");
+    ASSERT_NE(objects, nullptr);
+    QAction* newObject = nullptr;
+    for (QAction* action : objects->actions())
+        if (action->text() == "&New Object...") newObject = action;
+    ASSERT_NE(newObject, nullptr);
+    const auto chooseEquation = [](QuestionAnswerer& answers, const char* name) {
+        answers.answerForm(
+            [name](QDialog& d) {
+                auto* types = control<QComboBox>(d, 332);
+                types->setCurrentIndex(types->findText("Equation"));
+                control<QLineEdit>(d, 333)->setText(name);
+            },
+            ui::IdOk);
+    };
+
+    QuestionAnswerer cancelled;
+    chooseEquation(cancelled, "eqc");
+    cancelled.answerForm([&](QDialog& d) { setField(d, 604, "y c x"); }, ui::IdCancel);
+    newObject->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(cancelled.pending(), 0);
+    ASSERT_EQ(cancelled.formsSeen().size(), 2);
+    EXPECT_TRUE(cancelled.formsSeen()[1].startsWith("EqSpec:")) << cancelled.formsSeen()[1].toStdString();
+    EXPECT_EQ(equation("EQC"), nullptr);
+
+    QuestionAnswerer answers;
+    chooseEquation(answers, "eqn");
+    answers.answerForm([&](QDialog& d) { setField(d, 604, "y c x"); }, ui::IdOk);
+    newObject->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.pending(), 0);
+    Equation* made = equation("EQN");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->hasEstimates, 1);
+    EXPECT_EQ(currentWorkfile()->defaultEquation(), made);
+    EXPECT_EQ(documentTitles().filter("Equation: EQN").size(), 1)
+        << documentTitles().join(", ").toStdString();
+    auto* c = dynamic_cast<BaseMatrix*>(currentWorkfile()->findObject("C", 0, false));
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->cells()[0], 36.0 / 11.0, 1e-12);
+    EXPECT_NEAR(c->cells()[1], 64.0 / 33.0, 1e-12);
     closeEverything();
 }
 

@@ -13,6 +13,7 @@
 #include "table/table.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <cmath>
 
@@ -386,6 +387,50 @@ TEST_F(ObjectWindowMenuTest, InsDelInsertsAndDeletesAnObservation) {
     QApplication::processEvents();
     EXPECT_EQ(v[0], 0.0);
     EXPECT_EQ(v[2], 2.0);
+}
+
+// The equation window's Forecast button and its Procs > Forecast... open
+// the Forecast dialog of the equation in front, also when another one was
+// estimated last.
+TEST_F(ObjectWindowMenuTest, ForecastOpensTheForecastDialogOfTheFocusedEquation) {
+    typeLine("create u 12");
+    typeLine("series x = @trend");
+    typeLine("series ya = 1 + x + @sin(x)");
+    typeLine("series yb = 2 - x + @cos(x)");
+    typeLine("equation eqa.ls ya c x");
+    typeLine("equation eqb.ls yb c x");
+    typeLine("show eqa");
+    typeLine("show eqb");
+    const struct {
+        const char* window;
+        bool button; // the Forecast button, else Procs > Forecast...
+        const char* forecastOf;
+    } cases[] = {
+        {"Equation: EQA", true, "Forecast of YA"},
+        {"Equation: EQB", false, "Forecast of YB"},
+        {"Equation: EQA", false, "Forecast of YA"},
+        {"Equation: EQB", true, "Forecast of YB"},
+    };
+    for (const auto& c : cases) {
+        ui::qt::DocumentWindow* window = windowTitled(c.window);
+        ASSERT_NE(window, nullptr) << c.window;
+        frame().mdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
+        QuestionAnswerer answers;
+        QString shown;
+        answers.answerForm([&](QDialog& d) { shown = control<QLabel>(d, 663)->text(); },
+                           ui::IdCancel);
+        if (c.button) {
+            clickButton(window, 212);
+        } else {
+            choosePopupItem("&Forecast...");
+            clickButton(window, 1226);
+        }
+        EXPECT_EQ(answers.pending(), 0) << c.window;
+        EXPECT_EQ(answers.formsSeen(), QStringList{"ForecastNE: Forecast"}) << c.window;
+        EXPECT_EQ(shown, c.forecastOf) << c.window << " " << statusMessage().toStdString();
+    }
+    closeEverything();
 }
 
 } // namespace

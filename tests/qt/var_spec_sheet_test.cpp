@@ -16,6 +16,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -220,6 +221,35 @@ TEST_F(VarSpecSheetTest, VarAloneOpensTheSheetForANewUntitledVar) {
     EXPECT_EQ(v->estimated, 1);
     EXPECT_EQ(v->equationCount, 2);
     EXPECT_EQ(v->regressorCount, 5) << "two lags of two series and C";
+    closeEverything();
+}
+
+// Quick > Estimate VAR... is the same: the sheet for a new untitled VAR,
+// estimated on OK.
+TEST_F(VarSpecSheetTest, QuickEstimateVarOpensTheSheetAndOkEstimates) {
+    makeData();
+    auto* item = frame().findChild<QAction*>("command221");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Estimate &VAR...");
+    QuestionAnswerer answers;
+    answers.answerForm(
+        [&](QDialog& d) {
+            control<QLineEdit>(d, 700)->setText("y1 y2");
+            control<QLineEdit>(d, 705)->setText("1 1");
+        },
+        ui::IdOk);
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.pending(), 0);
+    EXPECT_EQ(answers.formsSeen(), QStringList({"VARVECSpecPage: VAR Specification"}));
+    EXPECT_EQ(documentTitles().filter("Var: UNTITLED").size(), 1)
+        << documentTitles().join(", ").toStdString() << " / " << statusMessage().toStdString();
+    TBaseWindow* window = getCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    auto* v = dynamic_cast<VAR*>(window->documentObject());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->estimated, 1);
+    EXPECT_EQ(v->regressorCount, 3) << "one lag of two series and C";
     closeEverything();
 }
 

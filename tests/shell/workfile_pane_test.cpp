@@ -5,6 +5,9 @@
 #include "command/line_runner.h"
 #include "core/engine_services.h"
 #include "shell/holder_window.h"
+#include "shell/model_window.h"
+#include "shell/window_list.h"
+#include "models/model.h"
 #include "shell/workfile_window.h"
 
 #include <string>
@@ -332,6 +335,55 @@ TEST_F(WorkfilePaneTest, PasteSkipsObjectsDeletedSinceTheCopy) {
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(printed(), "");
     EXPECT_EQ(listed(*destination->shownWorkfile()), Names({"C", "RESID"}));
+}
+
+// The untitled model that a window of the current workfile shows.
+Model* shownModel() {
+    TWindowList list;
+    list.collect(nullptr, WindowKindObject);
+    for (int i = 0; i < list.count(); ++i)
+        if (auto* mw = dynamic_cast<TModelWindow*>(list.at(i)))
+            if (auto* m = dynamic_cast<Model*>(mw->documentObject())) return m;
+    return nullptr;
+}
+
+std::string textOf(const Model& m) {
+    return std::string(m.text(), m.textLength());
+}
+
+TEST_F(WorkfilePaneTest, OpenAsModelLinksEverySelectedObject) {
+    TWFWindow* window = workfileWith("W", {});
+    ASSERT_NE(window, nullptr);
+    makeObject("E1", TypeEquation);
+    makeObject("E2", TypeEquation);
+    select(*window, {"E1", "E2"});
+    window->handleRequest(19);
+    EXPECT_FALSE(errorPending()) << pendingErrorCode();
+    Model* model = shownModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(textOf(*model), ":E1\r\n:E2\r\n");
+    EXPECT_FALSE(model->isNamed());
+}
+
+TEST_F(WorkfilePaneTest, ObjectsPastedIntoAModelWindowBecomeLinkLines) {
+    TWFWindow* window = workfileWith("W", {});
+    ASSERT_NE(window, nullptr);
+    makeObject("E1", TypeEquation);
+    makeObject("V1", TypeVar);
+    select(*window, {"E1"});
+    window->handleRequest(19);
+    Model* model = shownModel();
+    ASSERT_NE(model, nullptr);
+    TBaseWindow* modelWindow = model->header()->window;
+    ASSERT_NE(modelWindow, nullptr);
+    select(*window, {"V1", "E1"});
+    window->listPane()->copy();
+    modelWindow->handleCommand(ui::EditorPaste);
+    // (The editor pane hands the text back ending in one empty line.)
+    EXPECT_EQ(textOf(*model), ":E1\r\n:V1\r\n:E1\r\n\r\n");
+    // A details copy writes a line per object, the name before a TAB.
+    EXPECT_EQ(copiedObjectNames("V1\tvar\t12/30/26\r\nE1\tequation\t\r\n"),
+              Names({"V1", "E1"}));
 }
 
 TEST_F(WorkfilePaneTest, AClipboardWithoutTheObjectListGivesError418) {
