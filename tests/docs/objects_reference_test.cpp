@@ -184,6 +184,7 @@ TEST_F(ObjectsReferenceTest, EveryViewAndProcedureWordOfEveryKindHasAnEntry) {
         {"sample sm1 1 10", "SM1", "SAMPLE"},
         {"text t1", "T1", "TEXT"},
         {"graph gr1.line s1", "GR1", "GRAPH"},
+        {"model mod1 e1", "MOD1", "MODEL"},
     };
     std::vector<std::pair<const nobject*, const char*>> objects;
     for (const auto& k : kinds) {
