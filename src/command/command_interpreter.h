@@ -104,9 +104,9 @@ class CommandInterpreter {
     void execEXIT();
     void execPARAM();
     void execFORECAST();
-    // Handlers of the workfile, object, estimation and graph commands; SYS,
-    // whose systems are not built, raises error 400 (command_services.cpp);
-    // SOLVE runs the model's SOLVE (model_commands.cpp).
+    // Handlers of the workfile, object, estimation and graph commands; SOLVE
+    // runs the model's SOLVE (model_commands.cpp) and SYS a system's
+    // estimation word (system_commands.cpp).
     void runEstimation();
     void execEquationView();
     void execSeriesView();

@@ -1,8 +1,7 @@
-// command_services.cpp - the database commands' entry points, and the refusal of SYS.
+// command_services.cpp - the database commands' entry points.
 //
 // The database commands hand the interpreter's fields to the database
-// layer. SYS raises error 400 and does nothing else: systems of equations
-// are not built. (SOLVE is model_commands.cpp's.)
+// layer. (SOLVE is model_commands.cpp's, SYS system_commands.cpp's.)
 #include "command/command_services.h"
 
 #include "command/command_interpreter.h"
@@ -58,5 +57,4 @@ void updateCommand(CommandInterpreter& ci) {
 nobject* objectOfWindow(TBaseWindow*) { return nullptr; }
 
 // Handlers of the workfile, object, estimation and graph commands.
-void CommandInterpreter::execSYS() { raiseNotAvailable(); }
 // clang-format on

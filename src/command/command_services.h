@@ -2,10 +2,9 @@
 //
 // The dispatch table leads most command words to handlers owned by the
 // subsystems of workfiles, objects, estimation, graphs, databases and foreign
-// data. SYS, whose systems are not built, answers error 400 "Not yet
-// implemented in this version": the command fails visibly, it never
-// pretends to succeed. SOLVE finds the model and runs its SOLVE, which
-// answers 1190: solving models is outside this system.
+// data. SOLVE finds the model and runs its SOLVE, SYS the system's
+// estimation word; both answer 1190: solving models and estimating systems
+// are outside this system.
 #pragma once
 
 class CommandInterpreter;

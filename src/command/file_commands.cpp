@@ -30,6 +30,7 @@
 #include "core/nobject.h"
 #include "core/object_list.h"
 #include "core/pending_error.h"
+#include "models/panel.h"
 #include "core/settings.h"
 #include "foreign/read_write.h"
 #include "platform/files.h"
@@ -273,16 +274,20 @@ bool runReadWriteProcedure(nobject& object, const vstring& procedureWord, const 
     if (!read && !write) return false;
     const int type = object.typeCode();
     if (type != TypeGroup && type != TypeSym && type != TypeMatrix && type != TypeVector &&
-        type != TypeCoef)
+        type != TypeCoef && type != TypePool)
         return false;
-    auto* target = dynamic_cast<nvMatrix*>(&object);
-    if (target == nullptr) return false;
     // The typed line is OBJECT.READ(options) FILE ...: the file name and
     // what follows keep the case they were typed in.
     command typed;
     typed.assign(typedLine);
     (void)typed.nextToken();
     const vstring rest(typed.remainder());
+    if (auto* pool = dynamic_cast<Panel*>(&object)) {
+        pool->foreignFileIO(write ? 1 : 0, rest, options);
+        return true;
+    }
+    auto* target = dynamic_cast<nvMatrix*>(&object);
+    if (target == nullptr) return false;
     target->readWriteFile(write ? 1 : 0, rest, options, MaxOptions);
     if (read && !errorPending()) {
         if (auto* list = dynamic_cast<var_list*>(target))

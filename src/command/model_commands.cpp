@@ -1,5 +1,6 @@
 // model_commands.cpp - MODEL declarations, SOLVE and the fetch of a named model or system.
 #include "command/model_commands.h"
+#include "command/system_commands.h"
 
 #include "command/command_interpreter.h"
 #include "command/text_model_commands.h"
@@ -59,44 +60,6 @@ void declareModelObject(CommandInterpreter& ci) {
         model->show(0, 1);
     }
     TBaseWindow::refreshViews(currentWorkfileWindow());
-}
-
-nobject* findOrFetchObject(const vstring& text, int typeCode) {
-    if (errorPending()) return nullptr;
-    vstring name(text);
-    name.trim();
-    if (name.empty()) return nullptr;
-    toBaseName(name);
-    vstring upper;
-    upper.assignUpper(name.text());
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return nullptr;
-    }
-    if (nobject* found = wf->findObject(upper.text(), 0, false)) {
-        if (found->typeCode() == typeCode) return found;
-        raiseErrorArgs(err::ExistsWithDifferentType, upper, vstring());
-        return nullptr;
-    }
-    vstring path(text);
-    path.trim();
-    makeFullFileName(path, typeCode == TypeModel ? ".DBL" : typeCode == TypeSystem ? ".DBS" : ".DB");
-    if (errorPending()) return nullptr;
-    // The single-object file is read as FETCH(I) reads it.
-    vstring options[MaxOptions];
-    options[0] = "I";
-    DatabaseCommand fetch;
-    fetch.word = "FETCH";
-    fetch.options = options;
-    fetch.rawOptions = options;
-    std::string quoted(path.text());
-    if (quoted.find(' ') != std::string::npos) quoted = "\"" + quoted + "\"";
-    fetch.args = vstring(quoted.c_str());
-    fetch.rawArgs = fetch.args;
-    runFetchCommand(fetch, false);
-    if (errorPending()) return nullptr;
-    return wf->findObject(upper.text(), typeCode, true);
 }
 
 void CommandInterpreter::execSOLVE() {

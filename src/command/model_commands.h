@@ -1,5 +1,4 @@
-// model_commands.h - the MODEL declaration, SOLVE, and the object that a command names or a
-// single-object file holds.
+// model_commands.h - the MODEL declaration and SOLVE.
 #pragma once
 
 class CommandInterpreter;
@@ -13,9 +12,4 @@ class vstring;
 // made. Without a name the untitled model is shown.
 void declareModelObject(CommandInterpreter& ci);
 
-// The object of that name (the text reduced to its base name, upper-cased)
-// and type code in the active workfile; when the workfile has none, read
-// from its single-object file (".DBL" for models, ".DBS" for systems,
-// ".DB" otherwise) into the workfile. Null on failure with the error
-// pending: 72 for a name held by another type.
-nobject* findOrFetchObject(const vstring& text, int typeCode);
+// (findOrFetchObject, which SOLVE uses, is system_commands.h's.)

@@ -7,10 +7,10 @@
 // there is none, and hands the rest of the line to the branch of that type.
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
-// interpreter's fields as a typed declaration leaves them; the pool and
-// system objects are not part of this build (systems and pools are not
-// estimated) and answer that they are not available once a workfile is
-// open.
+// interpreter's fields as a typed declaration leaves them; models, systems
+// and pools are made here (models are not solved, systems and pools not
+// estimated); any other type answers that it is not available once a
+// workfile is open.
 #include "command/object_declaration.h"
 
 #include "command/command_interpreter.h"
@@ -25,10 +25,12 @@
 #include "command/series_commands.h"
 #include "command/logl_commands.h"
 #include "command/sspace_commands.h"
+#include "command/system_commands.h"
 #include "command/var_commands.h"
 #include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "models/panel.h"
 #include "shell/base_window.h"
 #include "table/dense_table.h"
 #include "ui/ui.h"
@@ -204,7 +206,44 @@ void declareProgram(CommandInterpreter& ci) {
     if (!window->Create()) delete window;
 }
 
-// Pools and systems: not part of this build.
+// POOL [name] [identifiers]: a pool with the identifiers, or new
+// identifiers for an existing pool. A name held by another type is error
+// 83; bad identifiers (17, 8) make no pool and leave an existing one as it
+// was.
+void declarePool(CommandInterpreter& ci) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return;
+    }
+    ci.splitObjectProc();
+    if (errorPending()) return;
+    vstring name;
+    name.assignUpper(ci.objectName.text());
+    name.trim();
+    vstring ids(ci.args.text());
+    ids.trim();
+    if (!name.empty()) {
+        nobject* found = wf->findObject(name.text(), 0, false);
+        if (errorPending()) return;
+        if (found != nullptr) {
+            if (found->typeCode() != TypePool) {
+                raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
+                return;
+            }
+            if (!ids.empty()) static_cast<Panel*>(found)->setCrossSectionIds(ids);
+            return;
+        }
+    }
+    auto* pool = new Panel(ids);
+    if (errorPending() || (!name.empty() && !pool->rename(name, 1, 1))) {
+        delete pool;
+        return;
+    }
+    if (name.empty()) pool->show(0, 1);
+}
+
+// Any other type: not part of this build.
 void declareUnavailable() {
     if (requireWorkfile() != 0) return;
     raiseNotAvailable();
@@ -307,6 +346,14 @@ void CommandInterpreter::declareObject() {
     case ObjectType::Model:
         word = "MODEL";
         declareModelObject(*this);
+        break;
+    case ObjectType::System:
+        word = "SYSTEM";
+        declareSystemObject(*this);
+        break;
+    case ObjectType::Pool:
+        word = "POOL";
+        declarePool(*this);
         break;
     default:
         declareUnavailable();

@@ -47,9 +47,11 @@
 #include "workfile/object_records.h"
 #include "workfile/series.h"
 #include "coint/johansen.h"
+#include "models/panel.h"
 #include "statespace/logl_object.h"
 #include "statespace/state_space.h"
 #include "models/model.h"
+#include "models/system.h"
 #include "seasonal/moving_average.h"
 #include "seasonal/tramo_run.h"
 #include "seasonal/x12_proc.h"
@@ -81,6 +83,8 @@ void installEngineServices() {
     installStateSpaceServices();
     installLoglServices();
     installModelServices();
+    installSystemServices();
+    installPoolServices();
     installSeasonalServices();
     installSeasonalMethodHooks();
     installTramoSeatsServices();

@@ -121,6 +121,17 @@ std::vector<ServiceMember> serviceMembers(const DatabaseServices& s) {
             MEMBER(nameFor),       MEMBER(searchSettings)};
 }
 
+SystemServices& systemServices() {
+    static SystemServices services;
+    return services;
+}
+
+std::vector<ServiceMember> serviceMembers(const SystemServices& s) {
+    static_assert(sizeof(SystemServices) == 1 * sizeof(void (*)()), "list every member below");
+    const char* service = "SystemServices";
+    return {MEMBER(makeSystem)};
+}
+
 ExpressionServices& expressionServices() {
     static ExpressionServices services;
     return services;
@@ -256,6 +267,7 @@ std::vector<ServiceMember> everyServiceMember() {
           serviceMembers(tableServices()), serviceMembers(graphAttributeServices()),
           serviceMembers(foreignFileServices()), serviceMembers(matrixViewServices()),
           serviceMembers(databaseServices()), serviceMembers(modelServices()),
+          serviceMembers(systemServices()),
           serviceMembers(windowServices()), serviceMembers(commandServices()),
           serviceMembers(builtinFunctionServices()), serviceMembers(programServices())})
         all.insert(all.end(), members.begin(), members.end());

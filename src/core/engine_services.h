@@ -22,6 +22,7 @@ class ActiveWorkfile;
 class FormulaCode;
 class GrAttributes;
 class SampleCondition;
+class TextObject;
 class TBaseWindow;
 class nobject;
 class object;
@@ -288,6 +289,16 @@ struct ModelServices {
     nobject* (*makeModel)(const vstring& text) = nullptr;
 };
 ModelServices& modelServices();
+// ---- systems of equations ----
+
+// Systems (installed by the models layer), for the lower layers that make
+// them (MAKESYSTEM of a VAR).
+struct SystemServices {
+    // A new untitled system whose specification is the text's; the caller
+    // owns it. Null with the error pending on failure.
+    nobject* (*makeSystem)(const TextObject& text) = nullptr;
+};
+SystemServices& systemServices();
 
 // ---- the shell ----
 
@@ -430,6 +441,7 @@ std::vector<ServiceMember> serviceMembers(const ForeignFileServices& s);
 std::vector<ServiceMember> serviceMembers(const MatrixViewServices& s);
 std::vector<ServiceMember> serviceMembers(const DatabaseServices& s);
 std::vector<ServiceMember> serviceMembers(const ModelServices& s);
+std::vector<ServiceMember> serviceMembers(const SystemServices& s);
 std::vector<ServiceMember> serviceMembers(const WindowServices& s);
 std::vector<ServiceMember> serviceMembers(const CommandServices& s);
 std::vector<ServiceMember> serviceMembers(const BuiltinFunctionServices& s);

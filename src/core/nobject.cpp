@@ -303,16 +303,32 @@ namespace {
 constexpr int NotAMemberToken = 1401;
 } // namespace
 
+const KeywordEntry* poolMemberTable() {
+    static const KeywordEntry table[] = {{"@NCROSS", 263, PoolMemberCrossSectionCount},
+                                         {"@CROSSIDS", 264, PoolMemberCrossSectionIds},
+                                         {nullptr, 0, 0}};
+    return table;
+}
+
+// The word in the object's own table, then, for a pool, in the table all
+// pools share; 0 when neither has it.
+static int lookupMember(const nobject& item, const vstring& word, int* value) {
+    const KeywordEntry* table = item.memberTable();
+    int token = table != nullptr ? lookupKeyword(table, word, value) : 0;
+    if (token == 0 && item.typeCode() == TypePool)
+        token = lookupKeyword(poolMemberTable(), word, value);
+    return token;
+}
+
 int nobject::memberToken(const vstring& word) const {
-    const KeywordEntry* table = memberTable();
-    const int token = table != nullptr ? lookupKeyword(table, word) : 0;
+    int value = 0;
+    const int token = lookupMember(*this, word, &value);
     return token != 0 ? token : NotAMemberToken;
 }
 
 int nobject::memberResultType(const vstring& word) const {
-    const KeywordEntry* table = memberTable();
     int value = 0;
-    const int token = table != nullptr ? lookupKeyword(table, word, &value) : 0;
+    const int token = lookupMember(*this, word, &value);
     if (token == 263 || token == 265) return TypeScalar;
     switch (value) {
     case 20:

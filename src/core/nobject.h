@@ -77,6 +77,13 @@ struct ListingRecord {
     char name[ObjectNameBytes] = {};
 };
 
+// The data members every pool answers besides its own table: "@NCROSS"
+// (token 263, the number of cross-sections) and "@CROSSIDS" (token 264,
+// the identifiers as one string).
+constexpr int PoolMemberCrossSectionCount = 1529;
+constexpr int PoolMemberCrossSectionIds = 1328;
+const KeywordEntry* poolMemberTable();
+
 // The per-class attribute record answered by nobject::viewProcTable.
 struct NobAttr {
     NobAttr() = default;

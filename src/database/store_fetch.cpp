@@ -737,6 +737,29 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
 
 } // namespace
 
+// ---- fetching one object file ----
+
+bool fetchFromWorkfileFile(const vstring& path) {
+    if (errorPending()) return false;
+    if (currentWorkfile() == nullptr) {
+        raiseError(err::NoWorkfile);
+        return false;
+    }
+    if (!fileExists(path)) {
+        vstring base(path);
+        toBaseName(base);
+        raiseErrorArgs(err::PathOrFileNotFound, vstring(), v("- " + std::string(base.text())));
+        return false;
+    }
+    HelperWF* holding = fetchStoredObject(path, nullptr, nullptr);
+    if (holding == nullptr || errorPending()) {
+        delete holding;
+        return false;
+    }
+    HelperWF::moveIntoWorkfile(holding, parseConversionOption(nullptr), vstring());
+    return !errorPending();
+}
+
 // ---- fetching a list of stored names ----
 
 void fetchListedObjects(const std::vector<std::string>& names, const vstring& database) {

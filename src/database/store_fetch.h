@@ -235,6 +235,10 @@ std::uint16_t commandConversionMethod(const DatabaseCommand& command);
 
 // Fetches each of the stored names (one record name each, never a pattern)
 // from the database into the current workfile, as FETCH does.
+// Reads the object of a single-object file (a ".DBL" model, a ".DBS"
+// system) at the full path into the active workfile; false with the error
+// pending (40 when there is no such file).
+bool fetchFromWorkfileFile(const vstring& path);
 void fetchListedObjects(const std::vector<std::string>& names, const vstring& database);
 void runStoreCommand(const DatabaseCommand& command);
 void runFetchCommand(const DatabaseCommand& command, bool update);

@@ -78,6 +78,9 @@ class Equation : public nobject {
     EvalValue evalMember(const vstring& word) override;
     const KeywordEntry* memberTable() const override;
     double equationStdError(int index) const override;
+    // The estimates with their covariance for stochastic simulation (a
+    // SimulationCoef, owned by the caller); null without estimates.
+    nobject* makeSimulationCoef(int index) override;
 
     // ---- views, procedures and members (equation_views.cpp, equation_members.cpp) ----
     int runViewProc(int& code, const vstring* options, const vstring& arguments);
@@ -227,6 +230,12 @@ class Equation : public nobject {
     int hasEstimates = 0;
     EqHandler* handler = nullptr;
     EqEstimates* estimates = nullptr;
+
+  protected:
+    // The part of the record that equations (class 19) and pools (class
+    // 38) share: the texts, the estimates, the method, the estimated flag
+    // and the options up to the first empty one.
+    void writeRecordBody(diskBuffer& record);
 
   private:
     void storeSpecification(int method, const vstring& specification, const vstring* options,

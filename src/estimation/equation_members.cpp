@@ -26,6 +26,7 @@
 #include "expr/scalar_expression.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "numeric/simulation_coef.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -158,6 +159,18 @@ double Equation::equationStdError(int) const {
     const double n = statistic(Stat::Observations, true);
     if (isNA(ssr) || isNA(n) || n <= 0) return NA;
     return std::sqrt(ssr / n);
+}
+
+nobject* Equation::makeSimulationCoef(int) {
+    if (errorPending() || !hasEstimates || estimates == nullptr) return nullptr;
+    auto* made = new SimulationCoef(estimates->elements(), estimates->length());
+    if (!errorPending() && estimates->covariance != nullptr)
+        made->setCovariance(*estimates->covariance);
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
 }
 
 EvalValue Equation::evalMember(const vstring& word) {

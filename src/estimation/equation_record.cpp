@@ -210,6 +210,15 @@ int Equation::save(workIOFile& file) {
     if (errorPending()) return 0;
     DiskLink& target = file.saveTarget();
     diskBuffer record(file, RecordClassEquation, EquationRecordSize);
+    writeRecordBody(record);
+    putOptionalText(record, varianceCoefficientNames.get(), RecordClassString);
+    putOptionalText(record, varianceText.get(), RecordClassCommandString);
+    if (errorPending()) return 0;
+    record.writeRecord(target);
+    return errorPending() ? 0 : 1;
+}
+
+void Equation::writeRecordBody(diskBuffer& record) {
     record.putString(specText, RecordClassCommandString);
     record.putString(sampleText, RecordClassCommandString);
     putOptionalText(record, instrumentText.get(), RecordClassCommandString);
@@ -229,11 +238,6 @@ int Equation::save(workIOFile& file) {
     record.putInt(n);
     for (int i = 0; i < n; ++i)
         record.putString(options[i], RecordClassCommandString);
-    putOptionalText(record, varianceCoefficientNames.get(), RecordClassString);
-    putOptionalText(record, varianceText.get(), RecordClassCommandString);
-    if (errorPending()) return 0;
-    record.writeRecord(target);
-    return errorPending() ? 0 : 1;
 }
 
 Equation::Equation(diskBuffer& record, workIOFile& file, int kind) {

@@ -772,8 +772,9 @@ void scanDelimiters(FileInfo& info, const std::string& path) {
 int sniffNameLine(IOSpecification& stream, FileInfo& info) {
     if (errorPending()) return 0;
     const int type = info.objectType;
-    if (type == TypeMatrix || type == TypeSym || type == TypeVector || type == TypeCoef ||
-        type == TypePool)
+    // A pool takes no names from a file, but a names line at its top is
+    // still a header to step over, not a line of data.
+    if (type == TypeMatrix || type == TypeSym || type == TypeVector || type == TypeCoef)
         return 0;
     FileInfo probe = info;
     probe.nameLines = 0;
@@ -1159,16 +1160,15 @@ std::int64_t AsciiFile::firstBulkCell(std::int64_t count) {
         !info_.byObservation || columnCount_ <= 0 || rowsPerSeries_ <= 0)
         return count;
     const int names = info_.nameLines != 0 && info_.isWrite ? 1 : 0;
-    const int dates = info_.writeDates && info_.isWrite ? 1 : 0;
-    const std::int64_t width = columnCount_ + dates;
+    const std::int64_t width = columnCount_ + target_->rowHeaderColumns(info_);
     if (count != width * (rowsPerSeries_ + names)) return count;
     return names * width;
 }
 
 void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
-    const int dates = info_.writeDates && info_.isWrite ? 1 : 0;
+    const int headers = target_->rowHeaderColumns(info_);
     const int columns = columnCount_;
-    const std::int64_t width = columns + dates;
+    const std::int64_t width = columns + headers;
     const int rows = static_cast<int>((count - first) / width);
     const std::string na = info_.ascii.naText;
     const std::string separator = separator_;
@@ -1200,9 +1200,9 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
             out.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 14);
             char text[64];
             for (int r = 0; r < n; ++r) {
-                if (dates) {
-                    out += b.dateTexts[static_cast<std::size_t>(begin - b.begin + r)];
-                    out += columns > 0 ? separator : std::string("\r\n");
+                for (int h = 0; h < headers; ++h) {
+                    out += b.dateTexts[static_cast<std::size_t>(begin - b.begin + r) * headers + h];
+                    out += columns > 0 || h + 1 < headers ? separator : std::string("\r\n");
                 }
                 for (int c = 0; c < columns; ++c) {
                     const double value = values[std::size_t(c) * n + r];
@@ -1233,14 +1233,11 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
         next.end = static_cast<int>(std::min<std::int64_t>(
             rows, std::int64_t{batch} + std::int64_t{WriteChunkRows} * WriteChunksPerBatch));
         next.chunks = static_cast<std::size_t>((next.end - next.begin + WriteChunkRows - 1) / WriteChunkRows);
-        if (dates) {
+        if (headers > 0) {
             next.dateTexts.clear();
-            for (int r = next.begin; r < next.end; ++r) {
-                bool isDate = false;
-                int observation = 0;
-                target_->headerLabel(TransferPosition{r, -1}, info_, isDate, observation);
-                next.dateTexts.push_back(dateText(observation));
-            }
+            for (int r = next.begin; r < next.end; ++r)
+                for (int h = 0; h < headers; ++h)
+                    next.dateTexts.push_back(target_->rowHeaderText(r, h, info_));
         }
         if (ready == nullptr) {
             format(next);

@@ -165,10 +165,11 @@ std::int64_t ForeignFile::write() {
             bool isDate = false;
             int observation = 0;
             const std::string label = target_->headerLabel(p, info_, isDate, observation);
+            const TransferPosition out = target_->outputPosition(p, info_);
             if (isDate)
-                writeDate(observation, p);
+                writeDate(observation, out);
             else
-                writeLabel(label, p);
+                writeLabel(label, out);
         }
     }
     if (bulk < count && !errorPending()) writeCellsInBulk(bulk, count);

@@ -85,6 +85,8 @@ class ForeignFile {
     bool storedAny() const { return storedAny_; }
     // The report and debug lines of a READ (REPORT, DEBUG).
     const std::vector<std::string>& logLines() const { return log_; }
+    // The text of an observation's date (its number without dates).
+    static std::string dateText(int observation);
 
   protected:
     // The next byte, -1 at the end of the file or while an error is pending.
@@ -109,8 +111,6 @@ class ForeignFile {
     // file: ") and the message pump; true when an error is pending after it
     // (a user break).
     bool showProgressAndPump(const char* what, std::int64_t left, std::int64_t total);
-    // The text of an observation's date (its number without dates).
-    static std::string dateText(int observation);
 
     IOSpecification& stream_;
     TransferTarget* target_;

@@ -17,6 +17,7 @@
 #include "foreign/spreadsheet_file.h"
 #include "foreign/transfer_dialogs.h"
 #include "foreign/transfer_target.h"
+#include "foreign/pool_target.h"
 #include "numeric/numeric_container.h"
 #include "platform/files.h"
 
@@ -208,8 +209,11 @@ bool prepareFileName(FileInfo& info) {
     return !errorPending();
 }
 
-void readWriteFile(nvMatrix& object, int direction, const vstring& typedArguments,
-                   const vstring* options, int optionCount) {
+namespace {
+
+// The procedure for the target of an object of the type.
+void runTransfer(TransferTarget* target, int objectType, int direction,
+                 const vstring& typedArguments, const vstring* options, int optionCount) {
     if (errorPending()) return;
     std::vector<std::string> optionWords;
     for (int i = 0; i < optionCount; ++i)
@@ -220,14 +224,8 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     info.options = &optionWords;
     splitFileName(typedArguments.text(), info.fileName, info.argumentText);
     const bool nameGiven = !info.fileName.empty();
-    info.objectType = object.typeCode();
+    info.objectType = objectType;
     info.ascii.scanFile = 1;
-
-    std::unique_ptr<TransferTarget> target = makeTransferTarget(object, info.isWrite != 0);
-    if (target == nullptr) {
-        raiseError(err::FileTypeNotRecognized);
-        return;
-    }
 
     std::unique_ptr<FileSpecification> stream = openForeignFile(*target, info);
     if (stream != nullptr && !info.isWrite && info.fileType == FileTypeText) {
@@ -245,8 +243,7 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
 
     setupStatus(info);
     if (stepBreaks()) return;
-    auto* group = dynamic_cast<GroupTarget*>(target.get());
-    if (group != nullptr && !group->setSample(info)) return;
+    if (!target->setSample(info)) return;
     target->prepareMembers(info);
     if (errorPending() || stepBreaks()) {
         if (!info.isWrite) target->abandonRead();
@@ -267,15 +264,15 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     IOSpecification& io = info.isWrite ? static_cast<IOSpecification&>(output) : *stream;
     std::unique_ptr<ForeignFile> file;
     if (info.fileType == FileTypeText) {
-        file = std::make_unique<AsciiFile>(io, target.get(), info);
+        file = std::make_unique<AsciiFile>(io, target, info);
     } else if (info.fileType == FileTypeLotus) {
-        file = std::make_unique<LotusFile>(io, target.get(), info);
+        file = std::make_unique<LotusFile>(io, target, info);
     } else if (info.fileType == FileTypeLotus3) {
-        file = std::make_unique<Lotus3File>(io, target.get(), info);
+        file = std::make_unique<Lotus3File>(io, target, info);
     } else if (info.fileType == FileTypeExcel5) {
-        file = std::make_unique<Excel5File>(io, target.get(), info);
+        file = std::make_unique<Excel5File>(io, target, info);
     } else if (info.fileType == FileTypeExcel) {
-        file = std::make_unique<ExcelFile>(io, target.get(), info);
+        file = std::make_unique<ExcelFile>(io, target, info);
     } else {
         raiseError(err::FileTypeNotRecognized);
     }
@@ -304,6 +301,26 @@ void readWriteFile(nvMatrix& object, int direction, const vstring& typedArgument
     file.reset();
     stream->close();
     clearStatusLine();
+}
+
+} // namespace
+
+void readWriteFile(nvMatrix& object, int direction, const vstring& typedArguments,
+                   const vstring* options, int optionCount) {
+    if (errorPending()) return;
+    std::unique_ptr<TransferTarget> target = makeTransferTarget(object, direction != 0);
+    if (target == nullptr) {
+        raiseError(err::FileTypeNotRecognized);
+        return;
+    }
+    runTransfer(target.get(), object.typeCode(), direction, typedArguments, options, optionCount);
+}
+
+void readWritePool(PanelList& list, int direction, const vstring& typedArguments,
+                   const vstring* options, int optionCount) {
+    if (errorPending()) return;
+    PoolTarget target(list, direction != 0);
+    runTransfer(&target, TypePool, direction, typedArguments, options, optionCount);
 }
 
 void installForeignFileServices() {

@@ -34,6 +34,7 @@
 #include <vector>
 
 class nvMatrix;
+class PanelList;
 class vstring;
 
 // direction 0 reads, 1 writes. typedArguments is the argument text as
@@ -41,6 +42,11 @@ class vstring;
 // allowed) and then the series or the number of series. options holds the
 // command's option strings, upper case, empty ones unused.
 void readWriteFile(nvMatrix& object, int direction, const vstring& typedArguments,
+                   const vstring* options, int optionCount);
+
+// The same procedure for the series of a pool list (the pool's READ and
+// WRITE): the argument text after the file name is the pool list.
+void readWritePool(PanelList& list, int direction, const vstring& typedArguments,
                    const vstring* options, int optionCount);
 
 // Installs readWriteFile as the objects' READ and WRITE procedure

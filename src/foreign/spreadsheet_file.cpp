@@ -56,13 +56,13 @@ SpreadSheetFile::SpreadSheetFile(IOSpecification& stream, TransferTarget* target
 
 int SpreadSheetFile::dataRows() const {
     if (target_ == nullptr) return 0;
-    if (dynamic_cast<GroupTarget*>(target_) != nullptr) return target_->rowsPerSeries();
+    if (target_->rowsAreObservations()) return target_->rowsPerSeries();
     return target_->rowsPerSeries() - 1;
 }
 
 int SpreadSheetFile::rangeRows() const {
     if (target_ == nullptr) return 0;
-    if (dynamic_cast<GroupTarget*>(target_) != nullptr) return target_->rowsPerSeries() - 1;
+    if (target_->rowsAreObservations()) return target_->rowsPerSeries() - 1;
     return target_->rowsPerSeries();
 }
 

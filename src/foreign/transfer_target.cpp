@@ -140,6 +140,13 @@ bool TransferTarget::isWriteHeaderPosition(TransferPosition, const FileInfo&) co
     return false;
 }
 
+std::string TransferTarget::rowHeaderText(int row, int, const FileInfo& info) const {
+    bool isDate = false;
+    int observation = 0;
+    const std::string label = headerLabel(TransferPosition{row, -1}, info, isDate, observation);
+    return isDate ? ForeignFile::dateText(observation) : label;
+}
+
 std::string TransferTarget::headerLabel(TransferPosition, const FileInfo&, bool& isDate,
                                         int& observation) const {
     isDate = false;
@@ -238,21 +245,27 @@ void GroupTarget::refreshShape() {
     columns_ = group_.count();
 }
 
-bool GroupTarget::setSample(const FileInfo& info) {
+bool makeTransferSample(const FileInfo& info, std::unique_ptr<sample>& made,
+                        std::vector<int>& observations) {
     if (errorPending()) return false;
     workfile* wf = currentWorkfile();
     if (wf == nullptr || wf->currentSample() == nullptr) {
         raiseErrorIfNone(err::NoWorkfile);
         return false;
     }
-    sample_ = std::make_unique<sample>(*wf->currentSample());
-    if (!info.sampleText.empty() && !sample_->setFromText(vstring(info.sampleText.c_str()), 0))
+    made = std::make_unique<sample>(*wf->currentSample());
+    if (!info.sampleText.empty() && !made->setFromText(vstring(info.sampleText.c_str()), 0))
         return false;
-    observations_.clear();
-    for (int obs = std::max(0, sample_->first); obs <= sample_->last; ++obs)
-        if (sample_->isIncluded(obs)) observations_.push_back(obs);
-    refreshShape();
+    observations.clear();
+    for (int obs = std::max(0, made->first); obs <= made->last; ++obs)
+        if (made->isIncluded(obs)) observations.push_back(obs);
     return !errorPending();
+}
+
+bool GroupTarget::setSample(const FileInfo& info) {
+    if (!makeTransferSample(info, sample_, observations_)) return false;
+    refreshShape();
+    return true;
 }
 
 void GroupTarget::prepareMembers(FileInfo& info) {

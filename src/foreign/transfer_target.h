@@ -8,7 +8,8 @@
 // header row and column of a written file, and how names read from a file
 // become series. Three kinds exist: numeric matrices and vectors
 // (`MatrixTarget`), the symmetric matrix (`SymmetricTarget`, read through a
-// full square and checked), and groups of series (`GroupTarget`).
+// full square and checked), groups of series (`GroupTarget`) and the
+// series of a pool list (`PoolTarget`, pool_target.h).
 //
 // Positions. A file position is (row, column) counted from the first data
 // item, negative for header rows and columns. For matrices the object
@@ -42,9 +43,12 @@ class series_list;
 class TriangularMatrix;
 class Matrix;
 
+// Pools use the third integer: a pool's object position is (observation,
+// member, cross-section).
 struct TransferPosition {
     int row = 0;
     int column = 0;
+    int crossSection = 0;
 };
 
 // Columns staged for a read. A column is filled with NA only up to where
@@ -82,6 +86,16 @@ class TransferTarget {
     virtual bool checkFileSpec(FileInfo& info, bool withMessages);
     virtual void applyDefaults(FileInfo& info);
 
+    // Groups and pools: the transfer's sample from the description (the
+    // workfile's current sample when empty); false with the error pending.
+    virtual bool setSample(const FileInfo& info) {
+        (void)info;
+        return true;
+    }
+    // True when rows are observations of a sample (groups, pools): the
+    // worksheets size their range from them.
+    virtual bool rowsAreObservations() const { return false; }
+
     // Columns of the object (members of a group); rows per column
     // (observations of the sample for a group).
     virtual int columnCount() const = 0;
@@ -118,6 +132,20 @@ class TransferTarget {
     virtual std::int64_t cellCountForFile(const FileInfo& info) const;
     virtual TransferPosition positionOfIndex(std::int64_t k, const FileInfo& info) const;
     virtual bool isWriteHeaderPosition(TransferPosition position, const FileInfo& info) const;
+    // The position the file writes a header cell at (object positions of
+    // pools differ from the file's rows); the position itself elsewhere.
+    virtual TransferPosition outputPosition(TransferPosition position,
+                                            const FileInfo& info) const {
+        (void)info;
+        return position;
+    }
+    // Header columns before the data of a line written by observation (the
+    // date column of a group); the bulk writer asks `rowHeaderText` for them.
+    virtual int rowHeaderColumns(const FileInfo& info) const {
+        return info.writeDates && info.isWrite ? 1 : 0;
+    }
+    // Header cell h of output row r as text (the date of the row's observation).
+    virtual std::string rowHeaderText(int row, int h, const FileInfo& info) const;
     // The value of a data cell (NA when missing).
     virtual double cellValue(TransferPosition position) const = 0;
     // Writes the data cell at the position into the file: its value through
@@ -203,7 +231,8 @@ class GroupTarget : public TransferTarget {
 
     // Sets the sample from the description's sample text (the workfile's
     // current sample when empty); false with the error pending on failure.
-    bool setSample(const FileInfo& info);
+    bool setSample(const FileInfo& info) override;
+    bool rowsAreObservations() const override { return true; }
     const sample* transferSample() const { return sample_.get(); }
 
   private:
@@ -217,6 +246,12 @@ class GroupTarget : public TransferTarget {
     std::vector<std::string> madeNames_; // series this read created or named
     bool argumentIsInteger_ = false;
 };
+
+// The sample of a group or pool transfer: the description's sample text
+// over the workfile's current sample (that sample when empty), and its
+// included observations in order. False with the error pending.
+bool makeTransferSample(const FileInfo& info, std::unique_ptr<sample>& made,
+                        std::vector<int>& observations);
 
 // The target of an object; null for an object that READ and WRITE do not
 // serve (error 616 is the caller's).

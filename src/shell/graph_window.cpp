@@ -1,6 +1,7 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
 #include "database/database_object.h"
+#include "models/system.h"
 
 #include "shell/series_windows.h"
 #include "shell/table_window.h"
@@ -437,6 +438,12 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (auto* model = dynamic_cast<Model*>(view)) {
         // A model's specification is edited in place too.
         auto* pane = new TTextSubWindow(parent, model, model, ownsView);
+        pane->setup();
+        return pane;
+    }
+    if (auto* system = dynamic_cast<System*>(view)) {
+        // A system's specification is edited in place too.
+        auto* pane = new TTextSubWindow(parent, system, system, ownsView);
         pane->setup();
         return pane;
     }

@@ -219,6 +219,7 @@ bool renderViewText(nobject& view, vstring& text) {
         break;
     case TypeText:
     case TypeModel:
+    case TypeSystem:
         if (auto* shownText = dynamic_cast<TextObject*>(&view)) {
             text.assign(vstring(shownText->text(), static_cast<int>(shownText->textLength())));
             return true;

@@ -149,10 +149,7 @@ int MLEobject::commitSpecEdits() {
 
 void MLEobject::appendSpecLine(const vstring& line) {
     if (errorPending()) return;
-    if (editorPane != nullptr)
-        editorPane->appendLine(line);
-    else
-        appendLine(line);
+    writeLine(line);
     if (errorPending()) return;
     if (commitSpecEdits() == 0) {
         raiseError(err::SilentStop);

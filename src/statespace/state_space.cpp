@@ -301,10 +301,7 @@ int StateSpace::commitSpecEdits() {
 
 void StateSpace::appendSpecLine(const vstring& line) {
     if (errorPending()) return;
-    if (editorPane != nullptr)
-        editorPane->appendLine(line);
-    else
-        appendLine(line);
+    writeLine(line);
     if (errorPending()) return;
     if (commitSpecEdits() == 0) {
         raiseError(err::SilentStop);

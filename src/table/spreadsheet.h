@@ -31,6 +31,7 @@
 class nvMatrix;
 class sample;
 class series;
+class PanelList;
 class var_list;
 class workfile;
 
@@ -242,6 +243,38 @@ class GroupDisplaySheet : public GroupSpreadSheet {
     bool dependsOnSample() const override { return false; }
     // The rows of the sample's included observations.
     void setRowsFromSample(const sample& rows);
+};
+
+// The spreadsheet of a pool list (table kind 8): one column per pool
+// series, one row per cross-section and period. Row r >= 1 stands for
+// position q = r - 1: cross-section q / periods at period position q mod
+// periods, or, transposed (by period), cross-section q mod X at period
+// position q / X, X being the number of cross-sections. Row heads read
+// "ID-date"; an edit writes the member series of that cross-section.
+class PanelSpreadSheet : public SpreadSheet {
+  public:
+    // The sheet takes the list over; the pool is shown, not owned.
+    PanelSpreadSheet(nobject* pool, PanelList* list, workfile* wf, int byPeriod);
+    ~PanelSpreadSheet() override;
+
+    cell* cellAt(int column, int row) override;
+    int setCellTextC(int column, int row, const char* text) override;
+    void listSampleRows() override;
+    void listAllRows() override;
+    void toggleTranspose() override;
+
+    const PanelList& panel() const { return *panel_; }
+    int periodCount = 0;
+    int shownPeriods = 0;
+    // Entry p is the observation of period position p.
+    std::vector<std::int32_t> rowMap;
+
+  private:
+    // Cross-section and observation of sheet row r >= 1; false outside.
+    bool rowPlace(int row, int& crossSection, int& observation) const;
+    void layoutGrid();
+
+    std::unique_ptr<PanelList> panel_;
 };
 
 // A matrix with a text label for each column and row (covariances,

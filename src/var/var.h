@@ -66,6 +66,10 @@ class VAR : public nobject {
     nobject* copy(const vstring& newName) override;
     std::uint32_t estimationTime() const override;
     double equationStdError(int index) const override;
+    // Equation i's coefficients (column i of `coefficients`) with the
+    // covariance s_i^2 (X'X)^-1 for stochastic simulation, owned by the
+    // caller; null when not estimated or i is not an equation.
+    nobject* makeSimulationCoef(int index) override;
     TextObject* representationText(int mode) override;
     nobject* makeView(int n, int report) override;
     int runProc(int& code, const vstring* options, const vstring& arguments) override;

@@ -25,13 +25,17 @@
 #include "core/views.h"
 #include "core/work_io_file.h"
 #include "numeric/matrix.h"
+#include "numeric/simulation_coef.h"
 #include "var/lag_text.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,6 +234,21 @@ double VAR::equationStdError(int index) const {
     const int df = observationCount - regressorCount;
     if (df <= 0) return NA;
     return std::sqrt(*equationSums->cellAddress(index, 2) / df);
+}
+
+nobject* VAR::makeSimulationCoef(int index) {
+    if (errorPending() || !estimated || coefficients == nullptr || index < 0 ||
+        index >= equationCount || coefficients->columnCount() <= index)
+        return nullptr;
+    const int k = coefficients->rowCount();
+    std::vector<double> values(std::size_t(std::max(k, 0)));
+    for (int j = 0; j < k; ++j)
+        values[std::size_t(j)] = *coefficients->cellAddress(index, j);
+    auto made = std::make_unique<SimulationCoef>(values.data(), k);
+    std::unique_ptr<TriangularMatrix> covariance(equationCoefCovariance(index));
+    if (covariance != nullptr && !errorPending()) made->setCovariance(*covariance);
+    if (errorPending()) return nullptr;
+    return made.release();
 }
 
 TBaseWindow* VAR::makeWindow(TBaseWindow*) {

@@ -3,10 +3,11 @@
 // A line reads, for two series with lags 1 and 2 and a constant,
 //   Y1 = C(1)*Y1(-1) + C(2)*Y1(-2) + C(3)*Y2(-1) + C(4)*Y2(-2) + C(5)
 // (ordered by variable; by lag the regressors come Y1(-1), Y2(-1), Y1(-2),
-// Y2(-2)). No system object exists in this build: MAKESYSTEM makes the
-// text and then answers not available.
+// Y2(-2)). MAKESYSTEM hands the text to a new system object, made by the
+// models layer above (systemServices()).
 #include "var/var.h"
 
+#include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/text_object.h"
 #include "core/text_utils.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,16 +94,32 @@ TextObject* VAR::systemText(bool byVariable) const {
 
 void VAR::makeSystem(const vstring* options, bool byVariable) {
     if (errorPending()) return;
+    vstring name;
     if (options != nullptr)
         for (int i = 0; i < 20; ++i) {
             std::string o(options[i].text());
             for (char& ch : o)
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             if (o == "BYLAG") byVariable = false;
+            const std::size_t eq = o.find('=');
+            if (eq == std::string::npos) continue;
+            vstring left(o.substr(0, eq).c_str()), right(o.substr(eq + 1).c_str());
+            left.trim();
+            right.trim();
+            if (std::string(left.text()) == "N") name = right;
         }
-    TextObject* text = systemText(byVariable);
+    std::unique_ptr<TextObject> text(systemText(byVariable));
     if (text == nullptr) return;
-    delete text;
-    // Systems are not part of this build.
-    raiseError(err::NotYetImplemented);
+    if (systemServices().makeSystem == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return;
+    }
+    nobject* made = systemServices().makeSystem(*text);
+    if (made == nullptr) return;
+    if (!name.empty()) {
+        if (made->rename(name, 1, 1)) return;
+        // The name is refused: said at once, and the system stays untitled.
+        reportPendingError();
+    }
+    made->show(0, 1);
 }

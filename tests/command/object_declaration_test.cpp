@@ -148,27 +148,43 @@ TEST_F(ObjectDeclarationTest, NewWithATypeWordDeclaresThatType) {
     EXPECT_EQ(newObUi_.resources, "");
 }
 
-TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreNotAvailable) {
+// The New Object dialog's Pool entry makes an untitled pool, shown, or a named one.
+TEST_F(ObjectDeclarationTest, NewObjectDialogMakesAPool) {
+    openWorkfile();
+    newObUi_.answer = ui::IdOk;
+    newObUi_.chooseType = ObjectType::Pool;
+    newObUi_.typeName = "PX";
+    EXPECT_EQ(run("NEW", false), 0);
+    ASSERT_NE(find("PX"), nullptr);
+    EXPECT_EQ(find("PX")->typeCode(), TypePool);
+}
+
+TEST_F(ObjectDeclarationTest, TypesOfLaterSubsystemsAreMade) {
     EXPECT_EQ(run("POOL P1"), err::NoWorkfile);
     openWorkfile();
-    for (const char* line : {"POOL P1", "SYSTEM SY1"}) {
-        EXPECT_EQ(run(line), err::NotYetImplemented) << line;
-        const std::string text(line);
-        EXPECT_EQ(find(text.substr(text.rfind(' ') + 1).c_str()), nullptr) << line;
-    }
-    // The VAR, the likelihood and the state space object are part of this build.
+    // The pool, the VAR, the system, the likelihood and the state space
+    // object are part of this build.
+    EXPECT_EQ(run("POOL P1 US UK"), 0);
+    ASSERT_NE(find("P1"), nullptr);
+    EXPECT_EQ(find("P1")->typeCode(), TypePool);
     EXPECT_EQ(run("NEW LOGL L1"), 0);
     ASSERT_NE(find("L1"), nullptr);
     EXPECT_EQ(find("L1")->typeCode(), TypeLogl);
     EXPECT_EQ(run("VAR V1"), 0);
     ASSERT_NE(find("V1"), nullptr);
     EXPECT_EQ(find("V1")->typeCode(), TypeVar);
-    for (const char* line : {"SSPACE SS1", "STATESPACE S2", "NEW SSPACE S3"}) {
-        EXPECT_EQ(run(line), 0) << line;
-        const std::string text(line);
+    const struct {
+        const char* line;
+        int type;
+    } declared[] = {{"SSPACE SS1", TypeSspace}, {"STATESPACE S2", TypeSspace},
+                    {"NEW SSPACE S3", TypeSspace}, {"SYSTEM SY1", TypeSystem},
+                    {"NEW SY SY2", TypeSystem}};
+    for (const auto& d : declared) {
+        EXPECT_EQ(run(d.line), 0) << d.line;
+        const std::string text(d.line);
         nobject* made = find(text.substr(text.rfind(' ') + 1).c_str());
-        ASSERT_NE(made, nullptr) << line;
-        EXPECT_EQ(made->typeCode(), TypeSspace);
+        ASSERT_NE(made, nullptr) << d.line;
+        EXPECT_EQ(made->typeCode(), d.type) << d.line;
     }
     // A name that holds another kind of object.
     EXPECT_EQ(run("SSPACE V1"), -1);
@@ -195,6 +211,12 @@ TEST_F(ObjectDeclarationTest, NewAloneAsksInTheNewObjectDialog) {
     EXPECT_EQ(run("NEW", false), 0);
     ASSERT_NE(find("NX"), nullptr);
     EXPECT_EQ(find("NX")->typeCode(), TypeSeries);
+    // A system chosen in the dialog.
+    newObUi_.chooseType = ObjectType::System;
+    newObUi_.typeName = "sy";
+    EXPECT_EQ(run("NEW", false), 0);
+    ASSERT_NE(find("SY"), nullptr);
+    EXPECT_EQ(find("SY")->typeCode(), TypeSystem);
 }
 
 TEST_F(ObjectDeclarationTest, NewAloneWithoutAWorkfileMakesAWorkfile) {

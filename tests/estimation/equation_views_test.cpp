@@ -15,6 +15,7 @@
 #include "expr/quarterly_workfile_fixture.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "numeric/simulation_coef.h"
 #include "table/table.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,23 @@ TEST_F(EquationResults, StandardErrorForModels) {
     EXPECT_DOUBLE_EQ(eq_->equationStdError(0), std::sqrt(3.125 / 4));
     eq_->hasEstimates = 0;
     EXPECT_TRUE(isNA(eq_->equationStdError(0)));
+}
+
+TEST_F(EquationResults, SimulationCoefficientsHoldTheEstimates) {
+    std::unique_ptr<nobject> made(eq_->makeSimulationCoef(0));
+    auto* c = dynamic_cast<SimulationCoef*>(made.get());
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->length(), 2);
+    EXPECT_EQ(c->elements()[0], 1.5);
+    EXPECT_EQ(c->elements()[1], 2.0);
+    // [[0.25, -0.1], [-0.1, 1]] = L L' with L = [[0.5, 0], [-0.2, sqrt 0.96]].
+    ASSERT_NE(c->factor(), nullptr);
+    EXPECT_NEAR(*c->factor()->cellAddress(0, 0), 0.5, 1e-15);
+    EXPECT_NEAR(*c->factor()->cellAddress(0, 1), -0.2, 1e-15);
+    EXPECT_NEAR(*c->factor()->cellAddress(1, 1), std::sqrt(0.96), 1e-15);
+    eq_->hasEstimates = 0;
+    EXPECT_EQ(eq_->makeSimulationCoef(0), nullptr);
+    EXPECT_EQ(pendingErrorCode(), 0);
 }
 
 TEST_F(EquationResults, WordsReachTheirCodes) {

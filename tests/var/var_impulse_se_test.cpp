@@ -6,6 +6,7 @@
 #include "core/shell_services.h"
 #include "numeric/random.h"
 #include "numeric/matrix.h"
+#include "numeric/simulation_coef.h"
 #include "platform/worker_pool.h"
 #include "table/dense_table.h"
 #include "var/var.h"
@@ -203,6 +204,32 @@ TEST_F(VarImpulseSETest, EquationCoefCovarianceEqualsTheReference) {
         }
         clearError();
     }
+}
+
+TEST_F(VarImpulseSETest, SimulationCoefficientsOfAnEquation) {
+    auto v = estimated("1 2 W1 W2 W3 @ C");
+    std::unique_ptr<nobject> made(v->makeSimulationCoef(0));
+    auto* c = dynamic_cast<SimulationCoef*>(made.get());
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->length(), 7);
+    for (int j = 0; j < 7; ++j)
+        EXPECT_EQ(c->elements()[j], *v->coefficients->cellAddress(0, j)) << j;
+    // The factor's L L' is equation 0's s^2 (X'X)^-1 of the reference.
+    ASSERT_NE(c->factor(), nullptr);
+    const TriangularMatrix& l = *c->factor();
+    for (int r = 0; r < 7; ++r)
+        for (int q = 0; q <= r; ++q) {
+            double sum = 0;
+            for (int m = 0; m <= q; ++m)
+                sum += *l.cellAddress(m, r) * *l.cellAddress(m, q);
+            EXPECT_NEAR(sum, RefCoefCov0[r][q], 1e-14) << r << "," << q;
+        }
+    // No equation 3 of three, none of an unestimated VAR; no error either way.
+    EXPECT_EQ(v->makeSimulationCoef(3), nullptr);
+    EXPECT_EQ(v->makeSimulationCoef(-1), nullptr);
+    VAR fresh;
+    EXPECT_EQ(fresh.makeSimulationCoef(0), nullptr);
+    EXPECT_EQ(pendingErrorCode(), 0);
 }
 
 TEST_F(VarImpulseSETest, LagListWithAGapUsesItsLags) {

@@ -1,6 +1,6 @@
 // var_system_test.cpp - the system text of a VAR: coefficient numbering across equations,
 // the order by variable and by lag, the bare constant, the relations of a VEC, and
-// MAKESYSTEM, which has no system to hand the text to in this build.
+// MAKESYSTEM, which names the new system (N=) or leaves it untitled.
 #include "coint/johansen.h"
 #include "core/pending_error.h"
 #include "core/text_object.h"
@@ -96,18 +96,64 @@ TEST_F(VarSystemTest, VecRelationsAreWrittenOut) {
     EXPECT_EQ(l[0].rfind("D(Y1) = C(1)*" + relation + " + C(2)*", 0), 0u) << l[0];
 }
 
-TEST_F(VarSystemTest, UnestimatedVarHasNoEquationsAndMakeSystemIsNotAvailable) {
+TEST_F(VarSystemTest, MakeSystemNamesANewSystem) {
+    VAR v;
+    v.specifyAndEstimate(0, vstring("1 2 Y1 Y2"), nullptr);
+    ASSERT_EQ(pendingErrorCode(), 0) << errorMessageText().text();
+    const struct {
+        const char* options[2];
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {{"N=S9", ""},
+         "S9",
+         "Y1 = C(1)*Y1(-1) + C(2)*Y1(-2) + C(3)*Y2(-1) + C(4)*Y2(-2) + C(5)\r\n\r\n"
+         "Y2 = C(6)*Y1(-1) + C(7)*Y1(-2) + C(8)*Y2(-1) + C(9)*Y2(-2) + C(10)\r\n\r\n"},
+        {{"bylag", "n = s8"},
+         "S8",
+         "Y1 = C(1)*Y1(-1) + C(2)*Y2(-1) + C(3)*Y1(-2) + C(4)*Y2(-2) + C(5)\r\n\r\n"
+         "Y2 = C(6)*Y1(-1) + C(7)*Y2(-1) + C(8)*Y1(-2) + C(9)*Y2(-2) + C(10)\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        vstring o[20];
+        o[0] = c.options[0];
+        o[1] = c.options[1];
+        v.makeSystem(o, true);
+        ASSERT_EQ(pendingErrorCode(), 0) << c.name;
+        auto* made = dynamic_cast<TextObject*>(currentWorkfile()->findObject(c.name, 0, false));
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->typeCode(), TypeSystem);
+        EXPECT_EQ(std::string(made->text(), made->textLength()), c.text);
+    }
+}
+
+TEST_F(VarSystemTest, UnestimatedVarMakesAnEmptySystem) {
     VAR v;
     std::unique_ptr<TextObject> text(v.systemText(true));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(lines(*text).empty());
+    vstring o[20];
+    o[0] = "N=S7";
+    v.makeSystem(o, true);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    nobject* made = currentWorkfile()->findObject("S7", 0, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->typeCode(), TypeSystem);
+    EXPECT_EQ(static_cast<TextObject*>(made)->textLength(), 0u);
+}
+
+TEST_F(VarSystemTest, ARefusedNameLeavesTheHolderAlone) {
+    VAR v;
     v.specifyAndEstimate(0, vstring("1 1 Y1 Y2"), nullptr);
     ASSERT_EQ(pendingErrorCode(), 0);
     vstring o[20];
-    o[0] = "BYLAG";
+    o[0] = "N=Y1";
     v.makeSystem(o, true);
-    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
-    clearError();
+    // The refusal is reported at once; Y1 stays the series it was.
+    EXPECT_EQ(pendingErrorCode(), 0);
+    nobject* held = currentWorkfile()->findObject("Y1", 0, false);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->typeCode(), TypeSeries);
 }
 
 } // namespace
