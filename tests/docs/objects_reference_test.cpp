@@ -185,6 +185,8 @@ TEST_F(ObjectsReferenceTest, EveryViewAndProcedureWordOfEveryKindHasAnEntry) {
         {"text t1", "T1", "TEXT"},
         {"graph gr1.line s1", "GR1", "GRAPH"},
         {"model mod1 e1", "MOD1", "MODEL"},
+        {"system sys1", "SYS1", "SYSTEM"},
+        {"pool p1 us uk", "P1", "POOL"},
     };
     std::vector<std::pair<const nobject*, const char*>> objects;
     for (const auto& k : kinds) {
@@ -198,6 +200,14 @@ TEST_F(ObjectsReferenceTest, EveryViewAndProcedureWordOfEveryKindHasAnEntry) {
     ASSERT_FALSE(errorPending()) << out_.str();
     ASSERT_FALSE(openDatabases().empty());
     objects.emplace_back(openDatabases().back(), "DATABASE");
+
+    // Words every object answers besides those of its kind's table.
+    const auto common = reference.find("Every object");
+    ASSERT_NE(common, reference.end()) << "no section of the words of every object";
+    for (const char* word : {"DNAME", "DISPLAYNAME", "COPY", "LABEL", "LAST", "DEFAULT"}) {
+        const auto entry = common->second.find(word);
+        EXPECT_TRUE(entry != common->second.end() && entry->second.described) << word;
+    }
 
     for (const auto& [object, sectionWord] : objects) {
         const std::vector<std::string> words = wordsOf(*object);
