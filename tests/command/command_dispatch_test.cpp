@@ -110,7 +110,7 @@ TEST_F(CommandDispatchTest, CommandTableAndDispatchTableHoldTheSameWords) {
 
 TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
     // What a bare word does outside a program and inside one; every other
-    // word (SOLVE: models are not built) answers error 400.
+    // word answers error 400.
     struct Expected {
         const char* word;
         int outside;
@@ -147,8 +147,9 @@ TEST_F(CommandDispatchTest, EveryCommandWordRunsItsHandlerOrIsNotAvailable) {
         // system objects first need a workfile as well.
         {"LOGL", 20, 20}, {"MODEL", 20, 20}, {"POOL", 20, 20}, {"SSPACE", 20, 20},
         {"STATESPACE", 20, 20}, {"SYSTEM", 20, 20},
-        // SYS runs a system's estimation word, and first needs a workfile.
-        {"SYS", 20, 20},
+        // SYS runs a system's estimation word and SOLVE a model's SOLVE;
+        // both first need a workfile.
+        {"SYS", 20, 20}, {"SOLVE", 20, 20},
         // NEW without a type and without a workfile makes a workfile, and
         // asks like CREATE; PROGRAM opens an untitled program window.
         {"NEW", 999, 80}, {"PROGRAM", 0, 0},

@@ -188,7 +188,7 @@ TEST_F(PoolTest, PooledEstimationIsRefusedAndChangesNothing) {
     run("p1.sheet x?");
     for (const char* line : {"p1.ls y? c x?", "p1.tsls y? c x? @ c", "p1.est y? c x?"}) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(run(line), "Pooled estimation  is outside this system");
+        EXPECT_EQ(run(line), "Pooled estimation is outside this system");
         EXPECT_EQ(pool("P1")->crossSectionIdText(), "US UK");
         EXPECT_STREQ(pool("P1")->sheetListText().text(), "X?");
         EXPECT_EQ(pool("P1")->hasEstimates, 0);

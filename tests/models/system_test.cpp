@@ -112,7 +112,7 @@ TEST_F(SystemTest, EstimationWordsAreOutsideThisSystem) {
         EXPECT_EQ(s->runProc(code, nullptr, vstring()), 0) << word;
         EXPECT_EQ(pendingErrorCode(), err::OutsideThisSystem) << word;
         EXPECT_EQ(std::string(errorMessageText().text()),
-                  "Estimating systems  is outside this system")
+                  "Estimating systems is outside this system")
             << word;
         clearError();
         EXPECT_EQ(textOf(*s), Spec) << word;

@@ -425,6 +425,7 @@ TEST_F(ObjectWindowMenuTest, ForecastOpensTheForecastDialogOfTheFocusedEquation)
         EXPECT_EQ(shown, c.forecastOf) << c.window << " " << statusMessage().toStdString();
     }
     closeEverything();
+}
 
 // The View and Procs popups of series and groups, as the button strip pops
 // them up and as the frame's menus hold them: captions, menu ids, submenus
