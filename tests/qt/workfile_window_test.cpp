@@ -475,6 +475,7 @@ TEST_F(WorkfileWindowTest, SaveAsNamesTheFileInTheDataFolderAndAFailedOneRenames
     EXPECT_EQ(WorkfileList::count(), 0);
     frame().show();
     QApplication::processEvents();
+}
 
 // With the workfile window current, the frame's Objects menu is the
 // workfile's: new objects and fetching first, then the commands on the
