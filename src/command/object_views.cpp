@@ -513,10 +513,11 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         code != UnknownViewCode)
         object->setCurrentView(code);
 
-    // Printing switched on (PON, or the option P) prints what the word made:
-    // a procedure that made no view (FIT, FORECAST without their graph or
-    // table) has nothing to print and is no failure.
-    const bool wantsView = freeze || print || (printAsked && code < FirstProcedureCode);
+    // Printing switched on (PON, or the option P) prints what the word made
+    // or what the object shows after it (a graph after LINE): a procedure
+    // that has neither (FIT, FORECAST without their graph or table) has
+    // nothing to print and is no failure.
+    const bool wantsView = freeze || print || printAsked;
     if (!errorPending() && view == nullptr && wantsView) {
         object->addRef();
         view = object->view(code);
@@ -524,7 +525,7 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         // Printing or freezing that finds nothing to print or keep says so:
         // an object without views (a scalar shows itself on the status line)
         // has no view of that word; another that made none has none here.
-        if (view == nullptr && !errorPending()) {
+        if (view == nullptr && !errorPending() && (freeze || print)) {
             if (isScalarLike(*object))
                 raiseErrorArgs(err::NotValidView, procWord.empty() ? vstring("DEFAULT") : procWord,
                                vstring(object->nameText()));
