@@ -55,6 +55,14 @@ void HeadlessUi::writeLine(std::string_view text) {
         } else if (c == '\n') {
             *out_ << line << '\n';
             line.clear();
+        } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) {
+            // A control byte (a name read from a file may hold one) is shown
+            // escaped, so that it cannot drive the terminal.
+            static const char digits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            line += "\\x";
+            line.push_back(digits[byte >> 4]);
+            line.push_back(digits[byte & 15]);
         } else {
             line.push_back(c);
         }

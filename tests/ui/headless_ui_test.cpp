@@ -42,6 +42,14 @@ TEST_F(HeadlessUiTest, PrintsEachItemOnItsOwnLines) {
     EXPECT_EQ(ui_.windowText(w + 1), "");
 }
 
+// Control bytes (an escape sequence in a name read from a file) print
+// escaped; tabs and line breaks keep their meaning.
+TEST_F(HeadlessUiTest, ControlBytesPrintEscaped) {
+    ui_.setStatusLine("X\x1b[31mRED\x07 is reserved - renamed to VAR01");
+    ui_.setStatusLine(std::string("a\tb\x7f\0c", 6));
+    EXPECT_EQ(out_.str(), "X\\x1B[31mRED\\x07 is reserved - renamed to VAR01\na\tb\\x7F\\x00c\n");
+}
+
 TEST_F(HeadlessUiTest, QuestionsTakeTheFirstButtonUnlessAnswerIsQueued) {
     const ui::DialogButton overwrite[] = {{6, "Overwrite Object"}, {102, "Merge"}, {7, "Cancel"}};
     const ui::DialogButton okCancel[] = {{1, "&OK"}, {2, "&Cancel"}};
