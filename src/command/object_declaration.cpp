@@ -7,10 +7,9 @@
 // there is none, and hands the rest of the line to the branch of that type.
 // The branches whose objects keep their own code elsewhere (equations,
 // groups, graphs, matrices, series, text, workfiles) are called with the
-// interpreter's fields as a typed declaration leaves them; models, systems
-// and pools are made here (models are not solved, systems and pools not
-// estimated); any other type answers that it is not available once a
-// workfile is open.
+// interpreter's fields as a typed declaration leaves them; pools are made
+// here, models and systems by their own commands (models are not solved,
+// systems and pools not estimated).
 #include "command/object_declaration.h"
 
 #include "command/command_interpreter.h"
@@ -243,11 +242,6 @@ void declarePool(CommandInterpreter& ci) {
     if (name.empty()) pool->show(0, 1);
 }
 
-// Any other type: not part of this build.
-void declareUnavailable() {
-    if (requireWorkfile() != 0) return;
-    raiseNotAvailable();
-}
 
 } // namespace
 
@@ -356,7 +350,8 @@ void CommandInterpreter::declareObject() {
         declarePool(*this);
         break;
     default:
-        declareUnavailable();
+        // Every type of the New Object list has its branch above.
+        raiseErrorTexts(err::InternalError, nullptr, "unknown object type");
         break;
     }
     refreshWorkfileViews();

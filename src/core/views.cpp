@@ -436,7 +436,9 @@ void nobject::makeModel(const vstring& modelName) {
     }
     auto* make = modelServices().makeModel;
     if (make == nullptr) {
-        raiseError(err::NotYetImplemented);
+        // The models layer installs this at start-up; without it the
+        // engine was put together wrong.
+        raiseErrorTexts(err::InternalError, nullptr, "model services not installed");
         return;
     }
     nobject* model = make(vstring(text.data(), static_cast<int>(text.size())));

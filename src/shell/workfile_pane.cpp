@@ -284,7 +284,7 @@ void TWFWindowSub::runPopup(int popup) {
     if (commandServices().runMenuCommand != nullptr)
         commandServices().runMenuCommand(id);
     else
-        raiseErrorIfNone(err::NotYetImplemented);
+        raiseErrorTexts(err::InternalError, nullptr, "menu commands not installed");
     reportError();
 }
 

@@ -111,7 +111,8 @@ void VAR::makeSystem(const vstring* options, bool byVariable) {
     std::unique_ptr<TextObject> text(systemText(byVariable));
     if (text == nullptr) return;
     if (systemServices().makeSystem == nullptr) {
-        raiseError(err::NotYetImplemented);
+        // The models layer installs this at start-up.
+        raiseErrorTexts(err::InternalError, nullptr, "system services not installed");
         return;
     }
     nobject* made = systemServices().makeSystem(*text);
