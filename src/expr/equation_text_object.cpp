@@ -262,3 +262,12 @@ void RPNModel::dropExpandedModel() {
 void installModelTextReader() {
     setRecordReader(RecordClassModelText, modelTextReader);
 }
+
+void RPNModel::appendSpecLine(const vstring& line) {
+    if (errorPending()) return;
+    writeLine(line);
+    if (errorPending()) return;
+    commitEdits();
+    changed = 1;
+    markModified();
+}

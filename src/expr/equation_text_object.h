@@ -67,6 +67,10 @@ class RPNModel : public TextObject {
     // text, or when no error is pending and no equation was compiled.
     void compileEquations(int flags, RPNArray* target = nullptr);
 
+    // APPEND: the line joins the specification (through the editor when a
+    // window shows it), and the object is marked changed and modified.
+    void appendSpecLine(const vstring& line);
+
     // A new group of the dependent (target) series of the specification
     // (compiled with ModelCompileFlag::TargetsOnly); the expanded model's
     // answer when there is one. Error 416 for an empty group; null on any

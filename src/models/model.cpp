@@ -84,15 +84,6 @@ void Model::appendLinks(const vstring& names) {
     }
 }
 
-void Model::appendSpecLine(const vstring& line) {
-    if (errorPending()) return;
-    writeLine(line);
-    if (errorPending()) return;
-    commitEdits();
-    changed = 1;
-    markModified();
-}
-
 const NobAttr& Model::viewProcTable() const {
     // The window's strip: View, Procs, Objects, Print, Name, Freeze and
     // Spec (view 0).

@@ -41,9 +41,6 @@ class Model : public RPNModel {
     nobject* copy(const vstring& newName) override;
     TBaseWindow* makeWindow(TBaseWindow* parent) override;
 
-    // Appends a line to the specification (through the editor when one
-    // shows it) and marks the model changed.
-    void appendSpecLine(const vstring& line);
     // Appends one link line ":NAME" per blank-separated word of the text;
     // every word must be a legal object name (else 17 and nothing added).
     void appendLinks(const vstring& names);

@@ -91,15 +91,6 @@ nobject* System::copy(const vstring& newName) {
     return storeNamedResult(this, made, newName);
 }
 
-void System::appendSpecLine(const vstring& line) {
-    if (errorPending()) return;
-    writeLine(line);
-    if (errorPending()) return;
-    commitEdits();
-    changed = 1;
-    markModified();
-}
-
 int System::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
     if (code >= SystemEstimationProcCode && code < SystemEstimationProcCode + SystemMethodCount) {

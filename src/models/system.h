@@ -52,9 +52,6 @@ class System : public RPNModel {
     // The text window keeps its text; closing it applies nothing further.
     void applyText() override { commitEdits(); }
 
-    // APPEND: the line joins the text (through the editor when a window
-    // shows it) and the system is marked modified.
-    void appendSpecLine(const vstring& line);
 
     Equation* owner = nullptr;
     // The method of the last estimation word (the index above).
