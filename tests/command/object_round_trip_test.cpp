@@ -14,6 +14,7 @@
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "shell/base_window.h"
+#include "statespace/state_space.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -113,6 +115,11 @@ const Case Cases[] = {
       "ss.append @param c(1) 0 c(2) 0.5 c(3) 0 c(4) 1", "ss.ml", "ss.spec", "ss.makesignal sg",
       "ss.makestate st"},
      "SS"},
+    {"state space, estimated, after its signal group",
+     {"sspace ss", "ss.append @signal y = c(4) + sv1 + [var = exp(c(1))]",
+      "ss.append @state sv1 = c(2)*sv1(-1) + [var = exp(c(3))]",
+      "ss.append @param c(1) 0 c(2) 0.5 c(3) 0 c(4) 1", "ss.ml", "ss.makeendog ge", "ss.endog"},
+     "GE"},
     {"likelihood, new", {"logl ll"}, "LL"},
     {"likelihood, estimated",
      {"param c(1) 1 c(2) 0.5 c(3) 1", "logl ll", "ll.append @logl lv",
@@ -149,7 +156,7 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.what;
 }
 
-class ObjectRoundTripTest : public ::testing::TestWithParam<Case> {
+class RoundTripTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { startEngine(nullptr); }
     void SetUp() override {
@@ -187,39 +194,30 @@ class ObjectRoundTripTest : public ::testing::TestWithParam<Case> {
         return printed.find(" in \"" + std::string(line) + "\"") != std::string::npos;
     }
 
-    fs::path dir_;
-    std::ostringstream out_;
-    ui::HeadlessUi ui_{&out_};
-};
-
-TEST_P(ObjectRoundTripTest, SavesWhatReopensAndSavesAgainTheSame) {
-    const Case& c = GetParam();
-    for (const char* line : SetupLines) {
-        const std::string printed = run(line);
-        ASSERT_FALSE(failed(printed, line)) << printed;
+    void setUpData() {
+        for (const char* line : SetupLines) {
+            const std::string printed = run(line);
+            ASSERT_FALSE(failed(printed, line)) << printed;
+        }
     }
-    // The case's lines run as a program, as a user's program would run them,
-    // going on past the error a failed estimation raises.
-    std::string program;
-    for (const char* line : c.lines) program += std::string(line) + "\n";
-    writeBytes(dir_ / "steps.prg", program);
-    const std::string log = run("run(v,20) steps");
-    ASSERT_NE(currentWorkfile()->findObject(c.object, 0, false), nullptr) << log;
 
-    // Saved twice under one name: the workfile's name is part of the file.
-    std::string printed = run("save rt");
-    ASSERT_FALSE(failed(printed, "save rt")) << printed;
-    const std::string first = readBytes(dir_ / "rt.wf1");
-    closeAll();
-    printed = run("load rt");
-    ASSERT_FALSE(failed(printed, "load rt")) << printed << log;
-    ASSERT_NE(currentWorkfile(), nullptr);
-    EXPECT_NE(currentWorkfile()->findObject(c.object, 0, false), nullptr);
-    printed = run("save rt");
-    ASSERT_FALSE(failed(printed, "save rt")) << printed;
-    const std::string second = readBytes(dir_ / "rt.wf1");
-    ASSERT_FALSE(first.empty());
-    if (first != second) {
+    // Saves the workfile as rt.wf1, closes it, loads it and saves it again:
+    // the load must succeed, keep the object and the two saves be the same
+    // bytes (saved twice under one name: the workfile's name is in the file).
+    void saveReopenSaveAgain(const char* object, const std::string& log) {
+        std::string printed = run("save rt");
+        ASSERT_FALSE(failed(printed, "save rt")) << printed;
+        const std::string first = readBytes(dir_ / "rt.wf1");
+        ASSERT_FALSE(first.empty());
+        closeAll();
+        printed = run("load rt");
+        ASSERT_FALSE(failed(printed, "load rt")) << printed << log;
+        ASSERT_NE(currentWorkfile(), nullptr);
+        EXPECT_NE(currentWorkfile()->findObject(object, 0, false), nullptr);
+        printed = run("save rt");
+        ASSERT_FALSE(failed(printed, "save rt")) << printed;
+        const std::string second = readBytes(dir_ / "rt.wf1");
+        if (first == second) return;
         std::size_t at = 0;
         while (at < first.size() && at < second.size() && first[at] == second[at])
             ++at;
@@ -227,6 +225,34 @@ TEST_P(ObjectRoundTripTest, SavesWhatReopensAndSavesAgainTheSame) {
                       << first.size() << ", " << second.size() << ")\n"
                       << log;
     }
+
+    // Runs the lines as a program, as a user's program would run them,
+    // going on past the error a failed estimation raises; what it printed.
+    std::string runProgram(const std::vector<const char*>& lines) {
+        std::string program;
+        for (const char* line : lines) program += std::string(line) + "\n";
+        // A program file of its own each time: RUN finds a program it has
+        // read before by its name and runs that again.
+        const std::string name = "steps" + std::to_string(++programs_);
+        writeBytes(dir_ / (name + ".prg"), program);
+        return run(("run(v,20) " + name).c_str());
+    }
+
+    fs::path dir_;
+    int programs_ = 0;
+    std::ostringstream out_;
+    ui::HeadlessUi ui_{&out_};
+};
+
+class ObjectRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ObjectRoundTripTest, SavesWhatReopensAndSavesAgainTheSame) {
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(setUpData());
+    const std::string log = runProgram(c.lines);
+    ASSERT_NE(currentWorkfile()->findObject(c.object, 0, false), nullptr) << log;
+
+    saveReopenSaveAgain(c.object, log);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndState, ObjectRoundTripTest, ::testing::ValuesIn(Cases),
@@ -239,5 +265,46 @@ INSTANTIATE_TEST_SUITE_P(EveryKindAndState, ObjectRoundTripTest, ::testing::Valu
                                      name += '_';
                              return name;
                          });
+
+// An estimated state space whose stored text was changed on disk (the
+// record holds its estimates, the text no longer reads as it did): it opens,
+// and after a MAKESIGNAL that needs the text, the workfile saves what LOAD
+// reads back. A text that no longer parses keeps the estimates its counts
+// describe; one that parses to other counts drops them.
+TEST_F(RoundTripTest, StateSpaceWithADamagedTextSavesWhatReopens) {
+    struct Damage {
+        const char* from;
+        const char* to; // as long as from
+        bool estimatesKept;
+    };
+    const Damage damages[] = {
+        {"C(2)*SV1(-1)", "C(2)*SV1(-1(", true}, // an equation that does not parse
+        {"@STATE SV1", "@STAT# SV1", true},     // a line of no known kind
+        {"C(4) + SV1", "1    + SV1", false},    // parses, with three coefficients
+    };
+    ASSERT_NO_FATAL_FAILURE(setUpData());
+    const std::string log =
+        runProgram({"sspace ss", "ss.append @signal y = c(4) + sv1 + [var = exp(c(1))]",
+                    "ss.append @state sv1 = c(2)*sv1(-1) + [var = exp(c(3))]",
+                    "ss.append @param c(1) 0 c(2) 0.5 c(3) 0 c(4) 1", "ss.ml", "save good"});
+    const std::string good = readBytes(dir_ / "good.wf1");
+    ASSERT_FALSE(good.empty()) << log;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.to);
+        closeAll();
+        std::string bytes = good;
+        const std::size_t at = bytes.find(d.from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, std::strlen(d.from), d.to);
+        writeBytes(dir_ / "rt.wf1", bytes);
+        const std::string opened = run("load rt");
+        ASSERT_FALSE(failed(opened, "load rt")) << opened;
+        const std::string made = runProgram({"ss.makesignal sg"});
+        ASSERT_NO_FATAL_FAILURE(saveReopenSaveAgain("SS", made));
+        auto* space = dynamic_cast<StateSpace*>(currentWorkfile()->findObject("SS", 0, false));
+        ASSERT_NE(space, nullptr);
+        EXPECT_EQ(space->estimated, d.estimatesKept ? 1 : 0) << made;
+    }
+}
 
 } // namespace
