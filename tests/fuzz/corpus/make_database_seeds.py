@@ -10,14 +10,17 @@ sample S1 "1991:1 1993:4"), one database per family, and then rewritten
 with pages of 512 bytes so that they stay small:
     python3 make_database_seeds.py shrink FILE.qdb ...
 
-The mutants come from table_graph_text_sample.qdb, each changing the
-stored bytes of the sample S1: its date base moved to another start
-(sample_of_other_dates.qdb), and its text overwritten with control bytes
-(sample_text_garbage.qdb):
+The mutants change the stored bytes of one object: in
+table_graph_text_sample.qdb the sample S1, its date base moved to another
+start (sample_of_other_dates.qdb) and its text overwritten with control
+bytes (sample_text_garbage.qdb); in sspace_logl_estimated.qdb the header of
+the likelihood LL, whose label then is the header's first 255 bytes, NULs
+among them (logl_label_of_header_bytes.qdb):
     cd database_file && python3 ../make_database_seeds.py
 """
 import shutil
 import sqlite3
+import struct
 import sys
 
 
@@ -30,12 +33,12 @@ def shrink(path):
     c.close()
 
 
-def with_sample_bytes(name, change):
-    shutil.copy('table_graph_text_sample.qdb', name)
+def with_object_bytes(source, name, objectName, change):
+    shutil.copy(source, name)
     c = sqlite3.connect(name)
-    data = bytearray(c.execute("select data from objects where name='S1'").fetchone()[0])
+    data = bytearray(c.execute('select data from objects where name=?', (objectName,)).fetchone()[0])
     change(data)
-    c.execute("update objects set data=? where name='S1'", (bytes(data),))
+    c.execute('update objects set data=? where name=?', (bytes(data), objectName))
     c.commit()
     c.close()
 
@@ -47,6 +50,11 @@ def other_dates(data):
     data[at + 6] = 0xC9
 
 
+def label_of_header_bytes(data):
+    # The label's position (0) and length (-1, none) in the header.
+    struct.pack_into('<i', data, 42, 255)
+
+
 def garbage_text(data):
     at = data.find(b'1991:1 1993:4')
     data[at + 6:at + 10] = b'@B\x0f\x00'
@@ -56,5 +64,8 @@ if len(sys.argv) > 2 and sys.argv[1] == 'shrink':
     for path in sys.argv[2:]:
         shrink(path)
 else:
-    with_sample_bytes('sample_of_other_dates.qdb', other_dates)
-    with_sample_bytes('sample_text_garbage.qdb', garbage_text)
+    views = 'table_graph_text_sample.qdb'
+    with_object_bytes(views, 'sample_of_other_dates.qdb', 'S1', other_dates)
+    with_object_bytes(views, 'sample_text_garbage.qdb', 'S1', garbage_text)
+    with_object_bytes('sspace_logl_estimated.qdb', 'logl_label_of_header_bytes.qdb', 'LL',
+                      label_of_header_bytes)
