@@ -27,10 +27,9 @@
 #include "database/store_fetch.h"
 #include "platform/database.h"
 #include "round_trip.h"
+#include "scratch_folder.h"
 #include "ui/headless_ui.h"
 #include "workfile/workfile_list.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,29 +51,8 @@ constexpr std::size_t MaxInputBytes = 1 << 20;
 // A listing longer than this adds only more of the same fetches.
 constexpr int MaxObjects = 64;
 
-struct Scratch {
-    Scratch() {
-        path = (fs::temp_directory_path() / ("quarix-fuzz-qdb-" + std::to_string(::getpid())))
-                   .string();
-        fs::remove_all(path);
-        fs::create_directories(path);
-        setenv("QUARIX_HOME", path.c_str(), 1);
-        setenv("QUARIX_FIXED_TIME", "2000-01-01T12:00:00", 0);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void empty() const {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(path, ec))
-            fs::remove_all(entry.path(), ec);
-    }
-    std::string path;
-};
-
-Scratch& scratch() {
-    static Scratch folder;
+ScratchFolder& scratch() {
+    static ScratchFolder folder(fs::temp_directory_path(), "quarix-fuzz-qdb-");
     return folder;
 }
 
@@ -124,7 +102,7 @@ void closeEverything() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > MaxInputBytes) return 0;
-    Scratch& folder = scratch();
+    ScratchFolder& folder = scratch();
     const std::string path = folder.path + "/fuzz.qdb";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
