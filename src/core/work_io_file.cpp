@@ -29,6 +29,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace filebytes;
@@ -659,15 +660,11 @@ vstring* workIOFile::readLabelText(const DirectoryEntry& entry) {
             raiseError(err::NotWorkfileFormat);
             return nullptr;
         }
-        auto* text = new vstring;
-        char* chars = text->allocate(length);
-        if (text->length() != length || !readAt(position, length, chars)) {
-            raiseErrorIfNone(err::OutOfMemory);
-            delete text;
-            return nullptr;
-        }
-        chars[length] = '\0';
-        return text;
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        if (!readAt(position, length, bytes.data())) return nullptr;
+        // The label is text: it ends at its first NUL, as the text records
+        // of a workfile file do, so a save writes the label that reads back.
+        return new vstring(bytes.c_str());
     }
     if (entry.labelLink == 0) return nullptr;
     unsigned char bytes[RecordLinkSize];

@@ -235,18 +235,20 @@ MathExpr SspaceAnalysis::parse(const std::string& text) const {
 
 int SspaceAnalysis::analyse() {
     if (errorPending()) return 0;
-    space.parseSpecification();
-    if (errorPending()) return 0;
-    symbols = std::make_unique<MathSymTable>(0);
-    readLines();
-    if (errorPending()) return 0;
-    // States and named errors are series to the analysis, so that their
-    // lags parse as lags.
-    for (const std::string& s : stateWords)
-        symbols->declare(s, sym::ClassSeries);
-    for (const std::string& e : errorWords)
-        symbols->declare(e, sym::ClassSeries);
-    analyseSpecification();
+    space.readSpecification([this] {
+        space.parseSpecification();
+        if (errorPending()) return;
+        symbols = std::make_unique<MathSymTable>(0);
+        readLines();
+        if (errorPending()) return;
+        // States and named errors are series to the analysis, so that their
+        // lags parse as lags.
+        for (const std::string& s : stateWords)
+            symbols->declare(s, sym::ClassSeries);
+        for (const std::string& e : errorWords)
+            symbols->declare(e, sym::ClassSeries);
+        analyseSpecification();
+    });
     return errorPending() ? 0 : 1;
 }
 
@@ -777,8 +779,6 @@ void SspaceAnalysis::collectCoefficients() {
     append(all, stateSide);
     const std::vector<std::string> coefs = wordsOfClass(sortedDistinct(all), TypeCoef);
     space.coefficientNames = blankJoined(coefs).c_str();
-    // The parse cleared the count; the estimates of an unchanged text keep
-    // theirs, so the record and the members agree again.
     space.coefficientCount = static_cast<int>(coefs.size());
 }
 

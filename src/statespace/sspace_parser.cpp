@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sspace {
@@ -227,11 +229,32 @@ vstring filterNamesByClass(const vstring& list, int typeCode) {
 
 void StateSpace::parseSpecification() {
     if (errorPending()) return;
-    clearParse();
-    coefficientNames.clear();
-    coefficientCount = 0;
-    parseSpec();
+    // The coefficient list is the analysis's (SspaceAnalysis); a parse
+    // alone (the signal group) leaves it to the estimates it describes.
+    readSpecification([this] {
+        clearParse();
+        parseSpec();
+    });
     clearStatusLine();
+}
+
+void StateSpace::readSpecification(const std::function<void()>& reading) {
+    if (errorPending()) return;
+    const auto fields = [this] {
+        return std::tie(specNames, signalDependents, stateNames, laggedStateNames, errorNames,
+                        priorMeanName, priorVarianceName, varianceLineCount, stateCount,
+                        signalCount, errorNameCount, inlineErrorCount, duplicateSignalDependents,
+                        signalDependentIsExpression, lineKinds, lineNumbers, coefficientNames,
+                        coefficientCount);
+    };
+    const auto kept = std::apply([](const auto&... field) { return std::make_tuple(field...); },
+                                 fields());
+    reading();
+    if (errorPending()) {
+        fields() = kept;
+        return;
+    }
+    if (!resultsFitCounts()) clearResults();
 }
 
 void StateSpace::parseSpec() {

@@ -910,6 +910,27 @@ StateSpace::StateSpace(diskBuffer& record, workIOFile& file) : StateSpace() {
     if (!errorPending()) setCurrentView(estimated == 1 ? 1 : 0);
 }
 
+bool StateSpace::resultsFitCounts() const {
+    const bool counts = validObs >= 0 && partialObs >= 0 && signalCount >= 0 && stateCount >= 0 &&
+                        varianceLineCount >= 0 && diffuseCount >= 0 && coefficientCount >= 0 &&
+                        sampleObs >= 0 && (estimated == 0 || estimated == 1);
+    bool shapes = counts;
+    if (shapes && coefs != nullptr)
+        shapes = agrees(coefficientCount, coefs->length()) &&
+                 (coefCov == nullptr || coefCov->rowCount() == coefs->length());
+    if (shapes && coefs == nullptr) shapes = coefCov == nullptr;
+    if (shapes && equationStats != nullptr)
+        shapes = agrees(signalCount, equationStats->columnCount()) &&
+                 equationStats->rowCount() == 20;
+    if (shapes && residCov != nullptr)
+        shapes = agrees(signalCount, residCov->rowCount());
+    for (const Vector* v : {initState.get(), finalState.get()})
+        if (shapes && v != nullptr) shapes = agrees(stateCount, v->length());
+    for (const TriangularMatrix* v : {initStateCov.get(), finalStateCov.get()})
+        if (shapes && v != nullptr) shapes = agrees(stateCount, v->rowCount());
+    return shapes;
+}
+
 void StateSpace::readRecord(diskBuffer& record, workIOFile& file) {
     if (record.size() < StateSpaceRecordBaseSize) {
         damaged();
@@ -972,24 +993,7 @@ void StateSpace::readRecord(diskBuffer& record, workIOFile& file) {
 
     // Counts that the results contradict are damage: the members index the
     // results by them.
-    const bool counts = validObs >= 0 && partialObs >= 0 && signalCount >= 0 && stateCount >= 0 &&
-                        varianceLineCount >= 0 && diffuseCount >= 0 && coefficientCount >= 0 &&
-                        sampleObs >= 0 && (estimated == 0 || estimated == 1);
-    bool shapes = counts;
-    if (shapes && coefs != nullptr)
-        shapes = agrees(coefficientCount, coefs->length()) &&
-                 (coefCov == nullptr || coefCov->rowCount() == coefs->length());
-    if (shapes && coefs == nullptr) shapes = coefCov == nullptr;
-    if (shapes && equationStats != nullptr)
-        shapes = agrees(signalCount, equationStats->columnCount()) &&
-                 equationStats->rowCount() == 20;
-    if (shapes && residCov != nullptr)
-        shapes = agrees(signalCount, residCov->rowCount());
-    for (const Vector* v : {initState.get(), finalState.get()})
-        if (shapes && v != nullptr) shapes = agrees(stateCount, v->length());
-    for (const TriangularMatrix* v : {initStateCov.get(), finalStateCov.get()})
-        if (shapes && v != nullptr) shapes = agrees(stateCount, v->rowCount());
-    if (!shapes) {
+    if (!resultsFitCounts()) {
         damaged();
         return;
     }

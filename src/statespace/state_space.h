@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,15 @@ class StateSpace : public RPNModel {
     // 701, 702, 713 as the pending error.
     void parseSpecification();
     void parseSpec();
+    // Runs a reading of the specification (the parse alone, or the parse
+    // and the analysis built on it) so that a save still writes a record
+    // that reads back: a reading that fails puts the parse fields back as
+    // they were, and they go on describing the kept results; one that
+    // succeeds with counts the kept results do not fit drops the results.
+    void readSpecification(const std::function<void()>& reading);
+    // True when the results' shapes agree with the counts (and the counts
+    // are in range), as a load requires.
+    bool resultsFitCounts() const;
     // The 0-based position of the name among the words of `errorNames`; -1.
     int errorIndex(const vstring& name) const;
     // Reads "VAR(e)" or "COV(e1, e2)" into the positions of the errors:

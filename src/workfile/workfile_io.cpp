@@ -673,10 +673,37 @@ struct MovingObject {
     vstring label;
 };
 
-// A detached series becomes one over the active workfile's range; on
-// error the object is destroyed and the entry left empty.
+// A detached sample of other dates (another range or frequency) is set
+// again over the active workfile's from its text, as SMPL sets it there:
+// flags over other observations would make a workfile whose file LOAD
+// refuses. A text the active workfile cannot take is error 41 or 59; the
+// object is then destroyed and the entry left empty.
+void convertSample(MovingObject& moving, workfile& target) {
+    const auto& held = static_cast<const sample&>(*moving.item);
+    if (isSampleOf(held, target)) return;
+    nobject* item = std::exchange(moving.item, nullptr);
+    auto* made = new sample(target.observationCount(), target.currentSample());
+    if (!errorPending()) made->setFromText(static_cast<const sample&>(*item).text, 0);
+    if (!errorPending() && !isSampleOf(*made, target)) raiseError(err::SampleOutsideRange);
+    if (errorPending()) {
+        destroyUnlisted(made);
+        destroyUnlisted(item);
+        return;
+    }
+    takeHeaderSettings(*made, *item);
+    destroyUnlisted(item);
+    moving.item = made;
+}
+
+// A detached series becomes one over the active workfile's range, a sample
+// one of its dates; on error the object is destroyed and the entry left
+// empty.
 void convertMoving(MovingObject& moving, const basedate& from, workfile& target,
                    std::uint16_t commandWord) {
+    if (moving.item != nullptr && moving.item->typeCode() == TypeSample) {
+        convertSample(moving, target);
+        return;
+    }
     if (moving.item == nullptr || moving.item->typeCode() != TypeSeries) return;
     // A series over exactly the active workfile's dates goes as it is.
     const basedate* to = target.currentSample();

@@ -781,14 +781,16 @@ TEST_F(WorkIOFileTest, BigEndianRecordGettersReverseEveryNumber) {
 // ---------------------------------------------------------------------------
 // Single-object files
 
-TEST_F(WorkIOFileTest, SingleObjectFileTakesItsEntryFromTheHeader) {
-    FileBuilder f(144 + 14 + 5);
+// A single-object file of the vector VEC (a thing of code 11) whose header
+// gives the label as the bytes at 158.
+FileBuilder singleObjectFile(const char* label, int length) {
+    FileBuilder f(144 + 14 + std::size_t(length));
     f.putText(0, SingleObjectMagic);
     f.bytes[33] = 1;
     f.put16(34, 8);
     f.put16(36, 438);
-    f.put32(38, 158); // label text "Hello" at 158
-    f.put32(42, 5);
+    f.put32(38, 158);
+    f.put32(42, length);
     f.put16(46, TypeVector);
     f.putLink(48, ThingClass, 14, 8, 144);
     f.putText(66, "VEC");
@@ -799,9 +801,13 @@ TEST_F(WorkIOFileTest, SingleObjectFileTakesItsEntryFromTheHeader) {
     f.put32(114, 1);
     f.put32(118, 4242);
     f.put16(144, 11);
-    std::memcpy(f.bytes.data() + 158, "Hello", 5);
+    std::memcpy(f.bytes.data() + 158, label, std::size_t(length));
+    return f;
+}
+
+TEST_F(WorkIOFileTest, SingleObjectFileTakesItsEntryFromTheHeader) {
     const std::string file = path("single.qx");
-    writeFile(file, f.bytes);
+    writeFile(file, singleObjectFile("Hello", 5).bytes);
 
     workIOFile in(file.c_str(), 0, 100);
     ASSERT_FALSE(errorPending());
@@ -828,6 +834,20 @@ TEST_F(WorkIOFileTest, SingleObjectFileTakesItsEntryFromTheHeader) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->nameText(), "VEC");
     EXPECT_EQ(static_cast<Thing*>(loaded)->code, 11);
+}
+
+// The label is text: bytes after a NUL are not part of it, so the label a
+// save writes again is the one read.
+TEST_F(WorkIOFileTest, SingleObjectLabelEndsAtItsFirstNul) {
+    const std::string file = path("single.qx");
+    writeFile(file, singleObjectFile("Hi\0\x01\x02", 5).bytes);
+    workIOFile in(file.c_str(), 0, 100);
+    ASSERT_FALSE(errorPending());
+    vstring* label = in.readLabelText(in.directoryEntry(1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->length(), 2);
+    EXPECT_STREQ(label->text(), "Hi");
+    delete label;
 }
 
 TEST_F(WorkIOFileTest, OldSingleObjectFileIsReadThroughItsDirectory) {

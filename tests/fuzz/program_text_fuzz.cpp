@@ -33,6 +33,7 @@
 #include "ui/headless_ui.h"
 
 #include "confine_writes.h"
+#include "scratch_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,31 +56,7 @@ namespace {
 constexpr std::size_t MaxInputBytes = 1 << 16;
 constexpr int MaxLines = 256;
 
-// The scratch folder, made once per process in a base folder; QUARIX_HOME
-// points at it before the first engine starts.
-struct Scratch {
-    explicit Scratch(const fs::path& base) {
-        startFolder = fs::current_path().string();
-        path = (base / ("quarix-fuzz-program-" + std::to_string(::getpid()))).string();
-        fs::remove_all(path);
-        fs::create_directories(path);
-        setenv("QUARIX_HOME", path.c_str(), 1);
-        setenv("QUARIX_FIXED_TIME", "2000-01-01T12:00:00", 0);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::current_path(startFolder, ec);
-        fs::remove_all(path, ec);
-    }
-    // Empties the folder between inputs, so no run sees another's files.
-    void empty() const {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(path, ec))
-            fs::remove_all(entry.path(), ec);
-    }
-    std::string path;
-    std::string startFolder;
-};
+using Scratch = ScratchFolder;
 
 std::unique_ptr<Scratch>& scratchSlot() {
     static std::unique_ptr<Scratch> folder;
@@ -90,7 +67,7 @@ std::unique_ptr<Scratch>& scratchSlot() {
 // folder unless LLVMFuzzerInitialize chose another).
 Scratch& scratch(const fs::path& base = fs::temp_directory_path()) {
     std::unique_ptr<Scratch>& folder = scratchSlot();
-    if (!folder) folder = std::make_unique<Scratch>(base);
+    if (!folder) folder = std::make_unique<Scratch>(base, "quarix-fuzz-program-");
     return *folder;
 }
 

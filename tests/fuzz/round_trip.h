@@ -22,9 +22,16 @@
 #include "numeric/scalar.h"
 #include "workfile/member_list.h"
 #include "workfile/workfile.h"
+#include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
+#include "core/io_specification.h"
+#include "core/vstring.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +140,53 @@ inline std::string difference(const WorkfileImage& first, const WorkfileImage& s
 [[noreturn]] inline void fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "round trip: %s %s\n", what, detail.c_str());
     std::abort();
+}
+
+// The workfile read from native bytes into a new active workfile; the
+// pending code is left for the caller.
+inline workfile* openNativeBytes(const std::uint8_t* data, std::size_t size, const char* name) {
+    auto* wf = new workfile;
+    setCurrentWorkfile(wf);
+    readNative(*wf, std::make_unique<MemorySpecification>(data, size), vstring(name));
+    return wf;
+}
+
+inline void discard(workfile* wf) {
+    clearError();
+    setCurrentWorkfile(wf);
+    delete wf;
+    setCurrentWorkfile(nullptr);
+    clearError();
+}
+
+inline std::vector<unsigned char> savedNative(workfile& wf, const char* name) {
+    std::vector<unsigned char> saved;
+    setCurrentWorkfile(&wf);
+    writeNative(wf, std::make_unique<MemorySpecification>(saved), vstring(name));
+    if (errorPending()) fail("save failed with code", std::to_string(pendingErrorCode()));
+    return saved;
+}
+
+// A workfile that opened is saved in the native layout and opened again:
+// the same objects and values, and the same bytes when saved once more.
+inline void checkNativeRoundTrip(workfile& wf, const char* name) {
+    const WorkfileImage first = imageOf(wf);
+    const std::vector<unsigned char> saved = savedNative(wf, name);
+    workfile* back = openNativeBytes(saved.data(), saved.size(), name);
+    if (errorPending()) fail("second open failed with code", std::to_string(pendingErrorCode()));
+    const std::string differs = difference(first, imageOf(*back));
+    if (!differs.empty()) fail("second open differs:", differs);
+    const std::vector<unsigned char> again = savedNative(*back, name);
+    if (again != saved) {
+        std::size_t at = 0;
+        while (at < saved.size() && at < again.size() && saved[at] == again[at])
+            ++at;
+        fail("second save differs from the first at byte",
+             std::to_string(at) + " (sizes " + std::to_string(saved.size()) + ", " +
+                 std::to_string(again.size()) + ")");
+    }
+    discard(back);
+    setCurrentWorkfile(&wf);
 }
 
 } // namespace roundtrip

@@ -6,7 +6,8 @@
 // one of its errors; a crash, a hang, a sanitizer report or an allocation
 // out of proportion to the input is a finding. A workfile that opens without
 // an error must agree with itself (its default equation, its sample's text)
-// and survive a save and a second open unchanged (round_trip.h).
+// and survive a save and a second open unchanged, saving the same bytes
+// again (round_trip.h).
 // The bytes reach the readers, and the save its buffer, through in-memory
 // streams, so no file is written.
 #include "command/startup.h"
@@ -40,38 +41,6 @@ std::unique_ptr<IOSpecification> input(const std::uint8_t* data, std::size_t siz
     return std::make_unique<MemorySpecification>(data, size);
 }
 
-// The workfile read from the bytes into a new active workfile; the pending
-// code is left for the caller.
-workfile* openNative(const std::uint8_t* data, std::size_t size) {
-    auto* wf = new workfile;
-    setCurrentWorkfile(wf);
-    readNative(*wf, input(data, size), vstring(InputName));
-    return wf;
-}
-
-void discard(workfile* wf) {
-    clearError();
-    setCurrentWorkfile(wf);
-    delete wf;
-    setCurrentWorkfile(nullptr);
-    clearError();
-}
-
-// A workfile that opened is saved and opened again: same objects, same values.
-void checkRoundTrip(workfile& wf) {
-    const roundtrip::WorkfileImage first = roundtrip::imageOf(wf);
-    std::vector<unsigned char> saved;
-    writeNative(wf, std::make_unique<MemorySpecification>(saved), vstring(InputName));
-    if (errorPending())
-        roundtrip::fail("save failed with code", std::to_string(pendingErrorCode()));
-    workfile* back = openNative(saved.data(), saved.size());
-    if (errorPending())
-        roundtrip::fail("second open failed with code", std::to_string(pendingErrorCode()));
-    const std::string differs = roundtrip::difference(first, roundtrip::imageOf(*back));
-    if (!differs.empty()) roundtrip::fail("second open differs:", differs);
-    discard(back);
-}
-
 // A workfile that opened agrees with itself: its default equation is an
 // equation found under its own name, and its sample's text names dates of
 // its range only.
@@ -89,10 +58,10 @@ void checkConsistent(workfile& wf) {
 }
 
 void readAsWorkfile(const std::uint8_t* data, std::size_t size) {
-    workfile* wf = openNative(data, size);
+    workfile* wf = roundtrip::openNativeBytes(data, size, InputName);
     if (!errorPending()) checkConsistent(*wf);
-    if (!errorPending()) checkRoundTrip(*wf);
-    discard(wf);
+    if (!errorPending()) roundtrip::checkNativeRoundTrip(*wf, InputName);
+    roundtrip::discard(wf);
 }
 
 void fetchOne(const std::uint8_t* data, std::size_t size) {
@@ -115,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The series a workfile makes and the readers of the record classes are
     // services the start-up installs; without them every file stops at the
     // first series with error 400.
-    static const bool installed = (installEngineServices(), true);
+    // The clock is fixed, as in every test, so that two saves a second apart
+    // write the same stamps.
+    static const bool installed =
+        (setenv("QUARIX_FIXED_TIME", "2000-01-01T12:00:00", 0), installEngineServices(), true);
     (void)installed;
     clearError();
     readAsWorkfile(data, size);
