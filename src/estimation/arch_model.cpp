@@ -106,9 +106,20 @@ inline double finish(double v, int t, const RecursionInput& in, const RecursionO
 // Pending, in chunks of fixed size on the worker pool (the logarithms are
 // most of the work), summed in chunk order.
 void likelihoodTerms(const RecursionOutput& out, double* terms, int count, RecursionResult& r) {
+    // Each chunk's sum carries its rounding error (Neumaier's compensated
+    // sum), so that the log likelihood of two close coefficient sets
+    // differs by what their terms do and not by the rounding of a running
+    // sum of thousands: the optimiser compares such values at its last
+    // steps.
     struct Partial {
         double sum = 0.0;
+        double compensation = 0.0;
         bool problem = false;
+        void add(double v) {
+            const double s = sum + v;
+            compensation += std::fabs(sum) >= std::fabs(v) ? (sum - s) + v : (v - s) + sum;
+            sum = s;
+        }
     };
     auto chunk = [&](std::size_t begin, std::size_t end) {
         Partial p;
@@ -124,12 +135,13 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
                 }
                 terms[t] = term;
             }
-            p.sum += term;
+            p.add(term);
         }
         return p;
     };
     auto combine = [](Partial a, const Partial& b) {
-        a.sum += b.sum;
+        a.add(b.sum);
+        a.compensation += b.compensation;
         a.problem = a.problem || b.problem;
         return a;
     };
@@ -144,7 +156,7 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
     } else {
         total = platform::parallelReduce(n, Grain, Partial{}, chunk, combine);
     }
-    r.logLikelihood = total.sum;
+    r.logLikelihood = total.sum + total.compensation;
     r.problem = r.problem || total.problem;
 }
 
