@@ -1,5 +1,5 @@
 // arch_estimation.cpp - maximum likelihood estimation of ARCH equations: the variance
-// specification, the likelihood of the handler, start values, numeric scores and the
+// specification, the likelihood of the handler, start values, scores and the
 // Bollerslev-Wooldridge covariance.
 //
 // The handler's part of an ARCH run. `EqHandler::parseVarianceSpec` reads
@@ -12,13 +12,18 @@
 //
 // The estimation drives the shared optimiser in its likelihood mode: the
 // objective is the log likelihood; the information callback fills the
-// bordered cross products of numeric scores (one likelihood evaluation per
+// bordered cross products of the scores. Those are analytic (arch_scores.cpp)
+// where the derivative setting asks for it and the mean equation has no
+// ARMA or in-mean terms; otherwise, and at coefficients where some
+// variance is unusable, they are numeric: one likelihood evaluation per
 // side per coefficient, refined by one Richardson step unless fast
-// derivatives are asked for). The residuals are formed again only when a
-// mean coefficient moves: the variance coefficients, which come last, are
-// differenced over the residuals of the current estimates. With the option
-// H the covariance becomes the Bollerslev-Wooldridge sandwich of the
-// expected information and the outer product of the scores.
+// derivatives are asked for, the residuals formed again only when a mean
+// coefficient moves (the variance coefficients, which come last, are
+// differenced over the residuals of the current estimates). With the
+// option H the covariance becomes the Bollerslev-Wooldridge sandwich of the
+// expected information and the outer product of the scores, from the
+// analytic derivatives of the residuals and variances where the scores
+// have them.
 #include "estimation/arch_model.h"
 
 #include "core/na.h"
@@ -937,8 +942,7 @@ bool EqHandler::archScoresAreAnalytic() const {
     const bool meanDerivatives =
         isListSpec || (dependentCode != nullptr && dependentCode->coefList.empty());
     return analyticDerivatives != 0 && meanDerivatives && arma == nullptr &&
-           archInMean == 0 && structuralCoefCount == meanCoefCount &&
-           arch::hasAnalyticScores(archModel);
+           archInMean == 0 && structuralCoefCount == meanCoefCount;
 }
 
 bool EqHandler::archAnalyticScores(std::vector<double>* dh, std::vector<double>* slopes) {
@@ -983,7 +987,11 @@ bool EqHandler::archAnalyticScores(std::vector<double>* dh, std::vector<double>*
     in.meanCount = meanCoefCount;
     in.meanX = meanX.data();
     in.backcast = backcast != 0;
-    in.lambda = 0.7;
+    if (in.layout.isComponent()) {
+        if (permanentSeries.size() != rows) return false;
+        in.q = permanentSeries.data();
+        in.q0 = presampleVariance(e, f, over.last, 0.8);
+    }
     archScoreColumns.assign(static_cast<std::size_t>(k + 1) * rows, 0.0);
     std::fill(archScoreColumns.begin(), archScoreColumns.begin() + static_cast<std::ptrdiff_t>(rows), 1.0);
     if (dh != nullptr) dh->assign(static_cast<std::size_t>(k) * rows, 0.0);

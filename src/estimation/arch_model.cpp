@@ -4,7 +4,8 @@
 // The kernel (`arch::varianceRecursion`) runs over consecutive
 // observations indexed from 0: a sequential pass for the variances (each
 // depends on the last), then the log likelihood terms in fixed chunks on
-// the worker pool. `EqHandler::archLikelihood` (arch_estimation.cpp) maps
+// the worker pool, each chunk's sum compensated for its rounding and the
+// chunks combined in order (the same value on any number of threads). `EqHandler::archLikelihood` (arch_estimation.cpp) maps
 // the estimation sample onto it; `EqHandler::archVarianceForecast` here
 // runs the same pass over the estimation sample and on to the end of a
 // forecast range, with expected values from the forecast's first

@@ -22,9 +22,10 @@
 // (the variance itself), of |z| (sqrt(2/pi)) and of the threshold term
 // (half of it).
 //
-// The estimation of an ARCH equation (start values, the optimiser, the
-// numeric scores, the robust covariance) is `EqHandler::estimateARCH` in
-// arch_model.cpp.
+// The analytic scores of the same recursions are `arch::scoreColumns`
+// (arch_scores.cpp). The estimation of an ARCH equation (start values, the
+// optimiser, the robust covariance) is `EqHandler::estimateARCH` in
+// arch_estimation.cpp.
 #pragma once
 
 #include <vector>
@@ -152,25 +153,24 @@ bool garch11Lanes(const RecursionInput& in, const double* const coef[4], double*
 // coefficients; without it (and at any lag before the sample) the fixed
 // mean squared residual sigma2 has none.
 struct ScoreInput {
-    VarianceLayout layout; // GARCH, TARCH or EGARCH
+    VarianceLayout layout; // any of the five models
     const double* coef = nullptr; // layout.count() values, omega first
     const double* e = nullptr;    // n residuals of the pass
     const double* h = nullptr;    // n variances of the pass, all usable
+    const double* q = nullptr;    // component models: n permanent components
     int n = 0;
     const double* const* x = nullptr; // variance regressors, as RecursionInput
     double h0 = 0.0;                  // presample variance
+    double q0 = 0.0;                  // presample permanent component
     // The regressors of the mean equation: de(t)/db(j) = -meanX[j][t]
     // (a null column is the constant).
     int meanCount = 0;
     const double* const* meanX = nullptr;
-    // The presample variance is the backcast of the residuals with this
-    // smoothing weight (presampleVariance); false: it is sigma2.
+    // The presample variance and permanent component are the backcasts of
+    // the residuals with the weights 0.7 and 0.8 (presampleVariance);
+    // false: both are sigma2.
     bool backcast = false;
-    double lambda = 0.7;
 };
-
-// True when scoreColumns can differentiate the model.
-bool hasAnalyticScores(int model);
 
 // The scores of the meanCount + layout.count() coefficients, coefficient i
 // in scores[i n .. i n + n - 1]; with dh, also dh(t)/dtheta(i) in the same

@@ -6,9 +6,11 @@
 //           + sum beta(j) dh(t-j),
 // where a mean coefficient moves E(s) = e(s)^2 through de(s) = -x(j, s), and
 // for EGARCH the same holds for log h(t), whose terms |z| and z move with
-// z(s) = e(s) / sqrt h(s). A lag before the sample stands for the presample
-// variance, whose derivative is that of the backcast (a weighted sum of the
-// first squared residuals) or 0 without it. The derivative vectors of the
+// z(s) = e(s) / sqrt h(s); the component models carry the derivatives of
+// the permanent component q(t) beside those of h(t). A lag before the
+// sample stands for the presample values, whose derivatives are those of
+// the backcasts (weighted sums of the first squared residuals) or 0
+// without them. The derivative vectors of the
 // last lags live in a ring of fixed slots, so one pass over the sample
 // with work proportional to the coefficient count per observation gives
 // every score; nothing is allocated per observation.
@@ -32,22 +34,22 @@ inline double meanRegressor(const double* const* x, int j, int t) {
     return x[j] == nullptr ? 1.0 : x[j][t];
 }
 
-// The derivatives of the presample variance with respect to the mean
-// coefficients into dh0[0..meanCount-1] (the rest stay 0): the backcast
+// The derivatives of a presample value with respect to the mean
+// coefficients into d0[0..meanCount-1] (the rest stay 0): the backcast
 // lambda^m sigma2 + (1 - lambda) sum lambda^s e(s)^2 over the residuals
 // presampleVariance reads moves by (1 - lambda) sum lambda^s 2 e(s) de(s).
-void presampleDerivatives(const ScoreInput& in, double* dh0) {
+void presampleDerivatives(const ScoreInput& in, double lambda, double* d0) {
     if (!in.backcast) return;
     const int reach = std::min(in.n, BackcastReach);
     int m = 0;
     while (m < reach && !isNA(in.e[m]) && in.e[m] == in.e[m])
         ++m;
-    double w = 1 - in.lambda;
+    double w = 1 - lambda;
     for (int s = 0; s < m; ++s) {
         const double v = -2 * w * in.e[s];
         for (int j = 0; j < in.meanCount; ++j)
-            dh0[j] += v * meanRegressor(in.meanX, j, s);
-        w *= in.lambda;
+            d0[j] += v * meanRegressor(in.meanX, j, s);
+        w *= lambda;
     }
 }
 
@@ -90,7 +92,7 @@ bool garchScores(const ScoreInput& in, double* scores, double* dh) {
     double* dh0 = work.data();
     double* d = dh0 + k;
     double* ring = d + k;
-    presampleDerivatives(in, dh0);
+    presampleDerivatives(in, 0.7, dh0);
     bool finite = true;
     for (int t = 0; t < n; ++t) {
         const bool negative = threshold && t > 0 && e[t - 1] < 0;
@@ -146,7 +148,7 @@ bool egarchScores(const ScoreInput& in, double* scores, double* dh) {
     double* g = g0 + k;
     double* dz = g + k;
     double* ring = dz + k;
-    presampleDerivatives(in, g0);
+    presampleDerivatives(in, 0.7, g0);
     for (int j = 0; j < km; ++j)
         g0[j] /= in.h0;
     auto slot = [&](int lag) { return ring + static_cast<std::ptrdiff_t>(lag % slots) * k; };
@@ -191,11 +193,88 @@ bool egarchScores(const ScoreInput& in, double* scores, double* dh) {
     return finite;
 }
 
-} // namespace
-
-bool hasAnalyticScores(int model) {
-    return model == Model::Garch || model == Model::Threshold || model == Model::Egarch;
+// The component models: q(t) and h(t) move together,
+//   dq(t) = d[omega (1 - rho) + rho Q + phi (e^2 - h) + sum deltaP xP]
+//           + rho dq(t-1) + phi (dE(t-1) - dh(t-1)),
+//   dh(t) = dq(t) + d[alpha (E - Q) + gamma I (e^2 - Q) + beta (H - Q)
+//           + sum deltaT xT] + a (dE(t-1) - dq(t-1)) + beta (dh(t-1) - dq(t-1)),
+// a = alpha (+ gamma after a negative residual in model 18); the first
+// observation has no phi or threshold term and takes both differences at
+// the presample values h0 - q0, whose backcasts move with the residuals.
+bool componentScores(const ScoreInput& in, double* scores, double* dh) {
+    const VarianceLayout& lay = in.layout;
+    const int km = in.meanCount, k = km + lay.count(), n = in.n;
+    const int permanent = lay.permanentCount, transitory = lay.regressorCount - permanent;
+    const double* c = in.coef;
+    const double omega = c[0], rho = c[1], phi = c[2];
+    const bool asymmetric = lay.model == Model::AsymmetricComponent;
+    const int g = lay.garchEnd();
+    const int alphaAt = asymmetric ? g - 2 : g - 1;
+    const double alpha = c[alphaAt], gamma = asymmetric ? c[g - 1] : 0.0, beta = c[g];
+    const int omegaIx = km, rhoIx = km + 1, phiIx = km + 2, permanentIx = km + 3;
+    const int alphaIx = km + alphaAt, gammaIx = km + g - 1, betaIx = km + g, transitoryIx = km + g + 1;
+    const double* e = in.e;
+    const double* h = in.h;
+    const double* q = in.q;
+    // dh0, dq0, then the derivatives of h and q at t - 1 and at t.
+    thread_local std::vector<double> work;
+    work.assign(static_cast<std::size_t>(k) * 6, 0.0);
+    double* dh0 = work.data();
+    double* dq0 = dh0 + k;
+    double* dhPrev = dq0 + k;
+    double* dqPrev = dhPrev + k;
+    double* dhNow = dqPrev + k;
+    double* dqNow = dhNow + k;
+    presampleDerivatives(in, 0.7, dh0);
+    presampleDerivatives(in, 0.8, dq0);
+    bool finite = true;
+    for (int t = 0; t < n; ++t) {
+        if (t == 0) {
+            const double a = alpha + beta;
+            for (int j = 0; j < k; ++j) {
+                dqNow[j] = rho * dq0[j];
+                dhNow[j] = dqNow[j] + a * (dh0[j] - dq0[j]);
+            }
+            dqNow[rhoIx] += in.q0 - omega;
+            dhNow[rhoIx] += in.q0 - omega;
+            dhNow[alphaIx] += in.h0 - in.q0;
+            dhNow[betaIx] += in.h0 - in.q0;
+        } else {
+            const int lag = t - 1;
+            const double e2 = e[lag] * e[lag], qPrev = q[lag], hPrev = h[lag];
+            const bool negative = asymmetric && e[lag] < 0;
+            const double a = alpha + (negative ? gamma : 0.0);
+            for (int j = 0; j < k; ++j) {
+                const double dE = j < km ? -2 * e[lag] * meanRegressor(in.meanX, j, lag) : 0.0;
+                dqNow[j] = rho * dqPrev[j] + phi * (dE - dhPrev[j]);
+                dhNow[j] = a * (dE - dqPrev[j]) + beta * (dhPrev[j] - dqPrev[j]);
+            }
+            dqNow[rhoIx] += qPrev - omega;
+            dqNow[phiIx] += e2 - hPrev;
+            for (int j = 0; j < k; ++j)
+                dhNow[j] += dqNow[j];
+            dhNow[alphaIx] += e2 - qPrev;
+            if (negative) dhNow[gammaIx] += e2 - qPrev;
+            dhNow[betaIx] += hPrev - qPrev;
+        }
+        // omega and the permanent regressors enter q(t) directly, and h(t)
+        // through it.
+        dqNow[omegaIx] += 1 - rho;
+        dhNow[omegaIx] += 1 - rho;
+        for (int r = 0; r < permanent; ++r) {
+            dqNow[permanentIx + r] += in.x[r][t];
+            dhNow[permanentIx + r] += in.x[r][t];
+        }
+        for (int r = 0; r < transitory; ++r)
+            dhNow[transitoryIx + r] += in.x[permanent + r][t];
+        finite = storeScores(in, dhNow, k, t, false, scores, dh) && finite;
+        std::swap(dhPrev, dhNow);
+        std::swap(dqPrev, dqNow);
+    }
+    return finite;
 }
+
+} // namespace
 
 bool scoreColumns(const ScoreInput& in, double* scores, double* dh) {
     if (in.n <= 0) return true;
@@ -206,7 +285,7 @@ bool scoreColumns(const ScoreInput& in, double* scores, double* dh) {
     case Model::Egarch:
         return egarchScores(in, scores, dh);
     default:
-        return false;
+        return componentScores(in, scores, dh);
     }
 }
 

@@ -391,7 +391,7 @@ class EqHandler : public BaseHandler {
     // The derivative setting asks for analytic derivatives and the model
     // has them: a mean equation without ARMA or in-mean terms (a list, or
     // an explicit equation whose right side gives the residual's
-    // derivatives) and a GARCH, TARCH or EGARCH variance.
+    // derivatives).
     bool archScoresAreAnalytic() const;
     // The analytic scores at the last evaluation's residuals and variances
     // into archScoreColumns; with dh also the derivatives of the variances

@@ -400,8 +400,9 @@ TEST_F(ArchEstimation, ScoresEqualTheAnalyticDerivatives) {
 // (Richardson-extrapolated, steps 1e-4 and 5e-5): for the models with
 // analytic scores (with the backcast, whose presample variance moves with
 // the mean coefficients, and without it; variance regressors; an explicit
-// mean equation) and for those that keep numeric ones (an in-mean term,
-// ARMA errors, DERIV=AN).
+// mean equation; the component models with permanent and transitory
+// regressors) and for those that keep numeric ones (an in-mean term, ARMA
+// errors, DERIV=AN).
 TEST_F(ArchEstimation, ScoresSumToTheGradientOfTheLikelihood) {
     makeData(300);
     struct Case {
@@ -418,6 +419,9 @@ TEST_F(ArchEstimation, ScoresSumToTheGradientOfTheLikelihood) {
         {"Y C X", {"E"}, nullptr, {0.45, 0.1, -0.05, 0.2, -0.05, 0.9}, true},
         {"Y C X", {"2", "1", "E"}, nullptr, {0.45, 0.1, -0.05, 0.15, -0.04, 0.08, 0.02, 0.9}, true},
         {"Y = C(1) + C(2)*EXP(C(3)*X)", {}, nullptr, {0.3, 0.1, 0.5, 0.12, 0.1, 0.75}, true},
+        // omega, rho, phi, (deltaP), alpha, (gamma), beta, (deltaT)
+        {"Y C X", {"C"}, nullptr, {0.45, 0.1, 1.1, 0.95, 0.04, 0.1, 0.6}, true},
+        {"Y C X", {"A"}, "X @ X", {0.45, 0.1, 1.1, 0.95, 0.04, 0.05, 0.1, 0.05, 0.6, 0.03}, true},
         {"Y C X", {"DERIV=AN"}, nullptr, {0.45, 0.1, 0.12, 0.1, 0.75}, false},
         {"Y C X", {"M"}, nullptr, {0.1, 0.4, 0.1, 0.12, 0.1, 0.75}, false},
         {"Y C AR(1)", {}, nullptr, {0.5, 0.1, 0.12, 0.1, 0.75}, false},
