@@ -647,7 +647,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
     writeWrapped(*table, row, "Specification: " + s);
     if (leastSquaresFamily(h.familyCode)) writeDataLines(eq, h, *table, row);
     if (h.familyCode == MethodCode::Arch)
-        writeLine(*table, row, std::string("Computed using ") + speedWord(h) + " numeric derivatives");
+        writeLine(*table, row, "Computed using " + archDerivativeWords(h) + " derivatives");
     else
         writeDerivativeLines(h, *table, row, h.isLinear != 0);
     rule(*table, row);
