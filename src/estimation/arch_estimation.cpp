@@ -941,8 +941,11 @@ bool EqHandler::archScoresAreAnalytic() const {
     // the dependent side reads no coefficient.
     const bool meanDerivatives =
         isListSpec || (dependentCode != nullptr && dependentCode->coefList.empty());
-    return analyticDerivatives != 0 && meanDerivatives && arma == nullptr &&
-           archInMean == 0 && structuralCoefCount == meanCoefCount;
+    // AR error terms filter the residual's derivatives exactly; MA terms
+    // would take them by differences, so those keep the numeric scores.
+    const bool armaExact = arma == nullptr || (arma->maTermCount == 0 && arma->maExpandedCount == 0);
+    return analyticDerivatives != 0 && meanDerivatives && armaExact && archInMean == 0 &&
+           (arma != nullptr || structuralCoefCount == meanCoefCount);
 }
 
 bool EqHandler::archAnalyticScores(std::vector<double>* dh, std::vector<double>* slopes) {
@@ -961,7 +964,19 @@ bool EqHandler::archAnalyticScores(std::vector<double>* dh, std::vector<double>*
     std::vector<const double*> x, meanX;
     for (const DataColumn& c : varianceRegressors)
         x.push_back(c.base + c.shift + f);
-    if (isListSpec) {
+    if (arma != nullptr) {
+        // The innovations' derivatives (minus them) through the AR filter,
+        // one column per mean coefficient after the innovations.
+        const int held = coefCount;
+        coefCount = meanCoefCount;
+        armaDerivatives(armaWork.u.data(), armaWork.w.data(), e);
+        coefCount = held;
+        if (errorPending() ||
+            armaWork.derivatives.size() < static_cast<std::size_t>(meanCoefCount + 1) * rows)
+            return false;
+        for (int j = 0; j < meanCoefCount; ++j)
+            meanX.push_back(armaWork.derivatives.data() + static_cast<std::size_t>(j + 1) * rows);
+    } else if (isListSpec) {
         for (int j = 0; j < meanCoefCount; ++j) {
             const DataColumn& c = variables[static_cast<std::size_t>(j) + 1];
             meanX.push_back(c.constant ? nullptr : c.base + c.shift + f);

@@ -389,9 +389,9 @@ class EqHandler : public BaseHandler {
     // every variance at the coefficients is usable, numeric otherwise.
     double archScores();
     // The derivative setting asks for analytic derivatives and the model
-    // has them: a mean equation without ARMA or in-mean terms (a list, or
-    // an explicit equation whose right side gives the residual's
-    // derivatives).
+    // has them: a mean equation without MA or in-mean terms (a list, or an
+    // explicit equation whose right side gives the residual's derivatives,
+    // with or without AR terms).
     bool archScoresAreAnalytic() const;
     // The analytic scores at the last evaluation's residuals and variances
     // into archScoreColumns; with dh also the derivatives of the variances

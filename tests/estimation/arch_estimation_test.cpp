@@ -401,8 +401,8 @@ TEST_F(ArchEstimation, ScoresEqualTheAnalyticDerivatives) {
 // analytic scores (with the backcast, whose presample variance moves with
 // the mean coefficients, and without it; variance regressors; an explicit
 // mean equation; the component models with permanent and transitory
-// regressors) and for those that keep numeric ones (an in-mean term, ARMA
-// errors, DERIV=AN).
+// regressors; AR errors) and for those that keep numeric ones (an in-mean
+// term, MA errors, DERIV=AN).
 TEST_F(ArchEstimation, ScoresSumToTheGradientOfTheLikelihood) {
     makeData(300);
     struct Case {
@@ -424,7 +424,11 @@ TEST_F(ArchEstimation, ScoresSumToTheGradientOfTheLikelihood) {
         {"Y C X", {"A"}, "X @ X", {0.45, 0.1, 1.1, 0.95, 0.04, 0.05, 0.1, 0.05, 0.6, 0.03}, true},
         {"Y C X", {"DERIV=AN"}, nullptr, {0.45, 0.1, 0.12, 0.1, 0.75}, false},
         {"Y C X", {"M"}, nullptr, {0.1, 0.4, 0.1, 0.12, 0.1, 0.75}, false},
-        {"Y C AR(1)", {}, nullptr, {0.5, 0.1, 0.12, 0.1, 0.75}, false},
+        {"Y C X AR(1) SAR(4)", {}, nullptr, {0.45, 0.1, 0.1, 0.05, 0.12, 0.1, 0.75}, true},
+        {"Y = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4)]", {"Z"}, nullptr,
+         {0.3, 0.1, 0.5, 0.1, 0.12, 0.1, 0.75}, true},
+        {"Y = C(1) + C(2)*X + [AR(1)=C(3)]", {}, nullptr, {0.45, 0.1, 0.1, 0.12, 0.1, 0.75}, true},
+        {"Y C MA(1)", {}, nullptr, {0.5, 0.1, 0.12, 0.1, 0.75}, false},
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.spec) + " " + std::to_string(c.options.size()) +
