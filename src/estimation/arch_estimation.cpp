@@ -14,7 +14,7 @@
 // objective is the log likelihood; the information callback fills the
 // bordered cross products of the scores. Those are analytic (arch_scores.cpp)
 // where the derivative setting asks for it and the mean equation has no
-// ARMA or in-mean terms; otherwise, and at coefficients where some
+// MA or in-mean terms; otherwise, and at coefficients where some
 // variance is unusable, they are numeric: one likelihood evaluation per
 // side per coefficient, refined by one Richardson step unless fast
 // derivatives are asked for, the residuals formed again only when a mean
