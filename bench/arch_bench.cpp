@@ -1,4 +1,4 @@
-// arch_bench.cpp - GARCH(1,1) by maximum likelihood at 10,000 observations.
+// arch_bench.cpp - GARCH(1,1) by maximum likelihood at 10,000 and 1,000,000 observations.
 //
 // The data: y = 0.5 + e, e(t) = sqrt(h(t)) z(t) with h(t) = 0.1 + 0.12
 // e(t-1)^2 + 0.8 h(t-1) and z fixed-seed normal draws (Box-Muller on a
@@ -6,13 +6,17 @@
 // timing against the coefficients the data were made from.
 //
 // BM_GarchCommand times the line `arch y c` through the command language:
-// the handler, the start values, the optimiser with its numeric scores
-// (central differences refined by one Richardson step), the statistics and
-// the output table (written to nowhere). The goal is at most 15 ms.
+// the handler, the start values, the optimiser with its analytic scores
+// (the derivatives of the variance recursion), the statistics and the
+// output table (written to nowhere). The goal is at most 15 ms.
 //
 // BM_GarchTightCriterion times `arch(c=1e-12) y c`: the same estimation
-// driven until the criterion cannot resolve the steps. The goal is at most
-// three times BM_GarchCommand.
+// driven to the tight criterion. The goal is at most three times
+// BM_GarchCommand.
+//
+// BM_GarchMillion times `arch y c` at 1,000,000 observations; the goal is
+// at most 1.5 s. BM_GarchNumericScores times the same line with the
+// numeric scores (DERIV=AN) at 10,000 observations, for comparison.
 #include "bench_check.h"
 #include "core/pending_error.h"
 #include "estimation/equation.h"
@@ -80,7 +84,17 @@ void BM_GarchTightCriterion(benchmark::State& state) {
     timeGarch(state, "(c=1e-12)", "goal <= 3 x BM_GarchCommand");
 }
 
+void BM_GarchMillion(benchmark::State& state) {
+    timeGarch(state, "", "goal <= 1.5 s");
+}
+
+void BM_GarchNumericScores(benchmark::State& state) {
+    timeGarch(state, "(deriv=an)", "numeric scores, for comparison");
+}
+
 } // namespace
 
 BENCHMARK(BM_GarchCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GarchTightCriterion)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GarchMillion)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GarchNumericScores)->Arg(Observations)->Unit(benchmark::kMillisecond);

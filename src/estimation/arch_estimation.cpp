@@ -1,5 +1,5 @@
 // arch_estimation.cpp - maximum likelihood estimation of ARCH equations: the variance
-// specification, the likelihood of the handler, start values, numeric scores and the
+// specification, the likelihood of the handler, start values, scores and the
 // Bollerslev-Wooldridge covariance.
 //
 // The handler's part of an ARCH run. `EqHandler::parseVarianceSpec` reads
@@ -12,13 +12,18 @@
 //
 // The estimation drives the shared optimiser in its likelihood mode: the
 // objective is the log likelihood; the information callback fills the
-// bordered cross products of numeric scores (one likelihood evaluation per
+// bordered cross products of the scores. Those are analytic (arch_scores.cpp)
+// where the derivative setting asks for it and the mean equation has no
+// MA or in-mean terms; otherwise, and at coefficients where some
+// variance is unusable, they are numeric: one likelihood evaluation per
 // side per coefficient, refined by one Richardson step unless fast
-// derivatives are asked for). The residuals are formed again only when a
-// mean coefficient moves: the variance coefficients, which come last, are
-// differenced over the residuals of the current estimates. With the option
-// H the covariance becomes the Bollerslev-Wooldridge sandwich of the
-// expected information and the outer product of the scores.
+// derivatives are asked for, the residuals formed again only when a mean
+// coefficient moves (the variance coefficients, which come last, are
+// differenced over the residuals of the current estimates). With the
+// option H the covariance becomes the Bollerslev-Wooldridge sandwich of the
+// expected information and the outer product of the scores, from the
+// analytic derivatives of the residuals and variances where the scores
+// have them.
 #include "estimation/arch_model.h"
 
 #include "core/na.h"
@@ -213,8 +218,8 @@ std::string settingText(double x) {
     return text;
 }
 
-// The messages of SHOWOPTS: the tolerance, the (numeric) derivatives and
-// the start values.
+// The messages of SHOWOPTS: the tolerance, the derivatives and the start
+// values.
 void reportArchSettings(EqHandler& handler) {
     if (errorPending()) return;
     {
@@ -223,8 +228,7 @@ void reportArchSettings(EqHandler& handler) {
     }
     EqEstimates& results = *handler.equation->estimates;
     results.addMessage(vstring(("Estimation settings: tol=" + settingText(convergenceCriterion) +
-                                ", derivs=" + (handler.fastDerivatives ? "fast " : "accurate ") +
-                                "numeric")
+                                ", derivs=" + archDerivativeWords(handler))
                                    .c_str()));
     std::string values = "Initial Values: ";
     for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
@@ -237,6 +241,11 @@ void reportArchSettings(EqHandler& handler) {
 }
 
 } // namespace
+
+std::string archDerivativeWords(const EqHandler& handler) {
+    if (handler.archScoresAreAnalytic()) return "analytic";
+    return handler.fastDerivatives ? "fast numeric" : "accurate numeric";
+}
 
 // ---------------------------------------------------------------------------
 // The variance specification
@@ -927,8 +936,100 @@ bool termDifferences(const double* hp, const double* ep, const double* hm, const
 
 } // namespace
 
+bool EqHandler::archScoresAreAnalytic() const {
+    // An explicit equation's residual moves only with its right side when
+    // the dependent side reads no coefficient.
+    const bool meanDerivatives =
+        isListSpec || (dependentCode != nullptr && dependentCode->coefList.empty());
+    // AR error terms filter the residual's derivatives exactly; MA terms
+    // would take them by differences, so those keep the numeric scores.
+    const bool armaExact = arma == nullptr || (arma->maTermCount == 0 && arma->maExpandedCount == 0);
+    return analyticDerivatives != 0 && meanDerivatives && armaExact && archInMean == 0 &&
+           (arma != nullptr || structuralCoefCount == meanCoefCount);
+}
+
+bool EqHandler::archAnalyticScores(std::vector<double>* dh, std::vector<double>* slopes) {
+    const sample& over = *estimationSample;
+    const int f = over.first, n = over.includedCount;
+    const std::size_t rows = static_cast<std::size_t>(n);
+    const double* e = residuals->values();
+    arch::ScoreInput in;
+    in.layout = layoutOf(*this);
+    const int k = meanCoefCount + in.layout.count();
+    if (k != coefCount || varianceSeries.size() != rows) return false;
+    coefficientSnapshot.resize(static_cast<std::size_t>(in.layout.count()));
+    for (int i = 0; i < in.layout.count(); ++i)
+        coefficientSnapshot[static_cast<std::size_t>(i)] =
+            *coefficients[static_cast<std::size_t>(meanCoefCount + i)].cell();
+    std::vector<const double*> x, meanX;
+    for (const DataColumn& c : varianceRegressors)
+        x.push_back(c.base + c.shift + f);
+    if (arma != nullptr) {
+        // The innovations' derivatives (minus them) through the AR filter,
+        // one column per mean coefficient after the innovations.
+        const int held = coefCount;
+        coefCount = meanCoefCount;
+        armaDerivatives(armaWork.u.data(), armaWork.w.data(), e);
+        coefCount = held;
+        if (errorPending() ||
+            armaWork.derivatives.size() < static_cast<std::size_t>(meanCoefCount + 1) * rows)
+            return false;
+        for (int j = 0; j < meanCoefCount; ++j)
+            meanX.push_back(armaWork.derivatives.data() + static_cast<std::size_t>(j + 1) * rows);
+    } else if (isListSpec) {
+        for (int j = 0; j < meanCoefCount; ++j) {
+            const DataColumn& c = variables[static_cast<std::size_t>(j) + 1];
+            meanX.push_back(c.constant ? nullptr : c.base + c.shift + f);
+        }
+    } else if (meanCoefCount > 0) {
+        // e = y - f(b): the residual moves against the right side, whose
+        // derivatives are analytic where the expression has them.
+        const bool fresh = archMeanDerivatives == nullptr;
+        if (fresh) archMeanDerivatives = std::make_unique<Matrix>(meanCoefCount, n);
+        if (errorPending()) return false;
+        if (fresh) fillFixedDerivatives(*archMeanDerivatives, over, 0);
+        derivativeMatrix(0, archMeanDerivatives.get(), &over);
+        if (errorPending()) return false;
+        for (int j = 0; j < meanCoefCount; ++j)
+            meanX.push_back(archMeanDerivatives->cellAddress(j, 0));
+    }
+    in.coef = coefficientSnapshot.data();
+    in.e = e + f;
+    in.h = varianceSeries.data();
+    in.n = n;
+    in.x = x.data();
+    in.h0 = presampleVariance(e, f, over.last, 0.7);
+    in.meanCount = meanCoefCount;
+    in.meanX = meanX.data();
+    in.backcast = backcast != 0;
+    if (in.layout.isComponent()) {
+        if (permanentSeries.size() != rows) return false;
+        in.q = permanentSeries.data();
+        in.q0 = presampleVariance(e, f, over.last, 0.8);
+    }
+    archScoreColumns.assign(static_cast<std::size_t>(k + 1) * rows, 0.0);
+    std::fill(archScoreColumns.begin(), archScoreColumns.begin() + static_cast<std::ptrdiff_t>(rows), 1.0);
+    if (dh != nullptr) dh->assign(static_cast<std::size_t>(k) * rows, 0.0);
+    if (slopes != nullptr) {
+        slopes->assign(static_cast<std::size_t>(meanCoefCount) * rows, 1.0);
+        for (int j = 0; j < meanCoefCount; ++j)
+            if (meanX[static_cast<std::size_t>(j)] != nullptr)
+                std::copy(meanX[static_cast<std::size_t>(j)], meanX[static_cast<std::size_t>(j)] + n,
+                          slopes->begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * rows));
+    }
+    return arch::scoreColumns(in, archScoreColumns.data() + rows, dh != nullptr ? dh->data() : nullptr);
+}
+
 double EqHandler::archScores() {
     if (errorPending() || estimationSample == nullptr) return 0.0;
+    if (archScoresAreAnalytic()) {
+        int problem = 1;
+        const double l0 = archLikelihood(1, nullptr, nullptr, nullptr, 0, &problem);
+        if (errorPending()) return 0.0;
+        // Where some variance is unusable the numeric scores below take
+        // over: they shorten their steps around such points.
+        if (problem == 0 && archAnalyticScores(nullptr)) return l0;
+    }
     const int k = coefCount;
     const int n = estimationSample->includedCount;
     const std::size_t rows = static_cast<std::size_t>(n);
@@ -1140,11 +1241,27 @@ void EqHandler::bollerslevWooldridge() {
         return true;
     };
     failed = !evaluate(e0, h0);
+    // The analytic derivatives of the residuals (minus the mean regressors)
+    // and of the variances where the scores have them.
+    bool analytic = false;
+    std::vector<double> dh, slopes;
+    if (!failed && archScoresAreAnalytic() && archAnalyticScores(&dh, &slopes)) {
+        analytic = true;
+        for (int j = 0; j < k; ++j) {
+            const std::size_t at = static_cast<std::size_t>(j) * rows;
+            for (std::size_t t = 0; t < rows; ++t) {
+                const double de = j < meanCoefCount ? slopes[at + t] : 0.0;
+                score[at + t] = archScoreColumns[at + rows + t];
+                infoE[at + t] = de / std::sqrt(h0[t]);
+                infoH[at + t] = dh[at + t] / (std::sqrt(2.0) * h0[t]);
+            }
+        }
+    }
     double delta = 0.0;
     for (int j = 0; j < k && !failed; ++j)
         delta += std::max(1e-5 * std::fabs(*coefficients[static_cast<std::size_t>(j)].cell()), 1e-8);
     delta /= k;
-    for (int j = 0; j < k && !failed; ++j) {
+    for (int j = 0; j < k && !failed && !analytic; ++j) {
         double* cell = coefficients[static_cast<std::size_t>(j)].cell();
         const double beta = *cell;
         double* de = infoE.data() + static_cast<std::size_t>(j) * rows;

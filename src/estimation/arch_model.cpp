@@ -4,7 +4,8 @@
 // The kernel (`arch::varianceRecursion`) runs over consecutive
 // observations indexed from 0: a sequential pass for the variances (each
 // depends on the last), then the log likelihood terms in fixed chunks on
-// the worker pool. `EqHandler::archLikelihood` (arch_estimation.cpp) maps
+// the worker pool, each chunk's sum compensated for its rounding and the
+// chunks combined in order (the same value on any number of threads). `EqHandler::archLikelihood` (arch_estimation.cpp) maps
 // the estimation sample onto it; `EqHandler::archVarianceForecast` here
 // runs the same pass over the estimation sample and on to the end of a
 // forecast range, with expected values from the forecast's first
@@ -106,9 +107,20 @@ inline double finish(double v, int t, const RecursionInput& in, const RecursionO
 // Pending, in chunks of fixed size on the worker pool (the logarithms are
 // most of the work), summed in chunk order.
 void likelihoodTerms(const RecursionOutput& out, double* terms, int count, RecursionResult& r) {
+    // Each chunk's sum carries its rounding error (Neumaier's compensated
+    // sum), so that the log likelihood of two close coefficient sets
+    // differs by what their terms do and not by the rounding of a running
+    // sum of thousands: the optimiser compares such values at its last
+    // steps.
     struct Partial {
         double sum = 0.0;
+        double compensation = 0.0;
         bool problem = false;
+        void add(double v) {
+            const double s = sum + v;
+            compensation += std::fabs(sum) >= std::fabs(v) ? (sum - s) + v : (v - s) + sum;
+            sum = s;
+        }
     };
     auto chunk = [&](std::size_t begin, std::size_t end) {
         Partial p;
@@ -124,12 +136,13 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
                 }
                 terms[t] = term;
             }
-            p.sum += term;
+            p.add(term);
         }
         return p;
     };
     auto combine = [](Partial a, const Partial& b) {
-        a.sum += b.sum;
+        a.add(b.sum);
+        a.compensation += b.compensation;
         a.problem = a.problem || b.problem;
         return a;
     };
@@ -144,7 +157,7 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
     } else {
         total = platform::parallelReduce(n, Grain, Partial{}, chunk, combine);
     }
-    r.logLikelihood = total.sum;
+    r.logLikelihood = total.sum + total.compensation;
     r.problem = r.problem || total.problem;
 }
 

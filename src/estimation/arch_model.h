@@ -22,9 +22,10 @@
 // (the variance itself), of |z| (sqrt(2/pi)) and of the threshold term
 // (half of it).
 //
-// The estimation of an ARCH equation (start values, the optimiser, the
-// numeric scores, the robust covariance) is `EqHandler::estimateARCH` in
-// arch_model.cpp.
+// The analytic scores of the same recursions are `arch::scoreColumns`
+// (arch_scores.cpp). The estimation of an ARCH equation (start values, the
+// optimiser, the robust covariance) is `EqHandler::estimateARCH` in
+// arch_estimation.cpp.
 #pragma once
 
 #include <vector>
@@ -141,6 +142,40 @@ RecursionResult varianceRecursion(const RecursionInput& in, const RecursionOutpu
 // the lanes one at a time, which handles those observations.
 bool garch11Lanes(const RecursionInput& in, const double* const coef[4], double* const h[4],
                   double* e2);
+
+// The analytic scores of an estimation pass (no in-mean term): the
+// derivatives of each observation's log likelihood term
+// l(t) = -0.5 (log h(t) + e(t)^2 / h(t)) - 0.5 log(2 pi) with respect to the
+// mean coefficients, whose residuals are e(t) = y(t) - sum b(j) x(j, t),
+// and the variance coefficients. The derivatives of h follow the variance
+// recursion itself, started from those of the presample variance: with
+// the backcast that is a function of the first residuals, so of the mean
+// coefficients; without it (and at any lag before the sample) the fixed
+// mean squared residual sigma2 has none.
+struct ScoreInput {
+    VarianceLayout layout; // any of the five models
+    const double* coef = nullptr; // layout.count() values, omega first
+    const double* e = nullptr;    // n residuals of the pass
+    const double* h = nullptr;    // n variances of the pass, all usable
+    const double* q = nullptr;    // component models: n permanent components
+    int n = 0;
+    const double* const* x = nullptr; // variance regressors, as RecursionInput
+    double h0 = 0.0;                  // presample variance
+    double q0 = 0.0;                  // presample permanent component
+    // The regressors of the mean equation: de(t)/db(j) = -meanX[j][t]
+    // (a null column is the constant).
+    int meanCount = 0;
+    const double* const* meanX = nullptr;
+    // The presample variance and permanent component are the backcasts of
+    // the residuals with the weights 0.7 and 0.8 (presampleVariance);
+    // false: both are sigma2.
+    bool backcast = false;
+};
+
+// The scores of the meanCount + layout.count() coefficients, coefficient i
+// in scores[i n .. i n + n - 1]; with dh, also dh(t)/dtheta(i) in the same
+// arrangement. False when some score is not a finite number.
+bool scoreColumns(const ScoreInput& in, double* scores, double* dh);
 
 // The presample variance of residuals e[0..count-1]: without the backcast
 // sigma2 itself; with it lambda^m sigma2 + (1 - lambda) sum lambda^j e(j)^2

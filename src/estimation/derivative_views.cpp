@@ -580,7 +580,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
         writeDataLines(eq, h, *table, row);
         writeDerivativeLines(h, *table, row, h.isLinear == 1);
     } else if (h.familyCode == MethodCode::Arch) {
-        writeLine(*table, row, std::string("Computed using ") + speedWord(h) + " numeric derivatives");
+        writeLine(*table, row, "Computed using " + archDerivativeWords(h) + " derivatives");
     } else {
         writeLine(*table, row, "Computed using analytic derivatives");
     }
@@ -647,7 +647,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
     writeWrapped(*table, row, "Specification: " + s);
     if (leastSquaresFamily(h.familyCode)) writeDataLines(eq, h, *table, row);
     if (h.familyCode == MethodCode::Arch)
-        writeLine(*table, row, std::string("Computed using ") + speedWord(h) + " numeric derivatives");
+        writeLine(*table, row, "Computed using " + archDerivativeWords(h) + " derivatives");
     else
         writeDerivativeLines(h, *table, row, h.isLinear != 0);
     rule(*table, row);

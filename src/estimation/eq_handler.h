@@ -384,9 +384,21 @@ class EqHandler : public BaseHandler {
     // One evaluation, then the estimation sample and a series of the
     // conditional variances to the caller, who owns both.
     void releaseVariance(sample*& outSample, series*& outVariance);
-    // The numeric scores into archScoreColumns; the log likelihood (0 when
-    // they failed with an error).
+    // The scores into archScoreColumns; the log likelihood (0 when they
+    // failed with an error). Analytic where archScoresAreAnalytic holds and
+    // every variance at the coefficients is usable, numeric otherwise.
     double archScores();
+    // The derivative setting asks for analytic derivatives and the model
+    // has them: a mean equation without MA or in-mean terms (a list, or an
+    // explicit equation whose right side gives the residual's derivatives,
+    // with or without AR terms).
+    bool archScoresAreAnalytic() const;
+    // The analytic scores at the last evaluation's residuals and variances
+    // into archScoreColumns; with dh also the derivatives of the variances
+    // (coefficient i in dh[i n ..]) and minus those of the residuals (mean
+    // coefficient j in slopes[j n ..]). False when some score is not finite.
+    bool archAnalyticScores(std::vector<double>* dh = nullptr,
+                            std::vector<double>* slopes = nullptr);
     void archDerivativeSteps(std::vector<double>& steps) const;
     void archStartingValuesList();
     // Start values of an explicit mean equation: its coefficients from a
@@ -428,6 +440,10 @@ class EqHandler : public BaseHandler {
     // The variances and squared residuals of the scores' sides.
     std::vector<double> archPlusH, archPlusE2, archMinusH, archMinusE2, archPairDifference;
     std::vector<double> archHalfPlusH, archHalfMinusH;
+    // An explicit mean equation's derivatives of its right side over the
+    // estimation sample (one column per mean coefficient) for the analytic
+    // scores; kept between calls, as the constant ones are filled once.
+    std::unique_ptr<Matrix> archMeanDerivatives;
     // ---- binary and count models (limited_dependent.cpp, binary_choice.cpp,
     // count_models.cpp) ----
     // The family's data check after the missing-value exclusion: binary
@@ -709,6 +725,9 @@ vstring explicitFormOfList(const vstring& list, int firstCoefficient = 1);
 // True when the options of an ARCH equation ask for an in-mean term (the
 // words M, R or V).
 bool archHasInMeanTerm(const Equation& equation);
+// How an ARCH handler takes its scores: "analytic", or "fast numeric" and
+// "accurate numeric" by its derivative setting.
+std::string archDerivativeWords(const EqHandler& handler);
 // The Newey-West lag truncation for n observations: the integer part of
 // 4 (n/100)^(2/9).
 int neweyWestLag(int n);

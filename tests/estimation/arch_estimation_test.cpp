@@ -301,8 +301,9 @@ TEST_F(ArchEstimation, ExplicitMeanResidualsOverFourMillionObservations) {
 
 } // namespace
 
-// The numeric scores of GARCH(1,1) and TARCH(1,1) with a regression mean
-// equal the analytic derivatives of each observation's log likelihood. With
+// The scores of GARCH(1,1) and TARCH(1,1) with a regression mean, analytic
+// by default and numeric with DERIV=AN, equal the derivatives of each
+// observation's log likelihood worked out here. With
 // e(t) = y - b0 - b1 x and the backcast h0 = 0.7^m s2 + 0.3 sum 0.7^j e(j)^2
 // (m = 97), h(0) = w + (a + b) h0 (no threshold term at the first
 // observation), h(t) = w + (a + g I(e(t-1) < 0)) e(t-1)^2 + b h(t-1); the
@@ -313,9 +314,13 @@ TEST_F(ArchEstimation, ScoresEqualTheAnalyticDerivatives) {
     const double* y = static_cast<series*>(wf_->findObject("Y", 0, false))->values();
     const double* x = static_cast<series*>(wf_->findObject("X", 0, false))->values();
     const int n = 300;
-    for (bool threshold : {false, true}) {
+    for (int run = 0; run < 4; ++run) {
+        const bool threshold = run % 2 == 1;
+        std::vector<const char*> options;
+        if (threshold) options.push_back("T");
+        if (run >= 2) options.push_back("DERIV=AN");
         Equation eq;
-        setUp(eq, "Y C X", threshold ? std::vector<const char*>{"T"} : std::vector<const char*>{});
+        setUp(eq, "Y C X", options);
         std::unique_ptr<series> resid(series::makeUnnamed(wf_->observationCount(), NA));
         EqHandler handler(eq, 1, 0, 0);
         handler.residuals = resid.get();
@@ -381,10 +386,92 @@ TEST_F(ArchEstimation, ScoresEqualTheAnalyticDerivatives) {
                 const double numeric =
                     handler.archScoreColumns[static_cast<std::size_t>((i + 1) * n + t)];
                 ASSERT_NEAR(numeric, score, 1e-7 * (1 + std::fabs(score)))
-                    << (threshold ? "TARCH" : "GARCH") << " coefficient " << i << " at " << t;
+                    << (threshold ? "TARCH" : "GARCH") << (run >= 2 ? " numeric" : "")
+                    << " coefficient " << i << " at " << t;
             }
             hPrev = h;
             dhPrev = dh;
+        }
+    }
+}
+
+// The scores summed over the sample equal the gradient of the log
+// likelihood, taken here by central differences of whole evaluations
+// (Richardson-extrapolated, steps 1e-4 and 5e-5): for the models with
+// analytic scores (with the backcast, whose presample variance moves with
+// the mean coefficients, and without it; variance regressors; an explicit
+// mean equation; the component models with permanent and transitory
+// regressors; AR errors) and for those that keep numeric ones (an in-mean
+// term, MA errors, DERIV=AN).
+TEST_F(ArchEstimation, ScoresSumToTheGradientOfTheLikelihood) {
+    makeData(300);
+    struct Case {
+        const char* spec;
+        std::vector<const char*> options;
+        const char* variance;
+        std::vector<double> theta; // mean coefficients, then omega first
+        bool analytic;
+    } cases[] = {
+        {"Y C X", {}, nullptr, {0.45, 0.1, 0.12, 0.1, 0.75}, true},
+        {"Y C X", {"T"}, nullptr, {0.45, 0.1, 0.12, 0.1, 0.06, 0.75}, true},
+        {"Y C X", {"2", "0"}, nullptr, {0.45, 0.1, 0.5, 0.2, 0.15}, true},
+        {"Y C X", {"2", "2", "Z"}, "X", {0.45, 0.1, 0.1, 0.08, 0.05, 0.5, 0.2, 0.05}, true},
+        {"Y C X", {"E"}, nullptr, {0.45, 0.1, -0.05, 0.2, -0.05, 0.9}, true},
+        {"Y C X", {"2", "1", "E"}, nullptr, {0.45, 0.1, -0.05, 0.15, -0.04, 0.08, 0.02, 0.9}, true},
+        {"Y = C(1) + C(2)*EXP(C(3)*X)", {}, nullptr, {0.3, 0.1, 0.5, 0.12, 0.1, 0.75}, true},
+        // omega, rho, phi, (deltaP), alpha, (gamma), beta, (deltaT)
+        {"Y C X", {"C"}, nullptr, {0.45, 0.1, 1.1, 0.95, 0.04, 0.1, 0.6}, true},
+        {"Y C X", {"A"}, "X @ X", {0.45, 0.1, 1.1, 0.95, 0.04, 0.05, 0.1, 0.05, 0.6, 0.03}, true},
+        {"Y C X", {"DERIV=AN"}, nullptr, {0.45, 0.1, 0.12, 0.1, 0.75}, false},
+        {"Y C X", {"M"}, nullptr, {0.1, 0.4, 0.1, 0.12, 0.1, 0.75}, false},
+        {"Y C X AR(1) SAR(4)", {}, nullptr, {0.45, 0.1, 0.1, 0.05, 0.12, 0.1, 0.75}, true},
+        {"Y = C(1) + C(2)*EXP(C(3)*X) + [AR(1)=C(4)]", {"Z"}, nullptr,
+         {0.3, 0.1, 0.5, 0.1, 0.12, 0.1, 0.75}, true},
+        {"Y = C(1) + C(2)*X + [AR(1)=C(3)]", {}, nullptr, {0.45, 0.1, 0.1, 0.12, 0.1, 0.75}, true},
+        {"Y C MA(1)", {}, nullptr, {0.5, 0.1, 0.12, 0.1, 0.75}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.spec) + " " + std::to_string(c.options.size()) +
+                                 (c.options.empty() ? "" : c.options.back());
+        Equation eq;
+        setUp(eq, c.spec, c.options, c.variance);
+        std::unique_ptr<series> resid(series::makeUnnamed(wf_->observationCount(), NA));
+        EqHandler handler(eq, 1, 0, 0);
+        handler.residuals = resid.get();
+        handler.prepareEstimation();
+        ASSERT_FALSE(errorPending()) << name << " " << pendingErrorCode();
+        const int k = static_cast<int>(c.theta.size());
+        ASSERT_EQ(handler.coefCount, k) << name;
+        EXPECT_EQ(handler.archScoresAreAnalytic(), c.analytic) << name;
+        for (int i = 0; i < k; ++i)
+            *handler.coefficients[static_cast<std::size_t>(i)].cell() = c.theta[static_cast<std::size_t>(i)];
+        handler.backcastValue = 1.3;
+        handler.archScores();
+        ASSERT_FALSE(errorPending()) << name << " " << pendingErrorCode();
+        const int n = handler.estimationSample->includedCount;
+        ASSERT_EQ(handler.archScoreColumns.size(), static_cast<std::size_t>((k + 1) * n)) << name;
+        auto logL = [&] {
+            int problem = 1;
+            const double v = handler.archLikelihood(1, nullptr, nullptr, nullptr, 0, &problem);
+            EXPECT_EQ(problem, 0) << name;
+            return v;
+        };
+        for (int i = 0; i < k; ++i) {
+            double* cell = handler.coefficients[static_cast<std::size_t>(i)].cell();
+            const double b = *cell;
+            auto central = [&](double h) {
+                *cell = b + h;
+                const double up = logL();
+                *cell = b - h;
+                const double down = logL();
+                *cell = b;
+                return (up - down) / (2 * h);
+            };
+            const double gradient = (4 * central(5e-5) - central(1e-4)) / 3;
+            double sum = 0.0;
+            for (int t = 0; t < n; ++t)
+                sum += handler.archScoreColumns[static_cast<std::size_t>((i + 1) * n + t)];
+            EXPECT_NEAR(sum, gradient, 1e-6 * (1 + std::fabs(gradient))) << name << " coefficient " << i;
         }
     }
 }

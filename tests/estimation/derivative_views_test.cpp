@@ -296,9 +296,10 @@ TEST_F(DerivativeViews, ScoresVanishAtTheLikelihoodEstimates) {
     }
 }
 
-// ARCH scores are numeric: at the estimates of a GARCH(1,1) their sums are
-// small beside the size of the terms, and the derivative view shows the
-// mean equation's derivatives.
+// ARCH scores, analytic by default and numeric with DERIV=AN: at the
+// estimates of a GARCH(1,1) their sums are small beside the size of the
+// terms, the views say how they were taken, and the derivative view shows
+// the mean equation's derivatives.
 TEST_F(DerivativeViews, ArchScoresNearlyVanishAtTheEstimates) {
     constexpr int n = 300;
     makeUndated(n);
@@ -317,24 +318,32 @@ TEST_F(DerivativeViews, ArchScoresNearlyVanishAtTheEstimates) {
         y[std::size_t(t)] = 0.5 + e;
     }
     makeSeries("Y", y);
-    Equation eq;
-    estimate(eq, MethodCode::Arch, "Y C", {"1", "1"});
-    ASSERT_FALSE(errorPending()) << errorMessageText().text();
-    makeDerivativeGroup(eq, true, vstring("S1 S2 S3 S4"), nullptr);
-    ASSERT_FALSE(errorPending()) << errorMessageText().text();
-    for (const char* name : {"S1", "S2", "S3", "S4"}) {
-        double sum = 0, size = 0;
-        for (int t = 0; t < n; ++t) {
-            sum += values(name)[t];
-            size += std::fabs(values(name)[t]);
+    for (const char* setting : {"", "DERIV=AN"}) {
+        Equation eq;
+        estimate(eq, MethodCode::Arch, "Y C", {"1", "1", setting});
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        makeDerivativeGroup(eq, true, vstring("S1 S2 S3 S4"), nullptr);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        for (const char* name : {"S1", "S2", "S3", "S4"}) {
+            double sum = 0, size = 0;
+            for (int t = 0; t < n; ++t) {
+                sum += values(name)[t];
+                size += std::fabs(values(name)[t]);
+            }
+            EXPECT_LT(std::fabs(sum), 1e-3 * size) << name << " " << setting;
         }
-        EXPECT_LT(std::fabs(sum), 1e-3 * size) << name;
+        const std::string line = *setting == '\0' ? "Computed using analytic derivatives"
+                                                  : "Computed using accurate numeric derivatives";
+        for (bool gradients : {true, false}) {
+            std::unique_ptr<nobject> view(derivativeTableView(eq, gradients));
+            auto* table = dynamic_cast<Table*>(view.get());
+            ASSERT_NE(table, nullptr) << errorMessageText().text();
+            EXPECT_TRUE(hasLine(*table, line.c_str())) << setting << " " << gradients;
+            if (!gradients) {
+                EXPECT_TRUE(hasLine(*table, "RESID = Y - (C(1))"));
+            }
+        }
     }
-    std::unique_ptr<nobject> view(derivativeTableView(eq, false));
-    auto* table = dynamic_cast<Table*>(view.get());
-    ASSERT_NE(table, nullptr) << errorMessageText().text();
-    EXPECT_TRUE(hasLine(*table, "Computed using accurate numeric derivatives"));
-    EXPECT_TRUE(hasLine(*table, "RESID = Y - (C(1))"));
 }
 
 // Y C X AR(1) without estimates, at C = (1, 2, 0.5): the innovations

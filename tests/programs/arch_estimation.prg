@@ -6,7 +6,7 @@
 ' C(4) 0.780228589365, log likelihood -2990.755545663; standard errors from
 ' the outer product of the analytic scores 0.023130037 0.033116597
 ' 0.020999298 0.039877619, Bollerslev-Wooldridge 0.022911994 0.035700184
-' 0.020441148 0.042578296. At C=1e-12 the estimates also reach 7 digits of
+' 0.020441148 0.042578296. At C=1e-12 the estimates also reach 9 digits of
 ' tests/estimation/garch_gradient_reference.py, which solves the analytic
 ' gradient of the same likelihood.
 ' exit status 1: errors are reported on the way, though the run goes on

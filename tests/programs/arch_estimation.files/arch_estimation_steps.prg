@@ -13,15 +13,14 @@ scalar seok = @max(@abs(eq1.@stderrs - refse)) < 1e-6
 show coefok
 show loglok
 show seok
-' The same run to 7 digits of a reference that drives the analytic gradient
-' to rounding (garch_gradient_reference.py), coefficients and log
-' likelihood: near the optimum the log likelihood cannot tell the steps
-' apart any closer.
+' The same run to 9 digits of a reference that drives the analytic gradient
+' to rounding (garch_gradient_reference.py), coefficients, and to 12 digits
+' its log likelihood.
 vector(4) refg
 refg.fill 0.4895478451066, 0.1278351570672, 0.1156093170549, 0.7802286053186
-scalar tightok = @abs(eq1.@logl/(-2990.755545663019) - 1) < 1e-10
+scalar tightok = @abs(eq1.@logl/(-2990.755545663019) - 1) < 1e-12
 for !i = 1 to 4
-  if @abs(eq1.@coefs(!i) - refg(!i)) > 1e-7*@abs(refg(!i)) then
+  if @abs(eq1.@coefs(!i) - refg(!i)) > 1e-9*@abs(refg(!i)) then
     tightok = 0
   endif
 next
