@@ -330,17 +330,23 @@ void ExecutionHandler::runLines() {
                    !record.needsSubstitution && record.kind == LineExpression &&
                    runScalarLine(record.tree, lastLineResult)) {
             // A number assignment that needs neither its text nor a new
-            // classification ran from its compiled form.
-            releaseEvalResult(lastLineResult);
+            // classification ran from its compiled form; what it answers is
+            // the target itself, owned by no one.
+            if (lastLineResult.owned)
+                releaseEvalResult(lastLineResult);
+            else
+                lastLineResult = {};
             ++currentLine_;
         } else {
             runRecord(n, record, echo);
         }
-        if (errorPending() && commandInterpreter.programRunning()) {
-            vstring display(displayLineText(n));
-            pendingError.failingCommand.takeFrom(display);
+        if (errorPending()) {
+            if (commandInterpreter.programRunning()) {
+                vstring display(displayLineText(n));
+                pendingError.failingCommand.takeFrom(display);
+            }
+            reportError();
         }
-        reportError();
         if (errorLog.stopCode != 0) {
             lastStopCode_ = errorLog.stopCode;
             currentLine_ = lineCount() + 1;
@@ -702,6 +708,8 @@ void ExecutionHandler::reset(bool clearVariables) {
     currentRoutine_ = 0;
     freeTrees();
     lines_.clear();
+    openBlocks_ = {};
+    lastEndsubLine_ = 0;
     // A new compile of the programs: each may be compiled once again.
     compiledPrograms_.clear();
 }

@@ -1,6 +1,9 @@
 // program_variables.cpp - symbol tables, variable names and substitution of program variables.
 //
 // Symbols hang in hash buckets; a new symbol goes to the head of its bucket.
+// A table that fills up grows its buckets (keeping the order of each
+// bucket), so that finding a name costs the same with 40,000 variables as
+// with forty.
 // Substitution works on one table at a time; the line runner runs it over the
 // handler's tables and then removes what no table knows. A value that holds
 // its own name would be replaced without end: a replacement that would make
@@ -151,6 +154,7 @@ void SymbolTable::clear() {
             head = next;
         }
     }
+    count_ = 0;
 }
 
 Symbol* SymbolTable::add(const vstring& name, int type) {
@@ -161,11 +165,37 @@ Symbol* SymbolTable::add(const vstring& name, int type) {
         symbol->valueObject = new Scalar(0.0);
     else if (type == SymbolStringVariable)
         symbol->valueObject = new vstring;
+    if (count_ >= GrowthLoad * buckets_.size()) grow();
     std::uint32_t b =
         hash(name.text(), name.length()) % static_cast<std::uint32_t>(buckets_.size());
     symbol->nextInBucket = buckets_[b];
     buckets_[b] = symbol;
+    ++count_;
     return symbol;
+}
+
+void SymbolTable::grow() {
+    // Every symbol keeps its place relative to the others of its new
+    // bucket: two symbols of one name share a bucket at any size, and the
+    // newer one is still found first.
+    const std::size_t size = buckets_.size() < 257 ? 257 : 2 * buckets_.size() + 1;
+    std::vector<Symbol*> grown(size, nullptr);
+    std::vector<Symbol*> tails(size, nullptr);
+    for (Symbol* head : buckets_) {
+        for (Symbol* s = head; s;) {
+            Symbol* next = s->nextInBucket;
+            const std::uint32_t b =
+                hash(s->name.text(), s->name.length()) % static_cast<std::uint32_t>(size);
+            s->nextInBucket = nullptr;
+            if (tails[b])
+                tails[b]->nextInBucket = s;
+            else
+                grown[b] = s;
+            tails[b] = s;
+            s = next;
+        }
+    }
+    buckets_.swap(grown);
 }
 
 Symbol* SymbolTable::find(const vstring& name) const {

@@ -88,7 +88,11 @@ class SymbolTable {
   private:
     void substituteBraceGroups(vstring& text) const;
     void substitutePlainWords(vstring& text) const;
+    // More symbols than this many per bucket grow the table.
+    static constexpr std::size_t GrowthLoad = 4;
+    void grow();
     std::vector<Symbol*> buckets_;
+    std::size_t count_ = 0;
 };
 
 // Kinds of isValidVariableName.

@@ -63,6 +63,12 @@ void setStatusLine(const vstring& text, bool update = false);
 void setStatusLineText(const char* text, bool update = false);
 // The same with the text made of two parts, joined without a temporary.
 void setStatusLineParts(std::string_view first, std::string_view second, bool update = false);
+// setStatusLineParts for a caller that sets a text of the same second part
+// over and over (a program line's "X successfully computed"): the memo, kept
+// by the caller, notes the set, and a repeat while no status-line or cursor
+// call came between and nothing is shown costs no more than a comparison.
+void setStatusLinePartsAgain(const char* first, std::string_view second, bool update,
+                             std::uint64_t& memo);
 // Empties the status line when it holds text.
 void clearStatusLine();
 // Repaints the status line with its current text, emptied first when asked.
