@@ -324,7 +324,7 @@ void ExecutionHandler::runLines() {
             // Flow lines are never command lines: they need no
             // classification, and their text only for the status line and
             // when they are compiled.
-            if (echo) setStatusLine(maskPasswordOptions(displayLineText(n)), true);
+            if (echo) echoRecord(n);
             runFlowRecord(n);
         } else if (!echo && record.tree != nullptr && record.classified &&
                    !record.needsSubstitution && record.kind == LineExpression &&
@@ -425,13 +425,14 @@ void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
 
 void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
     if (commandInterpreter.programRunning()) {
+        const int written = text.length();
         substituteBraces(text);
         substitutePercents(text);
         if (screenUpdatesOn()) {
             if (isEncryptedLine())
                 setStatusLineText(EncryptedLineMarker, true);
             else
-                setStatusLine(maskPasswordOptions(text), true);
+                echoLine(text, written);
         }
     }
     if (!errorPending()) {
@@ -452,7 +453,7 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
 }
 
 void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, bool echo) {
-    if (echo) setStatusLine(maskPasswordOptions(displayLineText(n)), true);
+    if (echo) echoRecord(n);
     if (!record.tree) compileLine(n, &text);
     if (errorPending() || !record.tree || record.kind != LineExpression) {
         ++currentLine_;
@@ -544,7 +545,8 @@ vstring& ExecutionHandler::sourceLineText(const LineRecord& record) {
             // Cut where the limit is, and say so: the rest of the statement
             // is not run in silence.
             text = leftString(text, MaxSubstitutedLength);
-            raiseError(err::LineTooLong);
+            raiseErrorArgs(err::LineTooLong, vstring(),
+                           vstring("(its joined lines hold more than 65535 characters)"));
             break;
         }
     }
@@ -616,6 +618,22 @@ vstring& ExecutionHandler::displayLineText(int n) {
     return out;
 }
 
+void ExecutionHandler::echoLine(const vstring& text, int writtenLength) {
+    vstring shown(maskPasswordOptions(text));
+    const int limit = std::max(EchoWidth, writtenLength);
+    if (shown.length() > limit) {
+        shown = leftString(shown, limit);
+        shown.appendText(" ...");
+    }
+    setStatusLine(shown, true);
+}
+
+void ExecutionHandler::echoRecord(int n) {
+    const vstring shown(displayLineText(n));
+    // The line as written is read again only when the echo is long.
+    echoLine(shown, shown.length() > EchoWidth ? lineText(n).length() : 0);
+}
+
 bool ExecutionHandler::isEncryptedLine() const {
     if (currentLine_ < 1 || currentLine_ > lineCount()) return false;
     const LineRecord& record = line(currentLine_);
@@ -682,7 +700,7 @@ void ExecutionHandler::substituteOutsideQuotes(vstring& text) {
         out.append(part.text(), static_cast<std::size_t>(part.length()));
         out.append(s + to, static_cast<std::size_t>(j - to));
         if (out.size() > static_cast<std::size_t>(MaxSubstitutedLength) && !errorPending())
-            raiseErrorArgs(err::UnmatchedBraces, vstring(), source);
+            raiseSubstitutedLineTooLong(out.size());
         i = j;
     }
     if (errorPending()) return;

@@ -171,6 +171,16 @@ class ExecutionHandler {
     vstring& lineText(int n);
     // The text of record n as the status line and error messages show it.
     vstring& displayLineText(int n);
+    // The echo of a running line on the status line (passwords masked). The
+    // values of program variables may make a line far longer than it is
+    // written (a string grown by a character at each pass): the echo then
+    // shows the first EchoWidth characters, or as many as the line has as
+    // written when that is more, followed by " ...", so that what a run
+    // echoes grows with its program and not with its variables.
+    void echoLine(const vstring& text, int writtenLength);
+    // The echo of record n: its display text.
+    void echoRecord(int n);
+    static constexpr int EchoWidth = 255;
     // True when the record at currentLine belongs to an encrypted program.
     bool isEncryptedLine() const;
 

@@ -218,8 +218,16 @@ TEST_F(ProgramVariablesTest, AValueThatGrowsStopsAtTheStringLimit) {
     EXPECT_EQ(plain("%c").size(), 65533u);
     EXPECT_EQ(plain("ab%c").size(), 65535u);
     EXPECT_FALSE(errorPending());
+    // A value that names no variable and is simply too long says so, with
+    // the length the line would have and the limit.
     plain("abc%c");
-    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBraces);
+    EXPECT_EQ(pendingErrorCode(), err::LineTooLong);
+    EXPECT_STREQ(errorMessageText().text(),
+                 "Maximum line length for matrix expression exceeded (65536 characters once its "
+                 "program variables are replaced; a line holds at most 65535)");
+    clearError();
+    braces("abc{%c}");
+    EXPECT_EQ(pendingErrorCode(), err::LineTooLong);
 }
 
 TEST_F(ProgramVariablesTest, ValidVariableNames) {
