@@ -28,8 +28,10 @@ std::string shownStatusText; // the text the window layer shows
 int busyMessageCount = 0;
 // Counts the calls that set or show the status text or set the cursor, so a
 // line that sets the same text at every pass can tell that nothing came
-// between (setStatusLinePartsAgain).
+// between (setStatusLinePartsAgain), and its value after the last call of
+// setStatusLinePartsAgain.
 std::uint64_t statusLineSerial = 0;
+std::uint64_t againSerial = ~std::uint64_t(0);
 ui::WindowRef priorityWindowRef = ui::NoWindow;
 
 void showStatusText(std::string_view text) {
@@ -171,17 +173,28 @@ void setStatusLine(const vstring& text, bool update) {
 
 void setStatusLinePartsAgain(const char* first, std::string_view second, bool update,
                              std::uint64_t& memo) {
-    // The text this call set last is still kept, with no status-line or
-    // cursor call since, and nothing is shown: setting it again would change
-    // nothing.
-    if (memo == statusLineSerial && !screenUpdatesOn()) {
-        const std::size_t n = std::strlen(first);
-        if (frameStatusText.size() == n + second.size() &&
-            std::memcmp(frameStatusText.data(), first, n) == 0)
+    if (!screenUpdatesOn()) {
+        // The text this call set last is still kept, with no status-line or
+        // cursor call since: setting it again would change nothing.
+        if (memo == statusLineSerial) {
+            const std::size_t n = std::strlen(first);
+            if (frameStatusText.size() == n + second.size() &&
+                std::memcmp(frameStatusText.data(), first, n) == 0)
+                return;
+        }
+        // Only calls of this kind came since the last one that went to the
+        // window layer (lines of a loop taking turns): nothing is shown and
+        // the cursor stands as that one left it, so only the kept text
+        // changes.
+        if (statusLineSerial == againSerial && ui::current().frameExists()) {
+            frameStatusText.assign(first);
+            frameStatusText.append(second);
+            againSerial = memo = ++statusLineSerial;
             return;
+        }
     }
     setStatusLineParts(first, second, update);
-    memo = statusLineSerial;
+    againSerial = memo = statusLineSerial;
 }
 
 void clearStatusLine() {
