@@ -12,8 +12,8 @@
 //   SeriesObservation s(3) = s(3) + 1    (one observation of a series)
 //   TwoLines          sc = !i * 2 and !x = !x + 1
 // The figure is passes of the loop per second (a pass is the body and the
-// NEXT line), printed beside the goal of 10 M passes a second (the best
-// peer measured runs this loop at 32 M). The echo of each line is off (as
+// NEXT line), printed beside the goal of 15 M passes a second for x = x + 1
+// (the best peer measured runs that loop at 28 M). The echo of each line is off (as
 // with "Verbose Programs" off) and the window layer writes to nowhere; no
 // line needs substitution, so each is compiled once and kept. The answer of
 // each program is checked once before timing.
@@ -89,7 +89,7 @@ void runLoop(benchmark::State& state, const LoopForm& form) {
     }
     state.counters["passes_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * Passes, benchmark::Counter::kIsRate);
-    state.SetLabel("goal >= 10M passes/s (best peer 32M)");
+    state.SetLabel("goal >= 15M passes/s for x = x + 1 (best peer 28M)");
 }
 
 void BM_LoopScalarObject(benchmark::State& state) {

@@ -4,8 +4,9 @@
 // opening line (IF, FOR, WHILE, CALL, SUBROUTINE) records its own number and
 // the number of its first body line; a closing line (ELSE, ENDIF, NEXT,
 // WEND, ENDSUB, and the record after each CALL) searches backward for the
-// nearest open opener it accepts and fixes the jump targets of both, so that
-// at run time no line is searched for. `checkBlocks` then sends STOP and GOTO
+// nearest open opener it accepts (kept in lists of open openers, one per
+// kind of closer) and fixes the jump targets of both, so that at run time no
+// line is searched for. `checkBlocks` then sends STOP and GOTO
 // past the last record, lets a subroutine definition be jumped over, and
 // refuses an ELSE that no ENDIF closed.
 //
@@ -61,26 +62,6 @@ bool isLoopType(int type) {
     return type == FlowFor || type == FlowForString || type == FlowWhile;
 }
 
-// Whether a closing line of one type may close an open line of another.
-bool closes(int closer, int opener) {
-    switch (closer) {
-    case FlowReturnFromCall:
-        return opener == FlowCall;
-    case FlowElse:
-        return opener == FlowIf;
-    case FlowEndif:
-        return opener == FlowIf || opener == FlowElse;
-    case FlowEndsub:
-        return opener == FlowSubroutine;
-    case FlowNext:
-        return opener == FlowFor || opener == FlowForString;
-    case FlowWend:
-        return opener == FlowWhile;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 const char* flowTypeName(int type) {
@@ -90,6 +71,56 @@ const char* flowTypeName(int type) {
 
 // ---- compile time ----------------------------------------------------------------
 
+// The lists of open openers a closing line of a type searches, newest
+// last: one list for each kind of closer (ENDIF takes an open IF or ELSE,
+// ELSE only an open IF), so that finding the nearest open opener costs no
+// walk back over the lines between.
+std::vector<int>* ExecutionHandler::openBlocksFor(int closer) {
+    switch (closer) {
+    case FlowReturnFromCall:
+        return &openBlocks_.calls;
+    case FlowElse:
+        return &openBlocks_.ifs;
+    case FlowEndif:
+        return &openBlocks_.ifsAndElses;
+    case FlowEndsub:
+        return &openBlocks_.subroutines;
+    case FlowNext:
+        return &openBlocks_.fors;
+    case FlowWend:
+        return &openBlocks_.whiles;
+    default:
+        return nullptr;
+    }
+}
+
+void ExecutionHandler::noteOpenBlock(int number, int type) {
+    switch (type) {
+    case FlowCall:
+        openBlocks_.calls.push_back(number);
+        break;
+    case FlowIf:
+        openBlocks_.ifs.push_back(number);
+        openBlocks_.ifsAndElses.push_back(number);
+        break;
+    case FlowElse:
+        openBlocks_.ifsAndElses.push_back(number);
+        break;
+    case FlowSubroutine:
+        openBlocks_.subroutines.push_back(number);
+        break;
+    case FlowFor:
+    case FlowForString:
+        openBlocks_.fors.push_back(number);
+        break;
+    case FlowWhile:
+        openBlocks_.whiles.push_back(number);
+        break;
+    default:
+        break;
+    }
+}
+
 void ExecutionHandler::addFlowLine(LineRecord&& record, int type) {
     const int number = lineCount() + 1;
     record.flow = std::make_unique<FlowRecord>();
@@ -97,6 +128,7 @@ void ExecutionHandler::addFlowLine(LineRecord&& record, int type) {
     record.flow->next = number + 1;
     record.flow->line = number;
     appendLine(std::move(record));
+    noteOpenBlock(number, type);
 }
 
 void ExecutionHandler::closeFlowBlock(LineRecord&& record, int type) {
@@ -107,17 +139,17 @@ void ExecutionHandler::closeFlowBlock(LineRecord&& record, int type) {
     closer.type = type;
     closer.target = number + 1;
     appendLine(std::move(record));
+    // The nearest opener still open that this closer accepts, short of the
+    // last subroutine's end: blocks never reach across it. Openers closed
+    // meanwhile leave their lists as they come to the top.
     int found = 0;
-    for (int k = number > 1 ? number - 1 : number; k >= 1; --k) {
-        const FlowRecord* candidate = line(k).flow.get();
-        if (candidate == nullptr) continue;
-        if (candidate->closed == 0 && closes(type, candidate->type)) {
-            found = k;
-            break;
-        }
-        // Blocks never reach across a subroutine's end.
-        if (candidate->type == FlowEndsub) break;
+    if (std::vector<int>* open = openBlocksFor(type)) {
+        while (!open->empty() && line(open->back()).flow->closed != 0)
+            open->pop_back();
+        if (!open->empty() && open->back() > lastEndsubLine_) found = open->back();
     }
+    if (type == FlowElse) noteOpenBlock(number, FlowElse);
+    if (type == FlowEndsub) lastEndsubLine_ = number;
     FlowRecord& closing = *lines_[static_cast<std::size_t>(number - 1)].flow;
     if (found == 0) {
         vstring where;
@@ -427,10 +459,18 @@ const Scalar* ExecutionHandler::stepLoop(int n) {
         entry.valuesPosition = values.position();
         return nullptr;
     }
+    // The counter found at the last step serves while the opener's tree is
+    // the one it was found through.
+    if (entry.counter != nullptr && entry.counterTrees == freedLineTreeCount) {
+        entry.counter->value += entry.step;
+        return entry.counter;
+    }
     LineRecord& opener = record(n);
     if (!opener.tree) compileLine(n, nullptr);
     if (errorPending() || !opener.tree) return nullptr;
     if (Scalar* direct = directCounter(opener.tree)) {
+        entry.counter = direct;
+        entry.counterTrees = freedLineTreeCount;
         direct->value += entry.step;
         return direct;
     }

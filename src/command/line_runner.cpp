@@ -324,23 +324,29 @@ void ExecutionHandler::runLines() {
             // Flow lines are never command lines: they need no
             // classification, and their text only for the status line and
             // when they are compiled.
-            if (echo) setStatusLine(maskPasswordOptions(displayLineText(n)), true);
+            if (echo) echoRecord(n);
             runFlowRecord(n);
         } else if (!echo && record.tree != nullptr && record.classified &&
                    !record.needsSubstitution && record.kind == LineExpression &&
                    runScalarLine(record.tree, lastLineResult)) {
             // A number assignment that needs neither its text nor a new
-            // classification ran from its compiled form.
-            releaseEvalResult(lastLineResult);
+            // classification ran from its compiled form; what it answers is
+            // the target itself, owned by no one.
+            if (lastLineResult.owned)
+                releaseEvalResult(lastLineResult);
+            else
+                lastLineResult = {};
             ++currentLine_;
         } else {
             runRecord(n, record, echo);
         }
-        if (errorPending() && commandInterpreter.programRunning()) {
-            vstring display(displayLineText(n));
-            pendingError.failingCommand.takeFrom(display);
+        if (errorPending()) {
+            if (commandInterpreter.programRunning()) {
+                vstring display(displayLineText(n));
+                pendingError.failingCommand.takeFrom(display);
+            }
+            reportError();
         }
-        reportError();
         if (errorLog.stopCode != 0) {
             lastStopCode_ = errorLog.stopCode;
             currentLine_ = lineCount() + 1;
@@ -419,13 +425,14 @@ void ExecutionHandler::classify(LineRecord& record, const vstring& text) {
 
 void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
     if (commandInterpreter.programRunning()) {
+        const int written = text.length();
         substituteBraces(text);
         substitutePercents(text);
         if (screenUpdatesOn()) {
             if (isEncryptedLine())
                 setStatusLineText(EncryptedLineMarker, true);
             else
-                setStatusLine(maskPasswordOptions(text), true);
+                echoLine(text, written);
         }
     }
     if (!errorPending()) {
@@ -446,7 +453,7 @@ void ExecutionHandler::runCommandRecord(LineRecord& record, vstring& text) {
 }
 
 void ExecutionHandler::runOtherRecord(int n, LineRecord& record, vstring& text, bool echo) {
-    if (echo) setStatusLine(maskPasswordOptions(displayLineText(n)), true);
+    if (echo) echoRecord(n);
     if (!record.tree) compileLine(n, &text);
     if (errorPending() || !record.tree || record.kind != LineExpression) {
         ++currentLine_;
@@ -538,7 +545,8 @@ vstring& ExecutionHandler::sourceLineText(const LineRecord& record) {
             // Cut where the limit is, and say so: the rest of the statement
             // is not run in silence.
             text = leftString(text, MaxSubstitutedLength);
-            raiseError(err::LineTooLong);
+            raiseErrorArgs(err::LineTooLong, vstring(),
+                           vstring("(its joined lines hold more than 65535 characters)"));
             break;
         }
     }
@@ -610,6 +618,22 @@ vstring& ExecutionHandler::displayLineText(int n) {
     return out;
 }
 
+void ExecutionHandler::echoLine(const vstring& text, int writtenLength) {
+    vstring shown(maskPasswordOptions(text));
+    const int limit = std::max(EchoWidth, writtenLength);
+    if (shown.length() > limit) {
+        shown = leftString(shown, limit);
+        shown.appendText(" ...");
+    }
+    setStatusLine(shown, true);
+}
+
+void ExecutionHandler::echoRecord(int n) {
+    const vstring shown(displayLineText(n));
+    // The line as written is read again only when the echo is long.
+    echoLine(shown, shown.length() > EchoWidth ? lineText(n).length() : 0);
+}
+
 bool ExecutionHandler::isEncryptedLine() const {
     if (currentLine_ < 1 || currentLine_ > lineCount()) return false;
     const LineRecord& record = line(currentLine_);
@@ -676,7 +700,7 @@ void ExecutionHandler::substituteOutsideQuotes(vstring& text) {
         out.append(part.text(), static_cast<std::size_t>(part.length()));
         out.append(s + to, static_cast<std::size_t>(j - to));
         if (out.size() > static_cast<std::size_t>(MaxSubstitutedLength) && !errorPending())
-            raiseErrorArgs(err::UnmatchedBraces, vstring(), source);
+            raiseSubstitutedLineTooLong(out.size());
         i = j;
     }
     if (errorPending()) return;
@@ -702,6 +726,8 @@ void ExecutionHandler::reset(bool clearVariables) {
     currentRoutine_ = 0;
     freeTrees();
     lines_.clear();
+    openBlocks_ = {};
+    lastEndsubLine_ = 0;
     // A new compile of the programs: each may be compiled once again.
     compiledPrograms_.clear();
 }

@@ -112,6 +112,10 @@ struct FlowEntry {
     vstring names;   // FOR over words: the loop variable's name
     vstring values;  // FOR over words: the words not assigned yet
     int valuesPosition = 0; // where the next word starts
+    // Numeric FOR: the counter's scalar as directCounter found it through
+    // the opener's tree, valid while no line tree was freed since.
+    Scalar* counter = nullptr;
+    std::uint64_t counterTrees = 0;
 };
 
 // A subroutine of the program: its upper-case name, its first body line (the
@@ -167,6 +171,16 @@ class ExecutionHandler {
     vstring& lineText(int n);
     // The text of record n as the status line and error messages show it.
     vstring& displayLineText(int n);
+    // The echo of a running line on the status line (passwords masked). The
+    // values of program variables may make a line far longer than it is
+    // written (a string grown by a character at each pass): the echo then
+    // shows the first EchoWidth characters, or as many as the line has as
+    // written when that is more, followed by " ...", so that what a run
+    // echoes grows with its program and not with its variables.
+    void echoLine(const vstring& text, int writtenLength);
+    // The echo of record n: its display text.
+    void echoRecord(int n);
+    static constexpr int EchoWidth = 255;
     // True when the record at currentLine belongs to an encrypted program.
     bool isEncryptedLine() const;
 
@@ -255,6 +269,9 @@ class ExecutionHandler {
     LineRecord& record(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
     // Control flow (command/control_flow.cpp).
     void runFlowRecord(int n);
+    // Compile time: the open openers a closer of the type may match.
+    std::vector<int>* openBlocksFor(int closer);
+    void noteOpenBlock(int number, int type);
     // True when a flow line should pump the messages now (see
     // control_flow.cpp); notes the time when it says so.
     bool pumpDue();
@@ -296,7 +313,17 @@ class ExecutionHandler {
     std::unique_ptr<MyScan> scanner_;
     std::unique_ptr<mp_parse> parser_;
     std::vector<FlowEntry> flow_;
+    // Compile time: the record numbers of openers not closed yet (some in
+    // these lists may have been closed since), by the closers that take
+    // them, and the last ENDSUB record.
+    struct OpenBlocks {
+        std::vector<int> calls, ifs, ifsAndElses, subroutines, fors, whiles;
+    } openBlocks_;
+    int lastEndsubLine_ = 0;
     std::vector<std::unique_ptr<CallFrame>> calls_;
+    // The first frame releaseObject searches (frames below it cannot know
+    // the object going).
+    std::size_t releaseFloor_ = 0;
     std::vector<Routine> routines_;
     std::vector<Program*> compiledPrograms_;
     std::vector<std::unique_ptr<Program>> ownedPrograms_;

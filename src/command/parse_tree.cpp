@@ -86,7 +86,10 @@ Node* NodeArray::takeAt(int n) {
     return node;
 }
 
+std::uint64_t freedLineTreeCount = 0;
+
 void freeLineParseTree(Node*& tree) {
+    if (tree != nullptr) ++freedLineTreeCount;
     delete tree;
     tree = nullptr;
 }

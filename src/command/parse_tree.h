@@ -111,3 +111,6 @@ Node* Node::child(int n) const {
 
 // Deletes a line's tree and clears the slot.
 void freeLineParseTree(Node*& tree);
+// How many trees freeLineParseTree has deleted: what a pointer found through
+// a line's tree is checked against before it is used again without the tree.
+extern std::uint64_t freedLineTreeCount;

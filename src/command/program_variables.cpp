@@ -1,13 +1,18 @@
 // program_variables.cpp - symbol tables, variable names and substitution of program variables.
 //
 // Symbols hang in hash buckets; a new symbol goes to the head of its bucket.
+// A table that fills up grows its buckets (keeping the order of each
+// bucket), so that finding a name costs the same with 40,000 variables as
+// with forty.
 // Substitution works on one table at a time; the line runner runs it over the
 // handler's tables and then removes what no table knows. A value that holds
 // its own name would be replaced without end: a replacement that would make
-// the text longer than the string limit (65535 characters) ends the run at
-// once with error 103, and so does the replacement after MaxReplacements
-// (for a value that does not grow). The error names the text as it was
-// before the substitution began.
+// the text longer than the string limit (65535 characters) with a value that
+// names a variable ends the run at once with error 103, and so does the
+// replacement after MaxReplacements (for a value that does not grow). The
+// error names the text as it was before the substitution began. A value
+// that names no variable and is too long for the limit gives error 242 with
+// the length the line would have.
 #include "command/program_variables.h"
 
 #include "command/subroutines.h"
@@ -54,25 +59,30 @@ vstring numberText(double x, int mode) {
 }
 
 // Replaces every occurrence of search in text by value. False, with the
-// text unchanged, as soon as the result grows past the string limit.
-bool replaceAll(vstring& text, const vstring& search, const vstring& value) {
+// text unchanged, when the result would grow past the string limit; needed
+// then holds the length it would have had.
+bool replaceAll(vstring& text, const vstring& search, const vstring& value, std::size_t& needed) {
     const std::string_view s(text.text(), static_cast<std::size_t>(text.length()));
     const std::string_view from(search.text(), static_cast<std::size_t>(search.length()));
     const std::string_view to(value.text(), static_cast<std::size_t>(value.length()));
     if (from.empty()) return true;
     constexpr auto limit = static_cast<std::size_t>(MaxSubstitutedLength);
+    std::size_t hits = 0;
+    for (std::size_t at = s.find(from); at != std::string_view::npos; at = s.find(from, at + from.size()))
+        ++hits;
+    needed = s.size() - hits * from.size() + hits * to.size();
+    if (needed > limit) return false;
     std::string out;
+    out.reserve(needed);
     std::size_t at = 0;
     for (;;) {
         std::size_t hit = s.find(from, at);
         if (hit == std::string_view::npos) break;
         out.append(s, at, hit - at);
         out.append(to);
-        if (out.size() > limit) return false;
         at = hit + from.size();
     }
     out.append(s, at, std::string_view::npos);
-    if (out.size() > limit) return false;
     text = vstring(out.data(), static_cast<int>(out.size()));
     return true;
 }
@@ -99,6 +109,19 @@ void raiseRunawayReplacement(const vstring& original) {
     raiseErrorArgs(err::UnmatchedBraces, vstring(), original);
 }
 
+// A replacement that would make the text longer than the string limit: a
+// value that names a variable again (its own name, say) runs away (error
+// 103); any other value is simply too long for a line (error 242, with the
+// length it would have and the limit).
+void raiseOverlongReplacement(const vstring& original, const vstring& value, std::size_t needed) {
+    const char* v = value.text();
+    if (std::strpbrk(v, "%!{") != nullptr) {
+        raiseRunawayReplacement(original);
+        return;
+    }
+    raiseSubstitutedLineTooLong(needed);
+}
+
 bool runawayReplacement(int& count, const vstring& original) {
     if (++count <= MaxReplacements) return false;
     raiseRunawayReplacement(original);
@@ -119,6 +142,14 @@ int plainNameType(const vstring& name) {
 }
 
 } // namespace
+
+void raiseSubstitutedLineTooLong(std::size_t length) {
+    std::string text = "(" + std::to_string(length) +
+                       " characters once its program variables are replaced; a line holds at most " +
+                       std::to_string(MaxSubstitutedLength) + ")";
+    raiseErrorArgs(err::LineTooLong, vstring(),
+                   vstring(text.data(), static_cast<int>(text.size())));
+}
 
 // ---- symbols and tables --------------------------------------------------------------
 
@@ -151,6 +182,7 @@ void SymbolTable::clear() {
             head = next;
         }
     }
+    count_ = 0;
 }
 
 Symbol* SymbolTable::add(const vstring& name, int type) {
@@ -161,11 +193,37 @@ Symbol* SymbolTable::add(const vstring& name, int type) {
         symbol->valueObject = new Scalar(0.0);
     else if (type == SymbolStringVariable)
         symbol->valueObject = new vstring;
+    if (count_ >= GrowthLoad * buckets_.size()) grow();
     std::uint32_t b =
         hash(name.text(), name.length()) % static_cast<std::uint32_t>(buckets_.size());
     symbol->nextInBucket = buckets_[b];
     buckets_[b] = symbol;
+    ++count_;
     return symbol;
+}
+
+void SymbolTable::grow() {
+    // Every symbol keeps its place relative to the others of its new
+    // bucket: two symbols of one name share a bucket at any size, and the
+    // newer one is still found first.
+    const std::size_t size = buckets_.size() < 257 ? 257 : 2 * buckets_.size() + 1;
+    std::vector<Symbol*> grown(size, nullptr);
+    std::vector<Symbol*> tails(size, nullptr);
+    for (Symbol* head : buckets_) {
+        for (Symbol* s = head; s;) {
+            Symbol* next = s->nextInBucket;
+            const std::uint32_t b =
+                hash(s->name.text(), s->name.length()) % static_cast<std::uint32_t>(size);
+            s->nextInBucket = nullptr;
+            if (tails[b])
+                tails[b]->nextInBucket = s;
+            else
+                grown[b] = s;
+            tails[b] = s;
+            s = next;
+        }
+    }
+    buckets_.swap(grown);
 }
 
 Symbol* SymbolTable::find(const vstring& name) const {
@@ -251,8 +309,9 @@ void SymbolTable::substituteBraceGroups(vstring& text) const {
         }
         if (runawayReplacement(replacements, original)) return;
         vstring group(text.text() + p - 1, q - p + 1);
-        if (!replaceAll(text, group, value)) {
-            raiseRunawayReplacement(original);
+        std::size_t needed = 0;
+        if (!replaceAll(text, group, value, needed)) {
+            raiseOverlongReplacement(original, value, needed);
             return;
         }
     }
@@ -294,8 +353,9 @@ void SymbolTable::substitutePlainWords(vstring& text) const {
             continue;
         }
         if (runawayReplacement(replacements, original)) return;
-        if (!replaceAll(text, written, value)) {
-            raiseRunawayReplacement(original);
+        std::size_t needed = 0;
+        if (!replaceAll(text, written, value, needed)) {
+            raiseOverlongReplacement(original, value, needed);
             return;
         }
     }

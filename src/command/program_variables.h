@@ -11,6 +11,7 @@
 
 #include "core/vstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -88,7 +89,11 @@ class SymbolTable {
   private:
     void substituteBraceGroups(vstring& text) const;
     void substitutePlainWords(vstring& text) const;
+    // More symbols than this many per bucket grow the table.
+    static constexpr std::size_t GrowthLoad = 4;
+    void grow();
     std::vector<Symbol*> buckets_;
+    std::size_t count_ = 0;
 };
 
 // Kinds of isValidVariableName.
@@ -104,6 +109,11 @@ int classifyName(const vstring& name, int givenType, const Symbol* existing, int
 
 // The type word code of an object's class (1409 for a class without one).
 int objectTypeWordCode(const nobject& item);
+
+// Error 242 for a line that the replacement of its program variables would
+// make longer than the string limit (65535 characters): the message says
+// the length it would have and the limit.
+void raiseSubstitutedLineTooLong(std::size_t length);
 
 // Stores word i of the argument text of a run (split at blanks, quotes and
 // parentheses kept together) as the string variable %i of the handler.

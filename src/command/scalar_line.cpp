@@ -10,11 +10,13 @@
 // the tree walk, before any step has changed anything.
 #include "command/scalar_line.h"
 
+#include "command/command_interpreter.h"
 #include "command/evaluator.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
+#include "core/shell_services.h"
 #include "numeric/numeric_container.h"
 #include "numeric/scalar.h"
 #include "workfile/workfile.h"
@@ -83,6 +85,8 @@ struct ScalarLine {
     int indexCount = 0;               // how many of row and column are written (0 to 2)
     const Node* sourceName = nullptr; // the value when it is a name alone (it has no steps)
     const Node* target = nullptr;
+    // The status line this line set last (setStatusLinePartsAgain).
+    std::uint64_t statusMemo = 0;
 
     bool emit(const Node* node, int depth, int& deepest);
 };
@@ -150,7 +154,7 @@ bool hasScalarLine(const Node* tree) {
 bool runScalarLine(Node* tree, EvalValue& result) {
     if (tree == nullptr || tree->compiled == nullptr || !scalarLinesEnabled || errorPending())
         return false;
-    const ScalarLine& line = *tree->compiled;
+    ScalarLine& line = *tree->compiled;
     const workfile* wf = currentWorkfile();
     double stack[MaxDepth];
     int top = 0;
@@ -196,6 +200,31 @@ bool runScalarLine(Node* tree, EvalValue& result) {
             stack[top++] = x;
             break;
         }
+        }
+    }
+    if (line.indexCount == 0 && line.sourceName == nullptr) {
+        // A whole scalar receives a number: what completeAssignment does
+        // then, without its temporary.
+        object* target = resolveName(line.target, wf);
+        if (target == nullptr) return false;
+        const Symbol* symbol = line.target->data;
+        // A number variable's value is always a Scalar; resolveName gives
+        // no string variable.
+        const bool variable = symbol->type == SymbolNumberVariable;
+        if (variable || target->typeCode() == TypeScalar) {
+            auto* scalar = static_cast<Scalar*>(target);
+            scalar->value = stack[top - 1];
+            scalar->markModified();
+            if (commandInterpreter.programRunning()) {
+                const char* shown = variable ? symbol->name.text() : target->nameText();
+                setStatusLinePartsAgain(shown ? shown : "", " successfully computed", true,
+                                        line.statusMemo);
+            }
+            if (symbol->type == SymbolNewName) {
+                if (workfile* current = currentWorkfile()) current->setModifiedFlag();
+            }
+            result = {target, false};
+            return true;
         }
     }
     const double i = line.indexCount >= 1 ? stack[0] : 1.0;

@@ -53,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 TokenValue tokenValue{};
 int parenDepth = 0;
@@ -281,7 +282,12 @@ void MyScan::setText(const vstring& text) {
     if (text.length() > size_) {
         source_.clear();
         buffer_.clear();
-        raiseError(err::LineTooLong);
+        // The length and the limit tell the user how much to split off.
+        std::string where = "(" + std::to_string(text.length()) +
+                            " characters; an expression line holds at most " +
+                            std::to_string(size_) + ")";
+        raiseErrorArgs(err::LineTooLong, vstring(),
+                       vstring(where.data(), static_cast<int>(where.size())));
         return;
     }
     source_ = text;

@@ -414,8 +414,17 @@ void ExecutionHandler::returnFromRoutine() {
 void ExecutionHandler::popCallFrame() {
     if (calls_.empty()) return;
     // Symbols of the frame's tables may be cached by the names of objects
-    // the frame is about to destroy; nothing keeps them after this.
+    // the frame is about to destroy; nothing keeps them after this. The
+    // objects that go with the frame (its local objects, its aliases) were
+    // reached only while it was on top, through its own tables and the
+    // global one: the frames below need not be searched for them, which
+    // keeps a deep recursion's returns from costing its depth each.
+    std::unique_ptr<CallFrame> frame = std::move(calls_.back());
     calls_.pop_back();
+    const std::size_t keepFloor = releaseFloor_;
+    releaseFloor_ = calls_.size();
+    frame.reset();
+    releaseFloor_ = keepFloor;
     if (workfile* wf = currentWorkfile()) {
         variables_->forgetWorkfile(wf);
         if (!calls_.empty() && calls_.back()->localVariables)
@@ -460,7 +469,8 @@ void ExecutionHandler::dropWorkfile(const workfile* wf) {
 
 bool ExecutionHandler::releaseObject(object* named) {
     auto* item = dynamic_cast<nobject*>(named);
-    for (auto& frame : calls_) {
+    for (std::size_t k = releaseFloor_; k < calls_.size(); ++k) {
+        CallFrame* frame = calls_[k].get();
         if (item && frame->localVariables) frame->localVariables->forgetObject(item);
         if (item && frame->argumentVariables) frame->argumentVariables->forgetObject(item);
         for (int i = 0; frame->aliases && i < frame->aliases->count; ++i) {

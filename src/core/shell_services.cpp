@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/dialogs.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ namespace {
 std::string frameStatusText; // the text the frame keeps
 std::string shownStatusText; // the text the window layer shows
 int busyMessageCount = 0;
+// Counts the calls that set or show the status text or set the cursor, so a
+// line that sets the same text at every pass can tell that nothing came
+// between (setStatusLinePartsAgain), and its value after the last call of
+// setStatusLinePartsAgain.
+std::uint64_t statusLineSerial = 0;
+std::uint64_t againSerial = ~std::uint64_t(0);
 ui::WindowRef priorityWindowRef = ui::NoWindow;
 
 void showStatusText(std::string_view text) {
@@ -138,6 +145,7 @@ void showKeptStatusText(ui::UserInterface& layer, bool update) {
 } // namespace
 
 void setStatusLineText(const char* text, bool update) {
+    ++statusLineSerial;
     ui::UserInterface& layer = ui::current();
     if (!layer.frameExists()) return;
     frameStatusText.assign(text ? text : "");
@@ -145,6 +153,7 @@ void setStatusLineText(const char* text, bool update) {
 }
 
 void setStatusLineParts(std::string_view first, std::string_view second, bool update) {
+    ++statusLineSerial;
     ui::UserInterface& layer = ui::current();
     if (!layer.frameExists()) return;
     // A line run over and over sets the same text each time: it is kept
@@ -162,13 +171,41 @@ void setStatusLine(const vstring& text, bool update) {
     setStatusLineText(text.text(), update);
 }
 
+void setStatusLinePartsAgain(const char* first, std::string_view second, bool update,
+                             std::uint64_t& memo) {
+    if (!screenUpdatesOn()) {
+        // The text this call set last is still kept, with no status-line or
+        // cursor call since: setting it again would change nothing.
+        if (memo == statusLineSerial) {
+            const std::size_t n = std::strlen(first);
+            if (frameStatusText.size() == n + second.size() &&
+                std::memcmp(frameStatusText.data(), first, n) == 0)
+                return;
+        }
+        // Only calls of this kind came since the last one that went to the
+        // window layer (lines of a loop taking turns): nothing is shown and
+        // the cursor stands as that one left it, so only the kept text
+        // changes.
+        if (statusLineSerial == againSerial && ui::current().frameExists()) {
+            frameStatusText.assign(first);
+            frameStatusText.append(second);
+            againSerial = memo = ++statusLineSerial;
+            return;
+        }
+    }
+    setStatusLineParts(first, second, update);
+    againSerial = memo = statusLineSerial;
+}
+
 void clearStatusLine() {
+    ++statusLineSerial;
     if (!ui::current().frameExists() || frameStatusText.empty()) return;
     frameStatusText.clear();
     if (screenUpdatesOn()) showStatusText(frameStatusText);
 }
 
 void redrawStatusLine(bool clearFirst) {
+    ++statusLineSerial;
     if (!ui::current().frameExists()) return;
     if (clearFirst) frameStatusText.clear();
     if (shownStatusText != frameStatusText) showStatusText(frameStatusText);
@@ -187,6 +224,7 @@ void updateFrameWindow() {
 std::int16_t BusyCursor::count_ = 0;
 
 void BusyCursor::apply() {
+    ++statusLineSerial;
     ui::current().setCursor(count_ > 0 ? ui::CursorShape::Wait : ui::CursorShape::Arrow);
 }
 

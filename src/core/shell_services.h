@@ -63,6 +63,14 @@ void setStatusLine(const vstring& text, bool update = false);
 void setStatusLineText(const char* text, bool update = false);
 // The same with the text made of two parts, joined without a temporary.
 void setStatusLineParts(std::string_view first, std::string_view second, bool update = false);
+// setStatusLineParts for the lines of a running program that set their
+// outcome ("X successfully computed") at every pass, each with the same
+// second part and a memo of its own. While nothing is shown, a repeat with
+// no status-line or cursor call since costs a comparison, and while only
+// calls of this kind came since the last that reached the window layer
+// (two lines of a loop in turn), a call only keeps its text.
+void setStatusLinePartsAgain(const char* first, std::string_view second, bool update,
+                             std::uint64_t& memo);
 // Empties the status line when it holds text.
 void clearStatusLine();
 // Repaints the status line with its current text, emptied first when asked.

@@ -104,6 +104,90 @@ TEST_F(ControlFlowTest, EndlessRecursionStopsAtTheCallDepthLimit) {
     EXPECT_FALSE(stopped);
 }
 
+TEST_F(ControlFlowTest, DeeplyNestedBlocksCloseOnTheirOwnOpeners) {
+    // 3,000 levels of IF with an ELSE, FOR and WHILE in turn, the pass
+    // through the innermost line counted once; each closer must find its own
+    // opener past the inner blocks it closed before.
+    constexpr int Levels = 3000;
+    std::string open, close;
+    for (int k = 0; k < Levels; ++k) {
+        const std::string n = std::to_string(k);
+        switch (k % 3) {
+        case 0:
+            open += "if 1 then\r\n";
+            close = "else\r\n!bad = 1\r\nendif\r\n" + close;
+            break;
+        case 1:
+            open += "for !i" + n + " = 1 to 1\r\n";
+            close = "next\r\n" + close;
+            break;
+        default:
+            open += "!w" + n + " = 1\r\nwhile !w" + n + "\r\n!w" + n + " = 0\r\n";
+            close = "wend\r\n" + close;
+            break;
+        }
+    }
+    bool stopped = true;
+    EXPECT_EQ(runProgram("create u 1 2\r\n!n = 0\r\n!bad = 0\r\n" + open + "!n = !n + 1\r\n" +
+                             close + "scalar y = !n * 10 + !bad\r\n",
+                         &stopped),
+              "Workfile: UNTITLED\n Range:  1 2  Filter: *  Default Eq: None\n Sample: 1 2\n"
+              "c  resid\n");
+    EXPECT_FALSE(stopped);
+    nobject* y = currentWorkfile() ? currentWorkfile()->findObject("Y", 0, false) : nullptr;
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(static_cast<Scalar*>(y)->value, 10.0);
+}
+
+TEST_F(ControlFlowTest, ClosersWithoutAnOpenOpenerAreRefused) {
+    struct Case {
+        const char* program;
+        const char* message;
+    } cases[] = {
+        // The IF is closed by the first ELSE already.
+        {"if 1 then\r\nelse\r\nelse\r\nendif\r\n",
+         "Else found outside of loop or IF statement in \"else\"\n"},
+        // No block reaches across a subroutine's end, either way.
+        {"if 1 then\r\nsubroutine s\r\nendsub\r\nendif\r\n",
+         "Endif found outside of loop or IF statement in \"endif\"\n"},
+        {"subroutine s\r\nfor !i = 1 to 2\r\nendsub\r\nnext\r\n",
+         "Next found outside of loop or IF statement in \"next\"\n"},
+        {"subroutine s\r\nnext\r\nendsub\r\n",
+         "Next found outside of loop or IF statement  inside S in \"next\"\n"},
+        // NEXT closes the FOR past an open WHILE, which is then refused.
+        {"for !i = 1 to 2\r\nwhile 1\r\nnext\r\n",
+         "While statement unterminated in \"while 1\"\n"},
+    };
+    for (const Case& c : cases) {
+        bool stopped = false;
+        EXPECT_EQ(runProgram(c.program, &stopped), c.message) << c.program;
+        EXPECT_TRUE(stopped) << c.program;
+    }
+}
+
+TEST_F(ControlFlowTest, ObjectsGoingInsideAndAfterADeepRecursionAreForgotten) {
+    // A local recursion's series go with each return; afterwards a series
+    // deleted two calls down is forgotten by the alias of the frame below,
+    // whose parameter then names nothing.
+    bool stopped = false;
+    EXPECT_EQ(runProgram("create u 1 4\r\nseries g = 1\r\n"
+                         "subroutine local down(scalar !k)\r\nseries t = !k\r\n"
+                         "if !k > 1 then\r\ncall down(!k - 1)\r\nendif\r\nendsub\r\n"
+                         "call down(1000)\r\nseries h = 2\r\n"
+                         "subroutine outer(series s)\r\ncall down(5)\r\ncall inner\r\n"
+                         "series u = s\r\nendsub\r\n"
+                         "subroutine inner\r\ndelete h\r\nendsub\r\ncall outer(h)\r\n",
+                         &stopped),
+              "Workfile: UNTITLED\n Range:  1 4  Filter: *  Default Eq: None\n Sample: 1 4\n"
+              "c  resid\nS is not defined in \"series u = s\"\n");
+    EXPECT_TRUE(stopped);
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr);
+    EXPECT_NE(wf->findObject("G", 0, false), nullptr);
+    EXPECT_EQ(wf->findObject("T", 0, false), nullptr);
+    EXPECT_EQ(wf->findObject("H", 0, false), nullptr);
+}
+
 TEST_F(ControlFlowTest, LoopStopsAtTheMaximumNumberOfErrors) {
     const std::string loop = "!n = 0\r\nfor !i = 1 to 1000000\r\n!n = !n + 1\r\n"
                              "!bad = 1 / \"text\"\r\nnext\r\n";

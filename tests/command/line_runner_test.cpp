@@ -558,7 +558,8 @@ TEST_F(LineRunnerTest, JoinedLinesLongerThanTheLimitAreALineLengthError) {
     shown = runProgram(program(65535 - 11 - 30000), &stopped);
     EXPECT_TRUE(stopped);
     const std::string message =
-        "Maximum line length for matrix expression exceeded in \"statusline ";
+        "Maximum line length for matrix expression exceeded (its joined lines hold more than "
+        "65535 characters) in \"statusline ";
     ASSERT_EQ(shown.compare(0, message.size(), message), 0) << shown.substr(0, 200);
     EXPECT_EQ(shown.find("after"), std::string::npos);
 }

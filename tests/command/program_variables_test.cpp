@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,23 @@ TEST(SymbolTableTest, ValuesOfNumberAndStringVariables) {
     (void)s;
     table.clear();
     EXPECT_EQ(table.find("!N"), nullptr);
+}
+
+TEST_F(ProgramVariablesTest, AGrowingTableFindsEveryNameAndTheNewestOfTwinsFirst) {
+    // Two symbols of one name (a literal's, say) stand in the table before it
+    // grows several times over; the newer is still the one found.
+    SymbolTable table(257);
+    Symbol* older = table.add("%TWIN", SymbolStringVariable);
+    Symbol* newer = table.add("%TWIN", SymbolStringVariable);
+    std::vector<Symbol*> added;
+    for (int i = 0; i < 20000; ++i)
+        added.push_back(table.add(vstring(("%V" + std::to_string(i)).c_str()), SymbolStringVariable));
+    EXPECT_GT(table.bucketCount(), 257);
+    EXPECT_EQ(table.find("%twin"), newer);
+    EXPECT_NE(older, newer);
+    for (int i = 0; i < 20000; i += 997)
+        EXPECT_EQ(table.find(vstring(("%v" + std::to_string(i)).c_str())), added[i]) << i;
+    EXPECT_EQ(table.find("%V20000"), nullptr);
 }
 
 TEST_F(ProgramVariablesTest, PlainSubstitution) {
@@ -218,8 +236,16 @@ TEST_F(ProgramVariablesTest, AValueThatGrowsStopsAtTheStringLimit) {
     EXPECT_EQ(plain("%c").size(), 65533u);
     EXPECT_EQ(plain("ab%c").size(), 65535u);
     EXPECT_FALSE(errorPending());
+    // A value that names no variable and is simply too long says so, with
+    // the length the line would have and the limit.
     plain("abc%c");
-    EXPECT_EQ(pendingErrorCode(), err::UnmatchedBraces);
+    EXPECT_EQ(pendingErrorCode(), err::LineTooLong);
+    EXPECT_STREQ(errorMessageText().text(),
+                 "Maximum line length for matrix expression exceeded (65536 characters once its "
+                 "program variables are replaced; a line holds at most 65535)");
+    clearError();
+    braces("abc{%c}");
+    EXPECT_EQ(pendingErrorCode(), err::LineTooLong);
 }
 
 TEST_F(ProgramVariablesTest, ValidVariableNames) {

@@ -240,7 +240,10 @@ TEST_F(ScannerTest, LongLinesAndLongLiterals) {
     // Over the limit the text is refused and nothing is scanned.
     scanner_.setText(vstring(std::string(2049, '1').c_str()));
     EXPECT_EQ(pendingErrorCode(), err::LineTooLong);
-    EXPECT_STREQ(errorMessageText().text(), "Maximum line length for matrix expression exceeded");
+    // The message gives the line's length and the limit.
+    EXPECT_STREQ(errorMessageText().text(), "Maximum line length for matrix expression exceeded "
+                                            "(2049 characters; an expression line holds at most "
+                                            "2048)");
     EXPECT_TRUE(scanner_.source().empty());
     scanner_.restart();
     EXPECT_EQ(scanner_.runScanner(), Token::END);
