@@ -22,6 +22,7 @@
 // would call the counting itself too slow; one that bends upward at 10^6
 // (a walk per small block, rows falling out of cache) is what it catches.
 #include "bench_check.h"
+#include "quiet_engine.h"
 #include "stats/bds.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,7 @@ double largeSeconds[4] = {0, 0, 0, 0};
 constexpr int LargeSizes[4] = {100000, 200000, 400000, 1000000};
 
 void BM_BdsLarge(benchmark::State& state) {
+    startQuietEngine(); // the progress on the status line goes nowhere
     const int index = static_cast<int>(state.range(0));
     const int n = LargeSizes[index];
     const Data d(n);
