@@ -1100,7 +1100,7 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
         }
         flags[i] = static_cast<std::int16_t>(bytes[i]);
     }
-    if (!text.empty() && !storedTextHoldsFlags(*made, text)) {
+    if (n > 0 && !text.empty() && !storedTextHoldsFlags(*made, text)) {
         raiseErrorIfNone(err::NotWorkfileFormat);
         delete made;
         return nullptr;
