@@ -8,12 +8,27 @@
 // checked to give the same counts on 20,000 observations and a direct
 // enumeration on 300. Goal: under 60 ms each (statsmodels' bds takes 53 s
 // on 20,000 observations and 3 s on 5,000).
+//
+// BM_BdsLarge counts as the view does (the 8 MB limit, so the rolling
+// method) over 100,000, 200,000, 400,000 and 1,000,000 observations, once
+// each; BM_BdsScaling then fits t = a + b n^2 to the three smaller sizes by
+// least squares and reports the time at 10^6 over the fit's prediction.
+// Goal: at most 2. The fit is in n^2 because that is what the counting
+// needs: at a fixed fraction of pairs within epsilon the pairs within
+// epsilon number about 0.35 n^2, and every one of them must be looked at in
+// each dimension 2 .. M (no exact count of pairs of m-histories within
+// epsilon below n k, with k, the pairs per observation, proportional to n,
+// is known); the bit rows do it 64 pairs to a word. A fit in n log n or n
+// would call the counting itself too slow; one that bends upward at 10^6
+// (a walk per small block, rows falling out of cache) is what it catches.
 #include "bench_check.h"
+#include "quiet_engine.h"
 #include "stats/bds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -86,9 +101,54 @@ void run(benchmark::State& state, int n, bool rolling) {
     state.counters["goal_ms"] = 60;
 }
 
+// Seconds of one count at each large size, filled in as they run.
+double largeSeconds[4] = {0, 0, 0, 0};
+constexpr int LargeSizes[4] = {100000, 200000, 400000, 1000000};
+
+void BM_BdsLarge(benchmark::State& state) {
+    startQuietEngine(); // the progress on the status line goes nowhere
+    const int index = static_cast<int>(state.range(0));
+    const int n = LargeSizes[index];
+    const Data d(n);
+    const double eps = bdsEpsilon(d.x.data(), d.order.data(), n, BdsMethod::PairsFraction, 0.7);
+    for (auto _ : state) {
+        BdsCounts c;
+        const auto start = std::chrono::steady_clock::now();
+        check(countCorrelationIntegrals(d.x.data(), d.order.data(), n, M, eps, c, 8388608) == 1, "count");
+        largeSeconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Every pair of distinct observations is counted once in r[M].
+        check(c.r[M] > 0 && c.r[M] <= double(n) * (n - 1) / 2, "pairs");
+        benchmark::DoNotOptimize(c.r.data());
+    }
+    state.counters["N"] = n;
+}
+
+void BM_BdsScaling(benchmark::State& state) {
+    // Least squares of t on (1, n^2) over the three smaller sizes.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double x = double(LargeSizes[i]) * LargeSizes[i];
+        sx += x;
+        sy += largeSeconds[i];
+        sxx += x * x;
+        sxy += x * largeSeconds[i];
+    }
+    const double b = (3 * sxy - sx * sy) / (3 * sxx - sx * sx);
+    const double a = (sy - b * sx) / 3;
+    const double big = double(LargeSizes[3]) * LargeSizes[3];
+    const double predicted = a + b * big;
+    for (auto _ : state) benchmark::DoNotOptimize(predicted);
+    state.counters["seconds_at_1e6"] = largeSeconds[3];
+    state.counters["fit_at_1e6"] = predicted;
+    state.counters["ratio"] = predicted > 0 ? largeSeconds[3] / predicted : 0;
+    state.counters["goal_ratio"] = 2;
+}
+
 void BM_BdsRolling(benchmark::State& state) { run(state, 20000, true); }
 void BM_BdsFull(benchmark::State& state) { run(state, 2000, false); }
 BENCHMARK(BM_BdsRolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BdsFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BdsLarge)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BdsScaling)->Iterations(1);
 
 } // namespace

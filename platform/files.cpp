@@ -1149,4 +1149,68 @@ FileError createTempFile(std::string_view folder, std::string_view prefix,
     return FileError::AlreadyExists;
 }
 
+FileError createTempFolder(std::string_view folder, std::string_view prefix, std::string& createdName) {
+    createdName.clear();
+    std::string base = systemPath(folder);
+    if (base.empty()) base = ".";
+    const std::string systemPrefix = toSystemName(prefix);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = joinPath(base, systemPrefix + hex8(uniqueNumber()));
+        // mkdir fails on a name that exists, so the folder is this caller's alone.
+        if (mkdir(name.c_str(), 0700) == 0) {
+            createdName = fromSystemName(name);
+            return FileError::None;
+        }
+        if (errno != EEXIST) return lastError();
+    }
+    return FileError::AlreadyExists;
+}
+
+namespace {
+
+// Removes what the open folder descriptor holds, then nothing else; links
+// are removed, never followed.
+FileError removeContents(int fd) {
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        close(fd);
+        return lastError();
+    }
+    FileError result = FileError::None;
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            result = lastError();
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                result = lastError();
+                continue;
+            }
+            const FileError inner = removeContents(child);
+            if (inner != FileError::None) result = inner;
+            if (unlinkat(dirfd(dir), name, AT_REMOVEDIR) != 0) result = lastError();
+        } else if (unlinkat(dirfd(dir), name, 0) != 0) {
+            result = lastError();
+        }
+    }
+    closedir(dir);
+    return result;
+}
+
+} // namespace
+
+FileError removeFolderTree(std::string_view name) {
+    const std::string path = systemPath(name);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    const FileError inner = removeContents(fd);
+    if (rmdir(path.c_str()) != 0) return lastError();
+    return inner;
+}
+
 } // namespace platform

@@ -311,4 +311,13 @@ std::string currentFolder();
 FileError createTempFile(std::string_view folder, std::string_view prefix,
                          std::string_view extension, std::string& createdName);
 
+// Creates a new empty folder with a unique name in folder: prefix and eight
+// hex digits (for example "QX" gives "QX1F03A9C2"), readable by the owner
+// only; its name goes to createdName. The folder did not exist before the
+// call, so no other process shares it.
+FileError createTempFolder(std::string_view folder, std::string_view prefix, std::string& createdName);
+// Removes a folder and everything in it; links inside are removed, not
+// followed. The first failure is returned after trying the rest.
+FileError removeFolderTree(std::string_view name);
+
 } // namespace platform

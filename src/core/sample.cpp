@@ -29,6 +29,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 
@@ -1007,6 +1009,54 @@ std::int32_t peekSampleObsCount(const diskBuffer& record) {
     return filebytes::load32(record.bytes() + CountOffset, record.swapped());
 }
 
+namespace {
+
+// True when the SMPL text stored with a sample can be what made its flags:
+// printable, its date part ascending pairs of dates of the sample's base,
+// and no included observation outside those pairs. Fewer included ones are
+// fine: a condition, NA or lags may have dropped some. Dates beyond the
+// range are kept as numbers, so a sample saved before the range shrank
+// still opens.
+bool storedTextHoldsFlags(const sample& s, const vstring& text) {
+    for (int i = 0; i < text.length(); ++i)
+        if (static_cast<unsigned char>(text[i]) < ' ') return false;
+    std::vector<std::string> words;
+    const vstring dates = sample::datePartOf(upperCased(text));
+    for (int i = 0; i < dates.length();) {
+        if (isBlankChar(dates[i])) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < dates.length() && !isBlankChar(dates[i])) ++i;
+        words.emplace_back(dates.text() + start, std::size_t(i - start));
+    }
+    if (words.empty() || words.size() % 2 != 0) return false;
+    std::vector<std::int16_t> covered(static_cast<std::size_t>(s.obsCount), 0);
+    std::int64_t previousEnd = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t w = 0; w < words.size(); w += 2) {
+        if (!std::isdigit(static_cast<unsigned char>(words[w][0])) ||
+            !std::isdigit(static_cast<unsigned char>(words[w + 1][0])))
+            return false;
+        const int from = s.parseDateText(words[w].c_str());
+        const int to = s.parseDateText(words[w + 1].c_str());
+        if (errorPending()) {
+            clearError();
+            return false;
+        }
+        if (to < from || from <= previousEnd) return false;
+        previousEnd = to;
+        for (std::int64_t t = std::max(from, 0); t <= std::min(to, s.obsCount - 1); ++t)
+            covered[static_cast<std::size_t>(t)] = 1;
+    }
+    const std::int16_t* f = s.flags();
+    for (int t = 0; t < s.obsCount; ++t)
+        if (f[t] != 0 && covered[static_cast<std::size_t>(t)] == 0) return false;
+    return true;
+}
+
+} // namespace
+
 sample* readSampleRecord(diskBuffer& record, workIOFile&) {
     if (errorPending()) return nullptr;
     record.setPosition(0);
@@ -1040,8 +1090,21 @@ sample* readSampleRecord(diskBuffer& record, workIOFile&) {
     made->excludedCount = excluded;
     std::int16_t* flags = made->flags();
     const unsigned char* bytes = record.bytes() + SampleRecordHeadSize;
-    for (std::int32_t i = 0; i < n; ++i)
-        flags[i] = static_cast<std::int16_t>(static_cast<signed char>(bytes[i]));
+    // A sample writes 0 or 1 for each observation; any other byte would be
+    // taken as included by some readers and not by others.
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (bytes[i] > 1) {
+            raiseError(err::NotWorkfileFormat);
+            delete made;
+            return nullptr;
+        }
+        flags[i] = static_cast<std::int16_t>(bytes[i]);
+    }
+    if (n > 0 && !text.empty() && !storedTextHoldsFlags(*made, text)) {
+        raiseErrorIfNone(err::NotWorkfileFormat);
+        delete made;
+        return nullptr;
+    }
     // The span and counts follow from the flags, so a damaged record cannot
     // leave a span or counts that disagree with them. An empty sample keeps
     // the observation it was emptied at.

@@ -289,9 +289,7 @@ DBSpec* resolveDatabaseSpec(const vstring& text, const vstring* options, int opt
             path = databaseValue;
         }
     }
-    if (path.empty()) {
-        return defaultSpec();
-    }
+    if (path.empty()) return withCredentials(defaultSpec(), *spec);
     if (spec->type == 0) spec->type = formatOfFileName(path) != 0 ? formatOfFileName(path) : 1;
     spec->name = makeDatabaseAlias(path, false, 8);
     addDefaultDatabaseExtension(path, spec->type);

@@ -128,8 +128,11 @@ vstring storeFetchDatabaseOption(const DatabaseCommand& c) {
     vstring d(typedOptionValue('D', c.rawOptions));
     d.unquote();
     if (!d.empty()) return resolveDatabaseSpec(d, c.rawOptions, 20)->name;
-    if (!defaultDatabaseRecord().name.empty()) return vstring(DefaultDatabaseText);
-    return vstring();
+    if (defaultDatabaseRecord().name.empty()) return vstring();
+    // A user name or password given without D= is for the default database.
+    if (!typedOptionValue('P', c.rawOptions).empty() || !typedOptionValue('U', c.rawOptions).empty())
+        return resolveDatabaseSpec(vstring(), c.rawOptions, 20)->name;
+    return vstring(DefaultDatabaseText);
 }
 
 void raiseNotFoundIn(const vstring& database, const vstring& name) {

@@ -41,6 +41,13 @@ bool prepareRunFolders(const std::string& temporaryFolder, const std::string& pr
         }
         return false;
     }
+    // The run's own folder goes one level below and must pass the same limit.
+    const std::string run = temp + (isPathSeparator(temp.back()) ? "" : "/") +
+                            std::string(RunFolderNameLength, 'X');
+    if (separatorCount(run) > MaxRunFolderSeparators) {
+        raiseError(err::TempPathTooLong);
+        return false;
+    }
     temporary = temp;
     if (pathHasBlank(programFolder)) {
         raiseError(err::SharedFolderWithSpaces);
@@ -51,6 +58,27 @@ bool prepareRunFolders(const std::string& temporaryFolder, const std::string& pr
 
 bool pathHasBlank(std::string_view path) {
     return path.find(' ') != std::string_view::npos;
+}
+
+bool RunFolder::create(const std::string& temporary) {
+    remove();
+    if (errorPending()) return false;
+    std::string made;
+    const platform::FileError result = platform::createTempFolder(temporary, "QX", made);
+    if (result != platform::FileError::None) {
+        const std::string detail =
+            temporary + " GetLastError() = " + std::to_string(static_cast<int>(result));
+        raiseErrorTexts(err::CannotCreateTemporaryFolder, "", detail.c_str());
+        return false;
+    }
+    path_ = made;
+    return true;
+}
+
+void RunFolder::remove() {
+    if (path_.empty()) return;
+    platform::removeFolderTree(path_);
+    path_.clear();
 }
 
 std::string programFilePath(std::string_view folder, std::string_view name) {

@@ -1,8 +1,8 @@
 // run_folder.h - checks and look-ups of the folders the outside seasonal programs run in.
 //
 // The outside adjustment programs (X12 here; the X11 and TRAMO/SEATS runs
-// use the same helpers) work on files in the temporary folder and are found
-// in a program folder. The programs were written for short paths without
+// use the same helpers) work on files in a run folder of their own inside
+// the temporary folder and are found in a program folder. The programs were written for short paths without
 // blanks, so a folder is refused before any file is written when it has too
 // many levels or holds a blank. Paths are engine text; both "/" and "\"
 // separate components.
@@ -28,12 +28,40 @@ bool checkRunFolder(std::string& path);
 bool pathHasBlank(std::string_view path);
 
 // The folders of a run of an outside program: the temporary folder given,
-// resolved and checked as a run folder (a path with too many separators is
-// error 1129 (err::TempPathTooLong) here), into `temporary`, and the
-// program's folder, which may hold no blank (err::SharedFolderWithSpaces).
-// False with the error pending when either fails.
+// resolved and checked as a run folder, with room for the one level of a
+// `RunFolder` below it (a path with too many separators is error 1129
+// (err::TempPathTooLong) here), into `temporary`, and the program's folder,
+// which may hold no blank (err::SharedFolderWithSpaces). False with the
+// error pending when either fails.
 bool prepareRunFolders(const std::string& temporaryFolder, const std::string& programFolder,
                        std::string& temporary);
+
+// Length of the name of a run folder ("QX" and eight hex digits).
+constexpr int RunFolderNameLength = 10;
+
+// The folder of one run inside the temporary folder. Two runs that share a
+// temporary folder (two sessions of one user) would otherwise share the
+// fixed file names the programs use and read each other's results; each
+// run makes a folder of its own, exclusively, keeps those names inside it,
+// and removes it with everything in it when the run ends, failed or not.
+class RunFolder {
+  public:
+    RunFolder() = default;
+    ~RunFolder() { remove(); }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    // Makes the folder in `temporary` (removing one made before); false
+    // with err::CannotCreateTemporaryFolder pending when it cannot be made.
+    bool create(const std::string& temporary);
+    // Removes the folder and its files; nothing when there is none.
+    void remove();
+    // The folder, without a final separator; empty before `create`.
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 // The number of component separators ("/" or "\") in the path.
 int separatorCount(std::string_view path);

@@ -336,15 +336,20 @@ bool qxTramoSeatsOptions::prepareFolders() {
         raiseErrorTexts(err::InternalError, ("No temporary folder " + temp).c_str(), "");
         return false;
     }
-    runFolder = withSeparator(temp);
+    releaseFolders();
     programFolder = tramoProgramFolder();
     // The library takes paths of at most 180 characters; the longest it is
-    // given is the SEATS input TRAMO writes.
-    const std::string longest = runFolder + "TRAMO/SEATS.ITR";
+    // given is the SEATS input TRAMO writes, in the run's own folder.
+    const std::string longest =
+        withSeparator(temp) + std::string(seasonal::RunFolderNameLength, 'X') + "/TRAMO/SEATS.ITR";
     if (longest.size() > 180) {
         raiseErrorTexts(err::UnableToOpenFile, longest.c_str(), "");
         return false;
     }
+    auto owner = std::make_shared<seasonal::RunFolder>();
+    if (!owner->create(temp)) return false;
+    runFolderOwner = std::move(owner);
+    runFolder = withSeparator(runFolderOwner->path());
     for (const char* folder : RunFolders) {
         const std::string path = runFolder + folder;
         const platform::FileError made = platform::makeFolder(path);
@@ -355,6 +360,11 @@ bool qxTramoSeatsOptions::prepareFolders() {
         }
     }
     return true;
+}
+
+void qxTramoSeatsOptions::releaseFolders() {
+    runFolderOwner.reset();
+    runFolder.clear();
 }
 
 bool qxTramoSeatsOptions::setBaseName(const vstring& argument, const char* seriesName) {

@@ -17,9 +17,11 @@
 #pragma once
 
 #include "core/vstring.h"
+#include "seasonal/run_folder.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +127,11 @@ class qxTramoSeatsOptions {
     qxTramoSeatsOptions() = default;
     virtual ~qxTramoSeatsOptions() = default;
 
+    // Makes the run's own folder (`RunFolder`) inside the temporary folder
+    // and the library's folder tree in it; `releaseFolders` removes them
+    // (and so does the next `prepareFolders`, or the last copy going).
     bool prepareFolders();
+    void releaseFolders();
     bool setBaseName(const vstring& argument, const char* seriesName);
     void resetForCommand();
     bool parseCommandOptions(const vstring* options);
@@ -150,6 +156,7 @@ class qxTramoSeatsOptions {
     std::string listSeries;
     const workfile* listWorkfile = nullptr;
     std::string runFolder;     // ends with a separator
+    std::shared_ptr<seasonal::RunFolder> runFolderOwner;
     std::string programFolder; // ends with a separator
     int regFileNumber = 1;
     std::uint8_t fromCommand = 0;

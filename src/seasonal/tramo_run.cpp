@@ -273,6 +273,11 @@ TextObject* runTramoSeatsProc(series& s, const vstring* options, const vstring* 
     if (errorPending()) return nullptr;
     qxTramoSeatsOptions& o = tramoSeatsOptions();
     if (!o.prepareFolders()) return nullptr;
+    // The run's folder goes when the procedure ends, whatever the outcome.
+    struct Release {
+        qxTramoSeatsOptions& options;
+        ~Release() { options.releaseFolders(); }
+    } release{o};
     const sample* smpl = activeSample();
     if (smpl == nullptr) {
         raiseError(err::NoWorkfile);

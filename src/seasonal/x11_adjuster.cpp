@@ -176,6 +176,11 @@ void X11ProgramAdjuster::writeInputFiles() {
         raiseError(err::InvalidX11Adjustment);
         return;
     }
+    if (!shared_ && runFolder_.path().empty()) {
+        sharedFolder_ = temporaryFolder_;
+        if (!runFolder_.create(temporaryFolder_)) return;
+        temporaryFolder_ = runFolder_.path();
+    }
     deleteFiles();
     if (errorPending()) return;
     seriesCode_ = x11SeriesCode(source_->nameText());
@@ -358,11 +363,26 @@ void X11ProgramAdjuster::readTables() {
         a[first + i] = adjustedValues[static_cast<std::size_t>(i)];
 }
 
+void X11ProgramAdjuster::publishRun() {
+    // A run read back in full leaves its files in the temporary folder
+    // itself, where the R option reads the results of an earlier run. Each
+    // file is renamed into place whole, so a reader sees one run's file or
+    // another's, never a mixture; the live run itself shared nothing.
+    if (runFolder_.path().empty()) return;
+    std::vector<platform::FolderEntry> entries;
+    if (platform::listFolder(runFolder_.path(), entries) != platform::FileError::None) return;
+    for (const platform::FolderEntry& e : entries)
+        if (!e.isFolder) platform::renameFile(runFolder_.path() + "/" + e.name, sharedFolder_ + "/" + e.name, true);
+}
+
 nobject* X11ProgramAdjuster::readResults() {
     if (errorPending()) return nullptr;
     std::unique_ptr<TextObject> text(readOutputText());
     if (!errorPending()) readTables();
-    if (!errorPending()) return text.release();
+    if (!errorPending()) {
+        publishRun();
+        return text.release();
+    }
     if (text != nullptr && text->textLength() > 10) {
         const GlobalErrorHolder held;
         TextObject* shown = text.release();

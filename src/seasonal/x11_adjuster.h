@@ -14,7 +14,12 @@
 // tables D10 (the factors, with the year-ahead factors repeated to the end
 // of the workfile) and D11 (the adjusted series) into the outputs.
 //
-// The files live in the temporary folder (the settings' TempPath). The
+// The files live in a run folder of the adjuster's own inside the
+// temporary folder (the settings' TempPath), made by `writeInputFiles` and
+// removed with the adjuster; a run read back in full then leaves its files
+// in the temporary folder itself, for the R option. With
+// `useTemporaryFolderItself` (the W and R options of the procedure) the
+// files live in the temporary folder itself. The
 // programs are looked for without regard to letter case in the X11 folder:
 // the setting "X11Path" of the program key when it names a folder, else
 // the program folder. A program file larger than 300,000 bytes is of the
@@ -23,6 +28,7 @@
 // output are mended.
 #pragma once
 
+#include "seasonal/run_folder.h"
 #include "stats/seasonal_driver.h"
 
 #include <cstdint>
@@ -64,6 +70,7 @@ class X11ProgramAdjuster : public X11Adjuster {
     X11ProgramAdjuster& operator=(const X11ProgramAdjuster&) = delete;
 
     void setOptions(int additive, int tradingDay, int holiday, int slidingSpans) override;
+    void useTemporaryFolderItself() override { shared_ = true; }
     void writeInputFiles() override;
     void runProgram() override;
     nobject* readResults() override;
@@ -77,6 +84,7 @@ class X11ProgramAdjuster : public X11Adjuster {
 
   private:
     void validateData();
+    void publishRun();
     void deleteFiles();
     void writeFile(int index, const std::string& text);
     bool checkProgram();
@@ -92,6 +100,9 @@ class X11ProgramAdjuster : public X11Adjuster {
     int additive_ = 0;
     int slidingSpans_ = 0;
     int optionsValid_ = 0;
+    bool shared_ = false;
+    seasonal::RunFolder runFolder_;
+    std::string sharedFolder_; // the temporary folder the run folder is in
     std::string temporaryFolder_;
     std::string programFolder_;
     int holiday_ = 0;

@@ -69,7 +69,10 @@ X12Adjuster::X12Adjuster(series* s, X12Options& options, series_list* outputs)
     : options_(options), sample_(std::make_unique<sample>()) {
     if (errorPending()) return;
     programFolder_ = x12ProgramFolder();
-    if (!seasonal::prepareRunFolders(x12TemporaryFolder(), programFolder_, temporaryFolder_)) return;
+    std::string temporary;
+    if (!seasonal::prepareRunFolders(x12TemporaryFolder(), programFolder_, temporary)) return;
+    if (!runFolder_.create(temporary)) return;
+    temporaryFolder_ = runFolder_.path();
     if (s == nullptr) {
         raiseError(err::InternalError);
         return;

@@ -9,7 +9,8 @@
 // `readResults` reads the error file, the output text and every saved
 // table and spectrum back into the text, the output series and matrices.
 //
-// Files live in the temporary folder (the settings' TempPath); the program
+// Files live in a run folder of the adjuster's own inside the temporary
+// folder (the settings' TempPath), removed with the adjuster; the program
 // "X12A.EXE" is looked for without regard to case in the X12 folder: the
 // setting "X12Path" of the program key when it names a folder, else the
 // program folder. The program is given its own path and the
@@ -18,6 +19,7 @@
 #pragma once
 
 #include "core/vstring.h"
+#include "seasonal/run_folder.h"
 
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ class X12Adjuster {
 
     bool ready() const { return ready_ != 0; }
     const sample& adjustmentSample() const { return *sample_; }
+    // The run folder the files are in.
     const std::string& temporaryFolder() const { return temporaryFolder_; }
 
   private:
@@ -77,6 +80,7 @@ class X12Adjuster {
     series_list* outputs_ = nullptr;
     std::unique_ptr<sample> sample_;
     int ready_ = 0;
+    seasonal::RunFolder runFolder_;
     std::string temporaryFolder_;
     std::string programFolder_;
     std::string graphicsFolder_;

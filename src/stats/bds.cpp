@@ -9,7 +9,10 @@
 // before the block, so the ANDs of rows s, s-1, ..., s-m+1 (the m-histories
 // starting at s-m+1 against every later one) need no other rows. The full
 // method holds every row in one block; the rolling method holds a block of
-// bounded size, shows its progress and stops on a user break.
+// bounded size (at least 1,024 rows, so the walks stay a small share of the
+// work), shows its progress and stops on a user break. Both the building of
+// a block's rows and its ANDs run on the worker threads; the counts are
+// whole numbers, the same on any number of threads.
 #include "stats/bds.h"
 
 #include "core/na.h"
@@ -24,6 +27,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
+#include "platform/worker_pool.h"
 #include "stats/option_text.h"
 #include "table/dense_table.h"
 #include "table/table_cells.h"
@@ -266,6 +270,17 @@ void copyBits(std::uint64_t* destination, const std::uint64_t* source, std::int6
 
 namespace {
 
+// Rows held at once by the rolling method at the least: each block of rows
+// costs one walk over the sorted values besides the rows themselves, so a
+// block of this many rows keeps the walks a small share of the work.
+constexpr std::int64_t RollingBlockFloor = 1024;
+// The walk over the sorted values is cut into this many pieces, each
+// started from a running set kept for its first position, so the rows of
+// a block are built by several threads at once.
+constexpr int WalkPieces = 16;
+// Rows of a block per piece of the ANDs given to one thread.
+constexpr std::size_t AndGrain = 32;
+
 // The counting over a ring of row slots; rows are built in blocks by one
 // walk over the sorted values each.
 class BdsCounter {
@@ -278,8 +293,12 @@ class BdsCounter {
 
   private:
     void firstCounts(BdsCounts& out);
+    void startPieces();
     void buildRows(int s0, int s1);
+    void buildPiece(int piece, int s0, int s1);
     std::uint64_t* row(std::int64_t s) { return ring_.data() + (s % capacity_) * words_; }
+    const std::uint64_t* row(std::int64_t s) const { return ring_.data() + (s % capacity_) * words_; }
+    void andBlock(int s0, int s1, std::vector<std::int64_t>& counts) const;
 
     const double* x_;
     const int* sorted_;
@@ -288,13 +307,21 @@ class BdsCounter {
     std::int64_t words_;
     std::int64_t capacity_ = 0;
     std::vector<std::uint64_t> ring_;
-    std::vector<std::uint64_t> running_;
+    // The window of sorted positions within epsilon of each sorted value:
+    // [low[j], high[j]), as the two forward-only pointers find it.
+    std::vector<int> low_, high_;
+    // Piece p walks positions [pieceStart_[p], pieceStart_[p + 1]) from the
+    // running set of its first position (kept) in a working copy.
+    std::vector<int> pieceStart_;
+    std::vector<std::uint64_t> pieceSets_, working_;
 };
 
 void BdsCounter::firstCounts(BdsCounts& out) {
     const int n = n_, m = m_;
     out.r.assign(std::size_t(2 * m), 0.0);
     std::vector<int> within(static_cast<std::size_t>(n), 0);
+    low_.assign(std::size_t(n), 0);
+    high_.assign(std::size_t(n), 0);
     std::int64_t p = 0;
     double t = 0;
     int lo = 0, hi = 0;
@@ -302,6 +329,8 @@ void BdsCounter::firstCounts(BdsCounts& out) {
         const double v = x_[sorted_[j]];
         while (hi < n && x_[sorted_[hi]] - v <= eps_) ++hi;
         while (v - x_[sorted_[lo]] > eps_) ++lo;
+        low_[std::size_t(j)] = lo;
+        high_[std::size_t(j)] = hi;
         const std::int64_t k = hi - lo;
         within[sorted_[j]] = static_cast<int>(k);
         p += k;
@@ -319,26 +348,52 @@ void BdsCounter::firstCounts(BdsCounts& out) {
     for (int k = 1; k < m; ++k) out.r[std::size_t(m + k)] = out.r[std::size_t(m + k - 1)] - out.r[std::size_t(m + k)];
 }
 
-void BdsCounter::buildRows(int s0, int s1) {
+inline void setBit(std::uint64_t* set, int o) {
+    set[std::size_t(o / 64)] |= std::uint64_t(1) << (o % 64);
+}
+inline void clearBit(std::uint64_t* set, int o) {
+    set[std::size_t(o / 64)] &= ~(std::uint64_t(1) << (o % 64));
+}
+
+void BdsCounter::startPieces() {
     const int n = n_;
-    std::fill(running_.begin(), running_.end(), 0);
-    int lo = 0, hi = 0;
-    for (int j = 0; j < n; ++j) {
-        const double v = x_[sorted_[j]];
-        while (hi < n && x_[sorted_[hi]] - v <= eps_) {
-            const int o = sorted_[hi++];
-            running_[std::size_t(o / 64)] |= std::uint64_t(1) << (o % 64);
-        }
-        while (v - x_[sorted_[lo]] > eps_) {
-            const int o = sorted_[lo++];
-            running_[std::size_t(o / 64)] &= ~(std::uint64_t(1) << (o % 64));
+    const int pieces = std::min(WalkPieces, std::max(n, 1));
+    pieceStart_.assign(std::size_t(pieces) + 1, n);
+    for (int q = 0; q < pieces; ++q) pieceStart_[std::size_t(q)] = int(std::int64_t(n) * q / pieces);
+    pieceSets_.assign(std::size_t(pieces * words_), 0);
+    working_.assign(std::size_t(pieces * words_), 0);
+    for (int q = 0; q < pieces; ++q) {
+        const int j = pieceStart_[std::size_t(q)];
+        if (j >= n) continue;
+        std::uint64_t* set = pieceSets_.data() + q * words_;
+        for (int k = low_[std::size_t(j)]; k < high_[std::size_t(j)]; ++k) setBit(set, sorted_[k]);
+    }
+}
+
+// The rows of the block's observations whose sorted positions lie in the
+// piece: the running set is carried from the piece's first position to
+// each of its others, and a row is cut out of it at its observation.
+void BdsCounter::buildPiece(int piece, int s0, int s1) {
+    const int n = n_;
+    const int first = pieceStart_[std::size_t(piece)], end = pieceStart_[std::size_t(piece) + 1];
+    if (first >= end) return;
+    std::uint64_t* running = working_.data() + piece * words_;
+    std::memcpy(running, pieceSets_.data() + piece * words_, std::size_t(words_) * sizeof(std::uint64_t));
+    for (int j = first; j < end; ++j) {
+        if (j > first) {
+            for (int k = high_[std::size_t(j - 1)]; k < high_[std::size_t(j)]; ++k) setBit(running, sorted_[k]);
+            for (int k = low_[std::size_t(j - 1)]; k < low_[std::size_t(j)]; ++k) clearBit(running, sorted_[k]);
         }
         const int s = sorted_[j];
         if (s < s0 || s >= s1) continue;
-        std::uint64_t* r = row(s);
         const std::int64_t length = n - 1 - s;
-        if (length > 0) copyBits(r, running_.data(), s + 1, length);
+        if (length > 0) copyBits(row(s), running, s + 1, length);
     }
+}
+
+void BdsCounter::buildRows(int s0, int s1) {
+    const std::size_t pieces = pieceStart_.size() - 1;
+    platform::parallelChunks(pieces, [&](std::size_t piece) { buildPiece(int(piece), s0, s1); });
 }
 
 // counts[j] += the set bits of rows[0] & rows[1] & ... & rows[j], word by
@@ -357,40 +412,61 @@ void andCounts(const std::uint64_t* const* rows, int k, std::int64_t words, std:
     }
 }
 
+// The ANDs of the rows s, s-1, ..., s-m+1 for every s of the block, in
+// pieces over several threads; the counts are whole numbers, so their sum
+// does not depend on how the pieces fell.
+void BdsCounter::andBlock(int s0, int s1, std::vector<std::int64_t>& counts) const {
+    const int n = n_, m = m_;
+    const std::size_t span = std::size_t(s1 - s0);
+    const std::size_t pieces = platform::chunkCount(span, AndGrain);
+    std::vector<std::int64_t> partial(pieces * std::size_t(m), 0);
+    platform::parallelFor(span, AndGrain, [&](std::size_t begin, std::size_t end) {
+        std::int64_t* own = partial.data() + (begin / AndGrain) * std::size_t(m);
+        std::vector<const std::uint64_t*> rows(static_cast<std::size_t>(m), nullptr);
+        for (std::size_t i = begin; i < end; ++i) {
+            const int s = s0 + int(i);
+            const std::int64_t length = n - 1 - s;
+            if (length <= 0) continue;
+            int k = 0;
+            for (; k < m && s - k >= 0; ++k) rows[std::size_t(k)] = row(s - k);
+            andCounts(rows.data(), k, (length + 63) / 64, own);
+        }
+    });
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+        for (int k = 0; k < m; ++k) counts[std::size_t(k)] += partial[piece * std::size_t(m) + std::size_t(k)];
+}
+
 bool BdsCounter::run(std::int64_t capacity, bool rolling, BdsCounts& out) {
     const int n = n_, m = m_;
-    firstCounts(out);
     capacity_ = std::max<std::int64_t>(std::min<std::int64_t>(capacity, n), std::min(m, n));
     try {
+        firstCounts(out);
         ring_.assign(std::size_t(capacity_ * words_), 0);
-        running_.assign(std::size_t(words_), 0);
+        startPieces();
     } catch (const std::bad_alloc&) {
         raiseError(err::OutOfMemory);
         return false;
     }
-    std::vector<const std::uint64_t*> rows(static_cast<std::size_t>(m), nullptr);
     std::vector<std::int64_t> counts(static_cast<std::size_t>(m), 0);
     // Each block leaves the M - 1 rows before it in the ring.
     const std::int64_t block = std::max<std::int64_t>(capacity_ - (m - 1), 1);
-    // The first look at the messages comes with the first row.
+    // The first look at the messages comes with the first block.
     std::clock_t last = std::clock() - CLOCKS_PER_SEC;
-    int built = 0;
-    for (int s = 0; s < n; ++s) {
-        if (s == built) {
-            built = static_cast<int>(std::min<std::int64_t>(n, s + block));
-            buildRows(s, built);
-        }
-        if (rolling && (s & 255) == 0 && halfSecondPassed(last)) {
-            const std::string text = "Observation " + std::to_string(s + 1) + "...";
+    for (int s0 = 0; s0 < n;) {
+        if (rolling && halfSecondPassed(last)) {
+            const std::string text = "Observation " + std::to_string(s0 + 1) + "...";
             setStatusLine(vstring(text.c_str()));
             if (pumpMessages() != 0) return false;
         }
-        const std::int64_t length = n - 1 - s;
-        if (length <= 0) continue;
-        const std::int64_t w = (length + 63) / 64;
-        int k = 0;
-        for (; k < m && s - k >= 0; ++k) rows[std::size_t(k)] = row(s - k);
-        andCounts(rows.data(), k, w, counts.data());
+        const int s1 = static_cast<int>(std::min<std::int64_t>(n, s0 + block));
+        try {
+            buildRows(s0, s1);
+            andBlock(s0, s1, counts);
+        } catch (const std::bad_alloc&) {
+            raiseError(err::OutOfMemory);
+            return false;
+        }
+        s0 = s1;
     }
     for (int k = 1; k < m; ++k) out.r[std::size_t(k)] = double(counts[std::size_t(k)]);
     out.r[0] = out.r[std::size_t(m)];
@@ -412,7 +488,8 @@ int countCorrelationIntegralsRolling(const double* x, const int* sorted, int n, 
     if (errorPending() || n < 1 || m < 1) return 0;
     BdsCounter counter(x, sorted, n, m, epsilon);
     const std::int64_t rowBytes = ((std::int64_t(n) + 63) / 64 + 1) * 8;
-    const std::int64_t capacity = std::max<std::int64_t>(memoryLimit / rowBytes, m + 64);
+    const std::int64_t capacity =
+        std::max({memoryLimit / rowBytes, std::int64_t(m) + 64, std::min<std::int64_t>(n, RollingBlockFloor)});
     return counter.run(capacity, true, out) ? 1 : 0;
 }
 

@@ -189,6 +189,7 @@ nobject* SeasonalRun::adjust() {
     const int holiday = record.holidayAlways ? 1 : record.holidayIfSignificant ? 2 : 0;
     const int trading = record.tradingAlways ? 1 : record.tradingIfSignificant ? 2 : 0;
     adjuster->setOptions(additive ? 1 : 0, trading, holiday, record.slidingSpans ? 1 : 0);
+    if (writeOnly || readOnly) adjuster->useTemporaryFolderItself();
     if (!readOnly && !errorPending()) adjuster->writeInputFiles();
     if (!writeOnly && !readOnly && !errorPending()) adjuster->runProgram();
     if (!writeOnly && !errorPending()) return adjuster->readResults();

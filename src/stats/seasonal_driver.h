@@ -48,6 +48,11 @@ class X11Adjuster {
     virtual ~X11Adjuster() = default;
     // Codes 0 never, 1 always, 2 if significant.
     virtual void setOptions(int additive, int tradingDay, int holiday, int slidingSpans) = 0;
+    // The input files go to, and the results come from, the temporary
+    // folder itself, where a run of the program outside the system finds
+    // and leaves them (the W and R options). Otherwise each run works in a
+    // folder of its own that it removes at the end.
+    virtual void useTemporaryFolderItself() {}
     virtual void writeInputFiles() = 0;
     virtual void runProgram() = 0;
     // Fills the outputs; the view of the program's output, or null.

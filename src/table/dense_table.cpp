@@ -346,6 +346,10 @@ void DenseTable::insertColumnsRows(int addColumns, int addRows, int atColumn, in
     const std::int64_t columns = std::int64_t(columnCount) + addColumns;
     const std::int64_t rows = std::int64_t(rowCount) + addRows;
     if (!sizeAllowed(columns, rows)) return;
+    if (addColumns == 0 && atRow == rowCount && columnCount > 0 && data != nullptr) {
+        appendRows(static_cast<int>(rows));
+        return;
+    }
     std::vector<int> columnMap(static_cast<std::size_t>(columnCount));
     std::vector<int> rowMap(static_cast<std::size_t>(rowCount));
     for (int i = 0; i < columnCount; ++i)
@@ -354,6 +358,34 @@ void DenseTable::insertColumnsRows(int addColumns, int addRows, int atColumn, in
         rowMap[static_cast<std::size_t>(j)] = j < atRow ? j : j + addRows;
     rebuildGrid(static_cast<int>(columns), static_cast<int>(rows), columnMap, rowMap,
                 DefaultColumnWidth);
+}
+
+void DenseTable::appendRows(int rows) {
+    // Rows added at the end keep every slot where it is: the block has room
+    // for more rows than are in use and grows by half again when full, so a
+    // table filled a row at a time costs amortised constant time per row.
+    const std::int64_t capacity = dataCount(sizeof(DenseCell)) / columnCount;
+    if (rows > capacity) {
+        const std::int64_t most = MaxTableSlots / columnCount;
+        const std::int64_t wanted = std::min(most, std::max<std::int64_t>(rows, capacity + capacity / 2 + 8));
+        if (resizeData(wanted * columnCount * std::int64_t(sizeof(DenseCell))) == nullptr) {
+            raiseErrorIfNone(err::OutOfMemory);
+            return;
+        }
+    }
+    try {
+        rowFlagWords.resize(static_cast<std::size_t>(rows), 0);
+    } catch (const std::bad_alloc&) {
+        raiseErrorIfNone(err::OutOfMemory);
+        return;
+    }
+    DenseCell* s = slots();
+    const DenseCell fresh = emptyDenseCell();
+    for (std::int64_t i = std::int64_t(rowCount) * columnCount, end = std::int64_t(rows) * columnCount; i < end; ++i)
+        s[i] = fresh;
+    rowCount = rows;
+    changeState = 1;
+    markModified();
 }
 
 void DenseTable::deleteColumnsRows(int deleteColumns, int deleteRows, int atColumn, int atRow) {

@@ -81,6 +81,9 @@ class DenseTable : public Table {
     explicit DenseTable(FromRecord);
     // Frees the text of a kind-1 slot and clears its handle.
     void freeSlotString(DenseCell& slot);
+    // Grows the table to `rows` rows at the end, in place when the block
+    // has room.
+    void appendRows(int rows);
     // Rebuilds the grid with the slots of the old one that map to it: old
     // column i goes to columnMap[i] (-1: dropped), rows likewise.
     void rebuildGrid(int columns, int rows, const std::vector<int>& columnMap,

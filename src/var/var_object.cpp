@@ -490,7 +490,13 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
             shaped(inverseMoments.get(), k, k) && (varType == 1 || k >= lagged) &&
             static_cast<int>(blankWords(endogenousNames.text()).size()) == n &&
             static_cast<int>(blankWords(regressorNames.text()).size()) >= k;
-        if (!consistent) {
+        // A VEC's rank is a count of its relations: below the number of
+        // equations, carried by the stored relations and the regressors.
+        const bool rankHeld =
+            varType != 1 || (cointRank >= 0 && cointRank < n && cointRank <= k &&
+                             (cointRank == 0 || (normalizedRelations != nullptr &&
+                                                 normalizedRelations->columnCount() >= cointRank)));
+        if (!consistent || !rankHeld) {
             damaged();
             return;
         }

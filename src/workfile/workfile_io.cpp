@@ -868,6 +868,12 @@ void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
                const vstring& name) {
     if (errorPending()) return;
     object* built = file.readObject(entry.link, nullptr);
+    // A record read past its end or a link beyond the directory is damage
+    // in the stored file, which the user can act on; not an internal fault.
+    if (pendingErrorCode() == err::RecordOverRead || pendingErrorCode() == err::DirectoryIndex) {
+        clearError();
+        raiseError(err::NotWorkfileFormat);
+    }
     if (built == nullptr) {
         if (!errorPending()) raiseErrorArgs(err::WasNotFound, name, vstring());
         return;

@@ -370,6 +370,39 @@ namespace {
 // trend and constant, and the short-run fit on it. (BB carries a noise-like
 // term: with cos(0.7 t) alone, which follows a second-order recursion, one
 // combination of the equations would fit exactly.)
+// The 16-bit cointegrating rank sits at offset 380 of record 36 (the
+// counts from 378). A rank the stored relations do not carry is damage: the
+// estimates view would otherwise lay out one column per claimed relation.
+TEST_F(VecTest, ARecordWhoseRankDisagreesWithTheRelationsIsDamaged) {
+    workfile* wf = currentWorkfile();
+    auto* v = new VAR;
+    ASSERT_EQ(v->specifyAndEstimate(1, vstring("1 1 Y1 Y2 Y3"), options({"C", "1"}).data()), 1);
+    ASSERT_EQ(v->rename(vstring("V"), 1, 1), 1);
+    ASSERT_EQ(v->cointRank, 1);
+    const std::string p = path("good.wf1");
+    ASSERT_EQ(saveToFile(*wf, vstring(p.c_str())), 1) << pendingErrorCode();
+    const Bytes good = readBytes(p);
+    const std::size_t e = entryOf(good, "V");
+    ASSERT_NE(e, 0u);
+    const std::size_t at = std::size_t(le32(good, e + 10));
+    ASSERT_EQ(le16(good, at + 380), 1);
+    for (const std::int16_t rank : {std::int16_t(32767), std::int16_t(3), std::int16_t(2), std::int16_t(-1)}) {
+        SCOPED_TRACE(rank);
+        Bytes bad = good;
+        put16(bad, at + 380, rank);
+        const std::string q = path("bad.wf1");
+        writeBytes(q, bad);
+        workfile* back = nullptr;
+        EXPECT_EQ(open(q, back), err::NotWorkfileFormat);
+        clearError();
+    }
+    workfile* back = nullptr;
+    ASSERT_EQ(open(p, back), 0);
+    auto* read = dynamic_cast<VAR*>(back->findObject("V", 0, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->cointRank, 1);
+}
+
 TEST_F(VecTest, FourMillionObservations) {
     workfile* big = activate(new workfile);
     ASSERT_EQ(big->create(FreqUndated, vstring("1"), vstring("4000000")), 1);

@@ -440,7 +440,7 @@ TEST_F(DiskBufferTest, SampleRecordHoldsTextCountsDateBaseAndOneByteFlags) {
     sample five(5, &annual);
     sample none(0, &annual);
     ASSERT_FALSE(errorPending());
-    const std::int16_t flags[5] = {1, 1, 0, 1, -1};
+    const std::int16_t flags[5] = {1, 1, 0, 1, 1};
     std::memcpy(five.flags(), flags, sizeof flags);
     five.text = "1990 1994";
     five.first = 0;
@@ -477,7 +477,7 @@ TEST_F(DiskBufferTest, SampleRecordHoldsTextCountsDateBaseAndOneByteFlags) {
     EXPECT_EQ(b[r + 42], 0);    // annual
     EXPECT_EQ(b[r + 48], 0xC6); // 1990
     EXPECT_EQ(b[r + 49], 0x07);
-    EXPECT_EQ(Bytes(b.begin() + r + 60, b.begin() + r + 65), (Bytes{1, 1, 0, 1, 0xFF}));
+    EXPECT_EQ(Bytes(b.begin() + r + 60, b.begin() + r + 65), (Bytes{1, 1, 0, 1, 1}));
 
     workIOFile file(path.c_str(), 0, 100);
     diskBuffer holder;
@@ -495,12 +495,48 @@ TEST_F(DiskBufferTest, SampleRecordHoldsTextCountsDateBaseAndOneByteFlags) {
     EXPECT_EQ(back->frequency, FreqAnnual);
     EXPECT_EQ(back->start.year, 1990);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(back->flags()[i], flags[i]) << i; // sign-extended
+        EXPECT_EQ(back->flags()[i], flags[i]) << i;
     std::unique_ptr<sample> empty(holder.getSample());
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->obsCount, 0);
     EXPECT_STREQ(empty->text.text(), none.text.text());
     EXPECT_FALSE(errorPending());
+}
+
+TEST_F(DiskBufferTest, ASampleFlagOtherThanZeroOrOneIsRefused) {
+    // The record holds the low byte of each flag; a flag of -1 is written as
+    // 0xFF, which no reader could take the same way, and is refused (51).
+    basedate annual;
+    annual.frequency = FreqAnnual;
+    annual.periodsPerYear = 1;
+    annual.dateKind = DateKindYear;
+    annual.start = {1990, 1, 1};
+    sample three(3, &annual);
+    ASSERT_FALSE(errorPending());
+    const std::int16_t flags[3] = {1, 0, -1};
+    std::memcpy(three.flags(), flags, sizeof flags);
+    three.text = "1990 1992";
+    const std::string path = testFolder() + "/flag.wf1";
+    DiskLink outer, threeLink;
+    {
+        workIOFile file(path.c_str(), 2, 1);
+        diskBuffer holder(file, 60, 18);
+        threeLink = holder.putSample(three);
+        holder.writeRecord(outer);
+        file.finish();
+        ASSERT_FALSE(errorPending());
+    }
+    const Bytes b = readFile(path);
+    const std::size_t at = threeLink.position + 60;
+    EXPECT_EQ(Bytes(b.begin() + at, b.begin() + at + 3), (Bytes{1, 0, 0xFF}));
+    workIOFile file(path.c_str(), 0, 100);
+    diskBuffer holder;
+    holder.openRecord(outer, file);
+    ASSERT_FALSE(errorPending());
+    std::unique_ptr<sample> back(holder.getSample());
+    EXPECT_EQ(back, nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
+    clearError();
 }
 
 TEST_F(DiskBufferTest, SampleRecordClaimingMoreFlagsThanItHoldsIsRefused) {

@@ -145,6 +145,38 @@ class StoreFetch : public ::testing::Test {
     std::string path;
 };
 
+// A stored object whose record is damaged fetches as a damaged file (51),
+// not as an internal error, and leaves nothing in the workfile.
+TEST_F(StoreFetch, ADamagedSampleRecordFetchesAsAFileError) {
+    ASSERT_EQ(run("SAMPLE S1 1991:1 1993:4"), 0);
+    ASSERT_EQ(run("STORE S1"), 0);
+    ASSERT_EQ(run("DELETE S1"), 0);
+    std::vector<unsigned char> bytes = storedBytes("S1");
+    const std::string text = "1991:1 1993:4";
+    const auto found = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    ASSERT_NE(found, bytes.end());
+    // The sample's fixed part follows its text record: an 18-byte link,
+    // then the observation count (20 quarters).
+    const std::size_t count = std::size_t(found - bytes.begin()) + text.size() + 1 + 18;
+    ASSERT_EQ(bytes[count], 20);
+    bytes[count] = 0xFF;
+    int h = -1;
+    ASSERT_EQ(qx::open_database_ex(h, 1, path, 0, 1, 3000, "", "", ""), 0);
+    int word = 0;
+    ASSERT_EQ(qx::open_blob_by_name(h, "S1", qx::BlobReplace, 0, word), 0) << qx::get_errmsg();
+    ASSERT_EQ(qx::write_blob(h, bytes.data(), std::int64_t(bytes.size())), 0);
+    ASSERT_EQ(qx::close_blob(h), 0);
+    qx::close_database(h);
+    ASSERT_EQ(storedBytes("S1"), bytes);
+    std::ostringstream printed;
+    ui_.setOutput(&printed);
+    run("FETCH S1");
+    ui_.setOutput(&std::cout);
+    EXPECT_NE(printed.str().find("File does not meet .WF1 workfile specification"), std::string::npos)
+        << printed.str();
+    EXPECT_EQ(find("S1"), nullptr);
+}
+
 TEST_F(StoreFetch, ObjectsComeBackByteForByte) {
     const std::vector<std::vector<unsigned char>> before = makeEveryKind();
     ASSERT_EQ(before.size(), std::size(names));

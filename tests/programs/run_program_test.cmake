@@ -88,6 +88,12 @@ else()
       endif()
     endforeach()
   endforeach()
+  # A program that names its temporary folder names it as TEMP_SHOWN.
+  if(DEFINED TEMP_SHOWN)
+    file(READ ${SCRATCH}/work/${program_file} program_text)
+    string(REPLACE "${TEMP_SHOWN}" "${TEMP_FOLDER}" program_text "${program_text}")
+    file(WRITE ${SCRATCH}/work/${program_file} "${program_text}")
+  endif()
   settings_file_from_comments(qxdb qxDB.ini)
   settings_file_from_comments(ini Quarix32.ini)
   file(STRINGS ${PROGRAM} status_lines REGEX "^' exit status [0-9]+")
@@ -103,7 +109,12 @@ endif()
 # The X12 programs: X12_FOLDER (the stand-in program's folder) and
 # TEMP_FOLDER (a fresh temporary folder) go into the settings, and the
 # files of GOLDEN_FILES, when that folder exists, must equal the files of
-# the same names the run left in TEMP_FOLDER, byte for byte.
+# the same names the run wrote, byte for byte. A run works in a folder of
+# its own inside the temporary folder and removes it at its end, so the
+# stand-ins copy that folder into TEMP_FOLDER/kept (QUARIX_STUB_KEEP) and
+# the goldens are compared with the copy, a path into the run folder read
+# as one into TEMP_FOLDER and TEMP_FOLDER as TEMP_SHOWN; no run folder may
+# be left.
 # A program with the comment line "' x12 folder empty" gets an empty X12
 # folder instead (no program in it), "' x11 folder empty" an empty X11
 # folder (X11_FOLDER names the X11 programs' folder, setting X11Path);
@@ -189,6 +200,9 @@ if(DEFINED HAVER_FOLDER)
     "HaverPath=s:${HAVER_FOLDER}\n")
 endif()
 
+if(DEFINED X12_FOLDER OR DEFINED TRAMO_FOLDER)
+  set(ENV{QUARIX_STUB_KEEP} ${TEMP_FOLDER}/kept)
+endif()
 set(ENV{QUARIX_HOME} ${SCRATCH}/home)
 set(ENV{QUARIX_FIXED_TIME} 2000-01-01T12:00:00)
 set(command ${QUARIX} -b ${program_file} ${RUN_ARGS})
@@ -224,6 +238,22 @@ execute_process(
   TIMEOUT ${TIMEOUT})
 
 file(READ ${EXPECTED} expected)
+# A seasonal run's own folder inside the temporary folder has a made-up
+# name; a path into it reads "<run>" in its place.
+# The temporary folder reads as TEMP_SHOWN, the same in every build tree.
+if(DEFINED TEMP_FOLDER)
+  if(NOT DEFINED TEMP_SHOWN)
+    set(TEMP_SHOWN ${TEMP_FOLDER})
+  endif()
+  set(hex "[0-9A-F]")
+  string(REGEX REPLACE "${TEMP_FOLDER}/QX${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}/"
+                       "${TEMP_FOLDER}/<run>/" actual "${actual}")
+  string(REPLACE "${TEMP_FOLDER}" "${TEMP_SHOWN}" actual "${actual}")
+  # A path cut at a line's end keeps its first part: the tag alone.
+  if(DEFINED TEMP_TAG)
+    string(REPLACE "/tmp/${TEMP_TAG}-" "/tmp/quarix-" actual "${actual}")
+  endif()
+endif()
 # A path into the scratch folder (a database window's caption shows its
 # file's path in lower case) reads "<scratch>", the same on every machine.
 string(REPLACE "${SCRATCH}" "<scratch>" actual "${actual}")
@@ -262,14 +292,28 @@ if(DEFINED GOLDEN_FILES AND IS_DIRECTORY ${GOLDEN_FILES})
   foreach(golden ${goldens})
     file(READ ${GOLDEN_FILES}/${golden} wanted HEX)
     set(made "")
-    if(EXISTS ${TEMP_FOLDER}/${golden})
-      file(READ ${TEMP_FOLDER}/${golden} made HEX)
+    if(EXISTS ${TEMP_FOLDER}/kept/${golden})
+      # Paths into the run folder read as paths into the temporary folder:
+      # "TEMP_FOLDER/QX" and hex digits, matched in the hex of the bytes.
+      file(READ ${TEMP_FOLDER}/kept/${golden} made HEX)
+      string(HEX "${TEMP_FOLDER}" temp_hex)
+      string(HEX "${TEMP_SHOWN}" shown_hex)
+      string(REGEX REPLACE "${temp_hex}2f5158(3[0-9]|4[1-6])+" "${temp_hex}" made "${made}")
+      string(REPLACE "${temp_hex}" "${shown_hex}" made "${made}")
     endif()
     if(NOT "${made}" STREQUAL "${wanted}")
-      message(SEND_ERROR "${TEMP_FOLDER}/${golden} differs from ${GOLDEN_FILES}/${golden}")
+      message(SEND_ERROR "${TEMP_FOLDER}/kept/${golden} differs from ${GOLDEN_FILES}/${golden}")
       set(failed TRUE)
     endif()
   endforeach()
+endif()
+if(DEFINED TEMP_FOLDER AND IS_DIRECTORY ${TEMP_FOLDER})
+  file(GLOB_RECURSE left LIST_DIRECTORIES true ${TEMP_FOLDER}/*)
+  list(FILTER left INCLUDE REGEX "/QX[0-9A-F]+$")
+  if(left)
+    message(SEND_ERROR "run folders left in the temporary folder: ${left}")
+    set(failed TRUE)
+  endif()
 endif()
 if(failed)
   if(errors)

@@ -66,6 +66,50 @@ TEST(RunFolder, FolderChecks) {
     EXPECT_FALSE(seasonal::pathHasBlank("/opt/programs"));
 }
 
+TEST(RunFolder, EachRunHasAFolderOfItsOwnThatGoesWithIt) {
+    clearError();
+    const std::string top = "/tmp/x12rn" + std::to_string(::getpid());
+    fs::create_directories(top + "/a/b");
+    std::string first, second;
+    {
+        seasonal::RunFolder a, b;
+        ASSERT_TRUE(a.create(top));
+        ASSERT_TRUE(b.create(top));
+        first = a.path();
+        second = b.path();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(fs::path(first).parent_path(), fs::path(top));
+        EXPECT_EQ(fs::path(first).filename().string().size(), std::size_t(seasonal::RunFolderNameLength));
+        EXPECT_TRUE(fs::is_directory(first));
+        // What a run leaves in its folder goes with it, folders and all.
+        fs::create_directories(first + "/TRAMO/OUTPUT");
+        std::ofstream(first + "/TRAMO/OUTPUT/QXTRAMO.OUT") << "x";
+        std::ofstream(first + "/QXX12TMP.SPC") << "x";
+        fs::create_symlink(top + "/a", first + "/link");
+    }
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(fs::is_directory(top + "/a/b")); // a link is removed, not followed
+
+    // The run folder is one level below the temporary folder and must pass
+    // the four-level limit too: a temporary folder of four levels has no
+    // room for it (1129), one of three has.
+    std::string checked;
+    EXPECT_TRUE(seasonal::prepareRunFolders(top + "/a", "/opt/x12", checked));
+    EXPECT_EQ(checked, top + "/a");
+    EXPECT_FALSE(seasonal::prepareRunFolders(top + "/a/b", "/opt/x12", checked));
+    EXPECT_EQ(pendingErrorCode(), err::TempPathTooLong);
+    clearError();
+
+    // A folder that cannot be made is reported with the temporary folder.
+    seasonal::RunFolder missing;
+    EXPECT_FALSE(missing.create(top + "/none"));
+    EXPECT_EQ(pendingErrorCode(), err::CannotCreateTemporaryFolder);
+    EXPECT_TRUE(missing.path().empty());
+    clearError();
+    fs::remove_all(top);
+}
+
 TEST(RunFolder, ProgramFileIsFoundWithoutRegardToCase) {
     const fs::path folder = fs::path(std::getenv("QUARIX_HOME")) / "progcase";
     fs::create_directories(folder);

@@ -82,7 +82,7 @@ class TramoRunTest : public ::testing::Test {
         fs::remove_all(root_);
         clearError();
     }
-    fs::path run(const char* name) const { return root_ / "temp" / name; }
+    fs::path run(const char* name) const { return fs::path(o_.runFolder) / name; }
     std::unique_ptr<TextObject> runNow() {
         return std::unique_ptr<TextObject>(runTramoSeatsOptions(*x_, *activeSample(), o_));
     }
@@ -93,9 +93,21 @@ class TramoRunTest : public ::testing::Test {
     qxTramoSeatsOptions o_;
 };
 
-TEST_F(TramoRunTest, FoldersAreMadeUnderTheTemporaryFolder) {
+TEST_F(TramoRunTest, FoldersAreMadeInARunFolderOfTheirOwn) {
     for (const char* folder : tramo::RunFolders) EXPECT_TRUE(fs::is_directory(run(folder))) << folder;
-    EXPECT_EQ(o_.runFolder, (root_ / "temp").string() + "/");
+    const fs::path own = fs::path(o_.runFolder).parent_path();
+    EXPECT_EQ(own.parent_path(), root_ / "temp");
+    EXPECT_EQ(own.filename().string().rfind("QX", 0), 0u);
+    // A second run has another folder; releasing one removes it alone.
+    qxTramoSeatsOptions other;
+    ASSERT_TRUE(other.prepareFolders());
+    EXPECT_NE(other.runFolder, o_.runFolder);
+    other.releaseFolders();
+    EXPECT_TRUE(other.runFolder.empty());
+    EXPECT_TRUE(fs::is_directory(own));
+    o_.releaseFolders();
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::is_empty(root_ / "temp"));
 }
 
 TEST_F(TramoRunTest, SheetRunWritesRegressorAndOutlierBlocks) {
@@ -192,10 +204,10 @@ TEST_F(TramoRunTest, SavedSeriesLoseTheValuesOfAnEarlierRun) {
 }
 
 TEST_F(TramoRunTest, ALongRunFolderIsRefused) {
-    // The library takes paths of 180 characters at most: the run folder
-    // plus "TRAMO/SEATS.ITR" must fit.
+    // The library takes paths of 180 characters at most: the temporary
+    // folder, the run's own folder and "TRAMO/SEATS.ITR" must fit.
     fs::path deep = root_ / "temp";
-    while (deep.string().size() + 1 + 15 <= 180) deep /= "d";
+    while (deep.string().size() + 1 + seasonal::RunFolderNameLength + 16 <= 180) deep /= "d";
     fs::create_directories(deep);
     ASSERT_TRUE(writeRegistrySetting("TempPath", deep.string().c_str()));
     qxTramoSeatsOptions fresh;

@@ -99,8 +99,10 @@ TEST_F(X11AdjusterTest, TheTimeLimitEndsAHangingRun) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(adjust("HANGX", "OUT", nullptr, 0, 600), err::X11InternalError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    // The log of the program's console is gone with the run.
+    // The log of the program's console is gone with the run, and so is the
+    // run's own folder: the temporary folder holds only what it held.
     EXPECT_FALSE(fs::exists(temp_ + "/QXX11LOG.TXT"));
+    for (const auto& e : fs::directory_iterator(temp_)) EXPECT_EQ(e.path().filename(), "bin");
 }
 
 TEST_F(X11AdjusterTest, AProgramThatCannotStart) {
@@ -162,7 +164,9 @@ TEST_F(X11AdjusterTest, DamagedOrMissingTablesLeaveNoOldValues) {
     EXPECT_TRUE(isNA(at("FAC", 47)));
     run("series out = 7");
     EXPECT_EQ(adjust("NOTBLX", "OUT", nullptr), err::NotFoundOnDisk);
-    EXPECT_NE(message_.find(temp_ + "/X11SS.TBL"), std::string::npos);
+    // The table was looked for in the run's own folder.
+    EXPECT_NE(message_.find(temp_ + "/QX"), std::string::npos) << message_;
+    EXPECT_NE(message_.find("/X11SS.TBL"), std::string::npos) << message_;
     EXPECT_TRUE(isNA(at("OUT", 10)));
 }
 

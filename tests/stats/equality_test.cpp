@@ -11,6 +11,7 @@
 #include "core/pending_error.h"
 #include "core/session.h"
 #include "numeric/random.h"
+#include "platform/worker_pool.h"
 #include "procedure_test_fixture.h"
 #include "stats/bds.h"
 #include "stats/equality.h"
@@ -367,13 +368,33 @@ TEST(Bds, BothMethodsEqualTheEnumeration) {
     BdsCounts full, rolling, small;
     ASSERT_EQ(countCorrelationIntegralsFull(x.data(), order.data(), 2000, 4, 6, full), 1);
     ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 2000, 4, 6, rolling), 1);
-    // A block of a few rows at a time gives the same counts.
+    // A memory limit of a few rows (held to the least block of the rolling
+    // method) gives the same counts.
     ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 2000, 4, 6, small, 4000), 1);
     for (const BdsCounts* c : {&full, &rolling, &small}) {
         EXPECT_EQ(c->pairs, direct.pairs);
         EXPECT_EQ(c->triples, direct.triples);
         EXPECT_EQ(c->r, direct.r);
     }
+}
+
+TEST(Bds, CountsAreTheSameOnOneThreadAndOnMany) {
+    // Three blocks of the rolling method, their rows built in pieces and
+    // ANDed on the worker threads: the counts of one thread, of many and of
+    // the full method (one block) agree exactly.
+    clearError();
+    const std::vector<double> x = lcgUniforms(3000);
+    const std::vector<int> order = sortedIndex(x);
+    BdsCounts many, one, full;
+    ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 3000, 5, 0.3, many), 1);
+    platform::setWorkerCount(1);
+    ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 3000, 5, 0.3, one), 1);
+    platform::setWorkerCount(0);
+    ASSERT_EQ(countCorrelationIntegralsFull(x.data(), order.data(), 3000, 5, 0.3, full), 1);
+    EXPECT_EQ(many.r, one.r);
+    EXPECT_EQ(many.r, full.r);
+    EXPECT_EQ(many.pairs, full.pairs);
+    EXPECT_GT(many.r[4], 0); // five-histories within 0.3 exist
 }
 
 TEST(Bds, AgreesWithStatsmodels) {

@@ -67,6 +67,38 @@ TEST_F(DenseTableTest, WritingPastTheEdgeGrowsReadingDoesNot) {
     EXPECT_STREQ(pendingError.argument1.text(), "(3,0)");
 }
 
+TEST_F(DenseTableTest, RowsWrittenOneAtATimeGrowTheBlockGeometrically) {
+    // Filling a table a row at a time (as the estimation views do) must not
+    // rebuild the grid for every row: the block is replaced only a
+    // logarithmic number of times, and every cell and row flag survives.
+    DenseSheet t(3, 2, 100, 0);
+    t.setCellTextC(2, 1, "kept long text");
+    t.setRowFlags(1, 4);
+    constexpr int Rows = 20000;
+    int moves = 0;
+    const char* block = t.data;
+    for (int r = 2; r < Rows; ++r) {
+        ASSERT_EQ(t.setCellTextC(r % 3, r, ("row" + std::to_string(r)).c_str()), 1) << r;
+        if (t.data != block) ++moves;
+        block = t.data;
+    }
+    EXPECT_EQ(t.rowCount, Rows);
+    EXPECT_EQ(t.columnCount, 3);
+    EXPECT_LE(moves, 40);
+    EXPECT_EQ(cellText(t, 2, 1), "kept long text");
+    EXPECT_EQ(t.rowFlags(1), 4);
+    for (int r : {2, 3, 4, 9999, Rows - 1}) {
+        EXPECT_EQ(cellText(t, r % 3, r), "row" + std::to_string(r)) << r;
+        EXPECT_TRUE(t.cellAt((r + 1) % 3, r)->isEmpty()) << r;
+        EXPECT_EQ(t.rowFlags(r), 0) << r;
+    }
+    // A shape change after growth still sees exactly the rows in use.
+    t.insertColumnsRows(1, 0, 0, 0);
+    EXPECT_EQ(t.rowCount, Rows);
+    EXPECT_EQ(cellText(t, 3, 1), "kept long text");
+    EXPECT_EQ(cellText(t, (Rows - 1) % 3 + 1, Rows - 1), "row" + std::to_string(Rows - 1));
+}
+
 TEST_F(DenseTableTest, EmptySlotsReportOnlyTheirRuleOrBottomLine) {
     DenseSheet t(2, 1, 100, 0);
     // Flags set on an empty slot are not reported, so the text is centred.

@@ -23,6 +23,8 @@
 // SAFIN.T one value short; "noitr=1" writes no SEATS.ITR; "noserie=1"
 // makes SEATS write NOSERIE.OUT instead of its output text; "noout=1"
 // makes TRAMO write no output text.
+#include "../stub_keep.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -145,6 +147,7 @@ std::string report(const char* title, const Input& in) {
 
 extern "C" void tramo_borland(int* zero1, int* zero2, char* itr, int* l1, char* output, int* l2, int* one,
                               char* graph, int* l3, char* serie, int* l4, char* name, int* l5) {
+    const KeepRunFolder keepRunFolder;
     logCall("tramo_borland", true);
     std::string problems;
     if (zero1 != zero2 || *zero1 != 0 || *one != 1) problems += "flags; ";
@@ -179,6 +182,7 @@ extern "C" void tramo_borland(int* zero1, int* zero2, char* itr, int* l1, char* 
 
 extern "C" void seats_borland(char* serie, int* l1, char* name, int* l2, char* output, int* l3, char* graph,
                               int* l4, int* zero1, int* zero2, int* one) {
+    const KeepRunFolder keepRunFolder;
     logCall("seats_borland", !std::ifstream("TRAMO/SERIE"));
     std::string problems;
     if (zero1 != zero2 || *zero1 != 0 || *one != 1) problems += "flags; ";

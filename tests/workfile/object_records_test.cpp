@@ -433,6 +433,69 @@ TEST_F(ObjectRecordsTest, SampleRecordHoldsTextCountersDateBaseAndOneByteFlags) 
         EXPECT_EQ(read->flags()[i], flags[i]) << i;
 }
 
+TEST_F(ObjectRecordsTest, StoredSampleTextMustBeWhatMadeTheFlags) {
+    // Annual 1990-1999 with 1992-1995 included, the text as SMPL leaves it;
+    // each case changes the stored text (same length) or one flag byte.
+    basedate annual;
+    annual.frequency = FreqAnnual;
+    annual.periodsPerYear = 1;
+    annual.start = {1990, 1, 1};
+    sample s(10, &annual);
+    ASSERT_FALSE(errorPending());
+    std::int16_t* f = s.flags();
+    for (int t = 0; t < 10; ++t) f[t] = t >= 2 && t <= 5 ? 1 : 0;
+    s.recount();
+    s.text = "1992 1995 IF X>0";
+    const std::string file = path("sample_text.wf1");
+    DiskLink link;
+    writeWith(file, [&](workIOFile& out) { EXPECT_EQ(saveSampleRecord(s, out, link), 1); });
+    const Bytes good = readFile(file);
+    const std::size_t textAt = FirstRecord;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(good.data() + textAt)), "1992 1995 IF X>0");
+    const std::size_t flagsAt = link.position + 60;
+    struct Case {
+        const char* what;
+        const char* text;   // 16 characters, or null: unchanged
+        int flag;           // observation whose byte becomes `value`, or -1
+        unsigned char value;
+        int included;       // -1: refused with 51
+    };
+    const Case cases[] = {
+        {"as saved", nullptr, -1, 0, 4},
+        {"an included observation dropped (NA, a condition)", nullptr, 3, 0, 3},
+        {"no condition", "1992 1995       ", -1, 0, 4},
+        {"two pairs", "1990 1990 92 95 ", -1, 0, 4},
+        {"a range reaching past the workfile", "1992 2005 IF X>0", -1, 0, 4},
+        {"an included observation outside the text", nullptr, 0, 1, -1},
+        {"a descending pair", "1995 1992 IF X>0", -1, 0, -1},
+        {"pairs out of order", "1994 1995 92 93 ", -1, 0, -1},
+        {"a control byte", "1992 1995 IF X>\x1b", -1, 0, -1},
+        {"a word that is no date", "1992 X995 IF X>0", -1, 0, -1},
+        {"a lone date", "1992 IF X>0     ", -1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearError();
+        Bytes bytes = good;
+        if (c.text != nullptr) {
+            ASSERT_EQ(std::strlen(c.text), 16u);
+            std::memcpy(bytes.data() + textAt, c.text, 16);
+        }
+        if (c.flag >= 0) bytes[flagsAt + std::size_t(c.flag)] = c.value;
+        writeFile(file, bytes);
+        auto back = readBack(file, link);
+        if (c.included < 0) {
+            EXPECT_EQ(back, nullptr);
+            EXPECT_EQ(pendingErrorCode(), err::NotWorkfileFormat);
+            continue;
+        }
+        auto* read = as<sample>(back);
+        ASSERT_NE(read, nullptr) << pendingErrorCode();
+        EXPECT_FALSE(errorPending());
+        EXPECT_EQ(read->includedCount, c.included);
+    }
+}
+
 TEST_F(ObjectRecordsTest, SampleOverNoObservationsIsSixtyBytes) {
     basedate undated;
     undated.frequency = FreqUndated;
@@ -480,13 +543,18 @@ TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord
         const char* what;
         std::int32_t n;
         std::int32_t fixedSize;
+        unsigned char lastFlag;
         int error; // 0: loads
     };
+    // A flag byte is 0 or 1; any other value is refused rather than read
+    // as included by some readers and excluded by others.
     const Case cases[] = {
-        {"sound", 3, 63, 0},
-        {"negative count", -1, 63, err::NotWorkfileFormat},
-        {"more flags than the record holds", 4, 63, err::RecordOverRead},
-        {"a count beyond any workfile", 0x7FFFFFFF, 63, err::NotWorkfileFormat},
+        {"sound", 3, 63, 1, 0},
+        {"negative count", -1, 63, 1, err::NotWorkfileFormat},
+        {"more flags than the record holds", 4, 63, 1, err::RecordOverRead},
+        {"a count beyond any workfile", 0x7FFFFFFF, 63, 1, err::NotWorkfileFormat},
+        {"a flag byte of 0xFF", 3, 63, 0xFF, err::NotWorkfileFormat},
+        {"a flag byte of 2", 3, 63, 2, err::NotWorkfileFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -505,7 +573,7 @@ TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord
         f.put(144 + 56, 12, 4);
         f.bytes[144 + 60] = 1;
         f.bytes[144 + 61] = 0;
-        f.bytes[144 + 62] = 0xFF; // sign-extended
+        f.bytes[144 + 62] = c.lastFlag;
         const std::string file = path("stored_sample.wf1");
         writeFile(file, f.bytes);
         auto back = readBack(file, linkOf(5, c.fixedSize, 0, 144));
@@ -519,7 +587,7 @@ TEST_F(ObjectRecordsTest, StoredSampleFlagsAndCountersAreCheckedAgainstTheRecord
         EXPECT_FALSE(errorPending());
         EXPECT_EQ(read->flags()[0], 1);
         EXPECT_EQ(read->flags()[1], 0);
-        EXPECT_EQ(read->flags()[2], -1);
+        EXPECT_EQ(read->flags()[2], 1);
         EXPECT_EQ(read->first, 0);
         EXPECT_EQ(read->last, 2);
         EXPECT_EQ(read->includedCount, 2);

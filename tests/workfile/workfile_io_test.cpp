@@ -309,7 +309,7 @@ TEST_F(WorkfileIOTest, StoredSampleTextOutsideTheRangeIsTheFileError) {
     };
     const Case cases[] = {
         {"1990:1", "1995:4", 0},                          // the whole range
-        {"1990:3", "1995:2", 0},                          // inside it
+        {"1990:3", "1995:2", err::NotWorkfileFormat},     // inside it, but not the flags' 1990:2
         {"0990:1", "1995:4", err::NotWorkfileFormat},     // a millennium early
         {"1989:4", "1995:4", err::NotWorkfileFormat},     // one quarter early
         {"1990:1", "1996:1", err::NotWorkfileFormat},     // one quarter late

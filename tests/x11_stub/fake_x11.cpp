@@ -24,6 +24,8 @@
 //
 // The program is kept above 300,000 bytes, the size of the newer X11
 // programs, by a block of constant data.
+#include "../stub_keep.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -68,6 +70,7 @@ int fullYear(int year) {
 } // namespace
 
 int main(int argc, char**) {
+    const KeepRunFolder keepRunFolder;
     volatile unsigned char keep = Ballast[static_cast<unsigned>(argc) % sizeof Ballast];
     (void)keep;
     std::string controlPath, errorPath;

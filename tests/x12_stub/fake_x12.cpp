@@ -19,7 +19,9 @@
 // The series name asks for a misbehaviour: HANG... never ends; ERR... writes
 // an "ERROR:" line as the third line of the error file; NOERR... writes no
 // error file but a console line; SHORT... writes tables one record short;
-// MISS... writes no table.
+// MISS... writes no table; SLOW... reads its input after 1.5 s.
+#include "../stub_keep.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -68,15 +70,23 @@ void write(const std::string& path, const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const KeepRunFolder keepRunFolder;
     if (argc < 2) {
         std::cout << "usage: x12a STEM\n";
         return 2;
     }
     const std::string stem = argv[1];
-    const std::string spec = readFile(stem + ".SPC");
+    std::string spec = readFile(stem + ".SPC");
     const std::string name = unquote(valueOf(spec, "name"));
     if (startsWith(name, "HANG"))
         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A slow program reads its input only after a second and a half, as
+    // one that reads late would: another run's files in its folder by then
+    // would become its input.
+    if (startsWith(name, "SLOW")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        spec = readFile(stem + ".SPC");
+    }
 
     std::vector<double> values;
     {

@@ -18,7 +18,8 @@ printf 'create m 1990:01 1993:12\nseries hangx = 1 + @trend\nhangx.x11(m)\n' > h
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null; exit 1' TERM INT HUP
 # The console log appears when the stand-in has been started.
-until [ -e "$temp/QXX11LOG.TXT" ]; do
+# The run works in a folder of its own inside the temporary folder.
+until compgen -G "$temp/QX*/QXX11LOG.TXT" > /dev/null; do
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "the run ended before the program started:"
     cat out.txt
@@ -40,11 +41,12 @@ esac
 for proc in /proc/[0-9]*; do
   # Only a stand-in of this run: other tests may run theirs meanwhile.
   if tr '\0' ' ' < "$proc/cmdline" 2>/dev/null | grep -q "$x11/x11s[s]" &&
-     [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$(readlink -f "$temp")" ]; then
+     readlink "$proc/cwd" 2>/dev/null | grep -q "^$(readlink -f "$temp")/"; then
     echo "a stand-in process is left: $proc"
     exit 1
   fi
 done
-if [ -e "$temp/QXX11LOG.TXT" ]; then echo "the console log is left"; exit 1; fi
+# The broken run removed its folder, console log and all.
+if compgen -G "$temp/QX*" > /dev/null; then echo "the run folder is left"; exit 1; fi
 rm -rf "$scratch" "$temp"
 echo "stopped: $last"

@@ -18,7 +18,8 @@ printf 'create m 1990:01 1992:12\nseries hangx = 1 + @trend\nhangx.x12\n' > hang
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null; exit 1' TERM INT HUP
 # The console log appears when the stand-in has been started.
-until [ -e "$temp/QXX12LOG.TXT" ]; do
+# The run works in a folder of its own inside the temporary folder.
+until compgen -G "$temp/QX*/QXX12LOG.TXT" > /dev/null; do
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "the run ended before the program started:"
     cat out.txt
@@ -38,10 +39,12 @@ case "$last" in
   *) echo "last line: $last"; exit 1 ;;
 esac
 for proc in /proc/[0-9]*; do
-  if tr '\0' ' ' < "$proc/cmdline" 2>/dev/null | grep -q "$temp/QXX12TM[P]"; then
+  if tr '\0' ' ' < "$proc/cmdline" 2>/dev/null | grep -q "$temp/QX[0-9A-F]*/QXX12TM[P]"; then
     echo "a stand-in process is left: $proc"
     exit 1
   fi
 done
+# The broken run removed its folder, console log and all.
+if compgen -G "$temp/QX*" > /dev/null; then echo "the run folder is left"; exit 1; fi
 rm -rf "$scratch" "$temp"
 echo "stopped: $last"
