@@ -1,10 +1,16 @@
 // beta_functions.cpp - the beta function, the incomplete beta integral and its inverse.
 //
-// incompleteBeta is Majumder and Bhattacharjee's AS 63: Soper's reduction
-// series on the tail where it converges fastest, the other tail by
-// symmetry. inverseIncompleteBeta is Cran, Martin and Thomas's AS 109: a
-// normal-deviate or power starting value, then a damped Newton-Raphson on
-// I_x whose step is cut by thirds until it shrinks and stays inside (0, 1).
+// ln B(a, b) comes from Stirling's formula wherever a parameter reaches 10,
+// so that ln Γ(a + b) and ln Γ(b) do not cancel. incompleteBeta is the
+// continued fraction of I_x(a, b) (Didonato and Morris's BFRAC) at or below
+// the mean, the other side by symmetry, with the factor
+// x^a (1 - x)^b / B(a, b) in deviance form when both parameters are large;
+// callers that know 1 - x better than 1 - x would give it pass it
+// (incompleteBetaSide). inverseIncompleteBeta is Cran, Martin and Thomas's
+// AS 109: a normal-deviate or power starting value, then a damped
+// Newton-Raphson on I_x whose step is cut by thirds until it shrinks and
+// stays inside (0, 1), and a final Newton step on the side of the smaller
+// tail.
 #include "numeric/beta_functions.h"
 
 #include "core/error_codes.h"
@@ -18,13 +24,104 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+constexpr double LnSqrtTwoPi = 0.91893853320467274;
+// From this size on a parameter's log gamma comes from Stirling's series.
+constexpr double StirlingFrom = 10.0;
+
+// ln B(a, b) for checked a, b > 0.
+double logBetaChecked(double a, double b) {
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (hi < StirlingFrom) return logGamma(lo) + logGamma(hi) - logGamma(lo + hi);
+    if (lo < StirlingFrom) {
+        // ln Γ(hi) - ln Γ(hi + lo) = -(hi - 1/2) ln(1 + lo/hi) - lo ln(hi + lo) + lo
+        // + the difference of the two Stirling corrections.
+        const double ratio = -(hi - 0.5) * std::log1p(lo / hi) - lo * std::log(hi + lo) + lo +
+                             (stirlingError(hi) - stirlingError(hi + lo));
+        return logGamma(lo) + ratio;
+    }
+    // ln √(2π) - ln(a + b)/2 + (lo - 1/2) ln(lo/(lo + hi)) - (hi - 1/2) ln(1 + lo/hi)
+    // + the Stirling corrections.
+    return LnSqrtTwoPi - 0.5 * std::log(lo + hi) + (lo - 0.5) * std::log(lo / (lo + hi)) -
+           (hi - 0.5) * std::log1p(lo / hi) +
+           (stirlingError(lo) + stirlingError(hi) - stirlingError(lo + hi));
+}
+
+// λ = a - (a + b)x, the offset of x below its mean times a + b, formed from
+// the smaller of x and y = 1 - x with one rounding.
+double meanOffset(double x, double y, double a, double b) {
+    const double s = a + b;
+    return y <= x ? std::fma(s, y, -b) : -std::fma(s, x, -a);
+}
+
+// I_x(a, b) · B(a, b) / (x^a y^b) for λ = a - (a + b)x >= 0 by Didonato and
+// Morris's continued fraction (BFRAC), whose terms take λ and y as given,
+// so that x near 1 costs no digits; NA with 63 if it does not converge.
+double betaFraction(double x, double y, double a, double b, double lambda) {
+    constexpr int MaxPasses = 1000000;
+    const double c = 1.0 + lambda, c0 = b / a, c1 = 1.0 + 1.0 / a, yp1 = y + 1.0;
+    double n = 0.0, p = 1.0, s = a + 1.0;
+    double an = 0.0, bn = 1.0, anp1 = 1.0, bnp1 = c / c1;
+    double r = c1 / c;
+    for (int pass = 0; pass < MaxPasses; ++pass) {
+        n += 1.0;
+        double t = n / a;
+        const double w = n * (b - n) * x;
+        double e = a / s;
+        const double alpha = (p * (p + c0) * e * e) * (w * x);
+        e = (1.0 + t) / (c1 + t + t);
+        const double beta = n + w / s + e * (c + n * yp1);
+        p = 1.0 + t;
+        s += 2.0;
+        t = alpha * an + beta * anp1;
+        an = anp1;
+        anp1 = t;
+        t = alpha * bn + beta * bnp1;
+        bn = bnp1;
+        bnp1 = t;
+        const double r0 = r;
+        r = anp1 / bnp1;
+        if (std::fabs(r - r0) <= 1e-16 * r) return r;
+        // Rescaled so that the recurrence neither overflows nor underflows.
+        an /= bnp1;
+        bn /= bnp1;
+        anp1 = r;
+        bnp1 = 1.0;
+    }
+    raiseErrorIfNone(err::LossOfPrecision);
+    return NA;
+}
+
+} // namespace
+
+// x^a y^b / B(a, b) with y = 1 - x. With both parameters from 10 on it is
+// √(ab/(2π(a + b))) exp(-D(a, (a + b)x) - D(b, (a + b)y) - corrections), D
+// the deviance part. Their linear terms cancel only if x + y = 1 exactly, so
+// both are formed from the offset d = (a + b)y - b = a - (a + b)x, taken
+// from the smaller of x and y with one rounding.
+double betaPowerTerm(double x, double y, double a, double b) {
+    if (std::min(a, b) >= StirlingFrom) {
+        const double s = a + b;
+        const double d = meanOffset(x, y, a, b);
+        const double e = -devianceFromDifference(a, d) - devianceFromDifference(b, -d) -
+                         (stirlingError(a) + stirlingError(b) - stirlingError(s));
+        return std::sqrt(a / s * b / (2.0 * Pi)) * std::exp(e);
+    }
+    const double lb = logBetaChecked(a, b);
+    if (isNA(lb)) return NA;
+    const double lx = x <= 0.5 ? std::log(x) : std::log1p(-y);
+    const double ly = y <= 0.5 ? std::log(y) : std::log1p(-x);
+    return std::exp(a * lx + b * ly - lb);
+}
+
 double logBeta(double a, double b) {
     if (errorPending()) return NA;
-    double la = logGamma(a);
-    double lb = logGamma(b);
-    double lab = logGamma(a + b);
-    if (errorPending() || isNA(la) || isNA(lb) || isNA(lab)) return NA;
-    return la + lb - lab;
+    if (checkPositiveArg(a) || checkPositiveArg(b)) return NA;
+    // As ln Γ, NA without an error where the value would overflow.
+    constexpr double LogGammaLimit = 2.5599833278516383e305;
+    if (a >= LogGammaLimit || b >= LogGammaLimit) return NA;
+    return logBetaChecked(a, b);
 }
 
 double betaFunction(double a, double b) {
@@ -36,44 +133,36 @@ double betaFunction(double a, double b) {
     return value < std::numeric_limits<double>::min() ? 0.0 : value;
 }
 
-double incompleteBeta(double x, double a, double b) {
+double incompleteBetaSide(double x, double y, double a, double b, bool upper) {
     if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return NA;
-    if (x == 0.0 || x == 1.0) return x;
-    constexpr double Accuracy = 1e-17;
-    double s = a + b;
-    bool swapped = s * x > a;
-    double xx = swapped ? 1.0 - x : x;
-    double cx = swapped ? x : 1.0 - x;
-    double pp = swapped ? b : a;
-    double qq = swapped ? a : b;
-    double beta = logBeta(a, b);
-    if (isNA(beta)) return NA;
-    long ns = static_cast<long>(qq + cx * s);
-    double rx = ns == 0 ? xx : xx / cx;
-    double term = 1.0, ai = 1.0, sum = 1.0, temp = qq - 1.0;
-    for (;;) {
-        term = term * temp * rx / (pp + ai);
-        sum += term;
-        double t = std::fabs(term);
-        if (t <= Accuracy && t <= Accuracy * sum) break;
-        ai += 1.0;
-        --ns;
-        if (ns >= 0) {
-            temp = qq - ai;
-            if (ns == 0) rx = xx;
-        } else {
-            temp = s;
-            s += 1.0;
-        }
+    if (isNA(y)) return NA;
+    if (x == 0.0 || y == 0.0) return (x == 0.0) == upper ? 1.0 : 0.0;
+    // The fraction serves x at or below the mean; above it, I_x(a, b) = 1 - I_y(b, a).
+    const double lambda = meanOffset(x, y, a, b);
+    const bool swapped = lambda < 0.0;
+    const double xx = swapped ? y : x, yy = swapped ? x : y;
+    const double pp = swapped ? b : a, qq = swapped ? a : b;
+    const double factor = betaPowerTerm(xx, yy, pp, qq);
+    if (isNA(factor) || errorPending()) return NA;
+    double tail = 0.0;
+    if (factor > 0.0) {
+        const double f = betaFraction(xx, yy, pp, qq, swapped ? -lambda : lambda);
+        if (isNA(f)) return NA;
+        tail = factor * f;
     }
-    if (errorPending()) return NA;
-    double result = sum * std::exp(pp * std::log(xx) + (qq - 1.0) * std::log(cx) - beta) / pp;
-    return swapped ? 1.0 - result : result;
+    // tail is I_xx(pp, qq): the lower integral unswapped, the upper one swapped.
+    return swapped == upper ? tail : 1.0 - tail;
 }
 
-double inverseIncompleteBeta(double p, double a, double b) {
-    if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(p)) return NA;
-    if (p == 0.0 || p == 1.0) return p;
+double incompleteBeta(double x, double a, double b) {
+    if (isNA(x)) return NA;
+    return incompleteBetaSide(x, 1.0 - x, a, b, false);
+}
+
+namespace {
+
+// AS 109 for checked arguments and 0 < p < 1.
+double inverseIncompleteBetaStart(double p, double a, double b) {
     constexpr double Fpu = 1e-308;
     bool swapped = p > 0.5;
     double alpha = swapped ? 1.0 - p : p;
@@ -146,6 +235,31 @@ double inverseIncompleteBeta(double p, double a, double b) {
         }
     }
     return NA;
+}
+
+} // namespace
+
+double inverseIncompleteBeta(double p, double a, double b) {
+    if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(p)) return NA;
+    if (p == 0.0 || p == 1.0) return p;
+    double x = inverseIncompleteBetaStart(p, a, b);
+    if (isNA(x)) return NA;
+    // AS 109 stops at an accuracy of about 1e-13 of the integral; Newton steps
+    // on the smaller tail's side finish the root where x is inside (0, 1).
+    const bool lower = p <= 0.5;
+    for (int pass = 0; pass < 3 && x > 0.0 && x < 1.0; ++pass) {
+        const double y = 1.0 - x;
+        const double tail = incompleteBetaSide(x, y, a, b, !lower);
+        const double density = betaPowerTerm(x, y, a, b) / (x * y);
+        if (isNA(tail) || errorPending()) return NA;
+        if (!(density > 0.0) || std::isinf(density)) break;
+        const double step = (lower ? tail - p : (1.0 - p) - tail) / density;
+        const double next = x - step;
+        if (!(next > 0.0 && next < 1.0)) break;
+        x = next;
+        if (std::fabs(step) <= 1e-15 * x) break;
+    }
+    return x;
 }
 
 // ---- the modified Bessel function of the second kind ----
