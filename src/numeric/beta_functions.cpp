@@ -55,42 +55,130 @@ double meanOffset(double x, double y, double a, double b) {
     return y <= x ? std::fma(s, y, -b) : -std::fma(s, x, -a);
 }
 
+// A value with its first and second derivatives in two variables (the two
+// shapes): the continued fraction below, run on these, yields the
+// derivatives of I_x(a, b) in a and b term by term.
+struct Jet {
+    Jet() = default;
+    Jet(double value) : v(value) {}
+    double v = 0.0;
+    double g[2] = {0.0, 0.0};      // ∂/∂a, ∂/∂b
+    double h[3] = {0.0, 0.0, 0.0}; // ∂²/∂a², ∂²/∂a∂b, ∂²/∂b²
+};
+
+Jet operator+(Jet u, const Jet& w) {
+    u.v += w.v;
+    for (int i = 0; i < 2; ++i)
+        u.g[i] += w.g[i];
+    for (int i = 0; i < 3; ++i)
+        u.h[i] += w.h[i];
+    return u;
+}
+Jet operator+(Jet u, double c) {
+    u.v += c;
+    return u;
+}
+Jet operator+(double c, Jet u) {
+    return u + c;
+}
+Jet operator*(Jet u, double c) {
+    u.v *= c;
+    for (double& d : u.g)
+        d *= c;
+    for (double& d : u.h)
+        d *= c;
+    return u;
+}
+Jet operator*(double c, const Jet& u) {
+    return u * c;
+}
+Jet operator-(Jet u, double c) {
+    u.v -= c;
+    return u;
+}
+Jet operator*(const Jet& u, const Jet& w) {
+    Jet r;
+    r.v = u.v * w.v;
+    for (int i = 0; i < 2; ++i)
+        r.g[i] = u.g[i] * w.v + u.v * w.g[i];
+    const int first[3] = {0, 0, 1}, second[3] = {0, 1, 1};
+    for (int k = 0; k < 3; ++k) {
+        const int i = first[k], j = second[k];
+        r.h[k] = u.h[k] * w.v + u.g[i] * w.g[j] + u.g[j] * w.g[i] + u.v * w.h[k];
+    }
+    return r;
+}
+Jet reciprocal(const Jet& w) {
+    Jet r;
+    const double inv = 1.0 / w.v;
+    r.v = inv;
+    for (int i = 0; i < 2; ++i)
+        r.g[i] = -w.g[i] * inv * inv;
+    const int first[3] = {0, 0, 1}, second[3] = {0, 1, 1};
+    for (int k = 0; k < 3; ++k)
+        r.h[k] = (-w.h[k] + 2.0 * w.g[first[k]] * w.g[second[k]] * inv) * inv * inv;
+    return r;
+}
+Jet operator/(const Jet& u, const Jet& w) {
+    return u * reciprocal(w);
+}
+Jet operator/(double c, const Jet& w) {
+    return reciprocal(w) * c;
+}
+
+// Whether the fraction has settled: its value, and for a jet its
+// derivatives too, within a double's rounding of the last pass.
+bool settled(double r, double r0) {
+    return std::fabs(r - r0) <= 1e-16 * r;
+}
+bool settled(const Jet& r, const Jet& r0) {
+    if (!settled(r.v, r0.v)) return false;
+    for (int i = 0; i < 2; ++i)
+        if (std::fabs(r.g[i] - r0.g[i]) > 1e-15 * std::fabs(r.g[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(r.h[i] - r0.h[i]) > 1e-15 * std::fabs(r.h[i])) return false;
+    return true;
+}
+
 // I_x(a, b) · B(a, b) / (x^a y^b) for λ = a - (a + b)x >= 0 by Didonato and
 // Morris's continued fraction (BFRAC), whose terms take λ and y as given,
-// so that x near 1 costs no digits; NA with 63 if it does not converge.
-double betaFraction(double x, double y, double a, double b, double lambda) {
+// so that x near 1 costs no digits; NA with 63 if it does not converge. On
+// jets of a, b and λ it carries the derivatives in the shapes along.
+template <typename T> T betaFraction(double x, double y, const T& a, const T& b, const T& lambda) {
     constexpr int MaxPasses = 1000000;
-    const double c = 1.0 + lambda, c0 = b / a, c1 = 1.0 + 1.0 / a, yp1 = y + 1.0;
-    double n = 0.0, p = 1.0, s = a + 1.0;
-    double an = 0.0, bn = 1.0, anp1 = 1.0, bnp1 = c / c1;
-    double r = c1 / c;
+    const T c = 1.0 + lambda, c0 = b / a, c1 = 1.0 + 1.0 / a;
+    const double yp1 = y + 1.0;
+    double n = 0.0;
+    T p = T(1.0), s = a + 1.0;
+    T an = T(0.0), bn = T(1.0), anp1 = T(1.0), bnp1 = c / c1;
+    T r = c1 / c;
     for (int pass = 0; pass < MaxPasses; ++pass) {
         n += 1.0;
-        double t = n / a;
-        const double w = n * (b - n) * x;
-        double e = a / s;
-        const double alpha = (p * (p + c0) * e * e) * (w * x);
+        T t = n / a;
+        const T w = n * (b - n) * x;
+        T e = a / s;
+        const T alpha = (p * (p + c0) * e * e) * (w * x);
         e = (1.0 + t) / (c1 + t + t);
-        const double beta = n + w / s + e * (c + n * yp1);
+        const T beta = n + w / s + e * (c + n * yp1);
         p = 1.0 + t;
-        s += 2.0;
+        s = s + 2.0;
         t = alpha * an + beta * anp1;
         an = anp1;
         anp1 = t;
         t = alpha * bn + beta * bnp1;
         bn = bnp1;
         bnp1 = t;
-        const double r0 = r;
+        const T r0 = r;
         r = anp1 / bnp1;
-        if (std::fabs(r - r0) <= 1e-16 * r) return r;
+        if (settled(r, r0)) return r;
         // Rescaled so that the recurrence neither overflows nor underflows.
-        an /= bnp1;
-        bn /= bnp1;
+        an = an / bnp1;
+        bn = bn / bnp1;
         anp1 = r;
-        bnp1 = 1.0;
+        bnp1 = T(1.0);
     }
     raiseErrorIfNone(err::LossOfPrecision);
-    return NA;
+    return T(NA);
 }
 
 } // namespace
@@ -104,7 +192,8 @@ double betaPowerTerm(double x, double y, double a, double b) {
     if (std::min(a, b) >= StirlingFrom) {
         const double s = a + b;
         const double d = meanOffset(x, y, a, b);
-        const double e = -devianceFromDifference(a, d) - devianceFromDifference(b, -d) -
+        const double e = -devianceFromDifference(a, s * x, d) -
+                         devianceFromDifference(b, s * y, -d) -
                          (stirlingError(a) + stirlingError(b) - stirlingError(s));
         return std::sqrt(a / s * b / (2.0 * Pi)) * std::exp(e);
     }
@@ -152,6 +241,56 @@ double incompleteBetaSide(double x, double y, double a, double b, bool upper) {
     }
     // tail is I_xx(pp, qq): the lower integral unswapped, the upper one swapped.
     return swapped == upper ? tail : 1.0 - tail;
+}
+
+bool incompleteBetaShapeDerivatives(double x, double a, double b, double* out) {
+    for (int i = 0; i < 5; ++i)
+        out[i] = 0.0;
+    if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return false;
+    const double y = 1.0 - x;
+    if (x == 0.0 || y == 0.0) return true; // I is 0 or 1 for every shape
+    const double lambda = meanOffset(x, y, a, b);
+    const bool swapped = lambda < 0.0;
+    const double xx = swapped ? y : x, yy = swapped ? x : y;
+    const double pp = swapped ? b : a, qq = swapped ? a : b;
+    const double k = betaPowerTerm(xx, yy, pp, qq);
+    if (isNA(k) || errorPending()) return false;
+    if (k == 0.0) return true; // the tail and its derivatives are below the doubles
+    Jet p(pp), q(qq), offset(swapped ? -lambda : lambda);
+    p.g[0] = 1.0;
+    q.g[1] = 1.0;
+    offset.g[0] = yy; // λ = p - (p + q) xx
+    offset.g[1] = -xx;
+    const Jet r = betaFraction(xx, yy, p, q, offset);
+    if (isNA(r.v)) return false;
+    // ln of the factor is p ln xx + q ln yy - ln B(p, q).
+    const double lx = xx <= 0.5 ? std::log(xx) : std::log1p(-yy);
+    const double ly = yy <= 0.5 ? std::log(yy) : std::log1p(-xx);
+    Jet factor(k);
+    const double g0 = lx + digammaIncrease(pp, qq), g1 = ly + digammaIncrease(qq, pp);
+    const double h0 = -trigammaDrop(pp, qq), h1 = trigamma(pp + qq), h2 = -trigammaDrop(qq, pp);
+    if (errorPending()) return false;
+    factor.g[0] = k * g0;
+    factor.g[1] = k * g1;
+    factor.h[0] = k * (h0 + g0 * g0);
+    factor.h[1] = k * (h1 + g0 * g1);
+    factor.h[2] = k * (h2 + g1 * g1);
+    const Jet tail = factor * r;
+    if (!swapped) {
+        out[0] = tail.g[0];
+        out[1] = tail.g[1];
+        out[2] = tail.h[0];
+        out[3] = tail.h[1];
+        out[4] = tail.h[2];
+    } else {
+        // I_x(a, b) = 1 - I_y(b, a): the shapes trade places, the signs turn.
+        out[0] = -tail.g[1];
+        out[1] = -tail.g[0];
+        out[2] = -tail.h[2];
+        out[3] = -tail.h[1];
+        out[4] = -tail.h[0];
+    }
+    return true;
 }
 
 double incompleteBeta(double x, double a, double b) {

@@ -20,6 +20,11 @@ double incompleteBeta(double x, double a, double b);
 // keeps its digits; each side is computed, not left over from the other,
 // where it is the smaller.
 double incompleteBetaSide(double x, double y, double a, double b, bool upper);
+// The derivatives of I_x(a, b) in the shapes, out[0 ... 4] = ∂/∂a, ∂/∂b,
+// ∂²/∂a², ∂²/∂a∂b, ∂²/∂b², by the continued fraction differentiated term by
+// term; false (and the pending error) when an argument is refused or the
+// fraction does not converge.
+bool incompleteBetaShapeDerivatives(double x, double a, double b, double* out);
 // x^a y^b / B(a, b) for y = 1 - x in (0, 1) and a, b > 0 (not checked): in
 // deviance form when both parameters reach 10, exact near the mean. The beta
 // and F densities and the binomial probabilities are this term.

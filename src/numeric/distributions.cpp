@@ -524,25 +524,29 @@ double chisqQuantile(double p, double df) {
 
 // ---- F ----
 
-double fDistUpperTail(double x, double df1, double df2) {
+namespace {
+
+// The upper tail I_z(df2/2, df1/2), z = df2/(df2 + x df1), or the
+// distribution function, its complement, each computed from z and 1 - z
+// formed apart.
+double fDistSide(double x, double df1, double df2, bool lower) {
     if (isNA(x)) return NA;
     if (checkPositiveArg(df1) || checkPositiveArg(df2)) return NA;
-    if (x <= 0.0) return 1.0;
+    if (x <= 0.0) return lower ? 0.0 : 1.0;
     const double s = df2 + x * df1;
-    double r = incompleteBetaSide(df2 / s, x * df1 / s, df2 / 2.0, df1 / 2.0, false);
+    return incompleteBetaSide(df2 / s, x * df1 / s, df2 / 2.0, df1 / 2.0, lower);
+}
+
+} // namespace
+
+double fDistUpperTail(double x, double df1, double df2) {
+    const double r = fDistSide(x, df1, df2, false);
     if (isNA(r)) return NA;
     return r < 1e-16 ? 0.0 : r;
 }
 
 double fDistCdf(double x, double df1, double df2) {
-    if (isNA(x)) return NA;
-    if (checkPositiveArg(df1) || checkPositiveArg(df2)) return NA;
-    if (x <= 0.0) return 0.0;
-    const double s = df2 + x * df1;
-    double r = incompleteBetaSide(df2 / s, x * df1 / s, df2 / 2.0, df1 / 2.0, true);
-    if (isNA(r)) return NA;
-    // The complement of the upper tail's cut below 1e-16.
-    return r > 1.0 - 1e-16 ? 1.0 : r;
+    return fDistSide(x, df1, df2, true);
 }
 
 double fDensity(double x, double df1, double df2) {
@@ -576,7 +580,13 @@ double gammaDensity(double x, double b, double r) {
     if (isNA(x)) return NA;
     if (checkPositiveArg(b) || checkPositiveArg(r)) return NA;
     if (x <= 0.0) return 0.0;
-    // (z^r e^-z/Γ(r + 1)) · r/z / b with z = x/b.
+    if (r < 10.0) {
+        double lg = logGamma(r);
+        if (isNA(lg)) return NA;
+        return checkedExp((r - 1.0) * std::log(x) - x / b - r * std::log(b) - lg);
+    }
+    // (z^r e^-z/Γ(r + 1)) · r/z / b with z = x/b, in deviance form: the
+    // logarithms of a large shape would cancel.
     const double z = x / b;
     const double term = gammaPowerTerm(r, z);
     if (isNA(term) || errorPending()) return NA;

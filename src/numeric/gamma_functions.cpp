@@ -86,29 +86,25 @@ constexpr double AsymptoticFrom = 10.0;
 // For a >= 1000 and |η| <= 0.4 the omitted terms stay below 1e-17 of the sum.
 constexpr double TemmeFrom = 1000.0;
 constexpr double TemmeWidth = 0.3; // |x/a - 1| up to which the expansion is taken
-constexpr double Temme0[17] = {-0.33333333333333331,    0.083333333333333329,
-                               -0.014814814814814815,   0.0011574074074074073,
-                               0.00035273368606701942,  -0.0001787551440329218,
-                               3.9192631785224377e-05,  -2.185448510679992e-06,
-                               -1.85406221071516e-06,   8.2967113409530865e-07,
-                               -1.7665952736826078e-07, 6.7078535434014984e-09,
-                               1.0261809784240309e-08,  -4.3820360184533529e-09,
-                               9.1476995822367902e-10,  -2.5514193994946248e-11,
-                               -5.8307721325504256e-11};
-constexpr double Temme1[13] = {-0.0018518518518518519,  -0.003472222222222222,
-                               0.0026455026455026454,   -0.00099022633744855963,
-                               0.00020576131687242798,  -4.018775720164609e-07,
-                               -1.8098550334489977e-05, 7.6491609160811098e-06,
-                               -1.6120900894563446e-06, 4.647127802807434e-09,
-                               1.3786334469157209e-07,  -5.7525456035177047e-08,
-                               1.1951628599778148e-08};
-constexpr double Temme2[9] = {0.0041335978835978834,  -0.0026813271604938273,
-                              0.0007716049382716049,  2.0093878600823047e-06,
-                              -0.0001073665322636516, 5.2923448829120125e-05,
-                              -1.2760635188618728e-05, 3.4235787340961378e-08,
-                              1.3721957309062934e-06};
-constexpr double Temme3[6] = {0.00064943415637860077, 0.00022947209362139917,
-                              -0.0004691894943952557, 0.00026772063206283885,
+constexpr double Temme0[17] = {
+    -0.33333333333333331,    0.083333333333333329,    -0.014814814814814815,
+    0.0011574074074074073,   0.00035273368606701942,  -0.0001787551440329218,
+    3.9192631785224377e-05,  -2.185448510679992e-06,  -1.85406221071516e-06,
+    8.2967113409530865e-07,  -1.7665952736826078e-07, 6.7078535434014984e-09,
+    1.0261809784240309e-08,  -4.3820360184533529e-09, 9.1476995822367902e-10,
+    -2.5514193994946248e-11, -5.8307721325504256e-11};
+constexpr double Temme1[13] = {
+    -0.0018518518518518519,  -0.003472222222222222,  0.0026455026455026454,
+    -0.00099022633744855963, 0.00020576131687242798, -4.018775720164609e-07,
+    -1.8098550334489977e-05, 7.6491609160811098e-06, -1.6120900894563446e-06,
+    4.647127802807434e-09,   1.3786334469157209e-07, -5.7525456035177047e-08,
+    1.1951628599778148e-08};
+constexpr double Temme2[9] = {
+    0.0041335978835978834,   -0.0026813271604938273, 0.0007716049382716049,
+    2.0093878600823047e-06,  -0.0001073665322636516, 5.2923448829120125e-05,
+    -1.2760635188618728e-05, 3.4235787340961378e-08, 1.3721957309062934e-06};
+constexpr double Temme3[6] = {0.00064943415637860077,  0.00022947209362139917,
+                              -0.0004691894943952557,  0.00026772063206283885,
                               -7.5618016718839766e-05, -2.3965051138672968e-07};
 
 template <int N> double polynomial(const double (&c)[N], double x) {
@@ -128,13 +124,13 @@ constexpr double Tiny = 1e-300; // the modified Lentz method's guard against 0
 // whose eighth term is below 3e-17 there.
 double stirlingSeries(double x) {
     const double r = 1.0 / x, r2 = r * r;
-    return r * (1.0 / 12 -
-                r2 * (1.0 / 360 -
-                      r2 * (1.0 / 1260 -
-                            r2 * (1.0 / 1680 -
-                                  r2 * (1.0 / 1188 -
-                                        r2 * (691.0 / 360360 -
-                                              r2 * (1.0 / 156 - r2 * 3617.0 / 122400)))))));
+    return r *
+           (1.0 / 12 -
+            r2 * (1.0 / 360 - r2 * (1.0 / 1260 -
+                                    r2 * (1.0 / 1680 -
+                                          r2 * (1.0 / 1188 -
+                                                r2 * (691.0 / 360360 -
+                                                      r2 * (1.0 / 156 - r2 * 3617.0 / 122400)))))));
 }
 
 // sin(πx) and cos(πx) with the argument reduced exactly, so that they are 0
@@ -194,12 +190,12 @@ double gammaBelowTen(double x) {
 // upper selects. aη²/2 is the deviance a ln(a/x) + x - a, and
 // erfc(√(aη²/2)) = Q(1/2, aη²/2).
 double incompleteGammaTemme(double a, double x, bool upper) {
-    const double d = deviancePart(a, x);
+    const double d = devianceFromDifference(a, x, a - x); // a - x is exact here
     const double eta = std::copysign(std::sqrt(2.0 * d / a), x - a);
     const double r = 1.0 / a;
-    const double sum = polynomial(Temme0, eta) +
-                       r * (polynomial(Temme1, eta) +
-                            r * (polynomial(Temme2, eta) + r * polynomial(Temme3, eta)));
+    const double sum =
+        polynomial(Temme0, eta) +
+        r * (polynomial(Temme1, eta) + r * (polynomial(Temme2, eta) + r * polynomial(Temme3, eta)));
     const double rest = std::exp(-d) / std::sqrt(2.0 * Pi * a) * sum;
     const double halfErfc = 0.5 * incompleteGammaQ(0.5, d);
     if (x >= a) {
@@ -315,9 +311,10 @@ double deviancePart(double x, double m) {
     return x * std::log(x / m) + m - x;
 }
 
-double devianceFromDifference(double x, double d) {
-    const double m = x - d;
-    if (std::fabs(d) < 0.1 * (x + m)) return devianceSeries(x, x + m, d);
+double devianceFromDifference(double x, double m, double d) {
+    // Up to |v| = 1/4 the series takes at most 14 terms and keeps the digits
+    // that x ln(x/m) - d, a difference of larger numbers, would lose.
+    if (std::fabs(d) < 0.25 * (x + m)) return devianceSeries(x, x + m, d);
     return x * std::log(x / m) - d;
 }
 
@@ -329,7 +326,9 @@ double gammaPowerTerm(double a, double x) {
         return std::exp(a * std::log(x) - x - lg);
     }
     // ln of it is -(a ln(a/x) + x - a) - (ln Γ(a + 1) - Stirling's formula) - ln √(2πa).
-    return std::exp(-deviancePart(a, x) - stirlingSeries(a)) / std::sqrt(2.0 * Pi * a);
+    // a - x is exact wherever the series takes it (x within a factor 2 of a).
+    return std::exp(-devianceFromDifference(a, x, a - x) - stirlingSeries(a)) /
+           std::sqrt(2.0 * Pi * a);
 }
 
 double logGamma(double x) {
@@ -462,6 +461,55 @@ double trigamma(double x) {
     // ψ'(x) = π²/sin²(πx) - ψ'(1 - x).
     const double s = Pi / sinPi(x);
     return s * s - trigammaPositive(1.0 - x);
+}
+
+double digammaIncrease(double x, double h) {
+    if (isNA(x) || isNA(h)) return NA;
+    if (!(x > 0.0 && h > 0.0 && h < 0.25 * x)) {
+        const double upper = digamma(x + h), lower = digamma(x);
+        return isNA(upper) || isNA(lower) ? NA : upper - lower;
+    }
+    // ψ(x + h) - ψ(x) = ψ(x + 1 + h) - ψ(x + 1) + h/(x(x + h)), then the
+    // asymptotic series term by term, each difference formed from h/x.
+    double shift = 0.0;
+    while (x < AsymptoticFrom) {
+        shift += h / (x * (x + h));
+        x += 1.0;
+    }
+    constexpr double C[8] = {1.0 / 12,  -1.0 / 120,     1.0 / 252, -1.0 / 240,
+                             1.0 / 132, -691.0 / 32760, 1.0 / 12,  -3617.0 / 8160};
+    const double t = std::log1p(h / x), r2 = 1.0 / (x * x);
+    double power = 1.0, series = 0.0;
+    for (int k = 1; k <= 8; ++k) {
+        power *= r2;
+        series += C[k - 1] * power * std::expm1(-2.0 * k * t);
+    }
+    return (t + h / (2.0 * x * (x + h)) - series) + shift;
+}
+
+double trigammaDrop(double x, double h) {
+    if (isNA(x) || isNA(h)) return NA;
+    if (!(x > 0.0 && h > 0.0 && h < 0.25 * x)) {
+        const double lower = trigamma(x), upper = trigamma(x + h);
+        return isNA(upper) || isNA(lower) ? NA : lower - upper;
+    }
+    // ψ'(x) - ψ'(x + h) = ψ'(x + 1) - ψ'(x + 1 + h) + 1/x² - 1/(x + h)², then
+    // the asymptotic series term by term.
+    double shift = 0.0;
+    while (x < AsymptoticFrom) {
+        shift += h * (2.0 * x + h) / (x * x * (x + h) * (x + h));
+        x += 1.0;
+    }
+    constexpr double B[9] = {1.0 / 6,       -1.0 / 30, 1.0 / 42,      -1.0 / 30,    5.0 / 66,
+                             -691.0 / 2730, 7.0 / 6,   -3617.0 / 510, 43867.0 / 798};
+    const double t = std::log1p(h / x), r = 1.0 / x, r2 = r * r;
+    const double y = x + h;
+    double power = r, series = 0.0;
+    for (int k = 1; k <= 9; ++k) {
+        power *= r2;
+        series -= B[k - 1] * power * std::expm1(-(2.0 * k + 1.0) * t);
+    }
+    return (h / (x * y) + 0.5 * h * (2.0 * x + h) / (x * x * y * y) + series) + shift;
 }
 
 double gammaDerivative(double x) {

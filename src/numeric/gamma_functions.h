@@ -34,6 +34,12 @@ double digamma(double x);
 // ψ'(x): for x > 0 the recurrence up to 10, then the asymptotic series; a
 // negative non-integer by ψ'(x) = π²/sin²(πx) - ψ'(1 - x); the poles raise 603.
 double trigamma(double x);
+// ψ(x + h) - ψ(x) and ψ'(x) - ψ'(x + h), for x, h > 0 without the
+// cancellation of the two values when h is small beside x (the recurrence
+// and the asymptotic series taken term by term as differences); otherwise,
+// and for other arguments, the plain difference.
+double digammaIncrease(double x, double h);
+double trigammaDrop(double x, double h);
 // Γ'(x) = Γ(x)·ψ(x); NA whenever an error is pending.
 double gammaDerivative(double x);
 
@@ -44,9 +50,10 @@ double stirlingError(double k);
 // x ln(x/m) + m - x for x >= 0, m > 0, without the cancellation of its terms
 // when x is near m (a series in (x - m)/(x + m) there); m at x = 0.
 double deviancePart(double x, double m);
-// deviancePart(x, x - d) given the difference d = x - m itself, for callers
-// that know it more accurately than x - m would give it.
-double devianceFromDifference(double x, double d);
+// deviancePart(x, m) given also the difference d = x - m, for callers that
+// know it more accurately than x - m would give it: the series, which takes
+// d, serves up to |d| < (x + m)/4, the direct form beyond, which takes m.
+double devianceFromDifference(double x, double m, double d);
 // x^a e^-x / Γ(a + 1) for a > 0, x >= 0 (arguments not checked): from
 // a = 10 on exp(-deviancePart(a, x) - stirlingError(a))/√(2πa), so that no
 // two logarithms of size a ln a cancel. The gamma density and the Poisson

@@ -74,8 +74,8 @@ TEST_F(SpecialFunctionsTest, EveryWordMeetsItsFiftyDigitReference) {
         }
         const double error = std::fabs(got - c.value);
         const double bound = std::fmax(c.relative * std::fabs(c.value), c.absolute);
-        EXPECT_LE(error, bound) << call(c) << " = " << std::setprecision(17) << got
-                                << ", expected " << c.value << ", relative error "
+        EXPECT_LE(error, bound) << call(c) << " = " << std::setprecision(17) << got << ", expected "
+                                << c.value << ", relative error "
                                 << (c.value != 0.0 ? error / std::fabs(c.value) : error);
     }
 }
