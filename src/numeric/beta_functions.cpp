@@ -55,6 +55,20 @@ double meanOffset(double x, double y, double a, double b) {
     return y <= x ? std::fma(s, y, -b) : -std::fma(s, x, -a);
 }
 
+// The side of the mean the continued fraction serves: x at or below it as
+// given, above it I_x(a, b) = 1 - I_y(b, a) with the roles traded; lambda is
+// the side's own offset, >= 0.
+struct BetaSide {
+    double x, y, a, b, lambda;
+    bool swapped;
+};
+
+BetaSide orient(double x, double y, double a, double b) {
+    const double lambda = meanOffset(x, y, a, b);
+    if (lambda >= 0.0) return {x, y, a, b, lambda, false};
+    return {y, x, b, a, -lambda, true};
+}
+
 // A value with its first and second derivatives in two variables (the two
 // shapes): the continued fraction below, run on these, yields the
 // derivatives of I_x(a, b) in a and b term by term.
@@ -226,21 +240,17 @@ double incompleteBetaSide(double x, double y, double a, double b, bool upper) {
     if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return NA;
     if (isNA(y)) return NA;
     if (x == 0.0 || y == 0.0) return (x == 0.0) == upper ? 1.0 : 0.0;
-    // The fraction serves x at or below the mean; above it, I_x(a, b) = 1 - I_y(b, a).
-    const double lambda = meanOffset(x, y, a, b);
-    const bool swapped = lambda < 0.0;
-    const double xx = swapped ? y : x, yy = swapped ? x : y;
-    const double pp = swapped ? b : a, qq = swapped ? a : b;
-    const double factor = betaPowerTerm(xx, yy, pp, qq);
+    const BetaSide o = orient(x, y, a, b);
+    const double factor = betaPowerTerm(o.x, o.y, o.a, o.b);
     if (isNA(factor) || errorPending()) return NA;
     double tail = 0.0;
     if (factor > 0.0) {
-        const double f = betaFraction(xx, yy, pp, qq, swapped ? -lambda : lambda);
+        const double f = betaFraction(o.x, o.y, o.a, o.b, o.lambda);
         if (isNA(f)) return NA;
         tail = factor * f;
     }
-    // tail is I_xx(pp, qq): the lower integral unswapped, the upper one swapped.
-    return swapped == upper ? tail : 1.0 - tail;
+    // tail is I_x(a, b) of the side: the lower integral unswapped, the upper one swapped.
+    return o.swapped == upper ? tail : 1.0 - tail;
 }
 
 bool incompleteBetaShapeDerivatives(double x, double a, double b, double* out) {
@@ -249,14 +259,13 @@ bool incompleteBetaShapeDerivatives(double x, double a, double b, double* out) {
     if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return false;
     const double y = 1.0 - x;
     if (x == 0.0 || y == 0.0) return true; // I is 0 or 1 for every shape
-    const double lambda = meanOffset(x, y, a, b);
-    const bool swapped = lambda < 0.0;
-    const double xx = swapped ? y : x, yy = swapped ? x : y;
-    const double pp = swapped ? b : a, qq = swapped ? a : b;
+    const BetaSide o = orient(x, y, a, b);
+    const bool swapped = o.swapped;
+    const double xx = o.x, yy = o.y, pp = o.a, qq = o.b;
     const double k = betaPowerTerm(xx, yy, pp, qq);
     if (isNA(k) || errorPending()) return false;
     if (k == 0.0) return true; // the tail and its derivatives are below the doubles
-    Jet p(pp), q(qq), offset(swapped ? -lambda : lambda);
+    Jet p(pp), q(qq), offset(o.lambda);
     p.g[0] = 1.0;
     q.g[1] = 1.0;
     offset.g[0] = yy; // λ = p - (p + q) xx
