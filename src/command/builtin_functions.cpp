@@ -489,10 +489,8 @@ double evalBuiltinThreeArgs(double x, double y, double z, int code) {
         return inverseIncompleteBeta(x, y, z);
     case BuiltinCode::CBeta:
         return betaCdf(x, y, z);
-    case BuiltinCode::CFDist: {
-        const double upper = fDistUpperTail(x, y, z);
-        return isNA(upper) ? NA : 1.0 - upper;
-    }
+    case BuiltinCode::CFDist:
+        return fDistCdf(x, y, z);
     case BuiltinCode::CGamma:
         return gammaCdf(x, y, z);
     case BuiltinCode::CLogNorm:

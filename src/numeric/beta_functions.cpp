@@ -1,10 +1,16 @@
 // beta_functions.cpp - the beta function, the incomplete beta integral and its inverse.
 //
-// incompleteBeta is Majumder and Bhattacharjee's AS 63: Soper's reduction
-// series on the tail where it converges fastest, the other tail by
-// symmetry. inverseIncompleteBeta is Cran, Martin and Thomas's AS 109: a
-// normal-deviate or power starting value, then a damped Newton-Raphson on
-// I_x whose step is cut by thirds until it shrinks and stays inside (0, 1).
+// ln B(a, b) comes from Stirling's formula wherever a parameter reaches 10,
+// so that ln Γ(a + b) and ln Γ(b) do not cancel. incompleteBeta is the
+// continued fraction of I_x(a, b) (Didonato and Morris's BFRAC) at or below
+// the mean, the other side by symmetry, with the factor
+// x^a (1 - x)^b / B(a, b) in deviance form when both parameters are large;
+// callers that know 1 - x better than 1 - x would give it pass it
+// (incompleteBetaSide). inverseIncompleteBeta is Cran, Martin and Thomas's
+// AS 109: a normal-deviate or power starting value, then a damped
+// Newton-Raphson on I_x whose step is cut by thirds until it shrinks and
+// stays inside (0, 1), and a final Newton step on the side of the smaller
+// tail.
 #include "numeric/beta_functions.h"
 
 #include "core/error_codes.h"
@@ -18,13 +24,207 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+constexpr double LnSqrtTwoPi = 0.91893853320467274;
+// From this size on a parameter's log gamma comes from Stirling's series.
+constexpr double StirlingFrom = 10.0;
+
+// ln B(a, b) for checked a, b > 0.
+double logBetaChecked(double a, double b) {
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (hi < StirlingFrom) return logGamma(lo) + logGamma(hi) - logGamma(lo + hi);
+    if (lo < StirlingFrom) {
+        // ln Γ(hi) - ln Γ(hi + lo) = -(hi - 1/2) ln(1 + lo/hi) - lo ln(hi + lo) + lo
+        // + the difference of the two Stirling corrections.
+        const double ratio = -(hi - 0.5) * std::log1p(lo / hi) - lo * std::log(hi + lo) + lo +
+                             (stirlingError(hi) - stirlingError(hi + lo));
+        return logGamma(lo) + ratio;
+    }
+    // ln √(2π) - ln(a + b)/2 + (lo - 1/2) ln(lo/(lo + hi)) - (hi - 1/2) ln(1 + lo/hi)
+    // + the Stirling corrections.
+    return LnSqrtTwoPi - 0.5 * std::log(lo + hi) + (lo - 0.5) * std::log(lo / (lo + hi)) -
+           (hi - 0.5) * std::log1p(lo / hi) +
+           (stirlingError(lo) + stirlingError(hi) - stirlingError(lo + hi));
+}
+
+// λ = a - (a + b)x, the offset of x below its mean times a + b, formed from
+// the smaller of x and y = 1 - x with one rounding.
+double meanOffset(double x, double y, double a, double b) {
+    const double s = a + b;
+    return y <= x ? std::fma(s, y, -b) : -std::fma(s, x, -a);
+}
+
+// The side of the mean the continued fraction serves: x at or below it as
+// given, above it I_x(a, b) = 1 - I_y(b, a) with the roles traded; lambda is
+// the side's own offset, >= 0.
+struct BetaSide {
+    double x, y, a, b, lambda;
+    bool swapped;
+};
+
+BetaSide orient(double x, double y, double a, double b) {
+    const double lambda = meanOffset(x, y, a, b);
+    if (lambda >= 0.0) return {x, y, a, b, lambda, false};
+    return {y, x, b, a, -lambda, true};
+}
+
+// A value with its first and second derivatives in two variables (the two
+// shapes): the continued fraction below, run on these, yields the
+// derivatives of I_x(a, b) in a and b term by term.
+struct Jet {
+    Jet() = default;
+    Jet(double value) : v(value) {}
+    double v = 0.0;
+    double g[2] = {0.0, 0.0};      // ∂/∂a, ∂/∂b
+    double h[3] = {0.0, 0.0, 0.0}; // ∂²/∂a², ∂²/∂a∂b, ∂²/∂b²
+};
+
+Jet operator+(Jet u, const Jet& w) {
+    u.v += w.v;
+    for (int i = 0; i < 2; ++i)
+        u.g[i] += w.g[i];
+    for (int i = 0; i < 3; ++i)
+        u.h[i] += w.h[i];
+    return u;
+}
+Jet operator+(Jet u, double c) {
+    u.v += c;
+    return u;
+}
+Jet operator+(double c, Jet u) {
+    return u + c;
+}
+Jet operator*(Jet u, double c) {
+    u.v *= c;
+    for (double& d : u.g)
+        d *= c;
+    for (double& d : u.h)
+        d *= c;
+    return u;
+}
+Jet operator*(double c, const Jet& u) {
+    return u * c;
+}
+Jet operator-(Jet u, double c) {
+    u.v -= c;
+    return u;
+}
+Jet operator*(const Jet& u, const Jet& w) {
+    Jet r;
+    r.v = u.v * w.v;
+    for (int i = 0; i < 2; ++i)
+        r.g[i] = u.g[i] * w.v + u.v * w.g[i];
+    const int first[3] = {0, 0, 1}, second[3] = {0, 1, 1};
+    for (int k = 0; k < 3; ++k) {
+        const int i = first[k], j = second[k];
+        r.h[k] = u.h[k] * w.v + u.g[i] * w.g[j] + u.g[j] * w.g[i] + u.v * w.h[k];
+    }
+    return r;
+}
+Jet reciprocal(const Jet& w) {
+    Jet r;
+    const double inv = 1.0 / w.v;
+    r.v = inv;
+    for (int i = 0; i < 2; ++i)
+        r.g[i] = -w.g[i] * inv * inv;
+    const int first[3] = {0, 0, 1}, second[3] = {0, 1, 1};
+    for (int k = 0; k < 3; ++k)
+        r.h[k] = (-w.h[k] + 2.0 * w.g[first[k]] * w.g[second[k]] * inv) * inv * inv;
+    return r;
+}
+Jet operator/(const Jet& u, const Jet& w) {
+    return u * reciprocal(w);
+}
+Jet operator/(double c, const Jet& w) {
+    return reciprocal(w) * c;
+}
+
+// Whether the fraction has settled: its value, and for a jet its
+// derivatives too, within a double's rounding of the last pass.
+bool settled(double r, double r0) {
+    return std::fabs(r - r0) <= 1e-16 * r;
+}
+bool settled(const Jet& r, const Jet& r0) {
+    if (!settled(r.v, r0.v)) return false;
+    for (int i = 0; i < 2; ++i)
+        if (std::fabs(r.g[i] - r0.g[i]) > 1e-15 * std::fabs(r.g[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(r.h[i] - r0.h[i]) > 1e-15 * std::fabs(r.h[i])) return false;
+    return true;
+}
+
+// I_x(a, b) · B(a, b) / (x^a y^b) for λ = a - (a + b)x >= 0 by Didonato and
+// Morris's continued fraction (BFRAC), whose terms take λ and y as given,
+// so that x near 1 costs no digits; NA with 63 if it does not converge. On
+// jets of a, b and λ it carries the derivatives in the shapes along.
+template <typename T> T betaFraction(double x, double y, const T& a, const T& b, const T& lambda) {
+    constexpr int MaxPasses = 1000000;
+    const T c = 1.0 + lambda, c0 = b / a, c1 = 1.0 + 1.0 / a;
+    const double yp1 = y + 1.0;
+    double n = 0.0;
+    T p = T(1.0), s = a + 1.0;
+    T an = T(0.0), bn = T(1.0), anp1 = T(1.0), bnp1 = c / c1;
+    T r = c1 / c;
+    for (int pass = 0; pass < MaxPasses; ++pass) {
+        n += 1.0;
+        T t = n / a;
+        const T w = n * (b - n) * x;
+        T e = a / s;
+        const T alpha = (p * (p + c0) * e * e) * (w * x);
+        e = (1.0 + t) / (c1 + t + t);
+        const T beta = n + w / s + e * (c + n * yp1);
+        p = 1.0 + t;
+        s = s + 2.0;
+        t = alpha * an + beta * anp1;
+        an = anp1;
+        anp1 = t;
+        t = alpha * bn + beta * bnp1;
+        bn = bnp1;
+        bnp1 = t;
+        const T r0 = r;
+        r = anp1 / bnp1;
+        if (settled(r, r0)) return r;
+        // Rescaled so that the recurrence neither overflows nor underflows.
+        an = an / bnp1;
+        bn = bn / bnp1;
+        anp1 = r;
+        bnp1 = T(1.0);
+    }
+    raiseErrorIfNone(err::LossOfPrecision);
+    return T(NA);
+}
+
+} // namespace
+
+// x^a y^b / B(a, b) with y = 1 - x. With both parameters from 10 on it is
+// √(ab/(2π(a + b))) exp(-D(a, (a + b)x) - D(b, (a + b)y) - corrections), D
+// the deviance part. Their linear terms cancel only if x + y = 1 exactly, so
+// both are formed from the offset d = (a + b)y - b = a - (a + b)x, taken
+// from the smaller of x and y with one rounding.
+double betaPowerTerm(double x, double y, double a, double b) {
+    if (std::min(a, b) >= StirlingFrom) {
+        const double s = a + b;
+        const double d = meanOffset(x, y, a, b);
+        const double e = -devianceFromDifference(a, s * x, d) -
+                         devianceFromDifference(b, s * y, -d) -
+                         (stirlingError(a) + stirlingError(b) - stirlingError(s));
+        return std::sqrt(a / s * b / (2.0 * Pi)) * std::exp(e);
+    }
+    const double lb = logBetaChecked(a, b);
+    if (isNA(lb)) return NA;
+    const double lx = x <= 0.5 ? std::log(x) : std::log1p(-y);
+    const double ly = y <= 0.5 ? std::log(y) : std::log1p(-x);
+    return std::exp(a * lx + b * ly - lb);
+}
+
 double logBeta(double a, double b) {
     if (errorPending()) return NA;
-    double la = logGamma(a);
-    double lb = logGamma(b);
-    double lab = logGamma(a + b);
-    if (errorPending() || isNA(la) || isNA(lb) || isNA(lab)) return NA;
-    return la + lb - lab;
+    if (checkPositiveArg(a) || checkPositiveArg(b)) return NA;
+    // As ln Γ, NA without an error where the value would overflow.
+    constexpr double LogGammaLimit = 2.5599833278516383e305;
+    if (a >= LogGammaLimit || b >= LogGammaLimit) return NA;
+    return logBetaChecked(a, b);
 }
 
 double betaFunction(double a, double b) {
@@ -36,44 +236,81 @@ double betaFunction(double a, double b) {
     return value < std::numeric_limits<double>::min() ? 0.0 : value;
 }
 
-double incompleteBeta(double x, double a, double b) {
+double incompleteBetaSide(double x, double y, double a, double b, bool upper) {
     if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return NA;
-    if (x == 0.0 || x == 1.0) return x;
-    constexpr double Accuracy = 1e-17;
-    double s = a + b;
-    bool swapped = s * x > a;
-    double xx = swapped ? 1.0 - x : x;
-    double cx = swapped ? x : 1.0 - x;
-    double pp = swapped ? b : a;
-    double qq = swapped ? a : b;
-    double beta = logBeta(a, b);
-    if (isNA(beta)) return NA;
-    long ns = static_cast<long>(qq + cx * s);
-    double rx = ns == 0 ? xx : xx / cx;
-    double term = 1.0, ai = 1.0, sum = 1.0, temp = qq - 1.0;
-    for (;;) {
-        term = term * temp * rx / (pp + ai);
-        sum += term;
-        double t = std::fabs(term);
-        if (t <= Accuracy && t <= Accuracy * sum) break;
-        ai += 1.0;
-        --ns;
-        if (ns >= 0) {
-            temp = qq - ai;
-            if (ns == 0) rx = xx;
-        } else {
-            temp = s;
-            s += 1.0;
-        }
+    if (isNA(y)) return NA;
+    if (x == 0.0 || y == 0.0) return (x == 0.0) == upper ? 1.0 : 0.0;
+    const BetaSide o = orient(x, y, a, b);
+    const double factor = betaPowerTerm(o.x, o.y, o.a, o.b);
+    if (isNA(factor) || errorPending()) return NA;
+    double tail = 0.0;
+    if (factor > 0.0) {
+        const double f = betaFraction(o.x, o.y, o.a, o.b, o.lambda);
+        if (isNA(f)) return NA;
+        tail = factor * f;
     }
-    if (errorPending()) return NA;
-    double result = sum * std::exp(pp * std::log(xx) + (qq - 1.0) * std::log(cx) - beta) / pp;
-    return swapped ? 1.0 - result : result;
+    // tail is I_x(a, b) of the side: the lower integral unswapped, the upper one swapped.
+    return o.swapped == upper ? tail : 1.0 - tail;
 }
 
-double inverseIncompleteBeta(double p, double a, double b) {
-    if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(p)) return NA;
-    if (p == 0.0 || p == 1.0) return p;
+bool incompleteBetaShapeDerivatives(double x, double a, double b, double* out) {
+    for (int i = 0; i < 5; ++i)
+        out[i] = 0.0;
+    if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return false;
+    const double y = 1.0 - x;
+    if (x == 0.0 || y == 0.0) return true; // I is 0 or 1 for every shape
+    const BetaSide o = orient(x, y, a, b);
+    const bool swapped = o.swapped;
+    const double xx = o.x, yy = o.y, pp = o.a, qq = o.b;
+    const double k = betaPowerTerm(xx, yy, pp, qq);
+    if (isNA(k) || errorPending()) return false;
+    if (k == 0.0) return true; // the tail and its derivatives are below the doubles
+    Jet p(pp), q(qq), offset(o.lambda);
+    p.g[0] = 1.0;
+    q.g[1] = 1.0;
+    offset.g[0] = yy; // λ = p - (p + q) xx
+    offset.g[1] = -xx;
+    const Jet r = betaFraction(xx, yy, p, q, offset);
+    if (isNA(r.v)) return false;
+    // ln of the factor is p ln xx + q ln yy - ln B(p, q).
+    const double lx = xx <= 0.5 ? std::log(xx) : std::log1p(-yy);
+    const double ly = yy <= 0.5 ? std::log(yy) : std::log1p(-xx);
+    Jet factor(k);
+    const double g0 = lx + digammaIncrease(pp, qq), g1 = ly + digammaIncrease(qq, pp);
+    const double h0 = -trigammaDrop(pp, qq), h1 = trigamma(pp + qq), h2 = -trigammaDrop(qq, pp);
+    if (errorPending()) return false;
+    factor.g[0] = k * g0;
+    factor.g[1] = k * g1;
+    factor.h[0] = k * (h0 + g0 * g0);
+    factor.h[1] = k * (h1 + g0 * g1);
+    factor.h[2] = k * (h2 + g1 * g1);
+    const Jet tail = factor * r;
+    if (!swapped) {
+        out[0] = tail.g[0];
+        out[1] = tail.g[1];
+        out[2] = tail.h[0];
+        out[3] = tail.h[1];
+        out[4] = tail.h[2];
+    } else {
+        // I_x(a, b) = 1 - I_y(b, a): the shapes trade places, the signs turn.
+        out[0] = -tail.g[1];
+        out[1] = -tail.g[0];
+        out[2] = -tail.h[2];
+        out[3] = -tail.h[1];
+        out[4] = -tail.h[0];
+    }
+    return true;
+}
+
+double incompleteBeta(double x, double a, double b) {
+    if (isNA(x)) return NA;
+    return incompleteBetaSide(x, 1.0 - x, a, b, false);
+}
+
+namespace {
+
+// AS 109 for checked arguments and 0 < p < 1.
+double inverseIncompleteBetaStart(double p, double a, double b) {
     constexpr double Fpu = 1e-308;
     bool swapped = p > 0.5;
     double alpha = swapped ? 1.0 - p : p;
@@ -146,6 +383,31 @@ double inverseIncompleteBeta(double p, double a, double b) {
         }
     }
     return NA;
+}
+
+} // namespace
+
+double inverseIncompleteBeta(double p, double a, double b) {
+    if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(p)) return NA;
+    if (p == 0.0 || p == 1.0) return p;
+    double x = inverseIncompleteBetaStart(p, a, b);
+    if (isNA(x)) return NA;
+    // AS 109 stops at an accuracy of about 1e-13 of the integral; Newton steps
+    // on the smaller tail's side finish the root where x is inside (0, 1).
+    const bool lower = p <= 0.5;
+    for (int pass = 0; pass < 3 && x > 0.0 && x < 1.0; ++pass) {
+        const double y = 1.0 - x;
+        const double tail = incompleteBetaSide(x, y, a, b, !lower);
+        const double density = betaPowerTerm(x, y, a, b) / (x * y);
+        if (isNA(tail) || errorPending()) return NA;
+        if (!(density > 0.0) || std::isinf(density)) break;
+        const double step = (lower ? tail - p : (1.0 - p) - tail) / density;
+        const double next = x - step;
+        if (!(next > 0.0 && next < 1.0)) break;
+        x = next;
+        if (std::fabs(step) <= 1e-15 * x) break;
+    }
+    return x;
 }
 
 // ---- the modified Bessel function of the second kind ----

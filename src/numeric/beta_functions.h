@@ -12,9 +12,25 @@
 double logBeta(double a, double b);
 // B(a, b): 0 below e^-300; above e^300 raises 60 and still returns the value.
 double betaFunction(double a, double b);
-// I_x(a, b) for a, b > 0 and 0 <= x <= 1 (AS 63).
+// I_x(a, b) for a, b > 0 and 0 <= x <= 1: the continued fraction below the
+// mean a/(a + b), 1 minus that of I_(1-x)(b, a) above it.
 double incompleteBeta(double x, double a, double b);
-// The x in [0, 1] with I_x(a, b) = p (AS 109 with the accuracy rule of AS R83).
+// I_x(a, b), or 1 - I_x(a, b) when upper, given x and y = 1 - x both, so that
+// a caller who has 1 - x exactly (a tail probability, p of the binomial)
+// keeps its digits; each side is computed, not left over from the other,
+// where it is the smaller.
+double incompleteBetaSide(double x, double y, double a, double b, bool upper);
+// The derivatives of I_x(a, b) in the shapes, out[0 ... 4] = ∂/∂a, ∂/∂b,
+// ∂²/∂a², ∂²/∂a∂b, ∂²/∂b², by the continued fraction differentiated term by
+// term; false (and the pending error) when an argument is refused or the
+// fraction does not converge.
+bool incompleteBetaShapeDerivatives(double x, double a, double b, double* out);
+// x^a y^b / B(a, b) for y = 1 - x in (0, 1) and a, b > 0 (not checked): in
+// deviance form when both parameters reach 10, exact near the mean. The beta
+// and F densities and the binomial probabilities are this term.
+double betaPowerTerm(double x, double y, double a, double b);
+// The x in [0, 1] with I_x(a, b) = p (AS 109 with the accuracy rule of AS R83),
+// then Newton steps on the smaller tail.
 double inverseIncompleteBeta(double p, double a, double b);
 
 class dblArray;

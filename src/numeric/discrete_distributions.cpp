@@ -50,39 +50,6 @@ bool isWhole(double x) {
 // every draw a seed gave before.
 constexpr double LargeCount = 1e9;
 
-// ln k! - ln(sqrt(2 pi k) (k/e)^k), the error of Stirling's formula, for
-// k >= 0 (whole or not); the asymptotic series from k = 15 on.
-double stirlingError(double k) {
-    if (k <= 15.0) {
-        if (k == 0.0) return 0.0;
-        return logGamma(k + 1.0) - (k + 0.5) * std::log(k) + k - 0.5 * std::log(2.0 * Pi);
-    }
-    const double kk = k * k;
-    constexpr double S0 = 1.0 / 12.0, S1 = 1.0 / 360.0, S2 = 1.0 / 1260.0, S3 = 1.0 / 1680.0,
-                     S4 = 1.0 / 1188.0;
-    if (k > 500.0) return (S0 - S1 / kk) / k;
-    if (k > 80.0) return (S0 - (S1 - S2 / kk) / kk) / k;
-    if (k > 35.0) return (S0 - (S1 - (S2 - S3 / kk) / kk) / kk) / k;
-    return (S0 - (S1 - (S2 - (S3 - S4 / kk) / kk) / kk) / kk) / k;
-}
-
-// x ln(x / m) + m - x for x >= 0, m > 0, without the cancellation of its
-// terms when x is near m (a series in (x - m) / (x + m) there).
-double deviancePart(double x, double m) {
-    if (std::fabs(x - m) < 0.1 * (x + m)) {
-        const double v = (x - m) / (x + m);
-        double sum = (x - m) * v, term = 2.0 * x * v;
-        for (int j = 1; j < 1000; ++j) {
-            term *= v * v;
-            const double next = sum + term / (2 * j + 1);
-            if (next == sum) return next;
-            sum = next;
-        }
-        return sum;
-    }
-    return x * std::log(x / m) + m - x;
-}
-
 // The binomial probability of x successes in n trials, accurate for any n.
 double binomialPmfLarge(double x, double n, double p) {
     const double q = 1.0 - p;
@@ -165,9 +132,7 @@ double binomialPmf(double x, double n, double p) {
     // The certain outcomes: ln 0 would meet a zero exponent there.
     if (p == 0.0) return x == 0.0 ? 1.0 : 0.0;
     if (p == 1.0) return x == n ? 1.0 : 0.0;
-    double c = logBinomialCoef(n, x);
-    if (isNA(c)) return NA;
-    return std::exp(log1pSafe(-p) * (n - x) + x * std::log(p) + c);
+    return binomialPmfLarge(x, n, p);
 }
 
 double binomialCdf(double x, double n, double p) {
@@ -178,7 +143,7 @@ double binomialCdf(double x, double n, double p) {
     if (p == 0.0) return 1.0;
     if (p == 1.0) return 0.0;
     double k = std::floor(x);
-    return incompleteBeta(1.0 - p, n - k, k + 1.0);
+    return incompleteBetaSide(1.0 - p, p, n - k, k + 1.0, false);
 }
 
 double binomialQuantile(double q, double n, double p) {
@@ -251,9 +216,8 @@ double poissonPmf(double x, double m) {
     if (x < 0.0 || !isWhole(x)) return 0.0;
     if (x == 0.0) return std::exp(-m);
     if (x == 1.0) return std::exp(std::log(m) - m);
-    double f = logFactorial(x);
-    if (isNA(f)) return NA;
-    return std::exp(x * std::log(m) - m - f);
+    // m^x e^-m / x!, in deviance form from x = 10 on.
+    return gammaPowerTerm(x, m);
 }
 
 double poissonCdf(double x, double m, double /*unused*/) {
@@ -328,16 +292,20 @@ double negBinomialPmf(double x, double n, double p) {
     if (x < 0.0 || !isWhole(x)) return 0.0;
     // p = 1: no failures, surely; x · ln 0 would be 0 · -inf at x = 0.
     if (p == 1.0) return x == 0.0 ? 1.0 : 0.0;
-    double g = logGamma(x + n), gn = logGamma(n), gx = logGamma(x + 1.0);
-    if (isNA(g) || isNA(gn) || isNA(gx)) return NA;
-    return std::exp(x * log1pSafe(-p) + n * std::log(p) + g - gn - gx);
+    // Γ(x + n)/(Γ(n) x!) p^n q^x = p^n q^(x+1)/B(n, x + 1) / (q (x + n)): the
+    // beta power term keeps the digits the three log gamma values would cancel.
+    if (x == 0.0) return std::exp(n * std::log(p));
+    const double q = 1.0 - p;
+    const double term = betaPowerTerm(p, q, n, x + 1.0);
+    if (isNA(term) || errorPending()) return NA;
+    return term / (q * (x + n));
 }
 
 double negBinomialCdf(double x, double n, double p) {
     if (isNA(x)) return NA;
     if (badNegBinomialArgs(n, p)) return NA;
     if (x < 0.0) return 0.0;
-    return incompleteBeta(p, n, std::floor(x) + 1.0);
+    return incompleteBetaSide(p, 1.0 - p, n, std::floor(x) + 1.0, false);
 }
 
 double negBinomialQuantile(double q, double n, double p) {

@@ -8,7 +8,8 @@
 // integral is differentiated term by term, carrying first and second
 // derivatives of every term. The beta function's derivatives come from
 // digamma and trigamma; those of I_x(a, b) in x are closed forms and in a
-// and b central differences of incompleteBeta.
+// and b the continued fraction of the integral differentiated term by term
+// (incompleteBetaShapeDerivatives).
 #include "numeric/distribution_derivatives.h"
 
 #include "core/error_codes.h"
@@ -230,22 +231,26 @@ double incompleteGammaWithDerivs(double a, double x, int type) {
 
 double logBetaDerivative(double a, double b, int type) {
     if (errorPending()) return NA;
+    // The beta function's shapes are positive, as logBeta takes them.
+    if (checkPositiveArg(a) || checkPositiveArg(b)) return NA;
     double result;
     switch (type) {
+    // The differences are formed without cancelling where one shape is
+    // small beside the other.
     case 1:
-        result = digamma(a) - digamma(a + b);
+        result = -digammaIncrease(a, b);
         break;
     case 2:
-        result = digamma(b) - digamma(a + b);
+        result = -digammaIncrease(b, a);
         break;
     case 3:
-        result = trigamma(a) - trigamma(a + b);
+        result = trigammaDrop(a, b);
         break;
     case 4:
         result = -trigamma(a + b);
         break;
     case 5:
-        result = trigamma(b) - trigamma(a + b);
+        result = trigammaDrop(b, a);
         break;
     default:
         return badType();
@@ -283,32 +288,12 @@ double betaFunctionDerivative(double a, double b, int type) {
 
 // ---- incomplete beta integral ----
 
-namespace {
-
-// The steps of the central differences in a shape v: h for a first
-// derivative and the square root of that scale for a second one, which
-// differences across 2h. A shape below 4e-8 leaves the domain there and
-// incompleteBeta refuses it with 603.
-double firstStep(double v) {
-    return std::max(v, 1e-8) * 1e-8;
-}
-double secondStep(double v) {
-    return std::sqrt(std::max(v, 1e-8) * 1e-8);
-}
-
-} // namespace
-
 double incompleteBetaDerivative(double x, double a, double b, int type) {
     if (checkPositiveArg(a) || checkPositiveArg(b) || checkProbabilityArg(x)) return NA;
     if (type < 1 || type > 9) return badType();
     if (x == 0.0 || x == 1.0) return 0.0;
-    auto I = [x](double p, double q) { return incompleteBeta(x, p, q); };
     double result;
-    switch (type) {
-    case 1:
-    case 4:
-    case 5:
-    case 6: {
+    if (type == 1 || (type >= 4 && type <= 6)) {
         double d = betaDensity(x, a, b);
         if (isNA(d)) return NA;
         if (type == 1)
@@ -319,37 +304,11 @@ double incompleteBetaDerivative(double x, double a, double b, int type) {
             result = d * (std::log(x) - logBetaDerivative(a, b, 1));
         else
             result = d * (log1pSafe(-x) - logBetaDerivative(a, b, 2));
-        break;
-    }
-    case 2: {
-        double h = firstStep(a);
-        result = (I(a + h, b) - I(a - h, b)) / (2.0 * h);
-        break;
-    }
-    case 3: {
-        double h = firstStep(b);
-        result = (I(a, b + h) - I(a, b - h)) / (2.0 * h);
-        break;
-    }
-    case 7: {
-        double h = secondStep(a), mid = I(a, b);
-        result = ((I(a + 2.0 * h, b) - mid) / (2.0 * h) - (mid - I(a - 2.0 * h, b)) / (2.0 * h)) /
-                 (2.0 * h);
-        break;
-    }
-    case 9: {
-        double h = secondStep(b), mid = I(a, b);
-        result = ((I(a, b + 2.0 * h) - mid) / (2.0 * h) - (mid - I(a, b - 2.0 * h)) / (2.0 * h)) /
-                 (2.0 * h);
-        break;
-    }
-    default: { // 8
-        double ha = secondStep(a), hb = secondStep(b);
-        result = ((I(a + ha, b + hb) - I(a + ha, b - hb)) / (2.0 * hb) -
-                  (I(a - ha, b + hb) - I(a - ha, b - hb)) / (2.0 * hb)) /
-                 (2.0 * ha);
-        break;
-    }
+    } else {
+        // 2 ∂/∂a, 3 ∂/∂b, 7 ∂²/∂a², 8 ∂²/∂a∂b, 9 ∂²/∂b².
+        double shapes[5];
+        if (!incompleteBetaShapeDerivatives(x, a, b, shapes)) return NA;
+        result = shapes[type == 2 ? 0 : type == 3 ? 1 : type - 5];
     }
     return errorPending() ? NA : result;
 }

@@ -33,5 +33,6 @@ double betaFunctionDerivative(double a, double b, int type);
 // Partial derivatives of I_x(a, b): type 1 ∂/∂x (the beta density), 2 ∂/∂a,
 // 3 ∂/∂b, 4 ∂²/∂x², 5 ∂²/∂x∂a, 6 ∂²/∂x∂b, 7 ∂²/∂a², 8 ∂²/∂a∂b, 9 ∂²/∂b².
 // Types 1, 4, 5 and 6 are closed forms; the derivatives in a and b alone
-// are central differences of incompleteBeta. 0 at x = 0 and x = 1.
+// come from the integral's continued fraction differentiated term by term.
+// 0 at x = 0 and x = 1.
 double incompleteBetaDerivative(double x, double a, double b, int type);

@@ -331,7 +331,8 @@ double tTwoSidedTail(double t, double df) {
     if (isNA(t + df)) return NA;
     if (badDegreesOfFreedom(df)) return NA;
     if (df >= TLargeDf) return tTwoSidedTailLargeDf(t, df);
-    return incompleteBeta(df / (df + t * t), df / 2.0, 0.5);
+    const double t2 = t * t;
+    return incompleteBetaSide(df / (df + t2), t2 / (df + t2), df / 2.0, 0.5, false);
 }
 
 double tCdf(double t, double df) {
@@ -353,8 +354,11 @@ double tDensity(double t, double df) {
                    0.5 * t2 * (1.0 + 1.0 / df) * log1pRatio(t2 / df);
         return std::exp(e) * InvSqrtTwoPi;
     }
-    double u = logGamma((df + 1.0) / 2.0) - logGamma(df / 2.0) - std::log(df * Pi) / 2.0 -
-               ((df + 1.0) / 2.0) * (std::log(df + t * t) - std::log(df));
+    // 1/(√ν B(ν/2, 1/2)) (1 + t²/ν)^(-(ν+1)/2): the beta function's logarithm
+    // keeps the digits two log gamma values of size ν would cancel.
+    const double lb = logBeta(df / 2.0, 0.5);
+    if (isNA(lb)) return NA;
+    double u = -lb - 0.5 * std::log(df) - ((df + 1.0) / 2.0) * std::log1p(t * t / df);
     if (isNA(u)) return NA;
     if (u < -1e300) return 0.0;
     if (u > 1e300) return raiseAndNA(err::Overflow);
@@ -520,28 +524,43 @@ double chisqQuantile(double p, double df) {
 
 // ---- F ----
 
-double fDistUpperTail(double x, double df1, double df2) {
+namespace {
+
+// The upper tail I_z(df2/2, df1/2), z = df2/(df2 + x df1), or the
+// distribution function, its complement, each computed from z and 1 - z
+// formed apart.
+double fDistSide(double x, double df1, double df2, bool lower) {
     if (isNA(x)) return NA;
     if (checkPositiveArg(df1) || checkPositiveArg(df2)) return NA;
-    if (x <= 0.0) return 1.0;
-    double r = incompleteBeta(df2 / (df2 + x * df1), df2 / 2.0, df1 / 2.0);
+    if (x <= 0.0) return lower ? 0.0 : 1.0;
+    const double s = df2 + x * df1;
+    return incompleteBetaSide(df2 / s, x * df1 / s, df2 / 2.0, df1 / 2.0, lower);
+}
+
+} // namespace
+
+double fDistUpperTail(double x, double df1, double df2) {
+    const double r = fDistSide(x, df1, df2, false);
     if (isNA(r)) return NA;
     return r < 1e-16 ? 0.0 : r;
+}
+
+double fDistCdf(double x, double df1, double df2) {
+    return fDistSide(x, df1, df2, true);
 }
 
 double fDensity(double x, double df1, double df2) {
     if (isNA(x)) return NA;
     if (checkPositiveArg(df1) || checkPositiveArg(df2)) return NA;
     if (x <= 0.0) return 0.0;
-    double m = df1 / 2.0, r = df2 / 2.0, h = m + r;
-    double lh = logGamma(h), lm = logGamma(m), lr = logGamma(r);
-    if (errorPending()) return NA;
-    double A = std::log(x) * (m - 1.0) + r * std::log(df2) + m * std::log(df1) + lh - lm - lr -
-               h * std::log(df2 + x * df1);
-    if (isNA(A)) return NA;
-    if (A < -1e300) return 0.0;
-    if (A > 1e300) return raiseAndNA(err::Overflow);
-    return checkedExp(A);
+    // The beta density of w = df1 x/(df2 + df1 x) times dw/dx = w(1 - w)/x.
+    const double s = df2 + x * df1;
+    const double w = x * df1 / s, v = df2 / s;
+    const double term = betaPowerTerm(w, v, df1 / 2.0, df2 / 2.0);
+    if (isNA(term) || errorPending()) return NA;
+    const double d = term / x;
+    if (std::isinf(d)) return raiseAndNA(err::Overflow);
+    return d;
 }
 
 double fQuantile(double p, double df1, double df2) {
@@ -561,9 +580,19 @@ double gammaDensity(double x, double b, double r) {
     if (isNA(x)) return NA;
     if (checkPositiveArg(b) || checkPositiveArg(r)) return NA;
     if (x <= 0.0) return 0.0;
-    double lg = logGamma(r);
-    if (isNA(lg)) return NA;
-    return checkedExp((r - 1.0) * std::log(x) - x / b - r * std::log(b) - lg);
+    if (r < 10.0) {
+        double lg = logGamma(r);
+        if (isNA(lg)) return NA;
+        return checkedExp((r - 1.0) * std::log(x) - x / b - r * std::log(b) - lg);
+    }
+    // (z^r e^-z/Γ(r + 1)) · r/z / b with z = x/b, in deviance form: the
+    // logarithms of a large shape would cancel.
+    const double z = x / b;
+    const double term = gammaPowerTerm(r, z);
+    if (isNA(term) || errorPending()) return NA;
+    const double d = term * (r / z) / b;
+    if (std::isinf(d)) return raiseAndNA(err::Overflow);
+    return d;
 }
 
 double gammaCdf(double x, double b, double r) {
@@ -584,9 +613,13 @@ double gammaQuantile(double p, double b, double r) {
 double betaDensity(double x, double a, double b) {
     if (isNA(x)) return NA;
     if (x <= 0.0 || x >= 1.0) return 0.0;
-    double lb = logBeta(a, b);
-    if (isNA(lb)) return NA;
-    return checkedExp((b - 1.0) * std::log1p(-x) + (a - 1.0) * std::log(x) - lb);
+    if (checkPositiveArg(a) || checkPositiveArg(b)) return NA;
+    const double y = 1.0 - x;
+    const double term = betaPowerTerm(x, y, a, b);
+    if (isNA(term) || errorPending()) return NA;
+    const double d = term / (x * y);
+    if (std::isinf(d)) return raiseAndNA(err::Overflow);
+    return d;
 }
 
 double betaCdf(double x, double a, double b) {
@@ -739,7 +772,10 @@ double paretoCdf(double x, double k, double a) {
     if (checkPositiveArg(k) || checkPositiveArg(a)) return NA;
     if (isNA(x)) return NA;
     if (x < k) return 0.0;
-    return -std::expm1(a * std::log(k / x));
+    // ln(k/x) = -ln(1 + (x - k)/k), x - k exact up to 2k: the rounding of k/x
+    // would cost a tail near k its digits.
+    const double l = x <= 2.0 * k ? -std::log1p((x - k) / k) : std::log(k / x);
+    return -std::expm1(a * l);
 }
 
 double paretoQuantile(double p, double k, double a) {

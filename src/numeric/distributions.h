@@ -50,7 +50,8 @@ double chisqDensity(double x, double df);
 double chisqQuantile(double p, double df); // AS 91, then Halley steps on the integral
 
 // F with df1 and df2 degrees of freedom.
-double fDistUpperTail(double x, double df1, double df2);
+double fDistUpperTail(double x, double df1, double df2); // 0 below 1e-16
+double fDistCdf(double x, double df1, double df2); // computed, not left over from the upper tail
 double fDensity(double x, double df1, double df2);
 double fQuantile(double p, double df1, double df2);
 

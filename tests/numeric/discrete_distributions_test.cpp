@@ -82,16 +82,13 @@ TEST_F(DiscreteDistributionsTest, PoissonMatchesExactSums) {
         {30, 0.001, 3.7662195255527321e-123, 1.0},
     };
     for (const auto& c : cases) {
-        // x ln m - m - ln x! cancels terms of size x ln x: near x = 1000
-        // the rounding of those terms leaves a few units in 1e-12.
-        double tolerance = c.x < 500 ? 1e-12 : 5e-12;
-        EXPECT_TRUE(closeRelative(poissonPmf(c.x, c.m), c.pmf, tolerance)) << c.x << ", " << c.m;
+        EXPECT_TRUE(closeRelative(poissonPmf(c.x, c.m), c.pmf, 1e-12)) << c.x << ", " << c.m;
         EXPECT_TRUE(closeRelative(poissonCdf(c.x, c.m), c.cdf, 1e-12)) << c.x << ", " << c.m;
     }
-    // From x + 1 > 1000 on, the distribution function is the incomplete gamma
-    // integral's normal approximation, good to about 1e-6 near the centre.
-    EXPECT_TRUE(closeRelative(poissonCdf(1000, 1000.0), 0.50840936716850604, 2e-6));
-    EXPECT_TRUE(closeRelative(poissonPmf(1000, 1000.0), 0.012614611348721499, 5e-12));
+    // From x + 1 = 1000 on, near the mean, the distribution function is
+    // Temme's expansion of the incomplete gamma integral.
+    EXPECT_TRUE(closeRelative(poissonCdf(1000, 1000.0), 0.50840936716850604, 1e-13));
+    EXPECT_TRUE(closeRelative(poissonPmf(1000, 1000.0), 0.012614611348721499, 1e-13));
     EXPECT_FALSE(errorPending());
 }
 

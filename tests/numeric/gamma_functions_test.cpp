@@ -255,10 +255,9 @@ TEST_F(GammaFunctionsTest, IncompleteGammaSpecialCases) {
     EXPECT_EQ(incompleteGammaP(2.0, 0.0), 0.0);
     EXPECT_EQ(incompleteGammaQ(2.0, 0.0), 1.0);
     EXPECT_EQ(incompleteGammaP(3.0, 2e8), 1.0);
-    // Shapes beyond 1000 take the Wilson-Hilferty approximation, good to
-    // about 5 digits there.
-    EXPECT_NEAR(incompleteGammaP(1500.0, 1500.0), 0.50343356116034865, 3e-6);
-    EXPECT_NEAR(incompleteGammaP(2000.0, 1950.0), 0.1313526369567147, 3e-6);
+    // Shapes from 1000 on take Temme's uniform expansion near the mode.
+    EXPECT_TRUE(closeRelative(incompleteGammaP(1500.0, 1500.0), 0.50343356116034865, 1e-14));
+    EXPECT_TRUE(closeRelative(incompleteGammaP(2000.0, 1950.0), 0.1313526369567147, 1e-14));
     EXPECT_FALSE(errorPending());
 }
 
