@@ -236,6 +236,9 @@ inline int operationWords(std::int32_t code) {
     return 1;
 }
 
+// True for the codes that draw random numbers (RND, NRND, @RTDIST, ...).
+bool isRandomDraw(std::int32_t code);
+
 // The named subexpressions of the equation being compiled ("NAME = expr ->"
 // before the main text) and the ten value slots, one set for the whole
 // program: an evaluation stores into a slot and reads it back.
@@ -382,8 +385,9 @@ class RPNequation {
     // ---- own parameters (@COEF(i) references) ----
     // Own parameter k (0-based): NA when k is not below paramCount.
     double ownParam(int k) const {
-        return params != nullptr && k >= 0 && k < paramCount ? (*params)[static_cast<std::size_t>(k)]
-                                                             : NA;
+        return params != nullptr && k >= 0 && k < paramCount
+                   ? (*params)[static_cast<std::size_t>(k)]
+                   : NA;
     }
     // Sets the own parameter vector and its element count (at most its
     // size), releasing the previous one. The residual form and the bracket
@@ -416,6 +420,12 @@ class RPNequation {
     // (a numeric derivative, say) see one fixed draw.
     int drawRandom = 1;
     double lastDraw = 0.0;
+    // The draws of a sample made before its evaluation, for a program that
+    // `drawnAhead` (expr/stack_evaluator.h) accepts: the draw of observation
+    // t is presetDraws[t - presetFirst]. Null while draws are made as the
+    // observations are evaluated.
+    const double* presetDraws = nullptr;
+    std::int64_t presetFirst = 0;
     // The text after " @ " in a model equation; empty when there is none.
     vstring atTail;
     // The compiled residual form when it is not the equation itself.

@@ -996,7 +996,7 @@ template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
 
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
     std::fill(errors, errors + count, std::uint16_t{0});
-    if (eq.needsObservationOrder()) {
+    if (eq.needsObservationOrder() && eq.presetDraws == nullptr) {
         // Draws and subexpressions follow the observations in order: one
         // observation at a time.
         bool failed = false;
@@ -1060,14 +1060,18 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             break;
         }
         case op::Rnd:
-            ++sp;
-            generated(slots[sp], columns.column(sp), first, count,
-                      [](int) { return uniformDraw(); });
-            break;
         case op::Nrnd:
             ++sp;
-            generated(slots[sp], columns.column(sp), first, count,
-                      [](int) { return drawStandardNormal(); });
+            if (eq.presetDraws != nullptr) {
+                columnResult(slots[sp], eq.presetDraws + (first - eq.presetFirst));
+                slots[sp].inPlace = true;
+            } else if (code == op::Rnd) {
+                generated(slots[sp], columns.column(sp), first, count,
+                          [](int) { return uniformDraw(); });
+            } else {
+                generated(slots[sp], columns.column(sp), first, count,
+                          [](int) { return drawStandardNormal(); });
+            }
             break;
         case op::Seasonal: {
             const int k = ip[1];
@@ -1175,6 +1179,11 @@ bool evaluatesOnAnyThread(const RPNequation& eq) {
         case op::Day:
         case op::Weekday:
         case op::MakeNA:
+            break;
+        case op::Rnd:
+        case op::Nrnd:
+            if (eq.presetDraws == nullptr) return false;
+            break;
 #define QUARIX_PURE_CASE(c, name) case c:
             QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
             QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
@@ -1186,4 +1195,44 @@ bool evaluatesOnAnyThread(const RPNequation& eq) {
         }
     }
     return true;
+}
+
+std::int32_t drawnAhead(const RPNequation& eq) {
+    if (eq.code.empty() || eq.drawRandom == 0 || eq.usesSubexpressions()) return 0;
+    std::int32_t draw = 0;
+    const int end = eq.endIndex();
+    for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
+        const std::int32_t c = eq.code[static_cast<std::size_t>(i)];
+        if (isRandomDraw(c)) {
+            if (draw != 0 || (c != op::Rnd && c != op::Nrnd)) return 0;
+            draw = c;
+            continue;
+        }
+        if (draw != 0) continue;
+        // Before the draw only loads and the operations that never fail.
+        switch (c) {
+        case op::Add:
+        case op::Subtract:
+        case op::ReverseSubtract:
+        case op::Multiply:
+        case op::Negate:
+        case op::Abs:
+        case op::Series:
+        case op::Constant:
+        case op::Coefficient:
+        case op::Param:
+        case op::Statistic:
+        case op::Trend:
+        case op::Seasonal:
+        case op::Year:
+        case op::Quarter:
+        case op::Month:
+        case op::Day:
+        case op::Weekday:
+            break;
+        default:
+            return 0;
+        }
+    }
+    return draw;
 }

@@ -227,6 +227,15 @@ const char* const TableFormulas[] = {
     "A + NRND",
     "RND * B",
     "@RTDIST(5) + A",
+    // draws made ahead of the columns, and draws an earlier failure can skip
+    "NRND",
+    "NRND * 2 + A",
+    "@TREND + NRND / K",
+    "2 * A + NRND",
+    "A / K + NRND",
+    "LOG(A) + NRND",
+    "@LOGX(A, B) - RND",
+    "RND + NRND",
     "LOG(A)",
     "LOG(A) + 1 / B",
     "SQR(A) + EXP(H)",
@@ -346,6 +355,31 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
                         CompileFlag::SeriesAssignment);
         ASSERT_FALSE(errorPending()) << c.formula;
         EXPECT_EQ(evaluatesOnAnyThread(eq), c.anyThread) << c.formula;
+    }
+}
+
+// Which programs have their draws made before the columns are evaluated:
+// one RND or NRND per observation with nothing that can fail before it
+// (a division can: by zero).
+TEST_F(ParallelGenerationTest, DrawsAreMadeAheadOnlyWhereNothingCanSkipThem) {
+    makeWorkfile(100);
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* formula;
+        std::int32_t ahead;
+    } cases[] = {
+        {"NRND", op::Nrnd},   {"A(-1) + 3 * @TREND + NRND", op::Nrnd},
+        {"RND * B", op::Rnd}, {"2 * ABS(A) - B + NRND", op::Nrnd},
+        {"A / K + NRND", 0},  {"LOG(A) + NRND", 0},
+        {"RND + NRND", 0},    {"NRND + @RTDIST(5)", 0},
+        {"@RUNIF(0, 1)", 0},  {"A + B", 0},
+    };
+    for (const Case& c : cases) {
+        RPNequation eq;
+        parseAndCompile(eq, vstring((std::string("R = ") + c.formula).c_str()),
+                        CompileFlag::SeriesAssignment);
+        ASSERT_FALSE(errorPending()) << c.formula;
+        EXPECT_EQ(drawnAhead(eq), c.ahead) << c.formula;
     }
 }
 
