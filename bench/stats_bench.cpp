@@ -6,11 +6,17 @@
 // times what x.stats builds: the one-member statistics table. Before
 // timing, the record is checked against a long-double reference computed
 // here (mean, standard deviation, extremes, median by full sort).
+//
+// BM_MeanAndVariance times meanOver and varianceOver of a series (what
+// @MEAN and @VAR compute) at 10^5, 10^6 and 4 10^6 observations, every
+// 1000th NA (goal at 10^6: at most 3 ms for the two); BM_SumReference sums
+// the same values with a plain loop on one thread.
 #include "bench_check.h"
 #include "command/startup.h"
 #include "core/dates.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "stats/groupviews.h"
 #include "stats/matrixviews.h"
 #include "workfile/series.h"
@@ -26,6 +32,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,5 +157,85 @@ void BM_SeriesMedian(benchmark::State& state) {
     state.counters["N"] = N;
 }
 BENCHMARK(BM_SeriesMedian)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A series of n normal draws around 100 (every 1000th NA) in a workfile of
+// its own, kept for the next benchmark of the same size.
+series& sizedSeries(int n) {
+    static std::vector<std::pair<int, series*>> made;
+    for (auto& [size, s] : made)
+        if (size == n) return *s;
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
+        std::abort();
+    auto* x = new series(vstring("X"), 1, 1);
+    std::mt19937_64 generator(20261230);
+    std::normal_distribution<double> normal(100, 15);
+    for (int t = 0; t < n; ++t)
+        x->values()[t] = t % 1000 == 999 ? NA : normal(generator);
+    made.emplace_back(n, x);
+    return *x;
+}
+
+void BM_MeanAndVariance(benchmark::State& state) {
+    benchSeries(); // the engine's services and a workfile
+    const int n = int(state.range(0));
+    series& x = sizedSeries(n);
+    const sample whole;
+    {
+        long double sum = 0;
+        std::int64_t count = 0;
+        for (int t = 0; t < n; ++t)
+            if (!isNA(x.values()[t])) {
+                sum += x.values()[t];
+                ++count;
+            }
+        const long double mean = sum / count;
+        long double ss = 0;
+        for (int t = 0; t < n; ++t)
+            if (!isNA(x.values()[t])) ss += (x.values()[t] - mean) * (x.values()[t] - mean);
+        check(std::fabs(x.meanOver(whole, 0) - double(mean)) <= 1e-14 * double(mean), "mean");
+        check(std::fabs(x.varianceOver(whole, 0) - double(ss / count)) <=
+                  1e-13 * double(ss / count),
+              "variance");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x.meanOver(whole, 0));
+        benchmark::DoNotOptimize(x.varianceOver(whole, 0));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+    state.SetLabel("goal <= 3 ms at 10^6");
+}
+
+void BM_SumReference(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const double* v = sizedSeries(n).values();
+    for (auto _ : state) {
+        double a = 0, b = 0, c = 0, d = 0;
+        int t = 0;
+        for (; t + 4 <= n; t += 4) {
+            a += v[t];
+            b += v[t + 1];
+            c += v[t + 2];
+            d += v[t + 3];
+        }
+        for (; t < n; ++t)
+            a += v[t];
+        benchmark::DoNotOptimize(a + b + c + d);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+}
+
+BENCHMARK(BM_MeanAndVariance)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumReference)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
