@@ -140,11 +140,16 @@ bool RPNequation::usesSubexpressions() const {
     return false;
 }
 
+namespace {
+
+// The codes that draw random numbers (RND, NRND, @RTDIST, ...).
 bool isRandomDraw(std::int32_t c) {
     return c == op::Rnd || c == op::Nrnd || (c >= op::Rextreme && c <= op::Rlaplace) ||
            (c >= op::Rtdist && c <= op::Rged) || (c >= op::Rfdist && c <= op::Rpareto) ||
            c == op::Runif;
 }
+
+} // namespace
 
 bool RPNequation::drawsRandomNumbers() const {
     const int end = endIndex();

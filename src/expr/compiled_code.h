@@ -236,9 +236,6 @@ inline int operationWords(std::int32_t code) {
     return 1;
 }
 
-// True for the codes that draw random numbers (RND, NRND, @RTDIST, ...).
-bool isRandomDraw(std::int32_t code);
-
 // The named subexpressions of the equation being compiled ("NAME = expr ->"
 // before the main text) and the ten value slots, one set for the whole
 // program: an evaluation stores into a slot and reads it back.

@@ -1160,39 +1160,73 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
     return block.failed;
 }
 
+namespace {
+
+// The operations that are pure functions of the observation's operands.
+bool isPureOperation(std::int32_t code) {
+    switch (code) {
+    case op::Series:
+    case op::Constant:
+    case op::Coefficient:
+    case op::Param:
+    case op::Statistic:
+    case op::Trend:
+    case op::Seasonal:
+    case op::Bracket:
+    case op::Year:
+    case op::Quarter:
+    case op::Month:
+    case op::Day:
+    case op::Weekday:
+    case op::MakeNA:
+#define QUARIX_PURE_CASE(c, name) case c:
+        QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+        QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+        QUARIX_TERNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+#undef QUARIX_PURE_CASE
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pure operations that never fail: loads, sums, differences, products,
+// negation and ABS.
+bool neverFails(std::int32_t code) {
+    switch (code) {
+    case op::Series:
+    case op::Constant:
+    case op::Coefficient:
+    case op::Param:
+    case op::Statistic:
+    case op::Trend:
+    case op::Seasonal:
+    case op::Year:
+    case op::Quarter:
+    case op::Month:
+    case op::Day:
+    case op::Weekday:
+    case op::Add:
+    case op::Subtract:
+    case op::ReverseSubtract:
+    case op::Multiply:
+    case op::Negate:
+    case op::Abs:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool evaluatesOnAnyThread(const RPNequation& eq) {
     if (eq.code.empty()) return false;
     const int end = eq.endIndex();
     for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
-        switch (eq.code[static_cast<std::size_t>(i)]) {
-        case op::Series:
-        case op::Constant:
-        case op::Coefficient:
-        case op::Param:
-        case op::Statistic:
-        case op::Trend:
-        case op::Seasonal:
-        case op::Bracket:
-        case op::Year:
-        case op::Quarter:
-        case op::Month:
-        case op::Day:
-        case op::Weekday:
-        case op::MakeNA:
-            break;
-        case op::Rnd:
-        case op::Nrnd:
-            if (eq.presetDraws == nullptr) return false;
-            break;
-#define QUARIX_PURE_CASE(c, name) case c:
-            QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
-            QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
-            QUARIX_TERNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
-#undef QUARIX_PURE_CASE
-            break;
-        default:
-            return false;
-        }
+        const std::int32_t c = eq.code[static_cast<std::size_t>(i)];
+        if ((c == op::Rnd || c == op::Nrnd) && eq.presetDraws != nullptr) continue;
+        if (!isPureOperation(c)) return false;
     }
     return true;
 }
@@ -1203,34 +1237,13 @@ std::int32_t drawnAhead(const RPNequation& eq) {
     const int end = eq.endIndex();
     for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
         const std::int32_t c = eq.code[static_cast<std::size_t>(i)];
-        if (isRandomDraw(c)) {
-            if (draw != 0 || (c != op::Rnd && c != op::Nrnd)) return 0;
+        if (c == op::Rnd || c == op::Nrnd) {
+            if (draw != 0) return 0;
             draw = c;
-            continue;
-        }
-        if (draw != 0) continue;
-        // Before the draw only loads and the operations that never fail.
-        switch (c) {
-        case op::Add:
-        case op::Subtract:
-        case op::ReverseSubtract:
-        case op::Multiply:
-        case op::Negate:
-        case op::Abs:
-        case op::Series:
-        case op::Constant:
-        case op::Coefficient:
-        case op::Param:
-        case op::Statistic:
-        case op::Trend:
-        case op::Seasonal:
-        case op::Year:
-        case op::Quarter:
-        case op::Month:
-        case op::Day:
-        case op::Weekday:
-            break;
-        default:
+        } else if (!isPureOperation(c) || (draw == 0 && !neverFails(c))) {
+            // Another draw or a library function (whose failures the
+            // columns report without their arguments), or something that
+            // may fail before the draw and so skip it.
             return 0;
         }
     }

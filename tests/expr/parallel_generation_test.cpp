@@ -236,6 +236,8 @@ const char* const TableFormulas[] = {
     "LOG(A) + NRND",
     "@LOGX(A, B) - RND",
     "RND + NRND",
+    "@QCHISQ(RND, K)",
+    "@RECODE(NRND > 0, A, 1 / K)",
     "LOG(A)",
     "LOG(A) + 1 / B",
     "SQR(A) + EXP(H)",
@@ -372,7 +374,8 @@ TEST_F(ParallelGenerationTest, DrawsAreMadeAheadOnlyWhereNothingCanSkipThem) {
         {"RND * B", op::Rnd}, {"2 * ABS(A) - B + NRND", op::Nrnd},
         {"A / K + NRND", 0},  {"LOG(A) + NRND", 0},
         {"RND + NRND", 0},    {"NRND + @RTDIST(5)", 0},
-        {"@RUNIF(0, 1)", 0},  {"A + B", 0},
+        {"@RUNIF(0, 1)", 0},  {"@QCHISQ(RND, K)", 0},
+        {"A + B", 0},
     };
     for (const Case& c : cases) {
         RPNequation eq;
