@@ -116,9 +116,7 @@ void setLegend(Graph& g, int i, const std::string& text) {
     if (GrSeriesAttr* a = g.attributes().seriesAttr(i, 1)) a->legendText = vstring(text.c_str());
 }
 
-double* columnOf(Matrix& m, int c) {
-    return m.cells() + std::int64_t(c) * m.rowCount();
-}
+double* columnOf(Matrix& m, int c) { return m.cells() + std::int64_t(c) * m.rowCount(); }
 
 // The sorted observations of a group's X and Y.
 struct SortedData {
@@ -128,9 +126,7 @@ struct SortedData {
     int n = 0;
 };
 
-series* memberSeries(series_list& g, int i) {
-    return dynamic_cast<series*>(g.memberAt(i));
-}
+series* memberSeries(series_list& g, int i) { return dynamic_cast<series*>(g.memberAt(i)); }
 
 bool sortedGroupData(series_list& g, bool tiesByY, SortedData& d) {
     if (g.count() < 2) {
@@ -167,8 +163,8 @@ bool sortedGroupData(series_list& g, bool tiesByY, SortedData& d) {
 // Writes the fitted values (sorted order) into the series of that name
 // (found or made), at the sample's observations; the history line is the
 // group's name, "." and the command text, in lower case.
-void saveFitted(series_list& g, const std::string& name, const double* fitted, const SortedData& d,
-                const std::string& command, bool mustGrow) {
+void saveFitted(series_list& g, const std::string& name, const double* fitted,
+                const SortedData& d, const std::string& command, bool mustGrow) {
     if (errorPending()) return;
     series_list temporary(30);
     const int at = temporary.addSeries(vstring(upper(name).c_str()), mustGrow ? 1 : 0);
@@ -217,20 +213,13 @@ Graph* scatterFitGraph(Matrix& data, series_list& g, const std::string& title) {
 
 double kernelFactor(int kernel) {
     switch (kernel) {
-    case KernelCode::Epanechnikov:
-        return 2.214;
-    case KernelCode::Uniform:
-        return 1.74;
-    case KernelCode::Triangular:
-        return 2.432;
-    case KernelCode::Biweight:
-        return 2.623;
-    case KernelCode::Triweight:
-        return 2.978;
-    case KernelCode::Cosinus:
-        return 2.288;
-    default:
-        return 1.0;
+    case KernelCode::Epanechnikov: return 2.214;
+    case KernelCode::Uniform: return 1.74;
+    case KernelCode::Triangular: return 2.432;
+    case KernelCode::Biweight: return 2.623;
+    case KernelCode::Triweight: return 2.978;
+    case KernelCode::Cosinus: return 2.288;
+    default: return 1.0;
     }
 }
 
@@ -382,7 +371,8 @@ Graph* densityGraph(Matrix& result, series& x, const KernelSettings& s, double h
     return graph.release();
 }
 
-void saveDensityMatrix(const Matrix& result, series& x, const KernelSettings& s, const char* name) {
+void saveDensityMatrix(const Matrix& result, series& x, const KernelSettings& s,
+                       const char* name) {
     auto saved = std::make_unique<Matrix>(*static_cast<const nobject*>(&result));
     if (errorPending()) return;
     if (!saved->rename(vstring(upper(name).c_str()), 1, 1) || errorPending()) {
@@ -574,7 +564,8 @@ Graph* nearestNeighborFitView(series_list& g, const vstring* options) {
     LocalRegTransfer record;
     readLocalRegOptions(record, options);
     std::memset(&localRecord, 0, sizeof localRecord);
-    if (!optionCycle(record, localRecord, installedDialogs.localRegression, validateLocalRegOptions,
+    if (!optionCycle(record, localRecord, installedDialogs.localRegression,
+                     validateLocalRegOptions,
                      "Local regression scatterplot options may be invalid."))
         return nullptr;
     const double span = evalScalarExpression(upper(record.span).c_str());

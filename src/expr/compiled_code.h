@@ -382,9 +382,8 @@ class RPNequation {
     // ---- own parameters (@COEF(i) references) ----
     // Own parameter k (0-based): NA when k is not below paramCount.
     double ownParam(int k) const {
-        return params != nullptr && k >= 0 && k < paramCount
-                   ? (*params)[static_cast<std::size_t>(k)]
-                   : NA;
+        return params != nullptr && k >= 0 && k < paramCount ? (*params)[static_cast<std::size_t>(k)]
+                                                             : NA;
     }
     // Sets the own parameter vector and its element count (at most its
     // size), releasing the previous one. The residual form and the bracket

@@ -245,8 +245,8 @@ std::vector<ChunkPrint> chunkPrints(const double* x, std::int64_t n, const Sampl
     const ReadRange r = readRange(n, span, lag);
     std::vector<ChunkPrint> prints(platform::chunkCount(r.size(), ReadGrain));
     platform::parallelFor(r.size(), ReadGrain, [&](std::size_t begin, std::size_t end) {
-        prints[begin / ReadGrain] =
-            printChunk(x, span, lag, r.low + std::int64_t(begin), r.low + std::int64_t(end));
+        prints[begin / ReadGrain] = printChunk(x, span, lag, r.low + std::int64_t(begin),
+                                               r.low + std::int64_t(end));
     });
     return prints;
 }

@@ -140,13 +140,13 @@ TEST(KernelDensityOptionsTest, ValidationEmptiesTheBadField) {
 TEST(KernelDensityBandwidthTest, AutomaticRuleByHand) {
     clearError();
     std::vector<double> v = powers();
-    EXPECT_NEAR(automaticKernelBandwidth(v.data(), 20, KernelCode::Epanechnikov), 4.304695366663465,
-                1e-13);
+    EXPECT_NEAR(automaticKernelBandwidth(v.data(), 20, KernelCode::Epanechnikov),
+                4.304695366663465, 1e-13);
     v = powers();
     EXPECT_NEAR(automaticKernelBandwidth(v.data(), 20, KernelCode::Normal), 1.94430685, 1e-8);
     std::vector<double> odd = {3, 1, 4, 1.5, 9, 2.6, 5.3};
-    EXPECT_NEAR(automaticKernelBandwidth(odd.data(), 7, KernelCode::Triangular), 3.6802161202309587,
-                1e-13);
+    EXPECT_NEAR(automaticKernelBandwidth(odd.data(), 7, KernelCode::Triangular),
+                3.6802161202309587, 1e-13);
     // Ties and one far value (the quartiles' bins hold most of the data):
     // g = 3.25 gives q1 = 0.75 x(3) + 0.25 x(4) = 0.75 x 3 + 0.25 x 5 = 3.5,
     // g = 9.75 gives q3 = 5 (x(9) = x(10) = 5); IQR / 1.34 is below s.
@@ -231,9 +231,7 @@ TEST_F(SmoothingViewsTest, FitTitles) {
         {kernelFitView, {}, kernelTitle},
         {kernelFitView, {"D=3", "K=N", "B=1"}, "Kernel Fit (Normal, h=1, degree = 3)"},
         {nearestNeighborFitView, {}, "LOESS Fit (degree = 1, span =0.3)"},
-        {nearestNeighborFitView,
-         {"M=4", "U"},
-         "Nearest Neighbor Fit (degree = 1, span =0.3, iters = 4)"},
+        {nearestNeighborFitView, {"M=4", "U"}, "Nearest Neighbor Fit (degree = 1, span =0.3, iters = 4)"},
         {lineFitView, {}, "Y vs. X"},
         {lineFitView, {"YB=0", "XB=1"}, "Log Y vs. (X-1)"},
         {lineFitView, {"XD=2", "M=2"}, "Y vs. Polynomial (degree=2) of X (iters = 2)"},

@@ -451,8 +451,8 @@ TEST_F(RandomTest, LongKnuthRunsOnThePoolKeepTheStream) {
         std::size_t count;
         int usedBefore; // uniforms drawn before the run
     };
-    const Case cases[] = {{65536, 0},   {65537, 1},   {200001, 37},
-                          {131072, 99}, {70000, 100}, {4000000, 5}};
+    const Case cases[] = {{65536, 0}, {65537, 1}, {200001, 37}, {131072, 99}, {70000, 100},
+                          {4000000, 5}};
     for (std::size_t threads : {std::size_t(1), std::size_t(3), std::size_t(8)}) {
         platform::setWorkerCount(threads);
         for (const Case& c : cases) {
