@@ -9,21 +9,15 @@
 // 4 10^6 observations (goal at 10^6: at most 20 ms); BM_SumReference sums
 // the same values with a plain loop on one thread.
 #include "bench_check.h"
+#include "sized_series.h"
 
-#include "command/startup.h"
-#include "core/dates.h"
 #include "core/pending_error.h"
 #include "workfile/series.h"
 #include "workfile/view_builders.h"
-#include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -31,39 +25,8 @@ using benchsupport::check;
 
 constexpr int N = 1000000;
 
-// A series of n normal draws in a workfile of its own, made current; kept
-// for the next benchmark of the same size.
-series& sizedSeries(int n) {
-    struct Made {
-        int size;
-        workfile* wf;
-        series* x;
-    };
-    static std::vector<Made> made;
-    for (const Made& m : made)
-        if (m.size == n) {
-            setCurrentWorkfile(m.wf);
-            return *m.x;
-        }
-    static const bool installed = (installEngineServices(), true);
-    (void)installed;
-    clearError();
-    auto* wf = new workfile;
-    WorkfileList::add(wf, nullptr);
-    setCurrentWorkfile(wf);
-    if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
-        std::abort();
-    auto* s = new series(vstring("X"), 1, 1);
-    std::mt19937_64 generator(20261229);
-    std::normal_distribution<double> normal(100, 15);
-    for (int t = 0; t < n; ++t)
-        s->values()[t] = normal(generator);
-    made.push_back({n, wf, s});
-    return *s;
-}
-
 series& benchSeries() {
-    return sizedSeries(N);
+    return benchsupport::sizedNormalSeries(N, 0);
 }
 
 void BM_KernelDensityMillion(benchmark::State& state) {
@@ -87,7 +50,7 @@ BENCHMARK(BM_KernelDensityMillion)->Unit(benchmark::kMillisecond);
 namespace {
 
 void BM_KernelDensity(benchmark::State& state) {
-    series& x = sizedSeries(int(state.range(0)));
+    series& x = benchsupport::sizedNormalSeries(int(state.range(0)), 0);
     vstring options[20];
     options[0] = vstring("512");
     ViewRequest request;
@@ -107,22 +70,7 @@ void BM_KernelDensity(benchmark::State& state) {
 BENCHMARK(BM_KernelDensity)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 void BM_SumReference(benchmark::State& state) {
-    const int n = int(state.range(0));
-    const double* v = sizedSeries(n).values();
-    for (auto _ : state) {
-        double a = 0, b = 0, c = 0, d = 0;
-        int t = 0;
-        for (; t + 4 <= n; t += 4) {
-            a += v[t];
-            b += v[t + 1];
-            c += v[t + 2];
-            d += v[t + 3];
-        }
-        for (; t < n; ++t)
-            a += v[t];
-        benchmark::DoNotOptimize(a + b + c + d);
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+    benchsupport::timePlainSum(state, 0);
 }
 BENCHMARK(BM_SumReference)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "sized_series.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -206,16 +207,8 @@ void BM_ReadReference(benchmark::State& state) {
     }
     for (auto _ : state) {
         double total = 0;
-        for (const double* c : columns) {
-            double a = 0, b = 0, d = 0, e = 0;
-            for (int t = 0; t + 4 <= n; t += 4) {
-                a += c[t];
-                b += c[t + 1];
-                d += c[t + 2];
-                e += c[t + 3];
-            }
-            total += a + b + d + e;
-        }
+        for (const double* c : columns)
+            total += benchsupport::plainSum(c, n);
         benchmark::DoNotOptimize(total);
     }
     closeWorkfiles();

@@ -17,6 +17,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "sized_series.h"
 #include "stats/groupviews.h"
 #include "stats/matrixviews.h"
 #include "workfile/series.h"
@@ -32,7 +33,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -162,30 +162,10 @@ BENCHMARK(BM_SeriesMedian)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// A series of n normal draws around 100 (every 1000th NA) in a workfile of
-// its own, kept for the next benchmark of the same size.
-series& sizedSeries(int n) {
-    static std::vector<std::pair<int, series*>> made;
-    for (auto& [size, s] : made)
-        if (size == n) return *s;
-    auto* wf = new workfile;
-    WorkfileList::add(wf, nullptr);
-    setCurrentWorkfile(wf);
-    if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
-        std::abort();
-    auto* x = new series(vstring("X"), 1, 1);
-    std::mt19937_64 generator(20261230);
-    std::normal_distribution<double> normal(100, 15);
-    for (int t = 0; t < n; ++t)
-        x->values()[t] = t % 1000 == 999 ? NA : normal(generator);
-    made.emplace_back(n, x);
-    return *x;
-}
-
 void BM_MeanAndVariance(benchmark::State& state) {
     benchSeries(); // the engine's services and a workfile
     const int n = int(state.range(0));
-    series& x = sizedSeries(n);
+    series& x = benchsupport::sizedNormalSeries(n, 1000);
     const sample whole;
     {
         long double sum = 0;
@@ -213,22 +193,7 @@ void BM_MeanAndVariance(benchmark::State& state) {
 }
 
 void BM_SumReference(benchmark::State& state) {
-    const int n = int(state.range(0));
-    const double* v = sizedSeries(n).values();
-    for (auto _ : state) {
-        double a = 0, b = 0, c = 0, d = 0;
-        int t = 0;
-        for (; t + 4 <= n; t += 4) {
-            a += v[t];
-            b += v[t + 1];
-            c += v[t + 2];
-            d += v[t + 3];
-        }
-        for (; t < n; ++t)
-            a += v[t];
-        benchmark::DoNotOptimize(a + b + c + d);
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+    benchsupport::timePlainSum(state, 1000);
 }
 
 BENCHMARK(BM_MeanAndVariance)

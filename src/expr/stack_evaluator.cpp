@@ -1162,8 +1162,8 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
 
 namespace {
 
-// The operations that are pure functions of the observation's operands.
-bool isPureOperation(std::int32_t code) {
+// The operations that load an operand: they never fail.
+bool isLoad(std::int32_t code) {
     switch (code) {
     case op::Series:
     case op::Constant:
@@ -1172,12 +1172,21 @@ bool isPureOperation(std::int32_t code) {
     case op::Statistic:
     case op::Trend:
     case op::Seasonal:
-    case op::Bracket:
     case op::Year:
     case op::Quarter:
     case op::Month:
     case op::Day:
     case op::Weekday:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The operations that are pure functions of the observation's operands.
+bool isPureOperation(std::int32_t code) {
+    switch (code) {
+    case op::Bracket:
     case op::MakeNA:
 #define QUARIX_PURE_CASE(c, name) case c:
         QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
@@ -1186,7 +1195,7 @@ bool isPureOperation(std::int32_t code) {
 #undef QUARIX_PURE_CASE
         return true;
     default:
-        return false;
+        return isLoad(code);
     }
 }
 
@@ -1194,18 +1203,6 @@ bool isPureOperation(std::int32_t code) {
 // negation and ABS.
 bool neverFails(std::int32_t code) {
     switch (code) {
-    case op::Series:
-    case op::Constant:
-    case op::Coefficient:
-    case op::Param:
-    case op::Statistic:
-    case op::Trend:
-    case op::Seasonal:
-    case op::Year:
-    case op::Quarter:
-    case op::Month:
-    case op::Day:
-    case op::Weekday:
     case op::Add:
     case op::Subtract:
     case op::ReverseSubtract:
@@ -1214,7 +1211,7 @@ bool neverFails(std::int32_t code) {
     case op::Abs:
         return true;
     default:
-        return false;
+        return isLoad(code);
     }
 }
 

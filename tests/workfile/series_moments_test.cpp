@@ -12,40 +12,28 @@
 #include "core/sample.h"
 #include "platform/worker_pool.h"
 #include "workfile/series.h"
-#include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
+
+#include "stats/undated_series_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int N = 200000;
 constexpr double Level = 1e9;
 
-class SeriesMomentsTest : public ::testing::Test {
+class SeriesMomentsTest : public UndatedSeriesTest {
   protected:
-    void SetUp() override {
-        clearError();
-        wf_ = new workfile;
-        WorkfileList::add(wf_, nullptr);
-        setCurrentWorkfile(wf_);
-        ASSERT_EQ(wf_->create(FreqUndated, vstring("1"), vstring(std::to_string(N).c_str())), 1);
-        x_ = new series(vstring("X"), 1, 1);
-        ASSERT_FALSE(errorPending());
-    }
+    void SetUp() override { x_ = workfileWith(std::vector<double>(N, 0.0)); }
     void TearDown() override {
         platform::setWorkerCount(0);
-        WorkfileList::forget(wf_);
-        delete wf_;
-        setCurrentWorkfile(nullptr);
-        clearError();
+        UndatedSeriesTest::TearDown();
     }
-    workfile* wf_ = nullptr;
     series* x_ = nullptr;
 };
 
