@@ -4,21 +4,20 @@
 // graph built, one thread, release build. Goal: under 30 ms. For reference,
 // statsmodels KDEUnivariate.fit(fft=True, gridsize=100) takes 0.42 s here
 // and scipy gaussian_kde at 100 points 1.9 s.
+//
+// BM_KernelDensity times the same view on 512 points at 10^5, 10^6 and
+// 4 10^6 observations (goal at 10^6: at most 20 ms); BM_SumReference sums
+// the same values with a plain loop on one thread.
 #include "bench_check.h"
+#include "sized_series.h"
 
-#include "command/startup.h"
-#include "core/dates.h"
 #include "core/pending_error.h"
 #include "workfile/series.h"
 #include "workfile/view_builders.h"
-#include "workfile/workfile.h"
-#include "workfile/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
-#include <string>
 
 namespace {
 
@@ -27,22 +26,7 @@ using benchsupport::check;
 constexpr int N = 1000000;
 
 series& benchSeries() {
-    static series* x = [] {
-        installEngineServices();
-        clearError();
-        auto* wf = new workfile;
-        WorkfileList::add(wf, nullptr);
-        setCurrentWorkfile(wf);
-        if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(N).c_str())) != 1)
-            std::abort();
-        auto* s = new series(vstring("X"), 1, 1);
-        std::mt19937_64 generator(20261229);
-        std::normal_distribution<double> normal(100, 15);
-        for (int t = 0; t < N; ++t)
-            s->values()[t] = normal(generator);
-        return s;
-    }();
-    return *x;
+    return benchsupport::sizedNormalSeries(N, 0);
 }
 
 void BM_KernelDensityMillion(benchmark::State& state) {
@@ -60,5 +44,34 @@ void BM_KernelDensityMillion(benchmark::State& state) {
     state.SetLabel("goal < 30 ms; statsmodels fft 420 ms, scipy gaussian_kde 1900 ms");
 }
 BENCHMARK(BM_KernelDensityMillion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+void BM_KernelDensity(benchmark::State& state) {
+    series& x = benchsupport::sizedNormalSeries(int(state.range(0)), 0);
+    vstring options[20];
+    options[0] = vstring("512");
+    ViewRequest request;
+    request.object = &x;
+    request.options = options;
+    {
+        std::unique_ptr<nobject> view(buildView(ViewKind::KernelDensity, request));
+        check(view != nullptr && !errorPending(), "the density graph is built");
+    }
+    for (auto _ : state) {
+        std::unique_ptr<nobject> view(buildView(ViewKind::KernelDensity, request));
+        benchmark::DoNotOptimize(view.get());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+    state.SetLabel("goal <= 20 ms at 10^6");
+}
+BENCHMARK(BM_KernelDensity)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+
+void BM_SumReference(benchmark::State& state) {
+    benchsupport::timePlainSum(state, 0);
+}
+BENCHMARK(BM_SumReference)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,7 +13,9 @@
 // language, output table included (written to nowhere): the goal is at
 // most 25 ms. BM_LeastSquares times the estimation alone (the
 // specification parse, the sample, the cross product or QR fold of the
-// rows, the residual series, the summary statistics and the covariance).
+// rows, the residual series, the summary statistics and the covariance) at
+// 10^5, 10^6 and 4 10^6 observations; BM_ReadReference reads the same
+// columns once with a plain loop.
 #include "bench_check.h"
 #include "command/program_runner.h"
 #include "core/pending_error.h"
@@ -21,6 +23,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "sized_series.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -35,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,5 +192,37 @@ void BM_LeastSquares(benchmark::State& state) {
 
 } // namespace
 
+// Reads the eleven columns of the fit once with a plain loop on one
+// thread (a sum per column): the floor of one pass over the data.
+void BM_ReadReference(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    const int n = int(state.range(0));
+    makeData(n);
+    std::vector<const double*> columns;
+    for (const char* name : {"Y", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8", "X9", "X10"}) {
+        nobject* found = currentWorkfile()->findObject(name, 0, false);
+        check(found != nullptr && found->typeCode() == TypeSeries, name);
+        columns.push_back(static_cast<const series*>(found)->values());
+    }
+    for (auto _ : state) {
+        double total = 0;
+        for (const double* c : columns)
+            total += benchsupport::plainSum(c, n);
+        benchmark::DoNotOptimize(total);
+    }
+    closeWorkfiles();
+    clearError();
+}
+
 BENCHMARK(BM_LsCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeastSquares)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeastSquares)
+    ->Arg(100000)
+    ->Arg(Observations)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReference)
+    ->Arg(100000)
+    ->Arg(Observations)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);

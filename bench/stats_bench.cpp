@@ -6,11 +6,18 @@
 // times what x.stats builds: the one-member statistics table. Before
 // timing, the record is checked against a long-double reference computed
 // here (mean, standard deviation, extremes, median by full sort).
+//
+// BM_MeanAndVariance times meanOver and varianceOver of a series (what
+// @MEAN and @VAR compute) at 10^5, 10^6 and 4 10^6 observations, every
+// 1000th NA (goal at 10^6: at most 3 ms for the two); BM_SumReference sums
+// the same values with a plain loop on one thread.
 #include "bench_check.h"
 #include "command/startup.h"
 #include "core/dates.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
+#include "sized_series.h"
 #include "stats/groupviews.h"
 #include "stats/matrixviews.h"
 #include "workfile/series.h"
@@ -150,5 +157,50 @@ void BM_SeriesMedian(benchmark::State& state) {
     state.counters["N"] = N;
 }
 BENCHMARK(BM_SeriesMedian)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+void BM_MeanAndVariance(benchmark::State& state) {
+    benchSeries(); // the engine's services and a workfile
+    const int n = int(state.range(0));
+    series& x = benchsupport::sizedNormalSeries(n, 1000);
+    const sample whole;
+    {
+        long double sum = 0;
+        std::int64_t count = 0;
+        for (int t = 0; t < n; ++t)
+            if (!isNA(x.values()[t])) {
+                sum += x.values()[t];
+                ++count;
+            }
+        const long double mean = sum / count;
+        long double ss = 0;
+        for (int t = 0; t < n; ++t)
+            if (!isNA(x.values()[t])) ss += (x.values()[t] - mean) * (x.values()[t] - mean);
+        check(std::fabs(x.meanOver(whole, 0) - double(mean)) <= 1e-14 * double(mean), "mean");
+        check(std::fabs(x.varianceOver(whole, 0) - double(ss / count)) <=
+                  1e-13 * double(ss / count),
+              "variance");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x.meanOver(whole, 0));
+        benchmark::DoNotOptimize(x.varianceOver(whole, 0));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+    state.SetLabel("goal <= 3 ms at 10^6");
+}
+
+void BM_SumReference(benchmark::State& state) {
+    benchsupport::timePlainSum(state, 1000);
+}
+
+BENCHMARK(BM_MeanAndVariance)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumReference)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
 #include "numeric/transforms.h"
+#include "platform/worker_pool.h"
 #include "workfile/graph_types.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -222,11 +223,43 @@ double kernelFactor(int kernel) {
     }
 }
 
+// Values per chunk of the passes below on the worker pool. Each pass gives
+// the bits one pass in order gives: extremes and counts do not depend on the
+// order, and the values a selection gathers are joined in chunk order.
+constexpr std::size_t ValueChunk = 1 << 16;
+
+// The least and the greatest of v[0..n-1] (n >= 1), as std::min and
+// std::max taken in order from v[0] give them.
+void valueRange(const double* v, int n, double& lo, double& hi) {
+    struct Range {
+        double lo = 0, hi = 0;
+        bool any = false;
+    };
+    const Range r = platform::parallelReduce(
+        std::size_t(n), ValueChunk, Range{},
+        [v](std::size_t b, std::size_t e) {
+            Range c{v[b], v[b], true};
+            for (std::size_t i = b + 1; i < e; ++i) {
+                c.lo = std::min(c.lo, v[i]);
+                c.hi = std::max(c.hi, v[i]);
+            }
+            return c;
+        },
+        [](Range a, const Range& c) {
+            if (!a.any) return c;
+            a.lo = std::min(a.lo, c.lo);
+            a.hi = std::max(a.hi, c.hi);
+            return a;
+        });
+    lo = r.lo;
+    hi = r.hi;
+}
+
 // The values at the 1-based ranks (ascending) of n values between lo and
 // hi, by selection: a histogram of the values over equal bins (the bin is a
 // monotone function of the value, so bins hold consecutive ranks), then a
 // selection inside the few bins that hold the ranks asked for. Two passes
-// over the data, whatever its order.
+// over the data, whatever its order, each in chunks on the worker pool.
 void orderStatistics(const double* v, int n, double lo, double hi, const int* ranks, int count,
                      double* out) {
     if (!(hi > lo)) {
@@ -236,13 +269,24 @@ void orderStatistics(const double* v, int n, double lo, double hi, const int* ra
     }
     constexpr int Bins = 1 << 16;
     const double scale = Bins / (hi - lo);
-    auto binOf = [&](double x) {
+    auto binOf = [lo, scale](double x) {
         const double t = (x - lo) * scale;
         return t >= Bins - 1 ? Bins - 1 : t <= 0 ? 0 : int(t);
     };
-    std::vector<std::int32_t> counts(Bins, 0);
-    for (int i = 0; i < n; ++i)
-        ++counts[std::size_t(binOf(v[i]))];
+    // Counts per chunk of four value chunks (a histogram is 256 KB), added.
+    constexpr std::size_t CountChunk = 4 * ValueChunk;
+    const std::size_t countChunks = platform::chunkCount(std::size_t(n), CountChunk);
+    std::vector<std::vector<std::int32_t>> partial(countChunks);
+    platform::parallelFor(std::size_t(n), CountChunk, [&](std::size_t b, std::size_t e) {
+        std::vector<std::int32_t>& c = partial[b / CountChunk];
+        c.assign(Bins, 0);
+        for (std::size_t i = b; i < e; ++i)
+            ++c[std::size_t(binOf(v[i]))];
+    });
+    std::vector<std::int32_t> counts(std::move(partial[0]));
+    for (std::size_t k = 1; k < countChunks; ++k)
+        for (int b = 0; b < Bins; ++b)
+            counts[std::size_t(b)] += partial[k][std::size_t(b)];
     // The bin of each rank and the rank's place inside it.
     const auto size = static_cast<std::size_t>(count);
     std::vector<int> bin(size), place(size);
@@ -254,18 +298,26 @@ void orderStatistics(const double* v, int n, double lo, double hi, const int* ra
         bin[std::size_t(r)] = b;
         place[std::size_t(r)] = int(ranks[r] - below - 1);
     }
-    std::vector<std::vector<double>> members(size);
-    for (int r = 0; r < count; ++r)
-        members[std::size_t(r)].reserve(std::size_t(counts[std::size_t(bin[std::size_t(r)])]));
-    for (int i = 0; i < n; ++i) {
-        const int b = binOf(v[i]);
-        for (int r = 0; r < count; ++r)
-            if (b == bin[std::size_t(r)]) members[std::size_t(r)].push_back(v[i]);
-    }
-    for (int r = 0; r < count; ++r) {
-        std::vector<double>& m = members[std::size_t(r)];
-        std::nth_element(m.begin(), m.begin() + place[std::size_t(r)], m.end());
-        out[r] = m[std::size_t(place[std::size_t(r)])];
+    // The members of those bins per chunk, joined in chunk order: the
+    // sequence one pass in order makes.
+    const std::size_t chunks = platform::chunkCount(std::size_t(n), ValueChunk);
+    std::vector<std::vector<std::vector<double>>> found(chunks);
+    platform::parallelFor(std::size_t(n), ValueChunk, [&](std::size_t b, std::size_t e) {
+        std::vector<std::vector<double>>& f = found[b / ValueChunk];
+        f.resize(size);
+        for (std::size_t i = b; i < e; ++i) {
+            const int k = binOf(v[i]);
+            for (std::size_t r = 0; r < size; ++r)
+                if (k == bin[r]) f[r].push_back(v[i]);
+        }
+    });
+    for (std::size_t r = 0; r < size; ++r) {
+        std::vector<double> m;
+        m.reserve(std::size_t(counts[std::size_t(bin[r])]));
+        for (const auto& f : found)
+            m.insert(m.end(), f[r].begin(), f[r].end());
+        std::nth_element(m.begin(), m.begin() + place[r], m.end());
+        out[r] = m[std::size_t(place[r])];
     }
 }
 
@@ -361,12 +413,12 @@ double automaticKernelBandwidth(const double* v, int n, int kernel) {
     if (errorPending()) return NA;
     double h = NA;
     if (n >= 1) {
-        double mean = 0, lo = v[0], hi = v[0];
-        for (int i = 0; i < n; ++i) {
+        // The sums in order, on one thread: their bits are those of the
+        // bandwidth and of every density computed with it.
+        double mean = 0, lo = 0, hi = 0;
+        for (int i = 0; i < n; ++i)
             mean += v[i];
-            lo = std::min(lo, v[i]);
-            hi = std::max(hi, v[i]);
-        }
+        valueRange(v, n, lo, hi);
         mean /= n;
         double ss = 0;
         for (int i = 0; i < n; ++i)
@@ -412,11 +464,8 @@ Graph* kernelDensityView(series& x, const vstring* options) {
         raiseError(err::InsufficientObservations);
         return nullptr;
     }
-    double lo = values->cells()[0], hi = lo;
-    for (int i = 1; i < n; ++i) {
-        lo = std::min(lo, values->cells()[i]);
-        hi = std::max(hi, values->cells()[i]);
-    }
+    double lo = 0, hi = 0;
+    valueRange(values->cells(), n, lo, hi);
     double h = s.bandwidth;
     if (!s.userBandwidth) {
         h = automaticKernelBandwidth(values->cells(), n, s.kernel);

@@ -416,6 +416,12 @@ class RPNequation {
     // (a numeric derivative, say) see one fixed draw.
     int drawRandom = 1;
     double lastDraw = 0.0;
+    // The draws of a sample made before its evaluation, for a program that
+    // `drawnAhead` (expr/stack_evaluator.h) accepts: the draw of observation
+    // t is presetDraws[t - presetFirst]. Null while draws are made as the
+    // observations are evaluated.
+    const double* presetDraws = nullptr;
+    std::int64_t presetFirst = 0;
     // The text after " @ " in a model equation; empty when there is none.
     vstring atTail;
     // The compiled residual form when it is not the equation itself.

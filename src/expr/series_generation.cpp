@@ -18,12 +18,14 @@
 #include "expr/compiled_code.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
+#include "numeric/random.h"
 #include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -108,8 +110,32 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     }
     const int n = eq.observationCount;
     Failures failures;
+    // A program that draws once per observation before anything can fail
+    // has its sample's draws made first, in observation order (the same
+    // numbers the observations would draw one by one), and is evaluated by
+    // columns.
+    const std::int32_t ahead = mode == 0 && !eq.readsTarget() ? drawnAhead(eq) : 0;
+    std::unique_ptr<double[]> draws;
+    if (ahead != 0) {
+        const Extent x = extentOf(over, n);
+        if (x.from < x.to) {
+            draws.reset(new double[static_cast<std::size_t>(x.to - x.from)]);
+            double* d = draws.get() - x.from;
+            forEachRun(over, n, [&](int from, int to) {
+                if (ahead == op::Nrnd) {
+                    drawStandardNormals(d + from, static_cast<std::size_t>(to - from));
+                } else {
+                    for (int t = from; t < to; ++t)
+                        d[t] = uniformDraw();
+                }
+                eq.lastDraw = d[to - 1];
+            });
+        }
+        eq.presetDraws = draws.get();
+        eq.presetFirst = x.from;
+    }
     const bool oneAtATime =
-        mode == 1 || (mode == 0 && (eq.readsTarget() || eq.needsObservationOrder()));
+        mode == 1 || (mode == 0 && ahead == 0 && (eq.readsTarget() || eq.needsObservationOrder()));
     if (oneAtATime) {
         forEachRun(over, n, [&](int from, int to) {
             for (int t = from; t < to; ++t) {
@@ -146,6 +172,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
             evaluateColumns(eq, x.span, x.from, x.to, target, failures);
         }
     }
+    eq.presetDraws = nullptr;
     if (failures.first != 0) {
         if (failures.mixed) {
             raiseError(err::OverflowOrIllegalFunctionCall);

@@ -996,7 +996,7 @@ template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
 
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
     std::fill(errors, errors + count, std::uint16_t{0});
-    if (eq.needsObservationOrder()) {
+    if (eq.needsObservationOrder() && eq.presetDraws == nullptr) {
         // Draws and subexpressions follow the observations in order: one
         // observation at a time.
         bool failed = false;
@@ -1060,14 +1060,18 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
             break;
         }
         case op::Rnd:
-            ++sp;
-            generated(slots[sp], columns.column(sp), first, count,
-                      [](int) { return uniformDraw(); });
-            break;
         case op::Nrnd:
             ++sp;
-            generated(slots[sp], columns.column(sp), first, count,
-                      [](int) { return drawStandardNormal(); });
+            if (eq.presetDraws != nullptr) {
+                columnResult(slots[sp], eq.presetDraws + (first - eq.presetFirst));
+                slots[sp].inPlace = true;
+            } else if (code == op::Rnd) {
+                generated(slots[sp], columns.column(sp), first, count,
+                          [](int) { return uniformDraw(); });
+            } else {
+                generated(slots[sp], columns.column(sp), first, count,
+                          [](int) { return drawStandardNormal(); });
+            }
             break;
         case op::Seasonal: {
             const int k = ip[1];
@@ -1156,34 +1160,89 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
     return block.failed;
 }
 
+namespace {
+
+// The operations that load an operand: they never fail.
+bool isLoad(std::int32_t code) {
+    switch (code) {
+    case op::Series:
+    case op::Constant:
+    case op::Coefficient:
+    case op::Param:
+    case op::Statistic:
+    case op::Trend:
+    case op::Seasonal:
+    case op::Year:
+    case op::Quarter:
+    case op::Month:
+    case op::Day:
+    case op::Weekday:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The operations that are pure functions of the observation's operands.
+bool isPureOperation(std::int32_t code) {
+    switch (code) {
+    case op::Bracket:
+    case op::MakeNA:
+#define QUARIX_PURE_CASE(c, name) case c:
+        QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+        QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+        QUARIX_TERNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
+#undef QUARIX_PURE_CASE
+        return true;
+    default:
+        return isLoad(code);
+    }
+}
+
+// The pure operations that never fail: loads, sums, differences, products,
+// negation and ABS.
+bool neverFails(std::int32_t code) {
+    switch (code) {
+    case op::Add:
+    case op::Subtract:
+    case op::ReverseSubtract:
+    case op::Multiply:
+    case op::Negate:
+    case op::Abs:
+        return true;
+    default:
+        return isLoad(code);
+    }
+}
+
+} // namespace
+
 bool evaluatesOnAnyThread(const RPNequation& eq) {
     if (eq.code.empty()) return false;
     const int end = eq.endIndex();
     for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
-        switch (eq.code[static_cast<std::size_t>(i)]) {
-        case op::Series:
-        case op::Constant:
-        case op::Coefficient:
-        case op::Param:
-        case op::Statistic:
-        case op::Trend:
-        case op::Seasonal:
-        case op::Bracket:
-        case op::Year:
-        case op::Quarter:
-        case op::Month:
-        case op::Day:
-        case op::Weekday:
-        case op::MakeNA:
-#define QUARIX_PURE_CASE(c, name) case c:
-            QUARIX_UNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
-            QUARIX_BINARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
-            QUARIX_TERNARY_ELEMENT_OPERATIONS(QUARIX_PURE_CASE)
-#undef QUARIX_PURE_CASE
-            break;
-        default:
-            return false;
-        }
+        const std::int32_t c = eq.code[static_cast<std::size_t>(i)];
+        if ((c == op::Rnd || c == op::Nrnd) && eq.presetDraws != nullptr) continue;
+        if (!isPureOperation(c)) return false;
     }
     return true;
+}
+
+std::int32_t drawnAhead(const RPNequation& eq) {
+    if (eq.code.empty() || eq.drawRandom == 0 || eq.usesSubexpressions()) return 0;
+    std::int32_t draw = 0;
+    const int end = eq.endIndex();
+    for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
+        const std::int32_t c = eq.code[static_cast<std::size_t>(i)];
+        if (c == op::Rnd || c == op::Nrnd) {
+            if (draw != 0) return 0;
+            draw = c;
+        } else if (!isPureOperation(c) || (draw == 0 && !neverFails(c))) {
+            // Another draw or a library function (whose failures the
+            // columns report without their arguments), or something that
+            // may fail before the draw and so skip it.
+            return 0;
+        }
+    }
+    return draw;
 }

@@ -45,5 +45,17 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
 // library's functions report through the pending error and are not.
 bool evaluatesOnAnyThread(const RPNequation& eq);
 
+// The draw operation (op::Rnd or op::Nrnd) of a program that draws once per
+// observation before anything that can fail: it has one draw, every other
+// operation is pure (see above), those before the draw never fail (loads,
+// sums, differences, products, negation, ABS), it keeps no subexpressions
+// and it draws anew (drawRandom set). The draws of a sample are then the
+// same numbers in the same order whether each observation makes its own or
+// all are made beforehand in observation order, so they may be made
+// beforehand (presetDraws) and the program evaluated by columns on any
+// thread, with the values and errors of the one-observation path. 0 for
+// every other program.
+std::int32_t drawnAhead(const RPNequation& eq);
+
 // Raises an evaluation error code with the arguments its message takes.
 void raiseEvaluationError(int code);

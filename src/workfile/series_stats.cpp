@@ -3,9 +3,12 @@
 // Every statistic with lag k uses the included observations t of the
 // sample for which t + k lies inside the range and the value there is not
 // NA; the variance divides by the number of such observations. Moments are
-// taken in two passes (a first mean, then the deviations from it, whose sum
-// corrects the mean), so a series of large values with a small spread keeps
-// its digits. Medians and quantiles sort the usable values once and keep
+// taken in chunks of 65,536 observations on the worker pool, two passes per
+// chunk while it is in the cache (a first mean, then the deviations from
+// it, whose sum corrects the mean), so a series of large values with a
+// small spread keeps its digits; the chunks' means and squared deviations
+// are folded in chunk order, the same bits on any number of threads.
+// Medians and quantiles sort the usable values once and keep
 // them for the next median or quantile of the same series over the same
 // observations, while the series is unchanged.
 #include "workfile/series.h"
@@ -27,10 +30,9 @@ namespace {
 
 struct Moments {
     std::int64_t count = 0;
-    double sum = 0;
-    double sumOfSquares = 0;
     double mean = 0;
-    double variance = 0; // divisor count
+    double squares = 0; // the sum of squared deviations from the mean
+    double variance() const { return count > 0 ? squares / double(count) : 0.0; }
 };
 
 // Calls f(value) for each usable value of x at t + lag over the sample.
@@ -45,25 +47,73 @@ void forEachUsable(const double* x, std::int64_t n, const SampleSpan& span, int 
     });
 }
 
-Moments momentsOf(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
+// Observations per chunk of the moments: the chunk's values stay in the
+// processor's cache for the second of its two passes, so memory is read
+// once. The chunks depend on the sample alone, never on the thread count.
+constexpr std::int64_t MomentChunk = 1 << 16;
+
+// The moments of the usable values at t + lag for t in lo..hi-1: a first
+// mean, then the deviations from it, whose sum corrects the mean, so a
+// series of large values with a small spread keeps its digits.
+Moments chunkMoments(const double* x, const SampleSpan& span, int lag, std::int64_t lo,
+                     std::int64_t hi) {
     Moments m;
-    forEachUsable(x, n, span, lag, [&](double v) {
-        ++m.count;
-        m.sum += v;
-        m.sumOfSquares += v * v;
+    double sum = 0;
+    forEachRun(span, lo, hi, [&](std::int64_t b, std::int64_t e) {
+        for (const double* p = x + b + lag; p < x + e + lag; ++p)
+            if (!isNA(*p)) {
+                ++m.count;
+                sum += *p;
+            }
+        return true;
     });
     if (m.count == 0) return m;
     const double c = double(m.count);
-    const double mean0 = m.sum / c;
+    const double mean0 = sum / c;
     double deviations = 0, squares = 0;
-    forEachUsable(x, n, span, lag, [&](double v) {
-        const double d = v - mean0;
-        deviations += d;
-        squares += d * d;
+    forEachRun(span, lo, hi, [&](std::int64_t b, std::int64_t e) {
+        for (const double* p = x + b + lag; p < x + e + lag; ++p)
+            if (!isNA(*p)) {
+                const double d = *p - mean0;
+                deviations += d;
+                squares += d * d;
+            }
+        return true;
     });
     m.mean = mean0 + deviations / c;
-    m.variance = (squares - deviations * deviations / c) / c;
+    m.squares = squares - deviations * deviations / c;
     return m;
+}
+
+// The moments of two parts together (the pairwise update of their means
+// and squared deviations).
+Moments combined(const Moments& a, const Moments& b) {
+    if (a.count == 0) return b;
+    if (b.count == 0) return a;
+    Moments m;
+    m.count = a.count + b.count;
+    const double n = double(m.count), na = double(a.count), nb = double(b.count);
+    const double delta = b.mean - a.mean;
+    m.mean = a.mean + delta * (nb / n);
+    m.squares = a.squares + b.squares + delta * delta * (na * nb / n);
+    return m;
+}
+
+// The moments of the usable values of x at t + lag over the sample, in
+// chunks on the worker pool folded in chunk order: a sample within one
+// chunk is summed as one sequence.
+Moments momentsOf(const double* x, std::int64_t n, const SampleSpan& span, int lag) {
+    if (span.flags == nullptr) return Moments{};
+    const std::int64_t lo = std::max({lagLow(lag), span.first, std::int64_t(0)});
+    const std::int64_t hi = std::min({lagHigh(n, lag), span.last + 1, span.count});
+    if (hi <= lo) return Moments{};
+    if (hi - lo <= MomentChunk) return chunkMoments(x, span, lag, lo, hi);
+    return platform::parallelReduce(
+        std::size_t(hi - lo), std::size_t(MomentChunk), Moments{},
+        [&](std::size_t b, std::size_t e) {
+            return chunkMoments(x, span, lag, lo + std::int64_t(b), lo + std::int64_t(e));
+        },
+        combined);
 }
 
 // The 1-based position of probability p among m values by method 0 to 4;
@@ -346,7 +396,7 @@ double series::meanOver(const sample& s, int lag) const {
 double series::varianceOver(const sample& s, int lag) const {
     if (errorPending()) return NA;
     const Moments m = momentsOf(values(), rowCount(), sampleSpan(s), lag);
-    return m.count > 0 ? m.variance : NA;
+    return m.count > 0 ? m.variance() : NA;
 }
 
 double series::sumOfSquaresOver(const sample& s, int lag) const {
@@ -611,7 +661,7 @@ void standardizeInto(const Vector& v, Vector& target, const sample& s, int shift
     const double centre = useMean ? (m.count > 0 ? m.mean : NA) : 0.0;
     // The sample standard deviation (divisor count - 1).
     const double deviation =
-        m.count > 1 ? std::sqrt(m.variance * double(m.count) / double(m.count - 1)) : NA;
+        m.count > 1 ? std::sqrt(m.variance() * double(m.count) / double(m.count - 1)) : NA;
     const bool noScale = useScale && (isNA(deviation) || !(deviation > 0));
     double* out = target.elements();
     const std::int64_t outN = target.length();

@@ -17,6 +17,7 @@
 #include "graph/graph_object.h"
 #include "graph/graph_text.h"
 #include "numeric/kernel_smoothing.h"
+#include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 
@@ -24,8 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,31 @@ TEST(KernelDensityBandwidthTest, AutomaticRuleByHand) {
     EXPECT_TRUE(isNA(automaticKernelBandwidth(constant.data(), 5, KernelCode::Epanechnikov)));
     EXPECT_EQ(pendingErrorCode(), err::ZeroVariance);
     clearError();
+}
+
+// Many values in shuffled order, read in chunks: x = 0, 1, ..., n-1 with
+// the values from 270000 up times 1000 (s far above IQR / 1.34), n =
+// 300001. g = n/4 = 75000.25 gives q1 = 0.75 x(75000) + 0.25 x(75001) =
+// 74999.25, g = 3n/4 = 225000.75 gives q3 = 0.25 x(225000) + 0.75 x(225001)
+// = 224999.75, so h = 0.9 (150000.5 / 1.34) n^-0.2 x 2.214. Any number of
+// threads gives the same bits.
+TEST(KernelDensityBandwidthTest, ManyShuffledValuesByHand) {
+    clearError();
+    const int n = 300001;
+    std::vector<double> v(n);
+    for (int k = 0; k < n; ++k)
+        v[std::size_t(k)] = k < 270000 ? k : 1000.0 * k;
+    std::mt19937 random(5);
+    std::shuffle(v.begin(), v.end(), random);
+    const double expected = 0.9 * (150000.5 / 1.34) * std::pow(double(n), -0.2) * 2.214;
+    platform::setWorkerCount(1);
+    const double one = automaticKernelBandwidth(v.data(), n, KernelCode::Epanechnikov);
+    EXPECT_NEAR(one, expected, 1e-13 * expected);
+    platform::setWorkerCount(8);
+    const double many = automaticKernelBandwidth(v.data(), n, KernelCode::Epanechnikov);
+    EXPECT_EQ(std::memcmp(&one, &many, sizeof one), 0);
+    platform::setWorkerCount(0);
+    EXPECT_FALSE(errorPending());
 }
 
 TEST_F(SmoothingViewsTest, KernelDensityTitleAndBracketLegends) {

@@ -227,6 +227,17 @@ const char* const TableFormulas[] = {
     "A + NRND",
     "RND * B",
     "@RTDIST(5) + A",
+    // draws made ahead of the columns, and draws an earlier failure can skip
+    "NRND",
+    "NRND * 2 + A",
+    "@TREND + NRND / K",
+    "2 * A + NRND",
+    "A / K + NRND",
+    "LOG(A) + NRND",
+    "@LOGX(A, B) - RND",
+    "RND + NRND",
+    "@QCHISQ(RND, K)",
+    "@RECODE(NRND > 0, A, 1 / K)",
     "LOG(A)",
     "LOG(A) + 1 / B",
     "SQR(A) + EXP(H)",
@@ -326,19 +337,32 @@ TEST_F(ParallelGenerationTest, FormulaSeriesAgreeWithGeneration) {
     }
 }
 
-// Which programs may run on any thread: pure elementwise ones only.
+// Which programs may run on any thread: pure elementwise ones only. Which
+// have their draws made before the columns are evaluated: one RND or NRND
+// per observation, every other operation pure and nothing that can fail
+// before the draw (a division can: by zero).
 TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
     makeWorkfile(100);
     if (HasFatalFailure()) return;
     struct Case {
         const char* formula;
         bool anyThread;
+        std::int32_t ahead;
     } cases[] = {
-        {"1 + 0.5*A - 0.25*B + LOG(ABS(Z)+1) + H^2 + K", true},
-        {"@RECODE(A > 0, B(-1), @MEAN(Z)) / K + @TREND", true},
-        {"A + NRND", false},
-        {"@CNORM(A)", false},
-        {"@RUNIF(0, A)", false},
+        {"1 + 0.5*A - 0.25*B + LOG(ABS(Z)+1) + H^2 + K", true, 0},
+        {"@RECODE(A > 0, B(-1), @MEAN(Z)) / K + @TREND", true, 0},
+        {"A + NRND", false, op::Nrnd},
+        {"@CNORM(A)", false, 0},
+        {"@RUNIF(0, A)", false, 0},
+        {"NRND", false, op::Nrnd},
+        {"A(-1) + 3 * @TREND + NRND", false, op::Nrnd},
+        {"RND * B", false, op::Rnd},
+        {"2 * ABS(A) - B + NRND", false, op::Nrnd},
+        {"A / K + NRND", false, 0},
+        {"LOG(A) + NRND", false, 0},
+        {"RND + NRND", false, 0},
+        {"NRND + @RTDIST(5)", false, 0},
+        {"@QCHISQ(RND, K)", false, 0},
     };
     for (const Case& c : cases) {
         RPNequation eq;
@@ -346,6 +370,7 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
                         CompileFlag::SeriesAssignment);
         ASSERT_FALSE(errorPending()) << c.formula;
         EXPECT_EQ(evaluatesOnAnyThread(eq), c.anyThread) << c.formula;
+        EXPECT_EQ(drawnAhead(eq), c.ahead) << c.formula;
     }
 }
 

@@ -483,4 +483,141 @@ TEST_F(RandomTest, LongKnuthRunsOnThePoolKeepTheStream) {
     platform::setWorkerCount(0);
 }
 
+// A seed's stream is fixed: stored workfiles and programs rely on it, so
+// the values below, taken from the generators as they stood when these
+// rows were written, are what each seed must give for ever: the uniform
+// and the standard normal draw at 0-based position `at` of the stream that
+// starts at the seeding (positions across Knuth's batches of 100 and 1009
+// and far into the stream), drawn one by one and as one run of deviates.
+TEST_F(RandomTest, SeedsKeepTheirStreams) {
+    struct Row {
+        int generator, seed, at;
+        double uniform, normal;
+    };
+    const Row rows[] = {
+        {0, 1, 0, 0x1.1f7055ffbfcb8p-2, -0x1.6a2d18850073ep-1},
+        {0, 1, 1, 0x1.bc16873a53138p-3, -0x1.d3a562926be9dp-1},
+        {0, 1, 2, 0x1.31f74575caf88p-1, 0x1.b39b23b47e98ep+0},
+        {0, 1, 99, 0x1.aaa476218879p-1, -0x1.71f2f71b330cp-1},
+        {0, 1, 100, 0x1.b2d94f068b88p-7, -0x1.03bccd2663aecp+0},
+        {0, 1, 1009, 0x1.37065edf9fc88p-2, -0x1.59df81d3a5e1cp-1},
+        {0, 1, 65537, 0x1.8c2d4a195d258p-1, 0x1.1a518f38628fep-3},
+        {0, 1, 200000, 0x1.0095914dba2ap-4, -0x1.16b726144a35dp+1},
+        {0, 12345, 0, 0x1.3494553d095ep-1, 0x1.6c56dc1b3db18p-1},
+        {0, 12345, 1, 0x1.717b5b3c16258p-1, 0x1.892cf8666bf3bp+0},
+        {0, 12345, 2, 0x1.40410f58507ap-1, 0x1.6c32b96c81246p-3},
+        {0, 12345, 99, 0x1.904a9f9550ae4p-2, 0x1.dbcbdc3d8d54ap-2},
+        {0, 12345, 100, 0x1.c034861dd6424p-2, 0x1.6287fce01d59fp-1},
+        {0, 12345, 1009, 0x1.dd3cc2d6ce1b6p-1, 0x1.08077dd44ebfap-1},
+        {0, 12345, 65537, 0x1.c1f51ce7777dcp-1, -0x1.053c9588815c5p-1},
+        {0, 12345, 200000, 0x1.4693154cba7b4p-1, -0x1.9dc3c39216546p-5},
+        {0, -777, 0, 0x1.1562037b5c9ap-4, -0x1.1e02927eb679fp+0},
+        {0, -777, 1, 0x1.ae56c5a483292p-1, -0x1.f6cdc5732c24fp-1},
+        {0, -777, 2, 0x1.22d3e33c4cec4p-2, 0x1.4bdb5dedaf698p+1},
+        {0, -777, 99, 0x1.9b2c761b4935ep-1, 0x1.765fb6a97e4aap-3},
+        {0, -777, 100, 0x1.397467fd280a2p-1, -0x1.24219d7ea7a5cp-1},
+        {0, -777, 1009, 0x1.56fcef28969e8p-2, 0x1.c570b0a85f631p-2},
+        {0, -777, 65537, 0x1.7e4c9c8fe951ep-1, 0x1.c9a92ef0b699bp-1},
+        {0, -777, 200000, 0x1.117889f9ffddap-1, -0x1.0114bb350dc55p+0},
+        {0, 2147483647, 0, 0x1.f2d5fc7427d1p-4, -0x1.40fc999a14c05p-1},
+        {0, 2147483647, 1, 0x1.5781c8236824p-5, 0x1.b9c6605ae08d5p-2},
+        {0, 2147483647, 2, 0x1.262596294c5dp-3, -0x1.f1af9f15f599p-1},
+        {0, 2147483647, 99, 0x1.8b354578d5aaap-1, 0x1.27320016b0e15p+1},
+        {0, 2147483647, 100, 0x1.ac306c7fb238ap-1, -0x1.7d1eb9a7e9c8dp-2},
+        {0, 2147483647, 1009, 0x1.d9de2523a771p-2, -0x1.ca6a782bd0006p-3},
+        {0, 2147483647, 65537, 0x1.08cfc5e1b128p-3, 0x1.2fa29ee86a7c5p+0},
+        {0, 2147483647, 200000, 0x1.9f26ef7437558p-1, -0x1.5ac45e41eafdbp-1},
+        {1, 1, 0, 0x1.a7ed73cap-1, 0x1.279548aee870ep+0},
+        {1, 1, 1, 0x1.de5082aep-1, -0x1.4bac5e46908f3p-1},
+        {1, 1, 2, 0x1.a6c738ep-5, 0x1.3b637d971693ap-3},
+        {1, 1, 99, 0x1.1a959a48p-1, 0x1.a10cc78120546p-1},
+        {1, 1, 100, 0x1.415ec4f8p-1, 0x1.3c842385c28fap-2},
+        {1, 1, 1009, 0x1.7a5282fap-1, -0x1.98165b954a53fp+0},
+        {1, 1, 65537, 0x1.d7c9fbap-5, 0x1.3e552b02804a1p-9},
+        {1, 1, 200000, 0x1.a4cfe988p-3, 0x1.8fb462aafadcdp-1},
+        {1, 12345, 0, 0x1.a01aa56p-1, 0x1.cf602708ca7c2p-3},
+        {1, 12345, 1, 0x1.0924b8e8p-3, -0x1.1289669dd078fp-2},
+        {1, 12345, 2, 0x1.04e009dcp-2, -0x1.774d1f0c4a4d2p-1},
+        {1, 12345, 99, 0x1.95d6d22p-5, 0x1.a73aab9bd8203p+0},
+        {1, 12345, 100, 0x1.e5908d3cp-2, 0x1.50efce547089bp-2},
+        {1, 12345, 1009, 0x1.4515c64cp-2, 0x1.4701efb2ad4c3p-1},
+        {1, 12345, 65537, 0x1.7b09a414p-1, -0x1.5f5667cbbd82p+0},
+        {1, 12345, 200000, 0x1.5ff4d028p-3, 0x1.b3235ce96a59ap-1},
+        {1, -777, 0, 0x1.1cf75706p-1, 0x1.462e99654e788p-2},
+        {1, -777, 1, 0x1.89b0616ep-1, 0x1.839f2b390fbe9p+0},
+        {1, -777, 2, 0x1.9cf584ap-4, -0x1.a55647e121632p-2},
+        {1, -777, 99, 0x1.4b536898p-3, -0x1.424b53b9c5b58p-1},
+        {1, -777, 100, 0x1.58b347a4p-2, -0x1.474d65a2c35f9p-1},
+        {1, -777, 1009, 0x1.f11e30ep-4, 0x1.55d4ac5d5491ep+1},
+        {1, -777, 65537, 0x1.ec469fa8p-3, -0x1.c1c171dc42877p-2},
+        {1, -777, 200000, 0x1.5db9a298p-1, 0x1.ad75d34358a08p+0},
+        {1, 2147483647, 0, 0x1.c9de768ep-1, 0x1.df05f04ecf4c9p-2},
+        {1, 2147483647, 1, 0x1.c47c6748p-1, -0x1.b06cb93d863d1p-2},
+        {1, 2147483647, 2, 0x1.ac108944p-1, -0x1.295825c3dbdc6p-1},
+        {1, 2147483647, 99, 0x1.f6d0158ep-1, -0x1.2e4b47062a62ep+0},
+        {1, 2147483647, 100, 0x1.eb950ap-7, -0x1.72a8390d4fe51p-1},
+        {1, 2147483647, 1009, 0x1.a2e3ac38p-2, 0x1.ed64ad36f09b4p+0},
+        {1, 2147483647, 65537, 0x1.2933c1cep-1, 0x1.200d268d10d31p-1},
+        {1, 2147483647, 200000, 0x1.d7d16258p-3, 0x1.36460d995dac7p-1},
+        {2, 1, 0, 0x1.366c528599d0bp-1, 0x1.33a6cf1e42ccp+1},
+        {2, 1, 1, 0x1.0ca37d29e277ap-1, 0x1.1dc84f4060432p-1},
+        {2, 1, 2, 0x1.194e8b9de0f2fp-2, -0x1.6e146119efa8ap+0},
+        {2, 1, 99, 0x1.a57e803d8f073p-5, 0x1.f54e75b7caa3ap-2},
+        {2, 1, 100, 0x1.0f0cc7e5f408ap-2, 0x1.66e05bd356364p+0},
+        {2, 1, 1009, 0x1.25d61a69fa44ep-1, 0x1.3567229f5270bp-1},
+        {2, 1, 65537, 0x1.dc0ec93b2f1fcp-3, -0x1.c231b0ef53355p-1},
+        {2, 1, 200000, 0x1.129604ca493ddp-2, -0x1.a47cbfbbc118cp-2},
+        {2, 12345, 0, 0x1.d27cad5438e0bp-1, 0x1.39fca9f53da47p-1},
+        {2, 12345, 1, 0x1.4b700f0f3072ap-2, -0x1.0d5904797f001p-2},
+        {2, 12345, 2, 0x1.ab32df6ca23f7p-3, -0x1.2d29af22f1ef9p+0},
+        {2, 12345, 99, 0x1.d863f3917c78ep-1, -0x1.2dbd9a189119ep-1},
+        {2, 12345, 100, 0x1.27304fd87b81cp-4, 0x1.e9c5e15afec3p-1},
+        {2, 12345, 1009, 0x1.bfe73018156cp-1, 0x1.49bfef69b8b9dp+0},
+        {2, 12345, 65537, 0x1.65f697e208be4p-1, 0x1.e31da616ad7bep+0},
+        {2, 12345, 200000, 0x1.15385e844278ap-1, 0x1.7c12d028d518fp-1},
+        {2, -777, 0, 0x1.3cabb86d6ddcap-2, -0x1.a05a481ba7335p-2},
+        {2, -777, 1, 0x1.bb1b5a1bd3d22p-1, 0x1.8ed3899fae02ap-1},
+        {2, -777, 2, 0x1.2f26216a84f89p-1, 0x1.2e7d931cf2463p+1},
+        {2, -777, 99, 0x1.5b24b86ff0595p-1, 0x1.5f428e326d01bp-3},
+        {2, -777, 100, 0x1.d9b71042034c3p-1, -0x1.71552cba8835ep-4},
+        {2, -777, 1009, 0x1.d673cd5f2f933p-1, -0x1.049300346fd19p+0},
+        {2, -777, 65537, 0x1.966c08d205457p-3, 0x1.835fabf3c4a8fp-1},
+        {2, -777, 200000, 0x1.287c2288fa307p-1, 0x1.878b6c548a0d2p-2},
+        {2, 2147483647, 0, 0x1.8ed6bcd2e38a6p-1, 0x1.863a1e61c1091p+0},
+        {2, 2147483647, 1, 0x1.06f7560719beep-1, 0x1.307f764462f2bp-4},
+        {2, 2147483647, 2, 0x1.0552cda3e0ca6p-1, 0x1.df165ea143a5bp-3},
+        {2, 2147483647, 99, 0x1.36e485491b173p-5, 0x1.960b4f26aba57p-1},
+        {2, 2147483647, 100, 0x1.281843b723802p-1, 0x1.bdf147f335c92p-4},
+        {2, 2147483647, 1009, 0x1.21a9e09636566p-2, 0x1.8d0d82f6bca43p-4},
+        {2, 2147483647, 65537, 0x1.89a2b0f1958aap-3, 0x1.c53e9dedc852ep-4},
+        {2, 2147483647, 200000, 0x1.ce8bcf8700cd1p-2, -0x1.8219919909904p+0},
+    };
+    constexpr std::size_t Length = 200001;
+    std::vector<double> uniforms(Length), normals(Length), run(Length);
+    for (std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+        platform::setWorkerCount(threads);
+        int generator = -1, seed = 0;
+        for (const Row& r : rows) {
+            if (r.generator != generator || r.seed != seed) {
+                generator = r.generator;
+                seed = r.seed;
+                selectRandomGenerator(generator);
+                seedRandom(seed);
+                for (double& v : uniforms)
+                    v = uniformDraw();
+                seedRandom(seed);
+                for (double& v : normals)
+                    v = drawStandardNormal();
+                seedRandom(seed);
+                drawStandardNormals(run.data(), Length);
+            }
+            const auto at = std::size_t(r.at);
+            EXPECT_EQ(uniforms[at], r.uniform) << generator << " " << seed << " " << at;
+            EXPECT_EQ(normals[at], r.normal) << generator << " " << seed << " " << at;
+            EXPECT_EQ(run[at], r.normal) << generator << " " << seed << " " << at << " " << threads;
+        }
+    }
+    platform::setWorkerCount(0);
+}
+
 } // namespace

@@ -1,0 +1,81 @@
+// sized_series.h - the series of normal draws the data benchmarks share at
+// several sizes, and the plain loop over the same values that their figures
+// are set beside.
+#pragma once
+
+#include "command/startup.h"
+#include "core/dates.h"
+#include "core/na.h"
+#include "core/pending_error.h"
+#include "workfile/series.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+// A series X of n fixed-seed draws of N(100, 15^2), every naEvery-th value
+// NA when naEvery > 0, in an undated workfile of its own, made current; kept
+// for the next call with the same arguments.
+inline series& sizedNormalSeries(int n, int naEvery) {
+    struct Made {
+        int size, naEvery;
+        workfile* wf;
+        series* x;
+    };
+    static std::vector<Made> made;
+    for (const Made& m : made)
+        if (m.size == n && m.naEvery == naEvery) {
+            setCurrentWorkfile(m.wf);
+            return *m.x;
+        }
+    static const bool installed = (installEngineServices(), true);
+    (void)installed;
+    clearError();
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
+        std::abort();
+    auto* x = new series(vstring("X"), 1, 1);
+    std::mt19937_64 generator(20261229);
+    std::normal_distribution<double> normal(100, 15);
+    for (int t = 0; t < n; ++t)
+        x->values()[t] = naEvery > 0 && t % naEvery == naEvery - 1 ? NA : normal(generator);
+    made.push_back({n, naEvery, wf, x});
+    return *x;
+}
+
+// The sum of v[0..n-1] by a plain loop of four lanes on one thread.
+inline double plainSum(const double* v, std::int64_t n) {
+    double a = 0, b = 0, c = 0, d = 0;
+    std::int64_t t = 0;
+    for (; t + 4 <= n; t += 4) {
+        a += v[t];
+        b += v[t + 1];
+        c += v[t + 2];
+        d += v[t + 3];
+    }
+    for (; t < n; ++t)
+        a += v[t];
+    return a + b + c + d;
+}
+
+// The reference of a benchmark over sizedNormalSeries(range(0), naEvery):
+// its values summed by plainSum.
+inline void timePlainSum(benchmark::State& state, int naEvery) {
+    const int n = int(state.range(0));
+    const double* v = sizedNormalSeries(n, naEvery).values();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainSum(v, n));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+}
+
+} // namespace benchsupport
