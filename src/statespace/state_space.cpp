@@ -572,8 +572,9 @@ nobject* StateSpace::makeView(int n, int report) {
         makeModel(vstring());
         return nullptr;
     }
-    // The other views show the system matrices, the filter's and smoother's
-    // series, residuals, forecasts or the data; they are not built yet.
+    // What is left is the initial-state table (STATEINIT, 17) and the state
+    // graphs (STATEGRAPH, 18), which are not built: refused once the
+    // estimates are checked, never shown empty.
     if (n != 2 && n != 13 && estimated != 1) {
         notValid();
     } else {
