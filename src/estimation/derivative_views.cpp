@@ -40,6 +40,7 @@
 #include "estimation/method_codes.h"
 #include "expr/equation_array.h"
 #include "expr/symbolic_services.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
@@ -388,35 +389,13 @@ bool derivativeTerms(EqHandler& h, Terms& out) {
 }
 
 // Solves H d = g through the Cholesky factor of the k x k matrix H
-// (column-major); false when H is not positive definite.
-bool choleskySolve(std::vector<double> a, int k, const std::vector<double>& g,
-                   std::vector<double>& d) {
-    auto at = [&](int i, int j) -> double& { return a[std::size_t(j) * k + i]; };
-    for (int j = 0; j < k; ++j) {
-        double s = at(j, j);
-        for (int p = 0; p < j; ++p)
-            s -= at(j, p) * at(j, p);
-        if (isNA(s) || !(s > 0) || !std::isfinite(s)) return false;
-        at(j, j) = std::sqrt(s);
-        for (int i = j + 1; i < k; ++i) {
-            double v = at(i, j);
-            for (int p = 0; p < j; ++p)
-                v -= at(i, p) * at(j, p);
-            at(i, j) = v / at(j, j);
-        }
-    }
+// (column-major); false when H is not positive definite or g has an NA.
+bool newtonStep(std::vector<double> h, int k, const std::vector<double>& g, std::vector<double>& d) {
+    if (!dense::choleskyLower<dense::ColumnMajor>(h.data(), k, dense::PositivePivot{})) return false;
+    for (int i = 0; i < k; ++i)
+        if (isNA(g[std::size_t(i)])) return false;
     d = g;
-    for (int i = 0; i < k; ++i) {
-        if (isNA(d[std::size_t(i)])) return false;
-        for (int p = 0; p < i; ++p)
-            d[std::size_t(i)] -= at(i, p) * d[std::size_t(p)];
-        d[std::size_t(i)] /= at(i, i);
-    }
-    for (int i = k - 1; i >= 0; --i) {
-        for (int p = i + 1; p < k; ++p)
-            d[std::size_t(i)] -= at(p, i) * d[std::size_t(p)];
-        d[std::size_t(i)] /= at(i, i);
-    }
+    dense::choleskySolve<dense::ColumnMajor>(h.data(), k, d.data());
     return true;
 }
 
@@ -482,7 +461,7 @@ void gradientAndDirection(EqHandler& h, std::vector<double>& g, std::vector<doub
     }
     if (haveCurvature && !errorPending()) {
         std::vector<double> step;
-        if (choleskySolve(curvature, k, g, step)) {
+        if (newtonStep(curvature, k, g, step)) {
             const double factor = leastSquaresFamily(h.familyCode) ? -0.5 : 1.0;
             for (int j = 0; j < k; ++j)
                 direction[std::size_t(j)] = factor * step[std::size_t(j)];
