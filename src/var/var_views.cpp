@@ -539,19 +539,7 @@ void VAR::makeResiduals(const vstring& names, const vstring* options) {
 void VAR::makeEndogenousGroup(const vstring& name) {
     series_list* group = endogenousGroup();
     if (group == nullptr) return;
-    vstring trimmed(name);
-    trimTextBlanks(trimmed);
-    if (!trimmed.empty()) {
-        if (!group->rename(trimmed, 1, 1)) {
-            delete group;
-            return;
-        }
-        if (programRunning()) return;
-    } else if (programRunning()) {
-        delete group;
-        return;
-    }
-    group->show(0, 1);
+    keepMadeGroup(group, name);
 }
 
 // ---------------------------------------------------------------------------

@@ -534,6 +534,22 @@ double series_list::regressionQuadForm(const sample& s) {
 // ---------------------------------------------------------------------------
 // Results of procedures
 
+void keepMadeGroup(series_list* group, const vstring& name) {
+    vstring trimmed(name);
+    trimTextBlanks(trimmed);
+    if (!trimmed.empty()) {
+        if (!group->rename(trimmed, 1, 1)) {
+            delete group;
+            return;
+        }
+        if (programRunning()) return;
+    } else if (programRunning()) {
+        delete group;
+        return;
+    }
+    group->show(0, 1);
+}
+
 void showNamedResult(nobject* item, const vstring& name) {
     if (item == nullptr || errorPending()) return;
     if (!name.empty() && !item->rename(name, 1, 1)) {

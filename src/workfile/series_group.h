@@ -153,3 +153,10 @@ void excludeMissingMembers(sample& s, const var_list& list);
 // reported at once); then, outside programs, the object is shown. Nothing
 // for a null object or while an error is pending.
 void showNamedResult(nobject* item, const vstring& name);
+
+// The last step of procedures that make a group to keep (a model's
+// endogenous series): with a name (blanks trimmed) the group takes it and,
+// outside programs, is shown; a rename that fails deletes the group, its
+// error pending. Without a name the group is shown, and deleted in a
+// program, where no window would take it and it would be lost.
+void keepMadeGroup(series_list* group, const vstring& name);
