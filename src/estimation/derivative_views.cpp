@@ -790,9 +790,30 @@ nobject* derivativeGroupView(Equation& eq, bool gradients, bool sheet) {
     if (errorPending()) return nullptr;
     const char* title = gradients ? "Gradients of the objective function"
                                   : "Derivatives of the equation specification";
+    return seriesGroupView(std::move(group), std::move(rows), sheet, vstring(title));
+}
+
+void dropRowsWithMissing(const series_list& group, sample& rows) {
+    for (int t = rows.first; t <= rows.last; ++t) {
+        if (!rows.isIncluded(t)) continue;
+        for (int i = 0; i < group.count(); ++i) {
+            const auto* s = static_cast<const series*>(group.memberAt(i));
+            if (t >= s->observationCount() || isNA(s->values()[t])) {
+                rows.flags()[t] = 0;
+                break;
+            }
+        }
+    }
+    rows.recount();
+}
+
+nobject* seriesGroupView(std::unique_ptr<series_list> group, std::unique_ptr<sample> rows,
+                         bool sheet, const vstring& title, bool dateColumn) {
+    if (errorPending() || group == nullptr || rows == nullptr) return nullptr;
     if (sheet) {
         auto* view = new GroupDisplaySheet(group.release(), currentWorkfile(), 1, *rows);
-        view->setTitle(vstring(title));
+        view->setTitle(title);
+        if (!dateColumn) view->setDateColumnWidth(0);
         if (errorPending()) {
             delete view;
             return nullptr;
@@ -800,17 +821,7 @@ nobject* derivativeGroupView(Equation& eq, bool gradients, bool sheet) {
         return view;
     }
     // The graph over the observations where no member is missing.
-    for (int t = rows->first; t <= rows->last; ++t) {
-        if (!rows->isIncluded(t)) continue;
-        for (int i = 0; i < group->count(); ++i) {
-            const double* v = static_cast<series*>(group->memberAt(i))->values();
-            if (isNA(v[t])) {
-                rows->flags()[t] = 0;
-                break;
-            }
-        }
-    }
-    rows->recount();
+    dropRowsWithMissing(*group, *rows);
     ViewRequest request;
     request.object = group.get();
     request.range = rows.get();
