@@ -79,23 +79,8 @@ const char* speedWord(const EqHandler& h) {
     return h.fastDerivatives == 1 ? "fast" : "accurate";
 }
 
-std::vector<std::string> blankWords(const char* text) {
-    std::vector<std::string> out;
-    std::string word;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || isTextBlank(*p)) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> coefficientWords(const Equation& eq) {
-    return eq.coefficientNames != nullptr ? blankWords(eq.coefficientNames->text())
+    return eq.coefficientNames != nullptr ? blankSeparatedWords(eq.coefficientNames->text())
                                           : std::vector<std::string>();
 }
 
@@ -687,8 +672,8 @@ series_list* newDerivativeGroup(EqHandler& h, bool gradients, const vstring& nam
         return nullptr;
     }
     auto* group = new series_list(30);
-    const std::vector<std::string> words = blankWords(names.text());
-    const std::vector<std::string> labels = blankWords(
+    const std::vector<std::string> words = blankSeparatedWords(names.text());
+    const std::vector<std::string> labels = blankSeparatedWords(
         h.equation != nullptr && h.equation->coefficientNames != nullptr
             ? h.equation->coefficientNames->text()
             : "");

@@ -42,16 +42,9 @@ std::vector<std::string> specificationWords(const Equation& eq, bool stopAtStar)
     std::vector<std::string> out;
     const vstring* names = eq.meanCoefficientNames.get();
     if (names == nullptr) return out;
-    std::string word;
-    for (const char* p = names->text();; ++p) {
-        if (*p == '\0' || isTextBlank(*p)) {
-            if (word == "@" || (stopAtStar && word == "*")) break;
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
+    for (std::string& word : blankSeparatedWords(names->text())) {
+        if (word == "@" || (stopAtStar && word == "*")) break;
+        out.push_back(std::move(word));
     }
     return out;
 }

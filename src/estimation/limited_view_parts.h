@@ -8,22 +8,17 @@
 // terms by their words (`specificationWords`).
 #pragma once
 
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "table/dense_table.h"
+
 #include <string>
 #include <vector>
-
-class DenseTable;
-class Equation;
-class EqHandler;
-class Table;
-class Vector;
-struct CoefMember;
 
 namespace limitedview {
 
 // Cell alignments of the views' tables.
-constexpr int Left = 0;
-constexpr int Right = 2;
-constexpr int Centred = 4;
+enum Alignment { Left = 0, Right = 2, Centred = 4 };
 
 // A rule under the current row, then the next row.
 void rule(Table& table, int& row);

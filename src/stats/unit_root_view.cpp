@@ -28,20 +28,13 @@ Table* unitRootTestView(series& y, const vstring* options, const sample* s) {
     return test.run();
 }
 
-namespace {
-
-nobject* unitRootView(const ViewRequest& request) {
-    auto* y = dynamic_cast<series*>(request.object);
-    if (y == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
-    return unitRootTestView(*y, request.options, request.range);
-}
-
-} // namespace
-
+// The builder of the view: the request's object is the series.
 void installUnitRootViewBuilder() {
     initUnitRootDialogRecord();
-    installViewBuilder(ViewKind::UnitRoot, unitRootView);
+    installViewBuilder(ViewKind::UnitRoot, [](const ViewRequest& request) -> nobject* {
+        auto* y = dynamic_cast<series*>(request.object);
+        if (y != nullptr) return unitRootTestView(*y, request.options, request.range);
+        raiseError(err::InternalError);
+        return nullptr;
+    });
 }

@@ -16,20 +16,15 @@ printf '#include "window.h"\n' > "$tree/src/shell/window.cpp"
 printf '#include "shell/menus.h"\n' > "$tree/src/core/base.h"
 python3 "$checker" "$tree" || { echo "a one-way folder was refused" >&2; exit 1; }
 
-expect_refused() {
-    if python3 "$checker" "$tree" "$@" 2>/dev/null; then
-        echo "$what was not caught" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/checks_common.sh"
 cp "$tree/src/shell/window.h" "$tree/window.h.good"
 printf '#include "shell/menus.h"\n' >> "$tree/src/shell/window.h"
-what="a header that includes the includer's header back" expect_refused
+what="a header that includes the includer's header back" expect_refused python3 "$checker" "$tree"
 cp "$tree/window.h.good" "$tree/src/shell/window.h"
 printf '#include "menus.h"\n' > "$tree/src/shell/lines2.h"
 printf '#include "shell/lines2.h"\n' > "$tree/src/shell/window.h"
-what="a loop through a third header that names it beside itself" expect_refused
+what="a loop through a third header that names it beside itself" expect_refused python3 "$checker" "$tree"
 printf 'src/shell/menus.cpp shell/window.h\n' > "$tree/known.txt"
 python3 "$checker" "$tree" "$tree/known.txt" || { echo "a known loop was refused" >&2; exit 1; }
 cp "$tree/window.h.good" "$tree/src/shell/window.h"
-what="a known loop that is gone" expect_refused "$tree/known.txt"
+what="a known loop that is gone" expect_refused python3 "$checker" "$tree" "$tree/known.txt"

@@ -15,7 +15,8 @@
 set -euo pipefail
 top=${1:?usage: check_numeric_kernels.sh TOP KNOWN}
 known_file=${2:?usage: check_numeric_kernels.sh TOP KNOWN}
-known=$(grep -v '^[[:space:]]*\(#\|$\)' "$known_file" || true)
+source "$(dirname "$0")/checks_common.sh"
+known=$(known_entries "$known_file")
 cd "$top"
 [ -d src ] || { echo "no src folder under $top" >&2; exit 1; }
 
@@ -37,12 +38,12 @@ status=0
 seen=""
 while IFS=' ' read -r file name; do
     [ -z "$file" ] && continue
-    if printf '%s\n' "$known" | grep -qxF "$file $name"; then
+    if is_known "$known" "$file $name"; then
         seen="$seen
 $file $name"
         continue
     fi
-    if printf '%s\n' "$known" | grep -qxF "$file *"; then
+    if is_known "$known" "$file *"; then
         seen="$seen
 $file *"
         continue
@@ -50,11 +51,5 @@ $file *"
     echo "$file: $name factors, inverts or solves an eigen problem outside src/numeric" >&2
     status=1
 done <<<"$found"
-while IFS= read -r entry; do
-    [ -z "$entry" ] && continue
-    if ! printf '%s\n' "$seen" | grep -qxF "$entry"; then
-        echo "$entry no longer occurs: take it off the list of known ones" >&2
-        status=1
-    fi
-done <<<"$known"
+stale_known "$known" "$seen" "no longer occurs" || status=1
 exit $status

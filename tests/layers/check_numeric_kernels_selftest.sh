@@ -15,22 +15,17 @@ printf 'bool choleskyLower(double* a, int n);\nvoid fit(double* a) {\n    choles
 : > "$tree/known.txt"
 bash "$checker" "$tree" "$tree/known.txt" || { echo "a tree with its kernels in numeric was refused" >&2; exit 1; }
 
-expect_refused() {
-    if bash "$checker" "$tree" "$tree/known.txt" 2>/dev/null; then
-        echo "$what was not caught" >&2
-        exit 1
-    fi
-}
+source "$(dirname "$0")/checks_common.sh"
 cp "$tree/src/var/fit.cpp" "$tree/fit.good"
 printf 'static bool lowerCholesky(std::vector<double>& a, int n) {\n    return true;\n}\n' >> "$tree/src/var/fit.cpp"
-what="a Cholesky factor defined in var" expect_refused
+what="a Cholesky factor defined in var" expect_refused bash "$checker" "$tree" "$tree/known.txt"
 cp "$tree/fit.good" "$tree/src/var/fit.cpp"
 printf 'bool VAR::invertGeneral(int n) const {\n    return true;\n}\n' >> "$tree/src/var/fit.cpp"
-what="an inverse defined as a method in var" expect_refused
+what="an inverse defined as a method in var" expect_refused bash "$checker" "$tree" "$tree/known.txt"
 cp "$tree/fit.good" "$tree/src/var/fit.cpp"
 printf 'void g(double* a, int* n) {\n    linalg::dgedi_(a, n);\n}\n' >> "$tree/src/var/fit.cpp"
-what="a call of LINPACK's LU inverse in var" expect_refused
+what="a call of LINPACK's LU inverse in var" expect_refused bash "$checker" "$tree" "$tree/known.txt"
 printf 'src/var/fit.cpp dgedi_\n' > "$tree/known.txt"
 bash "$checker" "$tree" "$tree/known.txt" || { echo "a known entry was refused" >&2; exit 1; }
 cp "$tree/fit.good" "$tree/src/var/fit.cpp"
-what="a known entry that is gone" expect_refused
+what="a known entry that is gone" expect_refused bash "$checker" "$tree" "$tree/known.txt"
