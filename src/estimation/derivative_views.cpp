@@ -677,29 +677,7 @@ series_list* newDerivativeGroup(EqHandler& h, bool gradients, const vstring& nam
         h.equation != nullptr && h.equation->coefficientNames != nullptr
             ? h.equation->coefficientNames->text()
             : "");
-    for (int i = 0; i < count && !errorPending(); ++i) {
-        if (temporary) {
-            series* s = series::makeUnnamed(wf->observationCount(), NA);
-            if (errorPending() || s == nullptr) break;
-            const vstring label(i < static_cast<int>(labels.size()) ? labels[std::size_t(i)].c_str()
-                                                                    : "");
-            group->addMember(s, 0, 1, AtListEnd, 1, &label);
-            continue;
-        }
-        vstring name;
-        if (i < static_cast<int>(words.size())) {
-            name = words[std::size_t(i)].c_str();
-        } else {
-            vstring base(gradients ? "GRAD" : "DERIV");
-            name = wf->newUniqueName(base, nullptr);
-        }
-        AddNameOptions options;
-        options.create = true;
-        options.allowDuplicates = true;
-        options.allowC = false;
-        options.allowRanges = false;
-        group->addName(name, options);
-    }
+    addResultSeries(*group, *wf, count, words, labels, temporary, gradients ? "GRAD" : "DERIV");
     for (int i = 0; i < group->count() && !errorPending(); ++i) {
         if (group->memberLag(i) != 0) {
             raiseErrorArgs(err::NotAllowed, vstring("Leads and lags"),

@@ -602,29 +602,7 @@ series_list* MLEobjHandler::makeGradientGroup(const vstring& names, bool tempora
     const int k = parameterCount;
     auto group = std::make_unique<series_list>(30);
     const std::vector<std::string> words = blankSeparatedWords(names.text());
-    for (int i = 0; i < k && !errorPending(); ++i) {
-        const bool named = i < static_cast<int>(words.size());
-        if (temporary) {
-            series* s = series::makeUnnamed(wf->observationCount(), NA);
-            if (errorPending() || s == nullptr) break;
-            const vstring label(named ? words[std::size_t(i)].c_str() : "");
-            group->addMember(s, 0, 1, AtListEnd, 1, &label);
-            continue;
-        }
-        vstring name;
-        if (named) {
-            name = words[std::size_t(i)].c_str();
-        } else {
-            vstring base("GRAD");
-            name = wf->newUniqueName(base, nullptr);
-        }
-        AddNameOptions options;
-        options.create = true;
-        options.allowDuplicates = true;
-        options.allowC = false;
-        options.allowRanges = false;
-        group->addName(name, options);
-    }
+    addResultSeries(*group, *wf, k, words, words, temporary, "GRAD");
     if (!errorPending() && group->count() != k) raiseError(err::InternalError);
     // A lagged or led member would take values that belong to other
     // observations: refused before anything is written.

@@ -142,29 +142,7 @@ series_list* SSHandler::makeGradientGroup(const vstring& names, bool unnamed) {
     if (errorPending()) return nullptr;
     auto group = std::make_unique<series_list>(30);
     const std::vector<std::string> words = wordsOf(names.text());
-    for (int j = 0; j < k && !errorPending(); ++j) {
-        const bool given = std::size_t(j) < words.size();
-        if (unnamed) {
-            series* s = series::makeUnnamed(wf->observationCount(), NA);
-            if (errorPending() || s == nullptr) break;
-            const vstring label(given ? words[std::size_t(j)].c_str() : "");
-            group->addMember(s, 0, 1, AtListEnd, 1, &label);
-            continue;
-        }
-        vstring name;
-        if (given) {
-            name = words[std::size_t(j)].c_str();
-        } else {
-            vstring base("GRAD");
-            name = wf->newUniqueName(base, nullptr);
-        }
-        AddNameOptions options;
-        options.create = true;
-        options.allowDuplicates = true;
-        options.allowC = false;
-        options.allowRanges = false;
-        group->addName(name, options);
-    }
+    addResultSeries(*group, *wf, k, words, words, unnamed, "GRAD");
     const int first = estSample->first;
     const int n = observations();
     for (int j = 0; j < group->count() && !errorPending(); ++j) {
