@@ -150,6 +150,19 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack);
 // ---------------------------------------------------------------------------
 // The data road
 
+void copySpecification(const VAR& v, VAR& scratch) {
+    scratch.varType = v.varType;
+    scratch.endogenousText = v.endogenousText;
+    scratch.exogenousText = v.exogenousText;
+    scratch.sampleText = v.sampleText;
+    scratch.lagText = v.lagText;
+    scratch.cointRank = v.cointRank;
+    scratch.trendCase = v.trendCase;
+    if (v.varType == 1 && v.normalizedRelations != nullptr)
+        scratch.normalizedRelations =
+            std::make_unique<Matrix>(static_cast<const nobject&>(*v.normalizedRelations));
+}
+
 bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
     if (errorPending()) return false;
     workfile* wf = currentWorkfile();
@@ -871,16 +884,7 @@ bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int
     }
     VAR scratch;
     // The data road rewrites counts; work on a copy of the specification.
-    scratch.varType = varType;
-    scratch.endogenousText = endogenousText;
-    scratch.exogenousText = exogenousText;
-    scratch.sampleText = sampleText;
-    scratch.lagText = lagText;
-    scratch.cointRank = cointRank;
-    scratch.trendCase = trendCase;
-    if (varType == 1 && normalizedRelations != nullptr)
-        scratch.normalizedRelations =
-            std::make_unique<Matrix>(static_cast<const nobject&>(*normalizedRelations));
+    copySpecification(*this, scratch);
     VarData data;
     if (!buildVarData(scratch, data, false)) return false;
     const int n = int(data.dependents.size());

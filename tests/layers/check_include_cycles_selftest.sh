@@ -17,10 +17,9 @@ printf '#include "shell/menus.h"\n' > "$tree/src/core/base.h"
 python3 "$checker" "$tree" || { echo "a one-way folder was refused" >&2; exit 1; }
 
 source "$(dirname "$0")/checks_common.sh"
+what="a header that includes the includer's header back" \
+    refused_with_line "$tree/src/shell/window.h" '#include "shell/menus.h"' python3 "$checker" "$tree"
 cp "$tree/src/shell/window.h" "$tree/window.h.good"
-printf '#include "shell/menus.h"\n' >> "$tree/src/shell/window.h"
-what="a header that includes the includer's header back" expect_refused python3 "$checker" "$tree"
-cp "$tree/window.h.good" "$tree/src/shell/window.h"
 printf '#include "menus.h"\n' > "$tree/src/shell/lines2.h"
 printf '#include "shell/lines2.h"\n' > "$tree/src/shell/window.h"
 what="a loop through a third header that names it beside itself" expect_refused python3 "$checker" "$tree"

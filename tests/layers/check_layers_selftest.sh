@@ -20,16 +20,10 @@ printf 'class Base;\nstruct Unknown;\n' > "$tree/src/shell/c.h"
 bash "$checker" "$tree" || { echo "a downward tree was refused" >&2; exit 1; }
 
 source "$(dirname "$0")/checks_common.sh"
-cp "$tree/src/core/b.cpp" "$tree/b.cpp.good"
-printf '#include "shell/a.h"\n' >> "$tree/src/core/b.cpp"
-what="an include from core up to the shell" expect_refused bash "$checker" "$tree"
-cp "$tree/b.cpp.good" "$tree/src/core/b.cpp"
-printf '#include <shell/a.h>\n' >> "$tree/src/core/b.cpp"
-what="an angle-bracket include from core up to the shell" expect_refused bash "$checker" "$tree"
-cp "$tree/b.cpp.good" "$tree/src/core/b.cpp"
-printf '#include "src/core/b.h"\n' >> "$tree/src/core/b.cpp"
-what="an include of an unknown folder" expect_refused bash "$checker" "$tree"
-cp "$tree/b.cpp.good" "$tree/src/core/b.cpp"
+b="$tree/src/core/b.cpp"
+what="an include from core up to the shell" refused_with_line "$b" '#include "shell/a.h"' bash "$checker" "$tree"
+what="an angle-bracket include from core up to the shell" refused_with_line "$b" '#include <shell/a.h>' bash "$checker" "$tree"
+what="an include of an unknown folder" refused_with_line "$b" '#include "src/core/b.h"' bash "$checker" "$tree"
 bash "$checker" "$tree" || { echo "the downward tree was refused once restored" >&2; exit 1; }
 
 printf 'class Frame;\n' >> "$tree/src/core/b.h"

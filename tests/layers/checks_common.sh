@@ -37,3 +37,14 @@ expect_refused() {
         exit 1
     fi
 }
+
+# refused_with_line FILE LINE COMMAND...: with LINE appended to FILE the
+# command must fail (the case named by $what); FILE is then put back.
+refused_with_line() {
+    local file=$1 line=$2
+    shift 2
+    cp "$file" "$file.good"
+    printf '%s\n' "$line" >> "$file"
+    expect_refused "$@"
+    mv "$file.good" "$file"
+}
