@@ -16,6 +16,7 @@
 #include "coint/coint_test_sheet.h"
 
 #include "var/johansen_linear.h"
+#include "numeric/dense_kernels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -563,7 +564,7 @@ bool Johansen::estimateNormalized(int rank) {
         for (int i = 0; i < r; ++i)
             top[std::size_t(j) * r + i] = eigenvectors[std::size_t(j) * p + i];
     std::vector<double> topInverse;
-    if (!jl::invertGeneral(top, r, topInverse)) {
+    if (!dense::luInvertBySolves(top, r, topInverse, dense::conditionAboveRounding)) {
         raiseError(err::NearSingularMatrix);
         return false;
     }
@@ -576,7 +577,7 @@ bool Johansen::estimateNormalized(int rank) {
     const std::vector<double> s11b = jl::multiply(s11, p, p, beta, r);      // p x r
     const std::vector<double> bs11b = jl::multiply(jl::transpose(beta, p, r), r, p, s11b, r);
     std::vector<double> bs11bInverse;
-    if (!jl::invertSymmetric(bs11b, r, bs11bInverse)) {
+    if (!dense::choleskyInvert(bs11b, r, jl::SymmetricInverseShare, bs11bInverse)) {
         raiseError(err::NearSingularMatrix);
         return false;
     }
@@ -591,7 +592,7 @@ bool Johansen::estimateNormalized(int rank) {
             omega[std::size_t(j) * n + i] -= v;
         }
     std::vector<double> omegaInverse;
-    if (!jl::invertSymmetric(omega, n, omegaInverse)) {
+    if (!dense::choleskyInvert(omega, n, jl::SymmetricInverseShare, omegaInverse)) {
         raiseError(err::NearSingularMatrix);
         return false;
     }
@@ -607,8 +608,8 @@ bool Johansen::estimateNormalized(int rank) {
     for (int j = 0; j < f; ++j)
         for (int i = 0; i < f; ++i)
             s1122[std::size_t(j) * f + i] = s11[std::size_t(r + j) * p + r + i];
-    if (!jl::invertSymmetric(aoa, r, aoaInverse) ||
-        (f > 0 && !jl::invertSymmetric(s1122, f, s1122Inverse))) {
+    if (!dense::choleskyInvert(aoa, r, jl::SymmetricInverseShare, aoaInverse) ||
+        (f > 0 && !dense::choleskyInvert(s1122, f, jl::SymmetricInverseShare, s1122Inverse))) {
         raiseError(err::NearSingularMatrix);
         return false;
     }

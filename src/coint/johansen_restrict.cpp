@@ -15,6 +15,7 @@
 #include "coint/johansen.h"
 
 #include "var/johansen_linear.h"
+#include "numeric/dense_kernels.h"
 #include "coint/restriction_parser.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -60,7 +61,7 @@ bool solveProjected(const Mat& a, int n, const Mat& m, int cols, const Mat& b, M
     const Mat am = jl::multiply(a, n, n, m, cols);
     Mat mam = jl::multiply(jl::transpose(m, n, cols), cols, n, am, cols);
     Mat rhs = jl::multiply(jl::transpose(m, n, cols), cols, n, b, 1);
-    if (!jl::cholesky(mam, cols, CholeskyTolerance)) return false;
+    if (!dense::choleskyLower<dense::ColumnMajor>(mam.data(), cols, dense::RelativePivot{CholeskyTolerance}, true)) return false;
     jl::lowerSolveColumns(mam, cols, rhs, 1);
     jl::lowerTransposeSolveColumns(mam, cols, rhs, 1);
     x = rhs;
@@ -433,7 +434,7 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
     }
     logDetUnrestricted = jl::logDetSymmetric(omega, n);
     Mat omegaInverse;
-    if (!jl::invertSymmetric(omega, n, omegaInverse)) {
+    if (!dense::choleskyInvert(omega, n, jl::SymmetricInverseShare, omegaInverse)) {
         raiseError(err::NearSingularMatrix);
         return out;
     }
@@ -491,7 +492,7 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
     do {
         ++iterations;
         const Mat phiBefore = phi, psiBefore = psi;
-        if (!jl::invertSymmetric(omega, n, omegaInverse)) {
+        if (!dense::choleskyInvert(omega, n, jl::SymmetricInverseShare, omegaInverse)) {
             raiseError(err::NearSingularMatrix);
             return out;
         }
@@ -505,7 +506,7 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
     } while (!converged && iterations < iterationLimit);
 
     // Standard errors.
-    if (!jl::invertSymmetric(omega, n, omegaInverse)) {
+    if (!dense::choleskyInvert(omega, n, jl::SymmetricInverseShare, omegaInverse)) {
         raiseError(err::NearSingularMatrix);
         return out;
     }
@@ -518,7 +519,7 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
         const Mat mim = jl::multiply(jl::transpose(form.m, q, form.columns), form.columns, q, im,
                                      form.columns);
         Mat inverse;
-        if (!jl::invertSymmetric(mim, form.columns, inverse)) return false;
+        if (!dense::choleskyInvert(mim, form.columns, jl::SymmetricInverseShare, inverse)) return false;
         for (int l = 0; l < form.rows; ++l) {
             double v = 0;
             for (int a = 0; a < form.columns; ++a)

@@ -21,6 +21,7 @@
 #include "core/text_object.h"
 #include "numeric/matrix.h"
 #include "var/johansen_linear.h"
+#include "numeric/dense_kernels.h"
 #include "var/var.h"
 #include "var/var_data.h"
 #include "var/var_handler.h"
@@ -87,7 +88,7 @@ std::vector<double> Johansen::estimateRelationDeterministics() {
                 w[std::size_t(i) * m + b] += d[std::size_t(b)] * z;
         }
     }
-    if (!jl::cholesky(g, m, CholeskyTolerance)) {
+    if (!dense::choleskyLower<dense::ColumnMajor>(g.data(), m, dense::RelativePivot{CholeskyTolerance}, true)) {
         raiseError(err::NearSingularMatrix);
         return out;
     }

@@ -10,9 +10,9 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
-#include "platform/linalg.h"
 #include "platform/worker_pool.h"
 
 #include <algorithm>
@@ -24,77 +24,10 @@ namespace {
 
 constexpr std::size_t Grain = 1 << 16;
 constexpr double CholeskyTolerance = 1e-11;
+constexpr dense::Layout RowMajor = dense::Layout::RowMajor;
 
 double& cell(Matrix& m, int row, int column) {
     return *m.cellAddress(column, row);
-}
-
-// The determinant of the n x n row-major matrix a by LU with partial
-// pivoting; 0 for an exactly singular one.
-double determinant(std::vector<double> a, int n) {
-    double det = 1.0;
-    for (int c = 0; c < n; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < n; ++r)
-            if (std::fabs(a[std::size_t(r) * n + c]) > std::fabs(a[std::size_t(pivot) * n + c]))
-                pivot = r;
-        const double d = a[std::size_t(pivot) * n + c];
-        if (d == 0) return 0.0;
-        if (pivot != c) {
-            for (int k = 0; k < n; ++k)
-                std::swap(a[std::size_t(c) * n + k], a[std::size_t(pivot) * n + k]);
-            det = -det;
-        }
-        det *= d;
-        for (int r = c + 1; r < n; ++r) {
-            const double f = a[std::size_t(r) * n + c] / d;
-            if (f == 0) continue;
-            for (int k = c + 1; k < n; ++k)
-                a[std::size_t(r) * n + k] -= f * a[std::size_t(c) * n + k];
-        }
-    }
-    return det;
-}
-
-// Cholesky of the n x n symmetric row-major a in place (lower factor); a
-// pivot d is accepted when it is a number > 0 and (d - the squares of its
-// row) / d >= the tolerance. False (error 15 raised) otherwise.
-bool choleskyInPlace(std::vector<double>& a, int n) {
-    for (int j = 0; j < n; ++j) {
-        const double stored = a[std::size_t(j) * n + j];
-        double d = stored;
-        for (int k = 0; k < j; ++k)
-            d -= a[std::size_t(j) * n + k] * a[std::size_t(j) * n + k];
-        if (!(stored > 0) || !(d / stored >= CholeskyTolerance)) {
-            raiseError(err::NearSingularMatrix);
-            return false;
-        }
-        const double l = std::sqrt(d);
-        a[std::size_t(j) * n + j] = l;
-        for (int i = j + 1; i < n; ++i) {
-            double s = a[std::size_t(i) * n + j];
-            for (int k = 0; k < j; ++k)
-                s -= a[std::size_t(i) * n + k] * a[std::size_t(j) * n + k];
-            a[std::size_t(i) * n + j] = s / l;
-        }
-    }
-    return true;
-}
-
-// Solves L L' x = b with the factor of choleskyInPlace; b becomes x.
-void choleskySolve(const std::vector<double>& l, int n, double* b) {
-    for (int i = 0; i < n; ++i) {
-        double s = b[i];
-        for (int k = 0; k < i; ++k)
-            s -= l[std::size_t(i) * n + k] * b[k];
-        b[i] = s / l[std::size_t(i) * n + i];
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        double s = b[i];
-        for (int k = i + 1; k < n; ++k)
-            s -= l[std::size_t(k) * n + i] * b[k];
-        b[i] = s / l[std::size_t(i) * n + i];
-    }
 }
 
 // sum over i of a[i] b[i], n terms, in fixed chunks added in order.
@@ -222,17 +155,7 @@ void multivariateDiagnostics::portmanteauTest(Matrix& out) {
     const int H = out.rowCount();
     // A = C_0^-1 by LU, refused below a reciprocal condition of 2^-53.
     std::vector<double> a = zeroLag(); // symmetric: row- and column-major alike
-    std::vector<int> pivots(static_cast<std::size_t>(K));
-    std::vector<double> work(static_cast<std::size_t>(K));
-    double rcond = 0.0;
-    linalg::dgeco_(a.data(), &K, &K, pivots.data(), &rcond, work.data());
-    if (!(rcond >= std::ldexp(1.0, -53))) {
-        raiseError(err::NearSingularMatrix);
-        return;
-    }
-    double det[2];
-    const int job = 1;
-    linalg::dgedi_(a.data(), &K, &K, pivots.data(), det, work.data(), &job);
+    if (!dense::luInvertOrRefuse(a, K)) return;
     // a now holds C_0^-1 column-major; it is symmetric up to rounding, and
     // the products below read it column-major throughout.
     auto at = [&](const std::vector<double>& m, int r, int c) { return m[std::size_t(c) * K + r]; };
@@ -312,7 +235,7 @@ void multivariateDiagnostics::serialCorrelationLMTest(const std::vector<const do
                 s[std::size_t(i) * K + j] /= Tp;
                 s[std::size_t(j) * K + i] = s[std::size_t(i) * K + j];
             }
-        return determinant(s, K);
+        return dense::luDeterminant(s, K);
     };
     const double du = covarianceDeterminant([&](int i, int t) { return residual(i, t); });
     // The regressor block of Z'Z and Z'u, shared by every lag.
@@ -368,9 +291,9 @@ void multivariateDiagnostics::serialCorrelationLMTest(const std::vector<const do
                 b[m + i] = s;
             }
         }
-        if (!choleskyInPlace(zz, P)) return;
+        if (!dense::choleskyLowerOrRefuse<RowMajor>(zz, P, CholeskyTolerance)) return;
         for (int j = 0; j < K; ++j)
-            choleskySolve(zz, P, beta.data() + std::size_t(j) * P);
+            dense::choleskySolve<RowMajor>(zz.data(), P, beta.data() + std::size_t(j) * P);
         auto auxiliary = [&](int j, int t) {
             const double* b = beta.data() + std::size_t(j) * P;
             double e = residual(j, t);
@@ -396,56 +319,6 @@ void multivariateDiagnostics::serialCorrelationLMTest(const std::vector<const do
 // Normality
 
 namespace {
-
-// The general inverse of the row-major n x n a (error 15 when it is near
-// singular); false with the error pending.
-bool invertGeneral(std::vector<double>& a, int n) {
-    Matrix m(n, n);
-    if (errorPending()) return false;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            cell(m, i, j) = a[std::size_t(i) * n + j];
-    m.invertInPlace();
-    if (errorPending()) return false;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            a[std::size_t(i) * n + j] = cell(m, i, j);
-    return true;
-}
-
-// P = V diag(1 / sqrt(lambda)) V' of the symmetric row-major n x n m;
-// error 15 when an eigenvalue is not positive (relative to the largest).
-bool inverseSquareRootOf(const std::vector<double>& m, int n, std::vector<double>& p) {
-    Matrix a(n, n), vectors(n, n);
-    Vector values(n);
-    if (errorPending()) return false;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            cell(a, i, j) = m[std::size_t(i) * n + j];
-    Matrix::symmetricEigen(a, values, vectors);
-    if (errorPending()) return false;
-    std::vector<double> scale(static_cast<std::size_t>(n));
-    // Eigenvalues are ascending; one at or below the Cholesky tolerance of
-    // the largest is singular up to rounding.
-    const double largest = values.elements()[n - 1];
-    for (int k = 0; k < n; ++k) {
-        const double lambda = values.elements()[k];
-        if (!(lambda > CholeskyTolerance * largest) || !std::isfinite(lambda)) {
-            raiseError(err::NearSingularMatrix);
-            return false;
-        }
-        scale[std::size_t(k)] = 1.0 / std::sqrt(lambda);
-    }
-    p.assign(std::size_t(n) * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            double s = 0;
-            for (int k = 0; k < n; ++k)
-                s += cell(vectors, i, k) * scale[std::size_t(k)] * cell(vectors, j, k);
-            p[std::size_t(i) * n + j] = s;
-        }
-    return true;
-}
 
 void normalityTotals(Matrix& out, int K) {
     double skew = 0, kurt = 0;
@@ -510,12 +383,9 @@ void multivariateDiagnostics::normalityTestByFactor(Matrix& out, double a, const
                 P[std::size_t(i) * K + j] = *factor->cellAddress(j, i);
     } else {
         P = adjustedCovariance(a);
-        if (!choleskyInPlace(P, K)) return;
-        for (int i = 0; i < K; ++i)
-            for (int j = i + 1; j < K; ++j)
-                P[std::size_t(i) * K + j] = 0.0;
+        if (!dense::choleskyLowerOrRefuse<RowMajor>(P, K, CholeskyTolerance, true)) return;
     }
-    if (!invertGeneral(P, K)) return;
+    if (!dense::invertThroughMatrix(P.data(), K, RowMajor)) return;
     std::vector<double> W;
     standardizedMoments(out, P, W);
     for (int i = 0; i < K; ++i) {
@@ -548,7 +418,7 @@ void multivariateDiagnostics::normalityTestBySquareRoot(Matrix& out, double a, b
                 sigma[std::size_t(i) * K + j] *= scale[std::size_t(i)] * scale[std::size_t(j)];
     }
     std::vector<double> P;
-    if (!inverseSquareRootOf(sigma, K, P)) return;
+    if (!dense::inverseSquareRoot(sigma, K, CholeskyTolerance, P)) return;
     if (!covariance)
         for (int i = 0; i < K; ++i)
             for (int j = 0; j < K; ++j)
@@ -708,17 +578,16 @@ void multivariateDiagnostics::whiteTest(const std::vector<const double*>& regres
         }
     {
         std::vector<double> factor = sv;
-        if (choleskyInPlace(factor, G)) {
+        if (dense::choleskyLower<RowMajor>(factor.data(), G, dense::RelativePivot{CholeskyTolerance})) {
             std::vector<double> inverse(static_cast<std::size_t>(G) * G, 0.0);
             for (int c = 0; c < G; ++c) {
                 double* e = inverse.data() + std::size_t(c) * G;
                 e[c] = 1.0;
-                choleskySolve(factor, G, e);
+                dense::choleskySolve<RowMajor>(factor.data(), G, e);
             }
             sv = std::move(inverse);
-        } else {
-            clearError();
-            if (!invertGeneral(sv, G)) return;
+        } else if (!dense::invertThroughMatrix(sv.data(), G, RowMajor)) {
+            return;
         }
     }
 

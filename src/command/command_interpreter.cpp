@@ -16,6 +16,7 @@
 #include "command/command_dispatch.h"
 #include "command/command_services.h"
 #include "core/nobject.h"
+#include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/dialogs.h"
 #include "core/shell_services.h"
@@ -36,6 +37,36 @@ void assignUpperCase(vstring& target, const vstring& source) {
     char* p = target.data();
     for (int i = 0; i < n; ++i)
         if (p[i] >= 'a' && p[i] <= 'z') p[i] = static_cast<char>(p[i] - 'a' + 'A');
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The position of the "." that splits an object name from its word, or -1.
+int objectWordSplit(const vstring& name) {
+    const char* s = name.text();
+    const int n = name.length();
+    int depth = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const char c = s[i];
+        if (c == ')') {
+            --depth;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == '.' && depth == 0) {
+            int j = i + 1;
+            while (j < n && isDigit(s[j]))
+                ++j;
+            if (j + 1 < n && (s[j] == 'E' || s[j] == 'e') && (s[j + 1] == '+' || s[j + 1] == '-'))
+                ++j;
+            if (j < n && isLetter(s[j])) return i;
+        }
+    }
+    return -1;
 }
 
 void resetFloatingPoint() {
@@ -197,3 +228,41 @@ void raiseIllegalCommand(const vstring& commandWord) {
     raiseErrorArgs(err::IllegalCommand, commandWord, vstring());
 }
 
+// Splits OBJECT.WORD(options) args into the object name, the upper-cased
+// word and its options; the rest stays in args.
+void CommandInterpreter::splitObjectProc() {
+    args.rewind();
+    objectName.assign(args.nextToken());
+    const vstring rest(args.remainder());
+    args.assign(rest);
+    procWord.clear();
+    if (errorPending()) return;
+
+    const int split = objectWordSplit(objectName);
+    if (split < 0) return;
+    procWord.assignUpper(objectName.text() + split + 1);
+    if (split == 0) {
+        raiseError(err::NoObjectForMethod);
+        return;
+    }
+    vstring name;
+    name.assignPart(objectName, 0, split);
+    objectName.takeFrom(name);
+    vstring split20[MaxOptions];
+    splitOptions(procWord, split20, MaxOptions);
+    for (int i = 0; i < MaxOptions; ++i)
+        options[i].takeFrom(split20[i]);
+}
+
+workfile* CommandInterpreter::splitDeclaration(vstring& name) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    splitObjectProc();
+    if (errorPending()) return nullptr;
+    name.assignUpper(objectName.text());
+    name.trim();
+    return wf;
+}

@@ -38,16 +38,9 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text,
 } // namespace
 
 void declareEquation(CommandInterpreter& ci, bool fromDialog) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
-    ci.splitObjectProc();
-    if (errorPending()) return;
     vstring name;
-    name.assignUpper(ci.objectName.text());
-    name.trim();
+    workfile* wf = ci.splitDeclaration(name);
+    if (wf == nullptr) return;
 
     Equation* equation = nullptr;
     bool created = false;

@@ -210,16 +210,9 @@ void declareProgram(CommandInterpreter& ci) {
 // 83; bad identifiers (17, 8) make no pool and leave an existing one as it
 // was.
 void declarePool(CommandInterpreter& ci) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
-    ci.splitObjectProc();
-    if (errorPending()) return;
     vstring name;
-    name.assignUpper(ci.objectName.text());
-    name.trim();
+    workfile* wf = ci.splitDeclaration(name);
+    if (wf == nullptr) return;
     vstring ids(ci.args.text());
     ids.trim();
     if (!name.empty()) {

@@ -54,36 +54,6 @@ constexpr int ViewMenuCommand = 471;
 // Options of the command word copied into a rewritten object line.
 constexpr int CopiedOptionCount = 9;
 
-bool isLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The position of the "." that splits an object name from its word, or -1.
-int objectWordSplit(const vstring& name) {
-    const char* s = name.text();
-    const int n = name.length();
-    int depth = 0;
-    for (int i = n - 1; i >= 0; --i) {
-        const char c = s[i];
-        if (c == ')') {
-            --depth;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == '.' && depth == 0) {
-            int j = i + 1;
-            while (j < n && isDigit(s[j]))
-                ++j;
-            if (j + 1 < n && (s[j] == 'E' || s[j] == 'e') && (s[j + 1] == '+' || s[j + 1] == '-'))
-                ++j;
-            if (j < n && isLetter(s[j])) return i;
-        }
-    }
-    return -1;
-}
-
 // Keeps only the pending errors of a series lookup that the user must see:
 // a name not found in a database, a database error, and a series expression
 // that this build cannot compute (which is no unknown name).
@@ -233,30 +203,6 @@ void splitCointArguments(const vstring& text, vstring& names, vstring& extra) {
 
 // ---------------------------------------------------------------------------
 // Finding the object
-
-void CommandInterpreter::splitObjectProc() {
-    args.rewind();
-    objectName.assign(args.nextToken());
-    const vstring rest(args.remainder());
-    args.assign(rest);
-    procWord.clear();
-    if (errorPending()) return;
-
-    const int split = objectWordSplit(objectName);
-    if (split < 0) return;
-    procWord.assignUpper(objectName.text() + split + 1);
-    if (split == 0) {
-        raiseError(err::NoObjectForMethod);
-        return;
-    }
-    vstring name;
-    name.assignPart(objectName, 0, split);
-    objectName.takeFrom(name);
-    vstring split20[MaxOptions];
-    splitOptions(procWord, split20, MaxOptions);
-    for (int i = 0; i < MaxOptions; ++i)
-        options[i].takeFrom(split20[i]);
-}
 
 nobject* objectsFromNameList(const vstring& text, int& created) {
     created = 1;

@@ -21,16 +21,9 @@ void runDeclaredProcedure(CommandInterpreter& ci, nobject& made) {
 }
 
 void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*make)()) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
-    ci.splitObjectProc();
-    if (errorPending()) return;
     vstring name;
-    name.assignUpper(ci.objectName.text());
-    name.trim();
+    workfile* wf = ci.splitDeclaration(name);
+    if (wf == nullptr) return;
     nobject* made = nullptr;
     if (name.empty()) {
         made = make();

@@ -17,16 +17,9 @@
 #include "workfile/workfile_list.h"
 
 void declareVarObject(CommandInterpreter& ci) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
-    ci.splitObjectProc();
-    if (errorPending()) return;
     vstring name;
-    name.assignUpper(ci.objectName.text());
-    name.trim();
+    workfile* wf = ci.splitDeclaration(name);
+    if (wf == nullptr) return;
     if (name.empty()) {
         // Without a name the specification sheet asks for everything, for
         // a new untitled VAR that is shown once estimated; a program cannot

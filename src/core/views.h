@@ -12,7 +12,8 @@
 // Windows, tables and series values belong to other modules, reached through
 // the services of core/engine_services.h; until they are installed, what
 // needs them raises error 400 ("Not yet implemented in this version") and
-// nothing pretends to succeed.
+// nothing pretends to succeed. Making a model from an object fails as an
+// internal fault instead: start-up always installs the models layer.
 // The output file is written through the byte streams of io_specification.h.
 //
 // The operations named `nobject::...` or `viewObject::...` that nobject.h

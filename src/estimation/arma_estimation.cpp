@@ -40,8 +40,8 @@
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/maximizer.h"
-#include "platform/linalg.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -102,20 +102,6 @@ void projectOnInstruments(const EqHandler& handler, DataColumn& column) {
             fitted += handler.instruments[static_cast<std::size_t>(i)].at(t) * h[static_cast<std::size_t>(i)];
         column.owned[static_cast<std::size_t>(t - over.first)] = fitted;
     }
-}
-
-// The inverse of the n x n column-major array in place; false when it is
-// singular.
-bool invertSquareArray(std::vector<double>& a, int n) {
-    std::vector<int> pivots(static_cast<std::size_t>(n));
-    std::vector<double> work(static_cast<std::size_t>(n));
-    double rcond = 0.0;
-    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
-    if (!(rcond > 1e-15)) return false;
-    double det[2];
-    const int job = 1;
-    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
-    return true;
 }
 
 // TSLS of an explicit equation not linear in its coefficients: the moment
@@ -663,7 +649,7 @@ void EqHandler::estimateARMA() {
                         instruments[static_cast<std::size_t>(i)].at(t) *
                         instruments[static_cast<std::size_t>(j)].at(t) * squaredWeightAt(t);
         }
-        if (!invertSquareArray(zz, q)) {
+        if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
             raiseError(err::NearSingularMatrix);
             return;
         }
@@ -686,7 +672,7 @@ void EqHandler::estimateARMA() {
                 first[static_cast<std::size_t>(t - over.first)] = armaWork.e[static_cast<std::size_t>(t)];
         std::vector<double> weights;
         if (!errorPending()) weights = gmmWeightingMatrix(first, readGmmWeighting(equation->options));
-        if (!errorPending() && !invertSquareArray(weights, q)) raiseError(err::NearSingularMatrix);
+        if (!errorPending() && !dense::luInvert(weights.data(), q, dense::conditionAboveEstimatorFloor)) raiseError(err::NearSingularMatrix);
         if (!errorPending()) {
             instrumentInverse = std::move(weights);
             Maximizer optimiser(this, armaObjective, armaCrossProducts);

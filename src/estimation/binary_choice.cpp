@@ -22,6 +22,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/distribution_derivatives.h"
 #include "numeric/distributions.h"
 #include "workfile/series.h"
@@ -457,7 +458,7 @@ void EqHandler::binaryStartValues() {
         binaryInformation(information, 1);
         if (errorPending()) return;
         std::vector<double> block = limited::blockOf(information, k);
-        if (!limited::invertSymmetric(block, k)) {
+        if (!dense::invertSymmetricThroughMatrix(block.data(), k)) {
             clearError();
             zeroCoefficients();
         }

@@ -20,6 +20,7 @@
 #include "estimation/eq_handler.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
+#include "estimation/limited_view_parts.h"
 #include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
 #include "expr/scalar_expression.h"
@@ -39,66 +40,16 @@
 
 namespace {
 
-constexpr int Left = 0;
-constexpr int Right = 2;
-constexpr int Centred = 4;
+using limitedview::Centred;
+using limitedview::finished;
+using limitedview::Left;
+using limitedview::Right;
+using limitedview::rule;
 
-void rule(Table& table, int& row) {
-    if (!table.checkIndexForWrite(0, row, 0)) return;
-    table.setRowLine(row);
-    ++row;
-}
-
-// The handler of the equation's estimates with its data prepared as the
-// estimation prepared them; null (handler released) on an error. The
-// coefficients hold the estimates until `finish`.
-struct PreparedHandler {
-    Equation& eq;
-    std::vector<CoefMember>* list = nullptr;
-    Vector* saved = nullptr;
-    EqHandler* handler = nullptr;
-    explicit PreparedHandler(Equation& equation) : eq(equation) {
-        eq.newEstimator(1, 0, 1);
-        if (errorPending() || eq.handler == nullptr) return;
-        eq.handler->prepareEstimation();
-        eq.coefficientList(1, list, saved);
-        eq.handler->prepareLimited();
-        if (!errorPending()) handler = eq.handler;
-    }
-    ~PreparedHandler() {
-        Equation::restoreCoefficientList(list, saved);
-        eq.releaseHandler();
-    }
-    PreparedHandler(const PreparedHandler&) = delete;
-    PreparedHandler& operator=(const PreparedHandler&) = delete;
+// The handler of the equation's estimates with the limited dependent data prepared.
+struct PreparedHandler : limitedview::EstimatesScope {
+    explicit PreparedHandler(Equation& equation) : EstimatesScope(equation, true) {}
 };
-
-DenseTable* finished(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
-}
-
-// The regressor names of the specification, in order.
-std::vector<std::string> regressorWords(const Equation& eq) {
-    std::vector<std::string> out;
-    const vstring* names = eq.meanCoefficientNames.get();
-    if (names == nullptr) return out;
-    std::string word;
-    for (const char* p = names->text();; ++p) {
-        if (*p == '\0' || isTextBlank(*p)) {
-            if (word == "@") break;
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -167,7 +118,7 @@ nobject* Equation::binaryRegressorStatsView() {
     writeOutputHeader(*this, *table, row);
     table->setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
     rule(*table, row);
-    const std::vector<std::string> words = regressorWords(*this);
+    const std::vector<std::string> words = limitedview::specificationWords(*this, false);
     auto block = [&](const char* title, int firstColumn) {
         table->setCellTextAlignedC(2, row++, title, Centred);
         const char* heads[] = {"Variable", "Dep=0", "Dep=1", "All"};

@@ -40,6 +40,7 @@
 #include "estimation/method_codes.h"
 #include "expr/equation_array.h"
 #include "expr/symbolic_services.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
@@ -78,23 +79,8 @@ const char* speedWord(const EqHandler& h) {
     return h.fastDerivatives == 1 ? "fast" : "accurate";
 }
 
-std::vector<std::string> blankWords(const char* text) {
-    std::vector<std::string> out;
-    std::string word;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || isTextBlank(*p)) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> coefficientWords(const Equation& eq) {
-    return eq.coefficientNames != nullptr ? blankWords(eq.coefficientNames->text())
+    return eq.coefficientNames != nullptr ? blankSeparatedWords(eq.coefficientNames->text())
                                           : std::vector<std::string>();
 }
 
@@ -388,35 +374,13 @@ bool derivativeTerms(EqHandler& h, Terms& out) {
 }
 
 // Solves H d = g through the Cholesky factor of the k x k matrix H
-// (column-major); false when H is not positive definite.
-bool choleskySolve(std::vector<double> a, int k, const std::vector<double>& g,
-                   std::vector<double>& d) {
-    auto at = [&](int i, int j) -> double& { return a[std::size_t(j) * k + i]; };
-    for (int j = 0; j < k; ++j) {
-        double s = at(j, j);
-        for (int p = 0; p < j; ++p)
-            s -= at(j, p) * at(j, p);
-        if (isNA(s) || !(s > 0) || !std::isfinite(s)) return false;
-        at(j, j) = std::sqrt(s);
-        for (int i = j + 1; i < k; ++i) {
-            double v = at(i, j);
-            for (int p = 0; p < j; ++p)
-                v -= at(i, p) * at(j, p);
-            at(i, j) = v / at(j, j);
-        }
-    }
+// (column-major); false when H is not positive definite or g has an NA.
+bool newtonStep(std::vector<double> h, int k, const std::vector<double>& g, std::vector<double>& d) {
+    if (!dense::choleskyLower<dense::ColumnMajor>(h.data(), k, dense::PositivePivot{})) return false;
+    for (int i = 0; i < k; ++i)
+        if (isNA(g[std::size_t(i)])) return false;
     d = g;
-    for (int i = 0; i < k; ++i) {
-        if (isNA(d[std::size_t(i)])) return false;
-        for (int p = 0; p < i; ++p)
-            d[std::size_t(i)] -= at(i, p) * d[std::size_t(p)];
-        d[std::size_t(i)] /= at(i, i);
-    }
-    for (int i = k - 1; i >= 0; --i) {
-        for (int p = i + 1; p < k; ++p)
-            d[std::size_t(i)] -= at(p, i) * d[std::size_t(p)];
-        d[std::size_t(i)] /= at(i, i);
-    }
+    dense::choleskySolve<dense::ColumnMajor>(h.data(), k, d.data());
     return true;
 }
 
@@ -482,7 +446,7 @@ void gradientAndDirection(EqHandler& h, std::vector<double>& g, std::vector<doub
     }
     if (haveCurvature && !errorPending()) {
         std::vector<double> step;
-        if (choleskySolve(curvature, k, g, step)) {
+        if (newtonStep(curvature, k, g, step)) {
             const double factor = leastSquaresFamily(h.familyCode) ? -0.5 : 1.0;
             for (int j = 0; j < k; ++j)
                 direction[std::size_t(j)] = factor * step[std::size_t(j)];
@@ -708,34 +672,12 @@ series_list* newDerivativeGroup(EqHandler& h, bool gradients, const vstring& nam
         return nullptr;
     }
     auto* group = new series_list(30);
-    const std::vector<std::string> words = blankWords(names.text());
-    const std::vector<std::string> labels = blankWords(
+    const std::vector<std::string> words = blankSeparatedWords(names.text());
+    const std::vector<std::string> labels = blankSeparatedWords(
         h.equation != nullptr && h.equation->coefficientNames != nullptr
             ? h.equation->coefficientNames->text()
             : "");
-    for (int i = 0; i < count && !errorPending(); ++i) {
-        if (temporary) {
-            series* s = series::makeUnnamed(wf->observationCount(), NA);
-            if (errorPending() || s == nullptr) break;
-            const vstring label(i < static_cast<int>(labels.size()) ? labels[std::size_t(i)].c_str()
-                                                                    : "");
-            group->addMember(s, 0, 1, AtListEnd, 1, &label);
-            continue;
-        }
-        vstring name;
-        if (i < static_cast<int>(words.size())) {
-            name = words[std::size_t(i)].c_str();
-        } else {
-            vstring base(gradients ? "GRAD" : "DERIV");
-            name = wf->newUniqueName(base, nullptr);
-        }
-        AddNameOptions options;
-        options.create = true;
-        options.allowDuplicates = true;
-        options.allowC = false;
-        options.allowRanges = false;
-        group->addName(name, options);
-    }
+    addResultSeries(*group, *wf, count, words, labels, temporary, gradients ? "GRAD" : "DERIV");
     for (int i = 0; i < group->count() && !errorPending(); ++i) {
         if (group->memberLag(i) != 0) {
             raiseErrorArgs(err::NotAllowed, vstring("Leads and lags"),
@@ -811,9 +753,30 @@ nobject* derivativeGroupView(Equation& eq, bool gradients, bool sheet) {
     if (errorPending()) return nullptr;
     const char* title = gradients ? "Gradients of the objective function"
                                   : "Derivatives of the equation specification";
+    return seriesGroupView(std::move(group), std::move(rows), sheet, vstring(title));
+}
+
+void dropRowsWithMissing(const series_list& group, sample& rows) {
+    for (int t = rows.first; t <= rows.last; ++t) {
+        if (!rows.isIncluded(t)) continue;
+        for (int i = 0; i < group.count(); ++i) {
+            const auto* s = static_cast<const series*>(group.memberAt(i));
+            if (t >= s->observationCount() || isNA(s->values()[t])) {
+                rows.flags()[t] = 0;
+                break;
+            }
+        }
+    }
+    rows.recount();
+}
+
+nobject* seriesGroupView(std::unique_ptr<series_list> group, std::unique_ptr<sample> rows,
+                         bool sheet, const vstring& title, bool dateColumn) {
+    if (errorPending() || group == nullptr || rows == nullptr) return nullptr;
     if (sheet) {
         auto* view = new GroupDisplaySheet(group.release(), currentWorkfile(), 1, *rows);
-        view->setTitle(vstring(title));
+        view->setTitle(title);
+        if (!dateColumn) view->setDateColumnWidth(0);
         if (errorPending()) {
             delete view;
             return nullptr;
@@ -821,17 +784,7 @@ nobject* derivativeGroupView(Equation& eq, bool gradients, bool sheet) {
         return view;
     }
     // The graph over the observations where no member is missing.
-    for (int t = rows->first; t <= rows->last; ++t) {
-        if (!rows->isIncluded(t)) continue;
-        for (int i = 0; i < group->count(); ++i) {
-            const double* v = static_cast<series*>(group->memberAt(i))->values();
-            if (isNA(v[t])) {
-                rows->flags()[t] = 0;
-                break;
-            }
-        }
-    }
-    rows->recount();
+    dropRowsWithMissing(*group, *rows);
     ViewRequest request;
     request.object = group.get();
     request.range = rows.get();

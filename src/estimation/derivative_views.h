@@ -10,11 +10,25 @@
 // ARCH.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 class Equation;
 class nobject;
+class sample;
+class series_list;
 class vstring;
+
+// The view of a model's gradient or derivative series (equations, LOGL and
+// state space objects share it): with sheet, a spreadsheet of the group
+// over rows under the title (its date column hidden unless dateColumn);
+// else a multiple graph page over the rows where no member is missing,
+// which takes the group with it. Null with the error pending.
+nobject* seriesGroupView(std::unique_ptr<series_list> group, std::unique_ptr<sample> rows,
+                         bool sheet, const vstring& title, bool dateColumn = true);
+// Leaves out of rows the observations where a member of the group is
+// missing (or beyond its series).
+void dropRowsWithMissing(const series_list& group, sample& rows);
 
 // The summary table: the gradient (sum, mean over the estimation sample's
 // observations and the Newton direction) or the derivative expressions.

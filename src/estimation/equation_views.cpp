@@ -4,15 +4,19 @@
 // estimation output (1), the actual, fitted and residual table (2), the
 // residual graphs (3 with actual and fitted values, 29 residuals only, 30
 // standardized; built by the graph layer through view_builders.h), the
-// coefficient covariance (4), the label view (80), the omitted and
-// redundant variables, RESET, Chow, serial correlation, ARCH and White
-// tests (7, 8, 9, 11 to 16; estimation/equation_tests.cpp); the coefficient update (33) makes no
-// view. The other tests, forecasts and gradient views are not part of this
-// build and answer error 400, which `finishView` reports
-// before it falls back to the representations. `Equation::runViewProc` turns a word's code into the
-// view to show (RESID with T, G, S or N; TEST with its letter) or runs the
-// procedure (UPDATECOEF, MAKERESID, FORECAST and FIT; the others answer 400
-// once they have checked the estimates).
+// coefficient covariance (4), the residual correlograms (5, 23) and
+// histogram (6), the specification tests (7 to 9, 11 to 16;
+// estimation/equation_tests.cpp; those of least squares alone refused for
+// limited dependent models), WALD (10), RLS (17), the ARCH conditional
+// standard deviation graph (19), the limited dependent models' own tables
+// (24, 27, 28, 36), the gradient and derivative views (37 to 42;
+// estimation/derivative_views.cpp) and the label view (80). Views 18, 20,
+// 21, 22, 33, 34, 35, 43 and 44 make an object (or update the
+// coefficients) and show none. `Equation::runViewProc` turns a word's code
+// into the view to show (RESID with T, G, S or N; TEST with its letter) or
+// runs the procedure (UPDATECOEF, MAKERESID, MAKEREGS, MAKELIMITS,
+// MAKEMODEL, MAKEGARCH, the gradient and derivative groups, FORECAST and
+// FIT), each checking the estimates first.
 #include "estimation/equation_views.h"
 #include "estimation/make_resid_dialog.h"
 

@@ -13,6 +13,7 @@
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
@@ -30,50 +31,12 @@
 namespace limited {
 
 bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k, double tolerance) {
-    auto at = [&a, k](int r, int c) -> double& { return a[static_cast<std::size_t>(c) * k + r]; };
-    for (int j = 0; j < k; ++j) {
-        const double diagonal = at(j, j);
-        double d = diagonal;
-        for (int l = 0; l < j; ++l)
-            d -= at(j, l) * at(j, l);
-        if (isNA(d) || !(d > 0) || !(d >= tolerance * std::fabs(diagonal))) return false;
-        d = std::sqrt(d);
-        at(j, j) = d;
-        for (int i = j + 1; i < k; ++i) {
-            double v = at(i, j);
-            for (int l = 0; l < j; ++l)
-                v -= at(i, l) * at(j, l);
-            at(i, j) = v / d;
-        }
-    }
-    for (int i = 0; i < k; ++i) {
-        double v = b[static_cast<std::size_t>(i)];
-        for (int l = 0; l < i; ++l)
-            v -= at(i, l) * b[static_cast<std::size_t>(l)];
-        b[static_cast<std::size_t>(i)] = v / at(i, i);
-    }
-    for (int i = k - 1; i >= 0; --i) {
-        double v = b[static_cast<std::size_t>(i)];
-        for (int l = i + 1; l < k; ++l)
-            v -= at(l, i) * b[static_cast<std::size_t>(l)];
-        b[static_cast<std::size_t>(i)] = v / at(i, i);
-    }
-    return true;
-}
-
-bool invertSymmetric(std::vector<double>& a, int k) {
-    if (errorPending()) return false;
-    TriangularMatrix m(k);
-    if (errorPending()) return false;
-    storeSymmetric(m, a, k);
-    m.invertSymmetric();
-    if (errorPending()) return false;
-    for (int c = 0; c < k; ++c)
-        for (int r = c; r < k; ++r) {
-            const double v = *m.cellAddress(c, r);
-            a[static_cast<std::size_t>(c) * k + r] = v;
-            a[static_cast<std::size_t>(r) * k + c] = v;
-        }
+    // A pivot keeps at least the share tolerance of its diagonal's size.
+    auto accept = [tolerance](double diagonal, double d) {
+        return !isNA(d) && d > 0 && d >= tolerance * std::fabs(diagonal);
+    };
+    if (!dense::choleskyLower<dense::ColumnMajor>(a.data(), k, accept)) return false;
+    dense::choleskySolve<dense::ColumnMajor>(a.data(), k, b.data());
     return true;
 }
 
@@ -672,7 +635,7 @@ void EqHandler::qmlCovariance() {
     if (errorPending()) return;
     std::vector<double> a = limited::blockOf(hessian, k);
     const std::vector<double> b = limited::blockOf(outer, k);
-    if (limited::invertSymmetric(a, k)) limited::storeSymmetric(*v, limited::sandwich(a, b, k), k);
+    if (dense::invertSymmetricThroughMatrix(a.data(), k)) limited::storeSymmetric(*v, limited::sandwich(a, b, k), k);
     equation->estimates->addMessage(vstring("QML (Huber/White) standard errors & covariance"));
 }
 

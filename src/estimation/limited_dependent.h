@@ -22,9 +22,6 @@ namespace limited {
 // column-major) through its Cholesky factor; false when a pivot is not
 // above tolerance times its diagonal (A and b are then unspecified).
 bool solvePositiveDefinite(std::vector<double> a, std::vector<double>& b, int k, double tolerance);
-// The inverse of a symmetric matrix (k x k, full) in place; false when it is
-// singular (error 15 is then pending).
-bool invertSymmetric(std::vector<double>& a, int k);
 // The k x k block of a bordered packed matrix (rows and columns 1..k) as a
 // full column-major matrix, and back into a k x k packed matrix.
 std::vector<double> blockOf(const TriangularMatrix& m, int k);

@@ -36,8 +36,8 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/maximizer.h"
-#include "platform/linalg.h"
 #include "workfile/series.h"
 
 #include <cmath>
@@ -96,20 +96,6 @@ void nlsDerivatives(BaseHandler* base, TriangularMatrix& m) {
     for (int c = 0; c < p; ++c)
         for (int r = c; r < p; ++r)
             *m.cellAddress(c, r) = sums[static_cast<std::size_t>(c) * p + r];
-}
-
-// The inverse of the n x n column-major array in place; false when it is
-// singular.
-bool invertSquare(std::vector<double>& a, int n) {
-    std::vector<int> pivots(static_cast<std::size_t>(n));
-    std::vector<double> work(static_cast<std::size_t>(n));
-    double rcond = 0.0;
-    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
-    if (!(rcond > 1e-15)) return false;
-    double det[2];
-    const int job = 1;
-    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
-    return true;
 }
 
 // A number as the settings messages write it: general form in width 8,
@@ -221,7 +207,7 @@ std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
                     vv[static_cast<std::size_t>(j) * q + i] += at(r, i) * at(r - 1, j);
                     lag[static_cast<std::size_t>(j) * q + i] += at(r - 1, i) * at(r - 1, j);
                 }
-        if (!invertSquare(lag, q)) {
+        if (!dense::luInvert(lag.data(), q, dense::conditionAboveEstimatorFloor)) {
             raiseError(err::NearSingularMatrix);
             return s;
         }
@@ -250,7 +236,7 @@ std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
             for (int j = 0; j < q; ++j)
                 recolour[static_cast<std::size_t>(j) * q + i] =
                     (i == j ? 1.0 : 0.0) - a[static_cast<std::size_t>(j) * q + i];
-        if (!invertSquare(recolour, q)) {
+        if (!dense::luInvert(recolour.data(), q, dense::conditionAboveEstimatorFloor)) {
             raiseError(err::NearSingularMatrix);
             return s;
         }
@@ -403,7 +389,7 @@ void EqHandler::nonlinearLeastSquares() {
                         instruments[static_cast<std::size_t>(i)].at(t) *
                         instruments[static_cast<std::size_t>(j)].at(t) * w2;
         }
-        if (!invertSquare(zz, q)) {
+        if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
             raiseError(err::NearSingularMatrix);
             return;
         }
@@ -445,7 +431,7 @@ void EqHandler::nonlinearLeastSquares() {
             if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
         gmmWeights = gmmWeightingMatrix(e, readGmmWeighting(equation->options));
         const int q = static_cast<int>(instruments.size());
-        if (!errorPending() && !invertSquare(gmmWeights, q)) raiseError(err::NearSingularMatrix);
+        if (!errorPending() && !dense::luInvert(gmmWeights.data(), q, dense::conditionAboveEstimatorFloor)) raiseError(err::NearSingularMatrix);
         if (!errorPending()) {
             instrumentInverse = gmmWeights;
             Maximizer optimiser(this, nlsObjective, nlsDerivatives);
@@ -607,7 +593,7 @@ void EqHandler::gmmEstimate() {
     const GmmWeighting weighting = readGmmWeighting(equation->options);
     std::vector<double> s = gmmWeightingMatrix(e, weighting);
     if (errorPending()) return;
-    if (!invertSquare(s, q)) {
+    if (!dense::luInvert(s.data(), q, dense::conditionAboveEstimatorFloor)) {
         raiseError(err::NearSingularMatrix);
         return;
     }
@@ -649,7 +635,7 @@ void EqHandler::gmmEstimate() {
             sum += wzx[static_cast<std::size_t>(a) * q + i] * zy[static_cast<std::size_t>(i)];
         r[static_cast<std::size_t>(a)] = sum;
     }
-    if (!invertSquare(m, k)) {
+    if (!dense::luInvert(m.data(), k, dense::conditionAboveEstimatorFloor)) {
         raiseError(err::NearSingularMatrix);
         return;
     }

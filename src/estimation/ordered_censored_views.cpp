@@ -19,6 +19,7 @@
 #include "estimation/eq_handler.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
+#include "estimation/limited_view_parts.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
@@ -32,64 +33,16 @@
 
 namespace {
 
-constexpr int Left = 0;
-constexpr int Right = 2;
-constexpr int Centred = 4;
+using limitedview::Centred;
+using limitedview::finished;
+using limitedview::Left;
+using limitedview::Right;
+using limitedview::rule;
 
-void rule(Table& table, int& row) {
-    if (!table.checkIndexForWrite(0, row, 0)) return;
-    table.setRowLine(row);
-    ++row;
-}
-
-// The equation's handler with the data prepared and the coefficients at
-// the estimates until it goes.
-struct EstimatesHandler {
-    Equation& eq;
-    std::vector<CoefMember>* list = nullptr;
-    Vector* saved = nullptr;
-    EqHandler* handler = nullptr;
-    explicit EstimatesHandler(Equation& equation) : eq(equation) {
-        eq.newEstimator(1, 0, 1);
-        if (errorPending() || eq.handler == nullptr) return;
-        eq.handler->prepareEstimation();
-        eq.coefficientList(1, list, saved);
-        if (!errorPending()) handler = eq.handler;
-    }
-    ~EstimatesHandler() {
-        Equation::restoreCoefficientList(list, saved);
-        eq.releaseHandler();
-    }
-    EstimatesHandler(const EstimatesHandler&) = delete;
-    EstimatesHandler& operator=(const EstimatesHandler&) = delete;
+// The handler of the equation's estimates.
+struct EstimatesHandler : limitedview::EstimatesScope {
+    explicit EstimatesHandler(Equation& equation) : EstimatesScope(equation, false) {}
 };
-
-DenseTable* finished(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
-}
-
-// The words of the regression terms up to a "*" or "@" word.
-std::vector<std::string> termWords(const Equation& eq) {
-    std::vector<std::string> out;
-    const vstring* names = eq.meanCoefficientNames.get();
-    if (names == nullptr) return out;
-    std::string word;
-    for (const char* p = names->text();; ++p) {
-        if (*p == '\0' || isTextBlank(*p)) {
-            if (word == "*" || word == "@") break;
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -269,7 +222,7 @@ nobject* Equation::censoredMeansView() {
     heads.emplace_back("All");
     std::vector<std::string> labels;
     labels.emplace_back(dependentText != nullptr ? dependentText->text() : "");
-    for (const std::string& w : termWords(*this))
+    for (const std::string& w : limitedview::specificationWords(*this, true))
         labels.push_back(w);
     auto block = [&](const char* title, int offset) {
         table->setCellTextAlignedC(a == 0 ? 1 : 2, row++, title, Centred);

@@ -1056,8 +1056,8 @@ bool ExpressionParser::memberOperand(nobject& owner, const std::string& member) 
     return ok;
 }
 
-// The codes of table 3 the evaluator computes; the others are not part of
-// this build.
+// The codes of table 3 the evaluator computes; a formula that uses any
+// other is refused with error 400 when it is compiled.
 bool functionAvailable(std::int32_t code) {
     switch (code) {
     case op::Sqrt:

@@ -1,7 +1,7 @@
 // equation_window.cpp - the equation window: button strip, menus by family and Estimate.
 #include "shell/equation_window.h"
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 
 #include "core/engine_services.h"
 #include "core/pending_error.h"

@@ -16,7 +16,7 @@
 // as it was. On success the window shows the estimation output.
 #pragma once
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 #include "shell/object_window.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // logl_window.cpp - the likelihood object's window and its popups.
 #include "shell/logl_window.h"
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 
 #include "core/engine_services.h"
 #include "core/file_dialog.h"

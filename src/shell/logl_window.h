@@ -12,7 +12,7 @@
 // appends a text file to the specification, which drops the estimates.
 #pragma once
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 #include "shell/object_window.h"
 #include "shell/text_model_window.h"
 

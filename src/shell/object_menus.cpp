@@ -30,6 +30,17 @@ struct SharedItem {
     int id;
 };
 
+// The objects whose windows have menus of their own: the window file
+// makes the items of a View or Procs popup from its menu index.
+struct OwnMenus {
+    int type;
+    std::vector<ObjectMenuItem> (*items)(int menuIndex);
+};
+constexpr OwnMenus OwnMenuWindows[] = {
+    {TypeLogl, loglMenuItems},     {TypeSspace, sspaceMenuItems}, {TypeEquation, equationMenuItems},
+    {TypeVar, varMenuItems},       {TypeSeries, seriesMenuItems}, {TypeGroup, groupMenuItems},
+};
+
 // The common Objects popup of object windows, as menu ids.
 constexpr SharedItem ObjectItems[] = {
     {"&Store to DB...", 227}, {"&Update from DB...", 238}, {"&Copy Object...", 273},
@@ -126,22 +137,9 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
             items.push_back({item.caption, std::string(), item.id, std::string(), false});
         return items;
     }
-    if (object.typeCode() == TypeLogl)
-        return loglMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
-    if (object.typeCode() == TypeSspace)
-        return sspaceMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
-                                                          : object.procMenuIndex());
-    if (object.typeCode() == TypeEquation)
-        return equationMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
-                                                            : object.procMenuIndex());
-    if (object.typeCode() == TypeVar)
-        return varMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
-    if (object.typeCode() == TypeSeries)
-        return seriesMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
-                                                          : object.procMenuIndex());
-    if (object.typeCode() == TypeGroup)
-        return groupMenuItems(popup == ObjectPopup::View ? object.viewMenuIndex()
-                                                         : object.procMenuIndex());
+    for (const OwnMenus& own : OwnMenuWindows)
+        if (object.typeCode() == own.type)
+            return own.items(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
     if (object.typeCode() == TypeWorkfile && popup == ObjectPopup::View)
         return workfileViewItems(object.viewMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;
@@ -161,54 +159,4 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
     if (!hasFirst) items.insert(items.begin(), {captionOf(object.typeName().text()), std::string(), 0, std::string(), false});
     items.push_back({"&Label", "LABEL", LabelViewCode, std::string(), false});
     return items;
-}
-
-std::vector<ObjectMenuItem> menuItemsOfLines(const std::vector<MenuLine>& lines, bool views) {
-    std::vector<ObjectMenuItem> items;
-    std::vector<std::string> open; // the submenus open at this line, outermost first
-    auto path = [&open] {
-        std::string joined;
-        for (const std::string& caption : open) {
-            if (!joined.empty()) joined += ui::SubmenuPathSeparator;
-            joined += caption;
-        }
-        return joined;
-    };
-    bool separator = false;
-    std::string separatorIn;
-    for (const MenuLine& line : lines) {
-        if (line.id == -1) {
-            open.emplace_back(line.caption);
-            continue;
-        }
-        if (line.id == -2) {
-            if (!open.empty()) open.pop_back();
-            continue;
-        }
-        if (line.id == 0) {
-            separator = true;
-            separatorIn = path();
-            continue;
-        }
-        ObjectMenuItem item;
-        item.caption = line.caption;
-        item.code = views ? line.id - 1000 : line.id;
-        item.menuId = line.id;
-        item.submenu = path();
-        item.separatorBefore = separator;
-        item.separatorSubmenu = separatorIn;
-        separator = false;
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-std::vector<ui::PopupItem> popupItemsOf(const std::vector<ObjectMenuItem>& items) {
-    std::vector<ui::PopupItem> shown;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const ObjectMenuItem& item = items[i];
-        if (item.separatorBefore) shown.push_back({0, std::string(), true, item.separatorSubmenu});
-        shown.push_back({static_cast<int>(i) + 1, item.caption, item.enabled, item.submenu, item.menuId});
-    }
-    return shown;
 }

@@ -9,12 +9,11 @@
 // with it; opening a window when more than 40 are open warns with error 401
 // after the fact.
 //
-// The view text handed to the user-interface layer is made here too: a
-// workfile's header and object names, a table's or text's output text, a
-// graph's one line.
+// The view text handed to the user-interface layer, which differs by kind
+// of object, is made in object_window_kinds.cpp.
 #include "estimation/equation.h"
-#include "shell/equation_window.h"
 #include "shell/object_window.h"
+#include "shell/object_window_kinds.h"
 
 #include "core/button_bar.h"
 #include "core/engine_services.h"
@@ -29,11 +28,9 @@
 #include "database/store_fetch.h"
 #include "graph/graph_object.h"
 #include "graph/graph_view_text.h"
-#include "shell/database_window.h"
 #include "shell/text_window.h"
 #include "shell/window_list.h"
 #include "workfile/workfile_list.h"
-#include "shell/workfile_window.h"
 #include "workfile/group_views.h"
 #include "workfile/series.h"
 #include "workfile/series_views.h"
@@ -164,80 +161,13 @@ TBaseWindow* existingWindowOf(nobject& object) {
     return TWindowList().findObjectWindow(currentWorkfile(), &object, WindowKindObject);
 }
 
-// The class's own window, or the default one.
-TNOBWindow* makeObjectWindow(nobject& object) {
-    TBaseWindow* made = object.makeWindow(nullptr);
-    if (made != nullptr) {
-        if (auto* window = dynamic_cast<TNOBWindow*>(made)) return window;
-        // A window of another kind cannot take a view here.
-        delete made;
-        raiseErrorIfNone(err::NotYetImplemented);
-        return nullptr;
-    }
-    if (errorPending()) return nullptr;
-    if (object.typeCode() == TypeWorkfile) return new TWFWindow(static_cast<workfile*>(&object));
-    if (object.typeCode() == TypeDatabase)
-        if (auto* database = dynamic_cast<qxDatabase*>(&object)) return new TDBWindow(database);
-    if (auto* equation = dynamic_cast<Equation*>(&object))
-        return new TEquationWindow(equation, currentWorkfile());
-    return new TNOBWindow(&object, currentWorkfile());
-}
-
 int hookShowObject(nobject& object, int flag, int bringToTop) {
     (void)flag;
     (void)bringToTop;
     return showObject(object, nullptr, 1) != nullptr ? 1 : 0;
 }
 
-// A graph view is its one-line description.
-bool graphLine(nobject& view, vstring& text) {
-    auto* graph = dynamic_cast<Graph*>(&view);
-    if (graph == nullptr) {
-        raiseError(err::NotYetImplemented);
-        return false;
-    }
-    text = graphDescription(*graph);
-    return true;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------
-// The view texts
-
-bool renderViewText(nobject& view, vstring& text) {
-    if (errorPending()) return false;
-    switch (view.typeCode()) {
-    case TypeWorkfile:
-        text = workfileViewText(static_cast<workfile&>(view));
-        return true;
-    case TypeGraph:
-        return graphLine(view, text);
-    case TypeDatabase:
-        if (auto* database = dynamic_cast<qxDatabase*>(&view)) {
-            text = vstring(databaseViewText(*database).c_str());
-            return true;
-        }
-        break;
-    case TypeText:
-    case TypeModel:
-    case TypeSystem:
-        if (auto* shownText = dynamic_cast<TextObject*>(&view)) {
-            text.assign(vstring(shownText->text(), static_cast<int>(shownText->textLength())));
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    auto* shown = dynamic_cast<viewObject*>(&view);
-    if (shown != nullptr && tableServices().viewOutputText != nullptr) {
-        if (tableServices().viewOutputText(*shown, text)) return true;
-        if (errorPending()) return false;
-    }
-    raiseError(err::NotYetImplemented);
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // TNOBWindow

@@ -19,7 +19,7 @@
 // that closing asks again.
 #pragma once
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 #include "shell/object_window.h"
 
 #include "core/text_object.h"

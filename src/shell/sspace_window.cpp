@@ -1,7 +1,7 @@
 // sspace_window.cpp - the state space object's window and its popups.
 #include "shell/sspace_window.h"
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 
 #include "core/engine_services.h"
 #include "core/error_codes.h"

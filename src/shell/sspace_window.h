@@ -15,7 +15,7 @@
 // asked first, and No keeps the estimates.
 #pragma once
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 #include "shell/object_window.h"
 #include "shell/text_model_window.h"
 

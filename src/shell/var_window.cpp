@@ -1,7 +1,7 @@
 // var_window.cpp - the VAR window: button strip, menus, Specify/Estimate and refresh.
 #include "shell/var_window.h"
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 
 #include "core/button_bar.h"
 #include "core/engine_services.h"

@@ -19,7 +19,7 @@
 // (view 8), which follows the data and is built again.
 #pragma once
 
-#include "shell/object_menus.h"
+#include "shell/menu_lines.h"
 #include "shell/object_window.h"
 
 #include <vector>

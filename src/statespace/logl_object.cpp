@@ -4,6 +4,8 @@
 
 #include "statespace/logl_handler.h"
 
+#include "statespace/model_object_support.h"
+
 #include "core/button_bar.h"
 #include "core/disk_buffer.h"
 #include "core/engine_services.h"
@@ -56,44 +58,14 @@ const KeywordEntry LoglKeywords[] = {
     {"MAKEGRAD", 103, 103},  {"MAKEMODEL", 104, 104}, {"DEFAULT", 1, 1},
     {nullptr, -1, -1}};
 
-template <class T> std::unique_ptr<T> copyOf(const std::unique_ptr<T>& m) {
-    if (!m) return nullptr;
-    return std::make_unique<T>(*static_cast<const nobject*>(m.get()));
-}
-
-template <class T> std::unique_ptr<T> takeAs(object* item) {
-    auto* typed = dynamic_cast<T*>(item);
-    if (typed == nullptr) delete item;
-    return std::unique_ptr<T>(typed);
-}
-
-void damaged() {
-    raiseErrorIfNone(err::NotWorkfileFormat);
-}
+using modelobject::copyOf;
+using modelobject::damaged;
+using modelobject::saturated;
+using modelobject::scalarValue;
+using modelobject::takeAs;
 
 void notValid() {
-    raiseErrorArgs(err::EstimatesNotValid, vstring("LogL"), vstring());
-}
-
-EvalValue scalarValue(double x) {
-    auto* made = new Scalar(x);
-    if (errorPending()) {
-        delete made;
-        return {};
-    }
-    return {made, true};
-}
-
-std::int16_t saturated(int value, bool& clipped) {
-    if (value > LoglCountLimit) {
-        clipped = true;
-        return LoglCountLimit;
-    }
-    if (value < -LoglCountLimit - 1) {
-        clipped = true;
-        return static_cast<std::int16_t>(-LoglCountLimit - 1);
-    }
-    return static_cast<std::int16_t>(value);
+    modelobject::notValidFor("LogL");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "statespace/logl_handler.h"
 
+#include "estimation/derivative_views.h"
 #include "core/na.h"
 #include "core/option_list.h"
 #include "core/pending_error.h"
@@ -362,28 +363,9 @@ nobject* MLEobject::gradientView(bool table) {
     if (errorPending() || group == nullptr || rows == nullptr) return nullptr;
     vstring title("Gradients at ");
     title.appendText(evaluatedAt(*this));
-    if (table) {
-        auto* view = new GroupDisplaySheet(group.release(), currentWorkfile(), 1, *rows);
-        view->setTitle(title);
-        view->setDateColumnWidth(0);
-        if (errorPending()) {
-            delete view;
-            return nullptr;
-        }
-        return view;
-    }
+    if (table) return seriesGroupView(std::move(group), std::move(rows), true, title, false);
     // The graphs over the observations where no gradient is missing.
-    for (int t = rows->first; t <= rows->last; ++t) {
-        if (!rows->isIncluded(t)) continue;
-        for (int i = 0; i < group->count(); ++i) {
-            const auto* s = static_cast<series*>(group->memberAt(i));
-            if (t >= s->observationCount() || isNA(s->values()[t])) {
-                rows->flags()[t] = 0;
-                break;
-            }
-        }
-    }
-    rows->recount();
+    dropRowsWithMissing(*group, *rows);
     // The page keeps the group, whose attributes it uses, and deletes it.
     GrAttributes* templ = group->graphAttributes(1, 0);
     if (errorPending()) return nullptr;
@@ -620,29 +602,7 @@ series_list* MLEobjHandler::makeGradientGroup(const vstring& names, bool tempora
     const int k = parameterCount;
     auto group = std::make_unique<series_list>(30);
     const std::vector<std::string> words = blankSeparatedWords(names.text());
-    for (int i = 0; i < k && !errorPending(); ++i) {
-        const bool named = i < static_cast<int>(words.size());
-        if (temporary) {
-            series* s = series::makeUnnamed(wf->observationCount(), NA);
-            if (errorPending() || s == nullptr) break;
-            const vstring label(named ? words[std::size_t(i)].c_str() : "");
-            group->addMember(s, 0, 1, AtListEnd, 1, &label);
-            continue;
-        }
-        vstring name;
-        if (named) {
-            name = words[std::size_t(i)].c_str();
-        } else {
-            vstring base("GRAD");
-            name = wf->newUniqueName(base, nullptr);
-        }
-        AddNameOptions options;
-        options.create = true;
-        options.allowDuplicates = true;
-        options.allowC = false;
-        options.allowRanges = false;
-        group->addName(name, options);
-    }
+    addResultSeries(*group, *wf, k, words, words, temporary, "GRAD");
     if (!errorPending() && group->count() != k) raiseError(err::InternalError);
     // A lagged or led member would take values that belong to other
     // observations: refused before anything is written.

@@ -308,20 +308,7 @@ series_list* StateSpace::signalGroup() {
 void StateSpace::makeEndog(const vstring& name) {
     series_list* group = signalGroup();
     if (group == nullptr) return;
-    vstring trimmed(name);
-    trimTextBlanks(trimmed);
-    if (!trimmed.empty()) {
-        if (!group->rename(trimmed, 1, 1)) {
-            delete group;
-            return;
-        }
-        if (programRunning()) return;
-    } else if (programRunning()) {
-        // An unnamed group that no window takes would be lost.
-        delete group;
-        return;
-    }
-    group->show(0, 1);
+    keepMadeGroup(group, name);
 }
 
 nobject* StateSpace::endogSheet() {

@@ -12,6 +12,7 @@
 #include "statespace/ss_handler.h"
 
 #include "core/error_codes.h"
+#include "estimation/derivative_views.h"
 #include "core/eval_value.h"
 #include "core/na.h"
 #include "core/option_list.h"
@@ -141,29 +142,7 @@ series_list* SSHandler::makeGradientGroup(const vstring& names, bool unnamed) {
     if (errorPending()) return nullptr;
     auto group = std::make_unique<series_list>(30);
     const std::vector<std::string> words = wordsOf(names.text());
-    for (int j = 0; j < k && !errorPending(); ++j) {
-        const bool given = std::size_t(j) < words.size();
-        if (unnamed) {
-            series* s = series::makeUnnamed(wf->observationCount(), NA);
-            if (errorPending() || s == nullptr) break;
-            const vstring label(given ? words[std::size_t(j)].c_str() : "");
-            group->addMember(s, 0, 1, AtListEnd, 1, &label);
-            continue;
-        }
-        vstring name;
-        if (given) {
-            name = words[std::size_t(j)].c_str();
-        } else {
-            vstring base("GRAD");
-            name = wf->newUniqueName(base, nullptr);
-        }
-        AddNameOptions options;
-        options.create = true;
-        options.allowDuplicates = true;
-        options.allowC = false;
-        options.allowRanges = false;
-        group->addName(name, options);
-    }
+    addResultSeries(*group, *wf, k, words, words, unnamed, "GRAD");
     const int first = estSample->first;
     const int n = observations();
     for (int j = 0; j < group->count() && !errorPending(); ++j) {
@@ -209,30 +188,8 @@ nobject* StateSpace::gradientView(bool sheet) {
             rows = std::make_unique<sample>(*handler.estSample);
     });
     if (errorPending() || group == nullptr || rows == nullptr) return nullptr;
-    if (sheet) {
-        auto* view = new GroupDisplaySheet(group.release(), currentWorkfile(), 1, *rows);
-        view->setTitle(vstring("Gradients of the likelihood function"));
-        if (errorPending()) {
-            delete view;
-            return nullptr;
-        }
-        return view;
-    }
-    // The graphs leave out the observations where a member is missing.
-    for (int t = rows->first; t <= rows->last; ++t) {
-        if (!rows->isIncluded(t)) continue;
-        for (int j = 0; j < group->count(); ++j)
-            if (isNA(static_cast<series*>(group->memberAt(j))->values()[t])) {
-                rows->flags()[t] = 0;
-                break;
-            }
-    }
-    rows->recount();
-    ViewRequest request;
-    request.object = group.get();
-    request.range = rows.get();
-    request.type = 16;
-    return buildView(ViewKind::MultipleGraph, request);
+    return seriesGroupView(std::move(group), std::move(rows), sheet,
+                           vstring("Gradients of the likelihood function"));
 }
 
 void StateSpace::makeGradientSeries(const vstring& names, const vstring* options) {

@@ -9,6 +9,8 @@
 #include "statespace/ss_series.h"
 #include "statespace/sspace_analysis.h"
 
+#include "statespace/model_object_support.h"
+
 #include "core/button_bar.h"
 #include "core/engine_services.h"
 #include "core/disk_buffer.h"
@@ -88,46 +90,14 @@ const KeywordEntry SspaceKeywords[] = {
     {"MAKEGRADS", 109, 109},  {"MAKEGRAD", 109, 109},   {"MAKEMODEL", 110, 110},
     {"DEFAULT", 1, 1},        {nullptr, -1, -1}};
 
-template <class T> std::unique_ptr<T> copyOf(const std::unique_ptr<T>& m) {
-    if (!m) return nullptr;
-    return std::make_unique<T>(*static_cast<const nobject*>(m.get()));
-}
-
-template <class T> std::unique_ptr<T> takeAs(object* item) {
-    auto* typed = dynamic_cast<T*>(item);
-    if (typed == nullptr) delete item;
-    return std::unique_ptr<T>(typed);
-}
-
-void damaged() {
-    raiseErrorIfNone(err::NotWorkfileFormat);
-}
+using modelobject::copyOf;
+using modelobject::damaged;
+using modelobject::saturated;
+using modelobject::scalarValue;
+using modelobject::takeAs;
 
 void notValid() {
-    raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
-}
-
-EvalValue scalarValue(double x) {
-    auto* made = new Scalar(x);
-    if (errorPending()) {
-        delete made;
-        return {};
-    }
-    return {made, true};
-}
-
-// A count as its 16-bit field holds it: saturated at 32,767 (and at the
-// negative end), never wrapped.
-std::int16_t saturated(int value, bool& clipped) {
-    if (value > StateSpaceCountLimit) {
-        clipped = true;
-        return StateSpaceCountLimit;
-    }
-    if (value < -StateSpaceCountLimit - 1) {
-        clipped = true;
-        return static_cast<std::int16_t>(-StateSpaceCountLimit - 1);
-    }
-    return static_cast<std::int16_t>(value);
+    modelobject::notValidFor("Sspace");
 }
 
 // The cell of the coefficient vector that a reference such as C(2) names;
@@ -572,8 +542,9 @@ nobject* StateSpace::makeView(int n, int report) {
         makeModel(vstring());
         return nullptr;
     }
-    // The other views show the system matrices, the filter's and smoother's
-    // series, residuals, forecasts or the data; they are not built yet.
+    // What is left is the initial-state table (STATEINIT, 17) and the state
+    // graphs (STATEGRAPH, 18), which are not built: refused once the
+    // estimates are checked, never shown empty.
     if (n != 2 && n != 13 && estimated != 1) {
         notValid();
     } else {

@@ -11,9 +11,9 @@
 #include "core/session.h"
 #include "core/text_utils.h"
 #include "core/views.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
-#include "platform/linalg.h"
 #include "stats/matrixviews.h"
 #include "table/dense_table.h"
 #include "workfile/member_list.h"
@@ -369,13 +369,11 @@ int symmetricEigen(const Matrix& a, Matrix& v, Vector& lambda) {
     }
     if (k == 0) return 0;
     const auto order = static_cast<std::size_t>(k);
-    std::vector<double> w(order), z(order * order), fv1(order), fv2(order), cells(order * order);
+    std::vector<double> w(order), z(order * order), cells(order * order);
     for (int c = 0; c < k; ++c)
         for (int r = 0; r < k; ++r)
             cells[std::size_t(c) * std::size_t(k) + std::size_t(r)] = *a.cellAddress(c, r);
-    const int matz = 1;
-    int ierr = 0;
-    linalg::rs_(&k, &k, cells.data(), w.data(), &matz, z.data(), fv1.data(), fv2.data(), &ierr);
+    const int ierr = dense::symmetricEigenAscending(cells.data(), k, w.data(), z.data());
     if (ierr != 0) {
         raiseErrorTexts(err::MessageInArgument, "Max iterations exceeded in eigenvalue computation.",
                         "");

@@ -29,11 +29,12 @@ struct RegressorColumns {
     }
 };
 
-// The Cholesky solve of the leading (k+1) x (k+1) block of a bordered
-// moment matrix (leading dimension ld, both triangles filled); error 15
-// when a pivot fails the tolerance.
-bool choleskySolveBordered(const double* m, int ld, int k, double tolerance, double* b,
-                           std::vector<double>& work);
+// The least-squares coefficients from the leading (k+1) x (k+1) block of a
+// bordered moment matrix (leading dimension ld, both triangles filled),
+// through the Cholesky factor of its trailing block; error 15 when a pivot
+// fails the tolerance.
+bool solveBorderedMoments(const double* m, int ld, int k, double tolerance, double* b,
+                          std::vector<double>& work);
 // The full cross-product matrix of the columns (both triangles).
 void crossProducts(const RegressorColumns& c, std::vector<double>& m);
 // The sums of squared residuals of models m (column 0 on the next sizes[m]

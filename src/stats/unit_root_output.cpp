@@ -1,5 +1,4 @@
-// unit_root_output.cpp - the output tables of the unit root tests and the series view that runs
-// them.
+// unit_root_output.cpp - the output tables of the unit root tests.
 #include "stats/unitroot.h"
 
 #include "core/na.h"
@@ -10,7 +9,6 @@
 #include "estimation/estimation_output.h"
 #include "table/dense_table.h"
 #include "workfile/series.h"
-#include "workfile/view_builders.h"
 
 #include <cmath>
 #include <cstdio>
@@ -342,42 +340,4 @@ Table* UnitRootTest::ngPerronTable() {
     t.hideRowsFrom(row);
     if (errorPending()) return nullptr;
     return table.release();
-}
-
-// ---------------------------------------------------------------------------
-// The view
-
-Table* unitRootTestView(series& y, const vstring* options, const sample* s) {
-    if (errorPending()) return nullptr;
-    if (s == nullptr) s = activeSample();
-    if (s == nullptr) return nullptr;
-    UnitRootTest test(y, *s);
-    if (errorPending()) return nullptr;
-    const int parsed = test.parseOptions(options);
-    if (parsed == -2) {
-        // No options: the dialog asks, where dialogs may be shown.
-        const int answer = runUnitRootDialog(test);
-        if (answer != 0) return nullptr;
-    } else if (parsed != 0) {
-        return nullptr;
-    }
-    return test.run();
-}
-
-namespace {
-
-nobject* unitRootView(const ViewRequest& request) {
-    auto* y = dynamic_cast<series*>(request.object);
-    if (y == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
-    return unitRootTestView(*y, request.options, request.range);
-}
-
-} // namespace
-
-void installUnitRootViewBuilder() {
-    initUnitRootDialogRecord();
-    installViewBuilder(ViewKind::UnitRoot, unitRootView);
 }

@@ -11,6 +11,7 @@
 
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "numeric/dense_kernels.h"
 #include "platform/linalg.h"
 #include "platform/worker_pool.h"
 #include "workfile/series.h"
@@ -61,43 +62,23 @@ int countTestObservations(const double* y, int n, const sample& s, int d) {
     return count;
 }
 
-bool choleskySolveBordered(const double* m, int ld, int k, double tolerance, double* b,
-                           std::vector<double>& work) {
+bool solveBorderedMoments(const double* m, int ld, int k, double tolerance, double* b,
+                          std::vector<double>& work) {
     // m: the (k+1) x (k+1) symmetric block (column-major, leading dimension
     // ld, both triangles filled); row and column 0 belong to the dependent
-    // variable. b receives the k coefficients.
+    // variable. work takes the trailing k x k block and its factor, b the k
+    // coefficients.
     work.assign(static_cast<std::size_t>(k) * k, 0.0);
-    auto L = [&](int i, int j) -> double& { return work[static_cast<std::size_t>(j) * k + i]; };
-    for (int j = 0; j < k; ++j) {
-        const double d = m[static_cast<std::size_t>(j + 1) * ld + (j + 1)];
-        double s = d;
-        for (int p = 0; p < j; ++p)
-            s -= L(j, p) * L(j, p);
-        if (!(d > 0) || isNA(s) || s / d < tolerance) {
-            raiseErrorIfNone(err::NearSingularMatrix);
-            return false;
-        }
-        const double pivot = std::sqrt(s);
-        L(j, j) = pivot;
-        for (int i = j + 1; i < k; ++i) {
-            double v = m[static_cast<std::size_t>(j + 1) * ld + (i + 1)];
-            for (int p = 0; p < j; ++p)
-                v -= L(i, p) * L(j, p);
-            L(i, j) = v / pivot;
-        }
+    for (int j = 0; j < k; ++j)
+        for (int i = j; i < k; ++i)
+            work[static_cast<std::size_t>(j) * k + i] = m[static_cast<std::size_t>(j + 1) * ld + (i + 1)];
+    if (!dense::choleskyLower<dense::ColumnMajor>(work.data(), k, dense::RelativePivot{tolerance})) {
+        raiseErrorIfNone(err::NearSingularMatrix);
+        return false;
     }
-    for (int i = 0; i < k; ++i) {
-        double v = m[i + 1]; // column 0, row i + 1
-        for (int p = 0; p < i; ++p)
-            v -= L(i, p) * b[p];
-        b[i] = v / L(i, i);
-    }
-    for (int i = k - 1; i >= 0; --i) {
-        double v = b[i];
-        for (int p = i + 1; p < k; ++p)
-            v -= L(p, i) * b[p];
-        b[i] = v / L(i, i);
-    }
+    for (int i = 0; i < k; ++i)
+        b[i] = m[i + 1]; // column 0, row i + 1
+    dense::choleskySolve<dense::ColumnMajor>(work.data(), k, b);
     return true;
 }
 
@@ -217,7 +198,7 @@ bool regressColumns(const RegressorColumns& c, double tolerance, std::vector<dou
     std::vector<double> m, work;
     crossProducts(c, m);
     b.assign(static_cast<std::size_t>(k), 0.0);
-    if (k > 0 && !choleskySolveBordered(m.data(), c.count(), k, tolerance, b.data(), work))
+    if (k > 0 && !solveBorderedMoments(m.data(), c.count(), k, tolerance, b.data(), work))
         return false;
     ssr = residualSumOfSquares(c, k, b.data(), work);
     if (residuals != nullptr) residuals->swap(work);
@@ -512,7 +493,7 @@ int UnitRootTest::selectLag(int exog, bool gls, int kind) {
         std::vector<double>& bj = b[static_cast<std::size_t>(j - minLag)];
         bj.assign(static_cast<std::size_t>(i), 0.0);
         sizes[static_cast<std::size_t>(j - minLag)] = i;
-        if (!choleskySolveBordered(m.data(), ld, i, 1e-6, bj.data(), chol)) return -1;
+        if (!solveBorderedMoments(m.data(), ld, i, 1e-6, bj.data(), chol)) return -1;
     }
     std::vector<double> ssrs;
     residualSumsOfSquares(c, sizes, b, ssrs);

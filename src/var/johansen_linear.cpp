@@ -2,6 +2,7 @@
 #include "var/johansen_linear.h"
 
 #include "core/na.h"
+#include "numeric/dense_kernels.h"
 #include "platform/linalg.h"
 
 #include <cmath>
@@ -15,46 +16,15 @@ inline std::size_t at(int i, int j, int rows) {
 }
 } // namespace
 
-bool cholesky(std::vector<double>& a, int n, double tolerance) {
-    for (int j = 0; j < n; ++j) {
-        const double d = a[at(j, j, n)];
-        double s = d;
-        for (int k = 0; k < j; ++k)
-            s -= a[at(j, k, n)] * a[at(j, k, n)];
-        if (!(d > 0) || !(s / d >= tolerance) || !std::isfinite(s)) return false;
-        const double root = std::sqrt(s);
-        a[at(j, j, n)] = root;
-        for (int i = j + 1; i < n; ++i) {
-            double v = a[at(i, j, n)];
-            for (int k = 0; k < j; ++k)
-                v -= a[at(i, k, n)] * a[at(j, k, n)];
-            a[at(i, j, n)] = v / root;
-        }
-        for (int i = 0; i < j; ++i)
-            a[at(i, j, n)] = 0.0;
-    }
-    return true;
-}
-
 void lowerSolveColumns(const std::vector<double>& l, int n, std::vector<double>& b, int m) {
     for (int c = 0; c < m; ++c)
-        for (int i = 0; i < n; ++i) {
-            double v = b[at(i, c, n)];
-            for (int k = 0; k < i; ++k)
-                v -= l[at(i, k, n)] * b[at(k, c, n)];
-            b[at(i, c, n)] = v / l[at(i, i, n)];
-        }
+        dense::lowerSolve<dense::ColumnMajor>(l.data(), n, b.data() + std::size_t(c) * n);
 }
 
 void lowerTransposeSolveColumns(const std::vector<double>& l, int n, std::vector<double>& b,
                                 int m) {
     for (int c = 0; c < m; ++c)
-        for (int i = n - 1; i >= 0; --i) {
-            double v = b[at(i, c, n)];
-            for (int k = i + 1; k < n; ++k)
-                v -= l[at(k, i, n)] * b[at(k, c, n)];
-            b[at(i, c, n)] = v / l[at(i, i, n)];
-        }
+        dense::lowerTransposeSolve<dense::ColumnMajor>(l.data(), n, b.data() + std::size_t(c) * n);
 }
 
 std::vector<double> transpose(const std::vector<double>& a, int rows, int columns) {
@@ -75,34 +45,6 @@ std::vector<double> multiply(const std::vector<double>& a, int rows, int inner,
                 out[at(i, j, rows)] += a[at(i, k, rows)] * f;
         }
     return out;
-}
-
-bool invertGeneral(const std::vector<double>& a, int n, std::vector<double>& out) {
-    std::vector<double> lu = a;
-    std::vector<int> pivots(static_cast<std::size_t>(n));
-    std::vector<double> work(static_cast<std::size_t>(n));
-    double rcond = 0;
-    linalg::dgeco_(lu.data(), &n, &n, pivots.data(), &rcond, work.data());
-    if (!(rcond >= std::ldexp(1.0, -53))) return false;
-    out.assign(std::size_t(n) * n, 0.0);
-    const int job = 0;
-    for (int c = 0; c < n; ++c) {
-        double* column = out.data() + std::size_t(c) * n;
-        column[c] = 1.0;
-        linalg::dgesl_(lu.data(), &n, &n, pivots.data(), column, &job);
-    }
-    return true;
-}
-
-bool invertSymmetric(const std::vector<double>& a, int n, std::vector<double>& out) {
-    std::vector<double> l = a;
-    if (!cholesky(l, n, 1e-14)) return false;
-    out.assign(std::size_t(n) * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        out[at(i, i, n)] = 1.0;
-    lowerSolveColumns(l, n, out, n);
-    lowerTransposeSolveColumns(l, n, out, n);
-    return true;
 }
 
 namespace {
@@ -155,7 +97,7 @@ std::vector<double> leastSquares(const std::vector<double>& a, int rows, int col
 
 double logDetSymmetric(const std::vector<double>& a, int n) {
     std::vector<double> l = a;
-    if (!cholesky(l, n, 0.0)) return NA;
+    if (!dense::choleskyLower<dense::ColumnMajor>(l.data(), n, dense::RelativePivot{0.0}, true)) return NA;
     double s = 0;
     for (int i = 0; i < n; ++i)
         s += 2 * std::log(l[at(i, i, n)]);

@@ -2,19 +2,20 @@
 //
 // Matrices here are a few rows and columns (at most the 31 level terms of
 // a test), held column-major in std::vector<double>: element (i, j) of an
-// r-row matrix is at j * r + i. Inverses of general matrices go through the
-// LU routines of platform/linalg (dgeco_, dgesl_); symmetric ones through
-// Cholesky factors.
+// r-row matrix is at j * r + i. Factors and inverses come from
+// numeric/dense_kernels.h: general inverses by LU solves refused below a
+// reciprocal condition of 2^-53 (`dense::luInvertBySolves`), symmetric ones
+// through the Cholesky factor with pivots kept above SymmetricInverseShare
+// of their diagonal (`dense::choleskyInvert`).
 #pragma once
 
 #include <vector>
 
 namespace jl {
 
-// In place: the lower Cholesky factor of the symmetric n x n matrix (upper
-// part zeroed). False when a pivot loses more than all but tolerance of
-// its diagonal (or the matrix holds a non-number).
-bool cholesky(std::vector<double>& a, int n, double tolerance);
+// The share of its diagonal a pivot keeps in the symmetric inverses.
+constexpr double SymmetricInverseShare = 1e-14;
+
 // b (n x m) := L^-1 b, L the lower factor.
 void lowerSolveColumns(const std::vector<double>& l, int n, std::vector<double>& b, int m);
 // b (n x m) := L^-T b.
@@ -24,10 +25,6 @@ std::vector<double> transpose(const std::vector<double>& a, int rows, int column
 // a (rows x inner) times b (inner x columns).
 std::vector<double> multiply(const std::vector<double>& a, int rows, int inner,
                              const std::vector<double>& b, int columns);
-// False when singular (reciprocal condition below 2^-53 for the general
-// case, a failing Cholesky pivot for the symmetric one).
-bool invertGeneral(const std::vector<double>& a, int n, std::vector<double>& out);
-bool invertSymmetric(const std::vector<double>& a, int n, std::vector<double>& out);
 // The number of singular values above tolerance times the largest.
 int numericalRank(const std::vector<double>& a, int rows, int columns, double tolerance);
 // The least-squares solution of a x = b by the SVD pseudo-inverse

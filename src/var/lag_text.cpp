@@ -9,21 +9,6 @@
 
 #include <cstring>
 
-std::vector<std::string> blankWords(const char* text) {
-    std::vector<std::string> out;
-    std::string word;
-    for (const char* p = text;; ++p) {
-        if (*p == '\0' || isTextBlank(*p)) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            if (*p == '\0') break;
-        } else {
-            word += *p;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 long wordNumber(const std::string& word) {

@@ -6,6 +6,8 @@
 // them: an optional sign and the leading digits, anything else reads 0.
 #pragma once
 
+#include "core/text_utils.h"
+
 #include <string>
 #include <vector>
 
@@ -27,4 +29,6 @@ std::string formatLagIntervals(const vstring& text);
 bool matchesSeriesName(const char* entry, const char* text);
 
 // The blank-separated words of a text.
-std::vector<std::string> blankWords(const char* text);
+inline std::vector<std::string> blankWords(const char* text) {
+    return blankSeparatedWords(text);
+}

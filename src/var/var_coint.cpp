@@ -107,19 +107,7 @@ void VAR::makeCoint(const vstring& name) {
         delete group;
         return;
     }
-    vstring trimmed(name);
-    trimTextBlanks(trimmed);
-    if (!trimmed.empty()) {
-        vstring upperName;
-        upperName.assignUpper(trimmed.text());
-        if (!group->rename(upperName, 1, 1)) {
-            delete group;
-            return;
-        }
-        if (programRunning()) return;
-    } else if (programRunning()) {
-        delete group;
-        return;
-    }
-    group->show(0, 1);
+    vstring upperName;
+    upperName.assignUpper(name.text());
+    keepMadeGroup(group, upperName);
 }

@@ -65,6 +65,10 @@ void gatherVarColumns(const std::vector<VarColumn>& columns, int t0, int count, 
 // the cointegration stage runs first and stores the relations; without it
 // the stored relations serve.
 bool buildVarData(VAR& owner, VarData& data, bool writeBack);
+// Copies the specification of v (type, lists, sample, lags, rank, trend
+// case and normalized relations) into a scratch VAR for the data road,
+// which rewrites counts.
+void copySpecification(const VAR& v, VAR& scratch);
 
 // The least squares of the data into the VAR's result fields (error 29 when
 // T <= k, 15 for collinear regressors).

@@ -150,6 +150,19 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack);
 // ---------------------------------------------------------------------------
 // The data road
 
+void copySpecification(const VAR& v, VAR& scratch) {
+    scratch.varType = v.varType;
+    scratch.endogenousText = v.endogenousText;
+    scratch.exogenousText = v.exogenousText;
+    scratch.sampleText = v.sampleText;
+    scratch.lagText = v.lagText;
+    scratch.cointRank = v.cointRank;
+    scratch.trendCase = v.trendCase;
+    if (v.varType == 1 && v.normalizedRelations != nullptr)
+        scratch.normalizedRelations =
+            std::make_unique<Matrix>(static_cast<const nobject&>(*v.normalizedRelations));
+}
+
 bool buildVarData(VAR& owner, VarData& data, bool writeBack) {
     if (errorPending()) return false;
     workfile* wf = currentWorkfile();
@@ -856,4 +869,58 @@ void VAR::parseVecOptions(bool isVec, int& trend, int& rank, const vstring* opti
     spec.trendCase = trend;
     spec.cointRank = rank;
     if (rank < 1) raiseError(err::InvalidCointegratingCount);
+}
+
+// The residuals (and, when asked, the regressors) of the estimated system
+// over its estimation sample, recomputed from the data road: the residual
+// views and tests take them from here.
+bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int& last,
+                          std::unique_ptr<sample>* over,
+                          std::vector<std::vector<double>>* regressors) {
+    if (errorPending()) return false;
+    if (!estimated || coefficients == nullptr) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return false;
+    }
+    VAR scratch;
+    // The data road rewrites counts; work on a copy of the specification.
+    copySpecification(*this, scratch);
+    VarData data;
+    if (!buildVarData(scratch, data, false)) return false;
+    const int n = int(data.dependents.size());
+    const int k = int(data.regressors.size());
+    if (n != equationCount || k != regressorCount) {
+        raiseErrorArgs(err::EstimatesNotValid, vstring("VAR"), vstring());
+        return false;
+    }
+    const sample& used = *data.estSample;
+    first = used.first;
+    last = used.last;
+    out.assign(std::size_t(n), std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
+    for (int t = first; t <= last; ++t) {
+        if (!used.isIncluded(t)) continue;
+        for (int e = 0; e < n; ++e) {
+            double r = data.dependents[std::size_t(e)].at(t);
+            for (int j = 0; j < k; ++j)
+                r -= *coefficients->cellAddress(e, j) * data.regressors[std::size_t(j)].at(t);
+            out[std::size_t(e)][std::size_t(t - first)] = r;
+        }
+    }
+    if (regressors != nullptr) {
+        regressors->assign(std::size_t(k),
+                           std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
+        for (int t = first; t <= last; ++t)
+            if (used.isIncluded(t))
+                for (int j = 0; j < k; ++j)
+                    (*regressors)[std::size_t(j)][std::size_t(t - first)] =
+                        data.regressors[std::size_t(j)].at(t);
+    }
+    if (over != nullptr) {
+        over->reset(new sample(used));
+        if (errorPending()) {
+            over->reset();
+            return false;
+        }
+    }
+    return true;
 }

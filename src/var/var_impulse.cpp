@@ -3,9 +3,10 @@
 // The responses follow the recursion R_t = sum_b A_b R_{t - lag_b} from the
 // impact matrix P at period 1, worked in the positions of the ordering.
 // Analytic and Monte Carlo standard errors of the responses are made in
-// var_impulse_se.cpp; bootstrap ones are not part of this build (no
-// resampling of the residuals is built) and answer not available. A structural factorisation needs the VAR's structural
-// estimates (var_svar.h).
+// var_impulse_se.cpp. Bootstrap ones would resample the VAR's residuals,
+// which nothing here does: asking for them is refused with error 400. A
+// structural factorisation needs the VAR's structural estimates
+// (var_svar.h).
 #include "var/var_impulse.h"
 #include "var/var_impulse_dialogs.h"
 #include "core/text_utils.h"
@@ -920,8 +921,8 @@ nobject* ImpRsp::compute() {
         clearStatusLine();
         if (!ok) return nullptr;
     } else if (seMethod != 0) {
-        // Bootstrap standard errors are not part of this build (no resampling
-        // of the VAR's residuals is built): refused, never dropped silently.
+        // Bootstrap standard errors (no resampling of the VAR's residuals is
+        // done here): refused, never dropped silently.
         raiseError(err::NotYetImplemented);
         return nullptr;
     }

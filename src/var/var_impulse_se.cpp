@@ -26,10 +26,10 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/matrix.h"
 #include "numeric/random.h"
 #include "platform/worker_pool.h"
-#include "platform/linalg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,27 +44,13 @@ double& at(const Matrix& m, int row, int column) {
     return *m.cellAddress(column, row);
 }
 
+// The share of its diagonal a Cholesky pivot keeps, as in the engine's
+// factorisation.
+constexpr double EnginePivotShare = 1e-11;
+
 // The vech position of (r, c), r >= c, of an n x n matrix.
 int vechIndex(int n, int r, int c) {
     return c * n - c * (c - 1) / 2 + (r - c);
-}
-
-// a (n x n row-major) := a^-1 by LU; false with error 15 raised.
-bool invertGeneral(std::vector<double>& a, int n) {
-    if (n == 0) return true;
-    // Row-major a is the transpose in column-major; (A')^-1 = (A^-1)'.
-    std::vector<int> pivots(static_cast<std::size_t>(n));
-    std::vector<double> work(static_cast<std::size_t>(n));
-    double rcond = 0.0;
-    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
-    if (!(rcond >= std::ldexp(1.0, -53))) {
-        raiseError(err::NearSingularMatrix);
-        return false;
-    }
-    double det[2];
-    const int job = 1;
-    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
-    return true;
 }
 
 // The covariance part of the delta method: H_P = d vec(P) / d q' (N x
@@ -199,7 +185,7 @@ bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factori
                         x += at(*wj, a * n + b, (n + c) * n + d) * at(*wj, b, d);
                 f0[std::size_t(c) * n + a] = -x / yy;
             }
-        if (!invertGeneral(f0, n)) return false;
+        if (!dense::luInvertOrRefuse(f0, n)) return false;
         out.resize(2 * N, N, 0.0, 0);
         if (errorPending()) return false;
         // Row (i, l) of (F0' (x) F0) holds F0[j][i] F0[l][m] at vec (m, j).
@@ -252,7 +238,7 @@ bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factori
                     if (c1 == r2) x += at(factor, r1, c2);
                     m[std::size_t(vechIndex(n, r1, c1)) * na + vechIndex(n, r2, c2)] = x;
                 }
-    if (!invertGeneral(m, na)) return false;
+    if (!dense::luInvertOrRefuse(m, na)) return false;
     // The rows of L' pick vec (r, c), r >= c.
     for (int c1 = 0; c1 < n; ++c1)
         for (int r1 = c1; r1 < n; ++r1)
@@ -497,37 +483,6 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
 // change working arrays only: the VAR's estimates stay as they are, also
 // after a break.
 
-namespace {
-
-// The lower Cholesky factor of the n x n row-major a in place (upper part
-// zeroed), pivots accepted as in the engine's factorisation; false with
-// error 15 raised.
-bool lowerCholesky(std::vector<double>& a, int n) {
-    for (int j = 0; j < n; ++j) {
-        const double stored = a[std::size_t(j) * n + j];
-        double d = stored;
-        for (int k = 0; k < j; ++k)
-            d -= a[std::size_t(j) * n + k] * a[std::size_t(j) * n + k];
-        if (!(stored > 0) || !(d / stored >= 1e-11)) {
-            raiseError(err::NearSingularMatrix);
-            return false;
-        }
-        const double l = std::sqrt(d);
-        a[std::size_t(j) * n + j] = l;
-        for (int i = j + 1; i < n; ++i) {
-            double s = a[std::size_t(i) * n + j];
-            for (int k = 0; k < j; ++k)
-                s -= a[std::size_t(i) * n + k] * a[std::size_t(j) * n + k];
-            a[std::size_t(i) * n + j] = s / l;
-        }
-        for (int i = 0; i < j; ++i)
-            a[std::size_t(i) * n + j] = 0.0;
-    }
-    return true;
-}
-
-} // namespace
-
 bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& se) const {
     if (errorPending()) return false;
     const VAR& v = *owner;
@@ -561,14 +516,16 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
     for (int a = 0; a < m; ++a)
         for (int b = 0; b < m; ++b)
             g[std::size_t(a) * m + b] = *inverse->cellAddress(varIndex(a), varIndex(b));
-    if (!lowerCholesky(g, m)) return false;
+    if (!dense::choleskyLowerOrRefuse<dense::RowMajor>(g, m, EnginePivotShare, true)) return false;
     // U = L', L L' = Sigma_o^-1.
     std::vector<double> u(static_cast<std::size_t>(N));
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b)
             u[std::size_t(a) * n + b] =
                 *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
-    if (!invertGeneral(u, n) || !lowerCholesky(u, n)) return false;
+    if (!dense::luInvertOrRefuse(u, n) ||
+        !dense::choleskyLowerOrRefuse<dense::RowMajor>(u, n, EnginePivotShare, true))
+        return false;
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < a; ++b)
             std::swap(u[std::size_t(a) * n + b], u[std::size_t(b) * n + a]);
@@ -626,13 +583,13 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
                              u[std::size_t(q) * n + b];
                 sig[std::size_t(a) * n + b] = s / T;
             }
-        if (!invertGeneral(sig, n)) return false;
+        if (!dense::luInvertOrRefuse(sig, n)) return false;
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < a; ++b)
                 sig[std::size_t(a) * n + b] = sig[std::size_t(b) * n + a] =
                     0.5 * (sig[std::size_t(a) * n + b] + sig[std::size_t(b) * n + a]);
         c = sig;
-        if (!lowerCholesky(c, n)) return false;
+        if (!dense::choleskyLowerOrRefuse<dense::RowMajor>(c, n, EnginePivotShare, true)) return false;
         // Y column by column; W = G Y.
         drawStandardNormals(ydraws.data(), ydraws.size());
         for (int j = 0; j < n; ++j)
@@ -787,7 +744,7 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
                 lam[std::size_t(e) * n + x] -=
                     at(*v.coefficients, ord[std::size_t(x)] * nL + b, ord[std::size_t(e)]);
     }
-    if (!invertGeneral(lam, n)) return;
+    if (!dense::luInvertOrRefuse(lam, n)) return;
     std::vector<double> lp(static_cast<std::size_t>(N), 0.0);
     for (int b = 0; b < n; ++b)
         for (int i = 0; i < n; ++i)

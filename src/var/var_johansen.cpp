@@ -14,6 +14,7 @@
 #include "core/sample.h"
 #include "platform/linalg.h"
 #include "var/johansen_linear.h"
+#include "numeric/dense_kernels.h"
 #include "var/var.h"
 #include "var/var_data.h"
 
@@ -31,7 +32,7 @@ bool solveJohansenEigen(const std::vector<double>& s00, const std::vector<double
                         const std::vector<double>& s11, int n, int p, JohansenEigenSystem& out) {
     if (errorPending()) return false;
     std::vector<double> L = s11, C = s00;
-    if (!jl::cholesky(L, p, SingularShare) || !jl::cholesky(C, n, SingularShare)) {
+    if (!dense::choleskyLower<dense::ColumnMajor>(L.data(), p, dense::RelativePivot{SingularShare}, true) || !dense::choleskyLower<dense::ColumnMajor>(C.data(), n, dense::RelativePivot{SingularShare}, true)) {
         raiseError(err::NearSingularMatrix);
         return false;
     }
@@ -48,10 +49,8 @@ bool solveJohansenEigen(const std::vector<double>& s00, const std::vector<double
         for (int i = 0; i < j; ++i)
             M[std::size_t(j) * p + i] = M[std::size_t(i) * p + j];
     const std::size_t pp = static_cast<std::size_t>(p);
-    std::vector<double> w(pp), z(pp * pp), fv1(pp), fv2(pp);
-    int matz = 1, ierr = 0;
-    linalg::rs_(&p, &p, M.data(), w.data(), &matz, z.data(), fv1.data(), fv2.data(), &ierr);
-    if (ierr != 0) {
+    std::vector<double> w(pp), z(pp * pp);
+    if (dense::symmetricEigenAscending(M.data(), p, w.data(), z.data()) != 0) {
         raiseError(err::NearSingularMatrix);
         return false;
     }
@@ -179,7 +178,7 @@ void VARhandler::solveJohansenEigenproblem(std::vector<double>& s01) {
         for (int j = 0; j < q; ++j)
             for (int i = 0; i < j; ++i)
                 factor[std::size_t(j) * q + i] = factor[std::size_t(i) * q + j];
-        if (!jl::cholesky(factor, q, SingularShare)) {
+        if (!dense::choleskyLower<dense::ColumnMajor>(factor.data(), q, dense::RelativePivot{SingularShare}, true)) {
             raiseError(err::NearSingularMatrix);
             return;
         }

@@ -26,6 +26,7 @@
 #include "numeric/matrix.h"
 #include "platform/linalg.h"
 #include "var/johansen_linear.h"
+#include "numeric/dense_kernels.h"
 #include "var/var.h"
 #include "var/var_data.h"
 
@@ -49,7 +50,7 @@ bool normalisedBlock(const std::vector<double>& beta, int r, int h, std::vector<
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < h; ++i)
             block[std::size_t(j) * h + i] = beta[std::size_t(j) * r + i];
-    if (!jl::invertGeneral(block, h, inverse)) {
+    if (!dense::luInvertBySolves(block, h, inverse, dense::conditionAboveRounding)) {
         raiseError(err::NearSingularMatrix);
         return false;
     }
@@ -88,7 +89,7 @@ void VARhandler::computeRelationDeterministics() {
             linalg::gemm(true, false, r, n, count, 1.0, lBlock.data(), BlockRows, dBlock.data(),
                          BlockRows, 1.0, cross.data(), r);
         }
-    if (!jl::cholesky(gram, n, SingularShare)) {
+    if (!dense::choleskyLower<dense::ColumnMajor>(gram.data(), n, dense::RelativePivot{SingularShare}, true)) {
         raiseError(err::NearSingularMatrix);
         return;
     }
@@ -166,7 +167,7 @@ void VARhandler::computeNormalizedRelations(const std::vector<double>& s01) {
         logDetByRank[std::size_t(h)] = jl::logDetSymmetric(sigma, k);
         if (!isNA(logDetByRank[std::size_t(h)])) logDetByRank[std::size_t(h)] -= kLogT;
         std::vector<double> sigmaInverse;
-        if (!jl::invertGeneral(sigma, k, sigmaInverse)) {
+        if (!dense::luInvertBySolves(sigma, k, sigmaInverse, dense::conditionAboveRounding)) {
             raiseError(err::NearSingularMatrix);
             return;
         }
@@ -182,7 +183,7 @@ void VARhandler::computeNormalizedRelations(const std::vector<double>& s01) {
         const std::vector<double> sa = jl::multiply(sigmaInverse, k, k, alpha, h);
         const std::vector<double> ata = jl::multiply(jl::transpose(alpha, k, h), h, k, sa, h);
         std::vector<double> w;
-        if (!jl::invertGeneral(ata, h, w)) {
+        if (!dense::luInvertBySolves(ata, h, w, dense::conditionAboveRounding)) {
             raiseError(err::NearSingularMatrix);
             return;
         }

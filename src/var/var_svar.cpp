@@ -23,6 +23,7 @@
 #include "core/work_io_file.h"
 #include "estimation/estimation_options.h"
 #include "expr/symbolic_services.h"
+#include "numeric/dense_kernels.h"
 #include "numeric/distributions.h"
 #include "numeric/random.h"
 #include "table/dense_table.h"
@@ -130,12 +131,9 @@ void toMatrix(const Square& s, Matrix& m) {
 
 // The LU inverse; false with error 15 (or another) pending.
 bool inverse(const Square& a, Square& out) {
-    if (errorPending()) return false;
-    Matrix m(a.n, a.n);
-    toMatrix(a, m);
-    m.invertInPlace();
-    if (errorPending()) return false;
-    out = fromMatrix(m);
+    Square inverted = a;
+    if (!dense::invertThroughMatrix(inverted.v.data(), a.n, dense::ColumnMajor)) return false;
+    out = std::move(inverted);
     return true;
 }
 

@@ -403,66 +403,6 @@ nobject* VAR::johansenTest(const vstring& arguments, const vstring* options,
 // ---------------------------------------------------------------------------
 // Procedures
 
-bool VAR::residualColumns(std::vector<std::vector<double>>& out, int& first, int& last,
-                          std::unique_ptr<sample>* over,
-                          std::vector<std::vector<double>>* regressors) {
-    if (errorPending()) return false;
-    if (!estimated || coefficients == nullptr) {
-        notValid("VAR");
-        return false;
-    }
-    VAR scratch;
-    // The data road rewrites counts; work on a copy of the specification.
-    scratch.varType = varType;
-    scratch.endogenousText = endogenousText;
-    scratch.exogenousText = exogenousText;
-    scratch.sampleText = sampleText;
-    scratch.lagText = lagText;
-    scratch.cointRank = cointRank;
-    scratch.trendCase = trendCase;
-    if (varType == 1 && normalizedRelations != nullptr)
-        scratch.normalizedRelations =
-            std::make_unique<Matrix>(static_cast<const nobject&>(*normalizedRelations));
-    VarData data;
-    if (!buildVarData(scratch, data, false)) return false;
-    const int n = int(data.dependents.size());
-    const int k = int(data.regressors.size());
-    if (n != equationCount || k != regressorCount) {
-        notValid("VAR");
-        return false;
-    }
-    const sample& used = *data.estSample;
-    first = used.first;
-    last = used.last;
-    out.assign(std::size_t(n), std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
-    for (int t = first; t <= last; ++t) {
-        if (!used.isIncluded(t)) continue;
-        for (int e = 0; e < n; ++e) {
-            double r = data.dependents[std::size_t(e)].at(t);
-            for (int j = 0; j < k; ++j)
-                r -= *coefficients->cellAddress(e, j) * data.regressors[std::size_t(j)].at(t);
-            out[std::size_t(e)][std::size_t(t - first)] = r;
-        }
-    }
-    if (regressors != nullptr) {
-        regressors->assign(std::size_t(k),
-                           std::vector<double>(std::size_t(std::max(0, last - first + 1)), NA));
-        for (int t = first; t <= last; ++t)
-            if (used.isIncluded(t))
-                for (int j = 0; j < k; ++j)
-                    (*regressors)[std::size_t(j)][std::size_t(t - first)] =
-                        data.regressors[std::size_t(j)].at(t);
-    }
-    if (over != nullptr) {
-        over->reset(new sample(used));
-        if (errorPending()) {
-            over->reset();
-            return false;
-        }
-    }
-    return true;
-}
-
 nobject* VAR::residualGraphView() {
     if (errorPending()) return nullptr;
     std::vector<std::vector<double>> residuals;
@@ -599,19 +539,7 @@ void VAR::makeResiduals(const vstring& names, const vstring* options) {
 void VAR::makeEndogenousGroup(const vstring& name) {
     series_list* group = endogenousGroup();
     if (group == nullptr) return;
-    vstring trimmed(name);
-    trimTextBlanks(trimmed);
-    if (!trimmed.empty()) {
-        if (!group->rename(trimmed, 1, 1)) {
-            delete group;
-            return;
-        }
-        if (programRunning()) return;
-    } else if (programRunning()) {
-        delete group;
-        return;
-    }
-    group->show(0, 1);
+    keepMadeGroup(group, name);
 }
 
 // ---------------------------------------------------------------------------

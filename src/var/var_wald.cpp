@@ -91,21 +91,6 @@ std::string outputCase(const std::string& name) {
     return text.text();
 }
 
-// A VAR with the specification of v and nothing else (a VEC keeps its
-// stored relations), for a data road that must not touch v.
-void copySpecification(const VAR& v, VAR& scratch) {
-    scratch.varType = v.varType;
-    scratch.endogenousText = v.endogenousText;
-    scratch.exogenousText = v.exogenousText;
-    scratch.sampleText = v.sampleText;
-    scratch.lagText = v.lagText;
-    scratch.cointRank = v.cointRank;
-    scratch.trendCase = v.trendCase;
-    if (v.varType == 1 && v.normalizedRelations != nullptr)
-        scratch.normalizedRelations =
-            std::make_unique<Matrix>(static_cast<const nobject&>(*v.normalizedRelations));
-}
-
 } // namespace
 
 std::unique_ptr<TriangularMatrix> regressorInverseMoments(const VAR& owner) {

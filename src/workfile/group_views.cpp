@@ -110,33 +110,19 @@ int applyGroupSheetOptions(int byte, const vstring* options) {
 
 int groupGraphType(int view) {
     if (view >= GroupView::MultipleLine && view <= GroupView::MultipleSpike) view -= 10;
-    switch (view) {
-    case GroupView::Line:
-        return GraphTypeLine;
-    case GroupView::Bar:
-        return GraphTypeBar;
-    case GroupView::Scatter:
-        return GraphTypeScatter;
-    case GroupView::XyLine:
-        return GraphTypeXYLine;
-    case GroupView::Spike:
-        return GraphTypeSpike;
-    case GroupView::ErrorBar:
-        return GraphTypeErrorBar;
-    case GroupView::Pie:
-        return GraphTypePie;
-    case GroupView::HighLow:
-        return GraphTypeHighLow;
-    case GroupView::ScatterPairs:
-        return GraphTypeScatterPairs;
-    case GroupView::XyPairs:
-        return GraphTypeXYPairs;
-    case GroupView::StoredGraph:
-    case GroupView::StoredMultipleGraph:
-        return GraphTypeBarAlias;
-    default:
-        return 0;
-    }
+    static constexpr struct {
+        int view, graphType;
+    } types[] = {
+        {GroupView::Line, GraphTypeLine},       {GroupView::Bar, GraphTypeBar},
+        {GroupView::Scatter, GraphTypeScatter}, {GroupView::XyLine, GraphTypeXYLine},
+        {GroupView::Spike, GraphTypeSpike},     {GroupView::ErrorBar, GraphTypeErrorBar},
+        {GroupView::Pie, GraphTypePie},         {GroupView::HighLow, GraphTypeHighLow},
+        {GroupView::ScatterPairs, GraphTypeScatterPairs}, {GroupView::XyPairs, GraphTypeXYPairs},
+        {GroupView::StoredGraph, GraphTypeBarAlias}, {GroupView::StoredMultipleGraph, GraphTypeBarAlias},
+    };
+    for (const auto& t : types)
+        if (t.view == view) return t.graphType;
+    return 0;
 }
 
 vstring composeEquationCommand(const series_list& group) {

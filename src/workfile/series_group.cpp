@@ -534,6 +534,49 @@ double series_list::regressionQuadForm(const sample& s) {
 // ---------------------------------------------------------------------------
 // Results of procedures
 
+void addResultSeries(series_list& group, workfile& wf, int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>& labels, bool temporary, const char* base) {
+    for (int i = 0; i < count && !errorPending(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (temporary) {
+            series* s = series::makeUnnamed(wf.observationCount(), NA);
+            if (errorPending() || s == nullptr) break;
+            const vstring label(at < labels.size() ? labels[at].c_str() : "");
+            group.addMember(s, 0, 1, AtListEnd, 1, &label);
+            continue;
+        }
+        vstring name;
+        if (at < names.size()) {
+            name = names[at].c_str();
+        } else {
+            vstring stem(base);
+            name = wf.newUniqueName(stem, nullptr);
+        }
+        AddNameOptions options;
+        options.create = true;
+        options.allowDuplicates = true;
+        options.allowC = false;
+        options.allowRanges = false;
+        group.addName(name, options);
+    }
+}
+
+void keepMadeGroup(series_list* group, const vstring& name) {
+    vstring trimmed(name);
+    trimTextBlanks(trimmed);
+    if (!trimmed.empty()) {
+        if (!group->rename(trimmed, 1, 1)) {
+            delete group;
+            return;
+        }
+        if (programRunning()) return;
+    } else if (programRunning()) {
+        delete group;
+        return;
+    }
+    group->show(0, 1);
+}
+
 void showNamedResult(nobject* item, const vstring& name) {
     if (item == nullptr || errorPending()) return;
     if (!name.empty() && !item->rename(name, 1, 1)) {

@@ -20,11 +20,15 @@
 // it while it factors the group's moment matrix.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "numeric/removable_columns.h"
 #include "workfile/member_list.h"
 
 class sample;
 class TriangularMatrix;
+class workfile;
 
 // The words and values of the group member table.
 constexpr int GroupMemberScalarToken = 263;
@@ -153,3 +157,17 @@ void excludeMissingMembers(sample& s, const var_list& list);
 // reported at once); then, outside programs, the object is shown. Nothing
 // for a null object or while an error is pending.
 void showNamedResult(nobject* item, const vstring& name);
+
+// Adds count output series to group, for the MAKEGRADS-like procedures:
+// the i-th is named by names[i] (then by new names from base: GRAD01, ...)
+// and made when the workfile lacks it; temporary, each is a new unnamed
+// series labelled by labels[i] (or blank). Stops at the first error.
+void addResultSeries(series_list& group, workfile& wf, int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>& labels, bool temporary, const char* base);
+
+// The last step of procedures that make a group to keep (a model's
+// endogenous series): with a name (blanks trimmed) the group takes it and,
+// outside programs, is shown; a rename that fails deletes the group, its
+// error pending. Without a name the group is shown, and deleted in a
+// program, where no window would take it and it would be lost.
+void keepMadeGroup(series_list* group, const vstring& name);

@@ -18,9 +18,10 @@
 # shrinks.
 set -euo pipefail
 top=${1:?usage: check_layers.sh TOP [KNOWN]}
+source "$(dirname "$0")/checks_common.sh"
 known_upward=""
 if [ -n "${2:-}" ]; then
-    known_upward=$(grep -v '^[[:space:]]*\(#\|$\)' "$2")
+    known_upward=$(known_entries "$2")
 fi
 cd "$top"
 
@@ -128,7 +129,7 @@ while IFS=' ' read -r file class definer; do
     [ -z "$file" ] && continue
     folder=${file%/*}
     folder=$(echo "$folder" | cut -d/ -f1-2)
-    if printf '%s\n' "$known_upward" | grep -qxF "$folder $class"; then
+    if is_known "$known_upward" "$folder $class"; then
         seen_known="$seen_known
 $folder $class"
         continue
@@ -136,13 +137,7 @@ $folder $class"
     echo "$file declares class $class, which only $definer defines: above its layer" >&2
     status=1
 done <<<"$forward"
-while IFS= read -r entry; do
-    [ -z "$entry" ] && continue
-    if ! printf '%s\n' "$seen_known" | grep -qxF "$entry"; then
-        echo "$entry no longer reaches up: take it off the list of known ones" >&2
-        status=1
-    fi
-done <<<"$known_upward"
+stale_known "$known_upward" "$seen_known" "no longer reaches up" || status=1
 
 if [ "$checked" -eq 0 ]; then
     echo "no source files found under $top" >&2

@@ -19,28 +19,17 @@ printf 'class Base;\nstruct Unknown;\n' > "$tree/src/shell/c.h"
 : > "$tree/platform/files.h"
 bash "$checker" "$tree" || { echo "a downward tree was refused" >&2; exit 1; }
 
-expect_refused() {
-    if bash "$checker" "$tree" "$@" 2>/dev/null; then
-        echo "$what was not caught" >&2
-        exit 1
-    fi
-}
-cp "$tree/src/core/b.cpp" "$tree/b.cpp.good"
-printf '#include "shell/a.h"\n' >> "$tree/src/core/b.cpp"
-what="an include from core up to the shell" expect_refused
-cp "$tree/b.cpp.good" "$tree/src/core/b.cpp"
-printf '#include <shell/a.h>\n' >> "$tree/src/core/b.cpp"
-what="an angle-bracket include from core up to the shell" expect_refused
-cp "$tree/b.cpp.good" "$tree/src/core/b.cpp"
-printf '#include "src/core/b.h"\n' >> "$tree/src/core/b.cpp"
-what="an include of an unknown folder" expect_refused
-cp "$tree/b.cpp.good" "$tree/src/core/b.cpp"
+source "$(dirname "$0")/checks_common.sh"
+b="$tree/src/core/b.cpp"
+what="an include from core up to the shell" refused_with_line "$b" '#include "shell/a.h"' bash "$checker" "$tree"
+what="an angle-bracket include from core up to the shell" refused_with_line "$b" '#include <shell/a.h>' bash "$checker" "$tree"
+what="an include of an unknown folder" refused_with_line "$b" '#include "src/core/b.h"' bash "$checker" "$tree"
 bash "$checker" "$tree" || { echo "the downward tree was refused once restored" >&2; exit 1; }
 
 printf 'class Frame;\n' >> "$tree/src/core/b.h"
-what="a forward declaration in core of a class of the shell" expect_refused
+what="a forward declaration in core of a class of the shell" expect_refused bash "$checker" "$tree"
 printf 'src/core Frame\n' > "$tree/known.txt"
 bash "$checker" "$tree" "$tree/known.txt" ||
     { echo "a known upward declaration was refused" >&2; exit 1; }
 printf 'class Base {\n};\n' > "$tree/src/core/b.h"
-what="a known upward declaration that is gone" expect_refused "$tree/known.txt"
+what="a known upward declaration that is gone" expect_refused bash "$checker" "$tree" "$tree/known.txt"

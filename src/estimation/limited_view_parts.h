@@ -1,0 +1,48 @@
+// limited_view_parts.h - what the views of binary, count, ordered and censored equations share.
+//
+// Each of those views builds a handler of its own for the equation's
+// estimates (`EstimatesScope`), prepares the data as the estimation did,
+// reads what it needs at the estimated coefficients and releases the
+// handler when the scope ends; its table is kept only when no error is
+// pending (`finished`). The regressor means views list the specification's
+// terms by their words (`specificationWords`).
+#pragma once
+
+#include "estimation/eq_handler.h"
+#include "estimation/equation.h"
+#include "table/dense_table.h"
+
+#include <string>
+#include <vector>
+
+namespace limitedview {
+
+// Cell alignments of the views' tables.
+enum Alignment { Left = 0, Right = 2, Centred = 4 };
+
+// A rule under the current row, then the next row.
+void rule(Table& table, int& row);
+
+// The handler of the equation's estimates with its data prepared as the
+// estimation prepared them (with the limited dependent data too when
+// asked); handler is null (and the handler released) on an error. The
+// coefficients hold the estimates until the scope ends.
+struct EstimatesScope {
+    Equation& eq;
+    std::vector<CoefMember>* list = nullptr;
+    Vector* saved = nullptr;
+    EqHandler* handler = nullptr;
+    EstimatesScope(Equation& equation, bool limitedData);
+    ~EstimatesScope();
+    EstimatesScope(const EstimatesScope&) = delete;
+    EstimatesScope& operator=(const EstimatesScope&) = delete;
+};
+
+// The table, or null (the table deleted) when an error is pending.
+DenseTable* finished(DenseTable* table);
+
+// The words of the specification's mean terms, in order, up to a "@" word
+// (and a "*" word too when stopAtStar).
+std::vector<std::string> specificationWords(const Equation& eq, bool stopAtStar);
+
+} // namespace limitedview
