@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,9 @@ class X12SheetTest : public DesktopTest {
                 "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this) % 100000);
         std::filesystem::create_directories(temp_);
         quarixIni->tempPath = temp_.c_str();
+        // A run works in a folder of its own that goes with it; the stand-in
+        // leaves a copy of it here for the checks of the files it wrote.
+        ::setenv("QUARIX_STUB_KEEP", (temp_ + "/kept").c_str(), 1);
         ASSERT_TRUE(writeRegistrySetting("X12Path", QUARIX_FAKE_X12_FOLDER));
         X12Options& o = x12Options();
         o.initialize();
@@ -56,6 +60,7 @@ class X12SheetTest : public DesktopTest {
     }
     void TearDown() override {
         quarixIni->tempPath = savedTemp_.c_str();
+        ::unsetenv("QUARIX_STUB_KEEP");
         std::error_code ignored;
         std::filesystem::remove_all(temp_, ignored);
         DesktopTest::TearDown();
@@ -65,7 +70,7 @@ class X12SheetTest : public DesktopTest {
         typeLine("series sales = 100 + @trend + 10 * (@month = 12)");
     }
     std::string specFile() const {
-        std::ifstream in(temp_ + "/QXX12TMP.SPC", std::ios::binary);
+        std::ifstream in(temp_ + "/kept/QXX12TMP.SPC", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -271,7 +276,7 @@ TEST_F(X12SheetTest, OutlierDatesAreCheckedAndCancelKeepsOnlyTheOutlierEntries) 
     EXPECT_EQ(afterAdds, QStringList({"ao1990.03", "rp1995.02-1995.06"}));
     // Cancel: no run, the options as they were, the outlier entries kept.
     EXPECT_EQ(named("SALES_SA"), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(temp_ + "/QXX12TMP.SPC"));
+    EXPECT_FALSE(std::filesystem::exists(temp_ + "/kept"));
     EXPECT_EQ(x12Options().adjustmentMode, 0);
     EXPECT_EQ(x12Options().arimaOutliers,
               (std::vector<std::string>{"ao1990.03", "rp1995.02-1995.06"}));
