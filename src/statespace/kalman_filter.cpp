@@ -802,6 +802,13 @@ void kalman_filter::predictState(const double* state, double* out) const {
 
 double kalman_filter::logLikelihood(Vector* contributions) {
     if (errorPending() || m_ < 1) return NA;
+    const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
+    const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
+    return sumTerms(contributions, useStored, [](int, bool) {});
+}
+
+template <class AfterStep>
+double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep afterStep) {
     double* terms = nullptr;
     if (contributions != nullptr) {
         if (contributions->cellCount() < n_ + 1) {
@@ -812,25 +819,236 @@ double kalman_filter::logLikelihood(Vector* contributions) {
         std::fill_n(terms, n_ + 1, NA);
         terms[0] = 0.0;
     }
-    const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
-    const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
     if (useStored == 0) start(0);
     const int interval = 1000 / (m_ * m_);
-    double sum = 0.0;
+    // A compensated sum: the likelihood's resolution is the optimiser's at
+    // a tight criterion, and a plain running sum rounds at every term.
+    double sum = 0.0, compensation = 0.0;
+    bool failedAny = false;
     for (int t = 0; t < n_ && !errorPending(); ++t) {
         if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
         bool failed = false;
         const double term = logLikelihoodAt(t, useStored, failed);
         if (errorPending()) break;
         if (terms != nullptr) terms[t + 1] = term;
-        if (failed)
-            sum = NA;
-        else if (missingCounts[std::size_t(t)] < p_)
-            sum += term;
+        if (failed) {
+            failedAny = true;
+        } else if (missingCounts[std::size_t(t)] < p_) {
+            const double next = sum + term;
+            compensation += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term
+                                                               : (term - next) + sum;
+            sum = next;
+        }
+        afterStep(t, failed);
     }
     // A break stops the sum part way: no likelihood then.
     if (errorPending()) return NA;
-    return isNA(sum) ? -DBL_MAX : sum;
+    return failedAny || isNA(sum) ? -DBL_MAX : sum + compensation;
+}
+
+// ---------------------------------------------------------------------------
+// Scores
+
+namespace {
+
+// Offsets of the parts of a set of system values (m states, p signals).
+struct SystemLayout {
+    int c, Z, H, d, T, Q, G, a0, P0, count;
+    SystemLayout(int m, int p) {
+        c = 0;
+        Z = c + p;
+        H = Z + p * m;
+        d = H + p * p;
+        T = d + m;
+        Q = T + m * m;
+        G = Q + m * m;
+        a0 = G + m * p;
+        P0 = a0 + m;
+        count = P0 + m * m;
+    }
+};
+
+void unpackInto(const double* packed, int q, double* full) {
+    kalmankernel::unpack(packed, q, full);
+}
+
+} // namespace
+
+int kalman_filter::systemValueCount() const {
+    return SystemLayout(m_, p_).count;
+}
+
+void kalman_filter::systemValues(double* out) {
+    if (errorPending() || m_ < 1) return;
+    const int m = m_, p = p_;
+    const SystemLayout at(m, p);
+    spec.evaluateFormulasAt(0);
+    if (errorPending()) return;
+    std::copy_n(spec.signalConstant.values.cells(), p, out + at.c);
+    std::copy_n(spec.signalLoading.values.cells(), p * m, out + at.Z);
+    unpackInto(spec.signalVariance.values.cells(), p, out + at.H);
+    std::copy_n(spec.stateConstant.values.cells(), m, out + at.d);
+    std::copy_n(spec.transition.values.cells(), m * m, out + at.T);
+    unpackInto(spec.stateVariance.values.cells(), m, out + at.Q);
+    std::copy_n(spec.crossCovariance.values.cells(), m * p, out + at.G);
+    std::copy_n(initialState.cells(), m, out + at.a0);
+    unpackInto(initialStateVariance.cells(), m, out + at.P0);
+}
+
+double kalman_filter::logLikelihoodScores(const double* derivatives, int k, double* const* scores,
+                                          Vector* contributions) {
+    if (errorPending() || m_ < 1) return NA;
+    if (!scoresApply() || k < 1) {
+        raiseError(err::InternalError);
+        return NA;
+    }
+    const int m = m_;
+    const SystemLayout at(m, p_);
+    try {
+        dState_.assign(std::size_t(k) * std::size_t(m), 0.0);
+        dVariance_.assign(std::size_t(k) * std::size_t(m * m), 0.0);
+        dWork_.assign(std::size_t(4 * m + 3 * m * m), 0.0);
+        movesVariance_.assign(std::size_t(k), 0);
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return NA;
+    }
+    // A coefficient that moves no variance, gain or loading leaves P(t)
+    // where it is: its recursion runs on the state alone.
+    for (int j = 0; j < k; ++j) {
+        const double* Dj = derivatives + std::size_t(j) * std::size_t(at.count);
+        std::copy_n(Dj + at.a0, m, dState_.data() + std::size_t(j) * std::size_t(m));
+        std::copy_n(Dj + at.P0, m * m, dVariance_.data() + std::size_t(j) * std::size_t(m * m));
+        bool moves = false;
+        for (int i = at.Z; i < at.d && !moves; ++i) moves = Dj[i] != 0.0;
+        for (int i = at.T; i < at.a0 && !moves; ++i) moves = Dj[i] != 0.0;
+        for (int i = at.P0; i < at.count && !moves; ++i) moves = Dj[i] != 0.0;
+        movesVariance_[std::size_t(j)] = moves ? 1 : 0;
+    }
+    const auto after = [&](int t, bool failed) {
+        if (failed) {
+            for (int j = 0; j < k; ++j) scores[j][t] = NA;
+            return;
+        }
+        switch (m) {
+        case 1:
+            scoreStep<1>(t, derivatives, k, scores);
+            return;
+        case 2:
+            scoreStep<2>(t, derivatives, k, scores);
+            return;
+        case 3:
+            scoreStep<3>(t, derivatives, k, scores);
+            return;
+        default:
+            scoreStep<0>(t, derivatives, k, scores);
+            return;
+        }
+    };
+    return sumTerms(contributions, 0, after);
+}
+
+// One observation of the score recursion, after the filter's step at t:
+// aNext_ and Pnext_ hold a(t) and P(t), TP_ holds T P(t), PZt_ P(t) Z', v_,
+// F_ and Finv_ the innovation and its variance, gain_ K(t). With
+// M = T P Z' + G = K F the recursion differentiates
+//   v = y - c - Z a,  F = Z P Z' + H,  K = M / F,
+//   a' = d + T a + K v,  P' = T P T' + Q - K F K'
+// into
+//   dv = -dc - dZ a - Z da,  dF = dZ P Z' + Z dP Z' + Z P dZ' + dH,
+//   dM = dT P Z' + T (dP Z' + P dZ') + dG,  dK = (dM - K dF) / F,
+//   da' = dd + dT a + T da + dK v + K dv,
+//   dP' = dT P T' + T P dT' + T dP T' + dQ - dM K' - K dM' + K dF K',
+// and the term -(ln F + v^2 / F) / 2 into -(dF (1 - v^2 / F) / F + 2 v dv / F) / 2.
+template <int M>
+void kalman_filter::scoreStep(int t, const double* derivatives, int k, double* const* scores) {
+    const int m = M > 0 ? M : m_;
+    const SystemLayout at(m, 1);
+    const bool observed = missingCounts[std::size_t(t)] == 0;
+    const double* Z = spec.signalLoading.values.cells();
+    const double* T = spec.transition.values.cells();
+    const double* a = aNext_.data();
+    const double* P = Pnext_.data();
+    const double* TP = TP_.data();
+    const double* PZt = PZt_.data();
+    const double* K = gain_.data();
+    const double v = observed ? v_[0] : 0.0;
+    const double Fi = observed ? Finv_[0] : 0.0;
+    double* dPZ = dWork_.data();
+    double* dM = dPZ + m;
+    double* dK = dM + m;
+    double* an = dK + m;
+    double* W = an + m;      // T dP, m x m
+    double* X = W + m * m;   // dT P T', m x m
+    double* Pn = X + m * m;  // dP', m x m
+    for (int j = 0; j < k; ++j) {
+        const double* D = derivatives + std::size_t(j) * std::size_t(at.count);
+        const double* dZ = D + at.Z;
+        const double* dd = D + at.d;
+        const double* dT = D + at.T;
+        double* da = dState_.data() + std::size_t(j) * std::size_t(m);
+        double* dP = dVariance_.data() + std::size_t(j) * std::size_t(m * m);
+        const bool moves = movesVariance_[std::size_t(j)] != 0;
+        double dv = 0.0, dF = 0.0;
+        if (observed) {
+            dv = -D[at.c];
+            for (int h = 0; h < m; ++h)
+                dv -= dZ[h] * a[h] + Z[h] * da[h];
+        }
+        if (moves) {
+            for (int h = 0; h < m; ++h) {
+                double x = 0.0;
+                for (int l = 0; l < m; ++l)
+                    x += dP[h + l * m] * Z[l] + P[h + l * m] * dZ[l];
+                dPZ[h] = x;
+            }
+            if (observed) {
+                dF = D[at.H];
+                for (int h = 0; h < m; ++h)
+                    dF += dZ[h] * PZt[h] + Z[h] * dPZ[h];
+            }
+            for (int h = 0; h < m; ++h) {
+                double x = observed ? D[at.G + h] : 0.0;
+                for (int l = 0; l < m; ++l)
+                    x += dT[h + l * m] * PZt[l] + T[h + l * m] * dPZ[l];
+                dM[h] = x;
+                dK[h] = observed ? (x - K[h] * dF) * Fi : 0.0;
+            }
+        } else {
+            for (int h = 0; h < m; ++h) dK[h] = 0.0;
+        }
+        scores[j][t] = observed ? -0.5 * Fi * (dF * (1.0 - v * v * Fi) + 2.0 * v * dv) : 0.0;
+
+        for (int h = 0; h < m; ++h) {
+            double x = dd[h] + dK[h] * v + K[h] * dv;
+            for (int l = 0; l < m; ++l)
+                x += dT[h + l * m] * a[l] + T[h + l * m] * da[l];
+            an[h] = x;
+        }
+        for (int h = 0; h < m; ++h) da[h] = an[h];
+        if (!moves) continue;
+
+        for (int l = 0; l < m; ++l)
+            for (int h = 0; h < m; ++h) {
+                double w = 0.0, x = 0.0;
+                for (int i = 0; i < m; ++i) {
+                    w += T[h + i * m] * dP[i + l * m];
+                    x += dT[h + i * m] * TP[l + i * m];
+                }
+                W[h + l * m] = w;
+                X[h + l * m] = x;
+            }
+        const double* dQ = D + at.Q;
+        for (int l = 0; l < m; ++l)
+            for (int h = l; h < m; ++h) {
+                double y = X[h + l * m] + X[l + h * m] + dQ[h + l * m];
+                for (int i = 0; i < m; ++i)
+                    y += W[h + i * m] * T[l + i * m];
+                if (observed) y += K[h] * dF * K[l] - dM[h] * K[l] - K[h] * dM[l];
+                Pn[h + l * m] = Pn[l + h * m] = y;
+            }
+        std::copy_n(Pn, m * m, dP);
+    }
 }
 
 double kalman_filter::logLikelihoodAt(int t, int useStored, bool& failed) {

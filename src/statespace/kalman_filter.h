@@ -197,6 +197,29 @@ class kalman_filter {
     // error left pending, when a term cannot be formed (a singular or not
     // positive definite F, a missing system value at an observed point).
     double logLikelihood(Vector* contributions);
+    // ---- scores ----
+    // Whether the score recursion applies: one signal, and no system value
+    // changes from one observation to the next.
+    bool scoresApply() const { return m_ > 0 && p_ == 1 && invariant_; }
+    // Doubles in one set of system values (`systemValues`).
+    int systemValueCount() const;
+    // out := the system at the first observation (the formulas evaluated
+    // there) and the initial state, in this order and full column-major:
+    // c (p), Z (p x m), H (p x p), d (m), T (m x m), Q (m x m), G (m x p),
+    // a(0) (m), P(0) (m x m).
+    void systemValues(double* out);
+    // The log likelihood and its contributions as `logLikelihood` gives
+    // them, and for each of k coefficients the derivative of each
+    // observation's term: scores[j][t] for observation t. derivatives holds
+    // k sets of system values (`systemValues`' layout), set j the
+    // derivatives of the system and initial state by coefficient j. The
+    // derivatives follow the recursion of the filter itself (analytic
+    // differentiation of the innovation, its variance, the gain and the
+    // predicted state and variance). 0 at an observation without a
+    // signal; NA where a term cannot be formed. Only where `scoresApply`.
+    double logLikelihoodScores(const double* derivatives, int k, double* const* scores,
+                               Vector* contributions);
+
     // out := Z state + c and out := T state + d with the matrices last evaluated.
     void predictSignal(const double* state, double* out) const;
     void predictState(const double* state, double* out) const;
@@ -284,6 +307,11 @@ class kalman_filter {
     // NA with failed set when the term cannot be formed (an error of the
     // step, cleared, or a determinant that is not positive).
     double logLikelihoodAt(int t, int useStored, bool& failed);
+    // The sum of the terms over the sample (as `logLikelihood`), calling
+    // afterStep(t, failed) after each observation the recursion ran.
+    template <class AfterStep>
+    double sumTerms(Vector* contributions, int useStored, AfterStep afterStep);
+    template <int M> void scoreStep(int t, const double* derivatives, int k, double* const* scores);
     int observedAt(int t) const;
     void writeMappedRow(std::uint32_t bit, int t, double* out, int width);
 
@@ -310,5 +338,9 @@ class kalman_filter {
     std::vector<double> packed_, roots_;     // one stored row
     std::vector<double> chol_;               // 2 p x p
     std::vector<char> diffuse_;              // m
+    // The score recursion: per coefficient the derivatives of a(t) and P(t)
+    // and whether the coefficient moves any variance.
+    std::vector<double> dState_, dVariance_, dWork_;
+    std::vector<char> movesVariance_;
 };
 

@@ -94,6 +94,7 @@ void SSHandler::setUp() {
     if (errorPending()) return;
     space.useBHHH = hasOptionLetter('B', space.estOptions.data()) ? 1 : 0;
     space.fastDerivs = options.favourSpeed;
+    analyticAllowed_ = options.numericDerivatives == 0;
     space.showOptions = options.showSettings;
 }
 
@@ -450,8 +451,80 @@ void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
             *target.cellAddress(j, i) = sums[std::size_t(j) * std::size_t(k + 1) + std::size_t(i)];
 }
 
+bool SSHandler::usesScores() const {
+    return analyticAllowed_ && filter != nullptr && filter->scoresApply();
+}
+
+void SSHandler::systemDerivatives() {
+    if (errorPending()) return;
+    const int k = coefficientCount;
+    const std::size_t count = std::size_t(filter->systemValueCount());
+    const bool fast = space.fastDerivs == 1;
+    systemDerivatives_.assign(std::size_t(k) * count, 0.0);
+    for (std::vector<double>* v : {&shiftedUp_, &shiftedDown_, &shiftedUp2_, &shiftedDown2_})
+        v->assign(count, 0.0);
+    // The system values at the coefficients as they stand, for the one-sided kind.
+    const auto valuesAt = [&](std::vector<double>& out) {
+        refreshInitialState(1, 1);
+        filter->systemValues(out.data());
+    };
+    if (fast) valuesAt(shiftedDown_);
+    for (int j = 0; j < k && !errorPending(); ++j) {
+        double* cell = coefficientCell(j);
+        const double c = *cell;
+        double* out = systemDerivatives_.data() + std::size_t(j) * count;
+        if (fast) {
+            double h = std::fabs(c) * 1e-6;
+            if (!(h > 1e-9)) h = 1e-9;
+            *cell = c + h;
+            valuesAt(shiftedUp_);
+            for (std::size_t i = 0; i < count; ++i) out[i] = (shiftedUp_[i] - shiftedDown_[i]) / h;
+        } else {
+            // The formulas of the system are smooth and cheap: a wide step
+            // with one Richardson refinement leaves errors of order h^4 and
+            // eps / h, both near 1e-13.
+            const double h = 1e-3 * std::max(std::fabs(c), 1.0);
+            *cell = c + h;
+            valuesAt(shiftedUp_);
+            *cell = c - h;
+            valuesAt(shiftedDown_);
+            *cell = c + h / 2;
+            valuesAt(shiftedUp2_);
+            *cell = c - h / 2;
+            valuesAt(shiftedDown2_);
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = (4.0 * (shiftedUp2_[i] - shiftedDown2_[i]) / h -
+                          (shiftedUp_[i] - shiftedDown_[i]) / (2 * h)) /
+                         3.0;
+        }
+        *cell = c;
+    }
+    // The filter starts again from the initial state of the coefficients as they are.
+    refreshInitialState(1, 1);
+}
+
+void SSHandler::scoreDerivatives(Matrix& target, int zeroNA) {
+    if (errorPending() || coefficientCount == 0) return;
+    systemDerivatives();
+    if (errorPending()) return;
+    const int k = coefficientCount;
+    const int n = observations();
+    std::vector<double*> columns(static_cast<std::size_t>(k), nullptr);
+    for (int j = 0; j < k; ++j) columns[std::size_t(j)] = target.cellAddress(j + 1, 0);
+    filter->logLikelihoodScores(systemDerivatives_.data(), k, columns.data(), nullptr);
+    if (errorPending()) return;
+    if (zeroNA != 1) return;
+    for (int j = 0; j < k; ++j)
+        for (int t = 0; t < n; ++t)
+            if (isNA(columns[std::size_t(j)][t])) columns[std::size_t(j)][t] = 0;
+}
+
 void SSHandler::fillGradients(Matrix& target, int zeroNA) {
     if (errorPending() || coefficientCount == 0) return;
+    if (usesScores()) {
+        scoreDerivatives(target, zeroNA);
+        return;
+    }
     const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
     baseReady_ = false;
     if (kind == SSDerivForward) {
@@ -466,6 +539,18 @@ void SSHandler::fillGradients(Matrix& target, int zeroNA) {
 void SSHandler::gradientSums(Vector& target, int zeroNA) {
     if (errorPending() || coefficientCount == 0) return;
     const int n = observations();
+    if (usesScores()) {
+        Matrix scores(coefficientCount + 1, n);
+        if (errorPending()) return;
+        scoreDerivatives(scores, zeroNA);
+        for (int j = 0; j < coefficientCount && !errorPending(); ++j) {
+            const double* d = scores.cellAddress(j + 1, 0);
+            double sum = 0;
+            for (int t = 0; t < n; ++t) sum += d[t];
+            target.elements()[j + 1] = sum;
+        }
+        return;
+    }
     const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
     baseReady_ = false;
     if (kind == SSDerivForward) {
@@ -674,9 +759,11 @@ void SSHandler::writeHeader() {
 
 void SSHandler::reportSettings() {
     if (coefficientCount < 1 || space.showOptions != 1) return;
+    // With the score recursion the filter's derivatives are analytic and
+    // only those of the system's formulas are differenced.
     std::string settings = "Estimation settings: tol=" + settingText(convergenceCriterion) +
                            ", derivs=" + (space.fastDerivs == 1 ? "fast " : "accurate ") +
-                           "numeric";
+                           (usesScores() ? "mixed" : "numeric");
     addMessage(vstring(settings.c_str()), 0);
     std::string values = "Initial Values: ";
     const std::vector<std::string> names = wordsOf(space.coefficientNames.text());

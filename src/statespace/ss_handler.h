@@ -85,6 +85,12 @@ class SSHandler : public BaseHandler {
     void gradientSums(Vector& target, int zeroNA);
     void numericDerivative(int j, int kind, double* out, Vector& up, Vector& down, Vector& base,
                            int zeroNA);
+    // Whether the derivatives come from the filter's score recursion: analytic
+    // derivatives allowed (DERIV= without N) and a system that admits it.
+    bool usesScores() const;
+    // Each observation's derivative of its contribution by each coefficient
+    // through the score recursion: column j + 1 of target for coefficient j.
+    void scoreDerivatives(Matrix& target, int zeroNA);
 
     // The gradient summary view of the object (k > 0).
     DenseTable* gradientTable();
@@ -139,6 +145,12 @@ class SSHandler : public BaseHandler {
     TriangularMatrix initStateCovWork;
 
   private:
+    // The derivatives of the system values (kalman_filter::systemValues)
+    // by each coefficient, differenced from the formulas: no filter pass.
+    void systemDerivatives();
+
     Vector up_, down_, up2_, down2_, base_; // n + 1 contributions
     bool baseReady_ = false;
+    bool analyticAllowed_ = false;
+    std::vector<double> systemDerivatives_, shiftedUp_, shiftedDown_, shiftedUp2_, shiftedDown2_;
 };
