@@ -23,6 +23,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -804,8 +805,23 @@ double kalman_filter::logLikelihood(Vector* contributions) {
     if (errorPending() || m_ < 1) return NA;
     const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
     const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
-    return sumTerms(contributions, useStored, [](int, bool) {});
+    return sumTerms(contributions, useStored, NoAfterStep());
 }
+
+// The sum of the likelihood terms, compensated: the likelihood's resolution
+// is the optimiser's at a tight criterion, and a plain running sum rounds
+// at every term.
+struct kalman_filter::TermSum {
+    double sum = 0.0;
+    double compensation = 0.0;
+    bool failed = false;
+    void add(double term) {
+        const double next = sum + term;
+        compensation += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term : (term - next) + sum;
+        sum = next;
+    }
+    double value() const { return failed || isNA(sum) ? -DBL_MAX : sum + compensation; }
+};
 
 template <class AfterStep>
 double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep afterStep) {
@@ -820,30 +836,217 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
         terms[0] = 0.0;
     }
     if (useStored == 0) start(0);
+    TermSum total;
+    int t = 0;
+    if constexpr (std::is_same_v<AfterStep, NoAfterStep>) {
+        if (useStored == 0 && p_ == 1 && invariant_ &&
+            (outputMask & ~(KalmanBit::PredErr | KalmanBit::PredErrCovInv)) == 0) {
+            switch (m_) {
+            case 1:
+                t = likelihoodOneSignal<1>(terms, total);
+                break;
+            case 2:
+                t = likelihoodOneSignal<2>(terms, total);
+                break;
+            case 3:
+                t = likelihoodOneSignal<3>(terms, total);
+                break;
+            default:
+                break;
+            }
+        }
+    }
     const int interval = 1000 / (m_ * m_);
-    // A compensated sum: the likelihood's resolution is the optimiser's at
-    // a tight criterion, and a plain running sum rounds at every term.
-    double sum = 0.0, compensation = 0.0;
-    bool failedAny = false;
-    for (int t = 0; t < n_ && !errorPending(); ++t) {
+    for (; t < n_ && !errorPending(); ++t) {
         if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
         bool failed = false;
         const double term = logLikelihoodAt(t, useStored, failed);
         if (errorPending()) break;
         if (terms != nullptr) terms[t + 1] = term;
-        if (failed) {
-            failedAny = true;
-        } else if (missingCounts[std::size_t(t)] < p_) {
-            const double next = sum + term;
-            compensation += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term
-                                                               : (term - next) + sum;
-            sum = next;
-        }
+        if (failed)
+            total.failed = true;
+        else if (missingCounts[std::size_t(t)] < p_)
+            total.add(term);
         afterStep(t, failed);
     }
     // A break stops the sum part way: no likelihood then.
     if (errorPending()) return NA;
-    return failedAny || isNA(sum) ? -DBL_MAX : sum + compensation;
+    return total.value();
+}
+
+// The likelihood pass of one signal and a time-invariant system that stores
+// nothing: the step of stepOneSignal<M> and the term of logLikelihoodAt with
+// the same operations in the same order, on state held in registers. Once
+// the variance recursion reaches its fixed point (P(t + 1) equal to P(t) to
+// the last bit) F, its inverse, the gain and the log of the inverse stay as
+// they are until an observation without its signal, so only the state and
+// the innovation are computed there. Returns the observations done: n, or 0
+// when the first evaluation of the system raised an error (the general
+// pass then runs from the start and meets it again).
+template <int M> int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total) {
+    prepareSystem(0, false);
+    if (errorPending() || !checkedClean_) {
+        clearError();
+        return 0;
+    }
+    constexpr int m = M;
+    const double* Zp = spec.signalLoading.values.cells();
+    const double c = spec.signalConstant.values.cells()[0];
+    const double H = spec.signalVariance.values.cells()[0];
+    const double* Tp = spec.transition.values.cells();
+    const double* dp = spec.stateConstant.values.cells();
+    const double* Qp = spec.stateVariance.values.cells();
+    const double* Gp = spec.crossCovariance.values.cells();
+    const bool cross = spec.hasCrossCovariance != 0;
+    double Z[m], T[m * m], d[m], Q[m * m], G[m], a[m], P[m * m];
+    for (int h = 0; h < m; ++h) {
+        Z[h] = Zp[h];
+        d[h] = dp[h];
+        G[h] = Gp[h];
+        a[h] = a_[std::size_t(h)];
+        for (int l = 0; l < m; ++l) {
+            T[h + l * m] = Tp[h + l * m];
+            P[h + l * m] = P_[std::size_t(h + l * m)];
+            Q[h + l * m] = Qp[h >= l ? packedIndex(h, l, m) : packedIndex(l, h, m)];
+        }
+    }
+    const double* y = data.cells();
+    const int* missing = missingCounts.data();
+    const int interval = 1000 / (m * m);
+    // The settled recursion: a period of 1 (P(t + 1) = P(t)) or 2 (P(t + 1)
+    // = P(t - 1), the last bits alternating), the values of each phase.
+    struct Phase {
+        double P[m * m];
+        double F, Fi, logFi, K[m];
+    };
+    Phase phases[2] = {}, previous = {};
+    bool previousObserved = false;
+    int period = 0, phase = 0;
+    double F = 0.0, Fi = 0.0, K[m] = {};
+    int t = 0;
+    for (; t < n_; ++t) {
+        if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
+        const bool allMissing = missing[t] == 1;
+        if (period > 0 && !allMissing) {
+            const Phase& now = phases[phase];
+            phase = phase + 1 == period ? 0 : phase + 1;
+            double yhat = c;
+            for (int j = 0; j < m; ++j)
+                yhat += Z[j] * a[j];
+            const double v = y[t] - yhat;
+            const double term = (now.logFi - Log2Pi - (0.0 + now.Fi * v * v)) * 0.5;
+            if (terms != nullptr) terms[t + 1] = term;
+            total.add(term);
+            double an[m];
+            for (int h = 0; h < m; ++h) {
+                double x = d[h];
+                for (int l = 0; l < m; ++l)
+                    x += T[h + l * m] * a[l];
+                an[h] = x + now.K[h] * v;
+            }
+            for (int h = 0; h < m; ++h)
+                a[h] = an[h];
+            continue;
+        }
+        if (period > 0) {
+            // An observation without its signal leaves the settled recursion
+            // at the variance of its phase.
+            std::copy_n(phases[phase].P, m * m, P);
+            period = 0;
+            phase = 0;
+        }
+        double yhat = c;
+        for (int j = 0; j < m; ++j)
+            yhat += Z[j] * a[j];
+        const double v = allMissing ? 0.0 : y[t] - yhat;
+        double PZt[m], UG[m];
+        double Ff = H;
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += P[h + l * m] * Z[l];
+            PZt[h] = x;
+            Ff += Z[h] * x;
+        }
+        if (allMissing) {
+            F = Fi = 0.0;
+            for (int h = 0; h < m; ++h)
+                UG[h] = 0.0;
+        } else {
+            F = Ff;
+            if (isNA(F) || F == 0.0) break; // the general pass takes it from here
+            Fi = 1.0 / F;
+            for (int h = 0; h < m; ++h)
+                UG[h] = PZt[h] * Fi;
+        }
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += T[h + l * m] * UG[l];
+            K[h] = cross ? x + G[h] * Fi : x;
+        }
+        double an[m], TP[m * m], Pn[m * m];
+        for (int h = 0; h < m; ++h) {
+            double x = d[h];
+            for (int l = 0; l < m; ++l)
+                x += T[h + l * m] * a[l];
+            an[h] = x + K[h] * v;
+        }
+        for (int l = 0; l < m; ++l)
+            for (int h = 0; h < m; ++h) {
+                double x = 0.0;
+                for (int j = 0; j < m; ++j)
+                    x += T[h + j * m] * P[j + l * m];
+                TP[h + l * m] = x;
+            }
+        for (int j = 0; j < m; ++j)
+            for (int i = j; i < m; ++i) {
+                double x = 0.0;
+                for (int l = 0; l < m; ++l)
+                    x += TP[i + l * m] * T[j + l * m];
+                x += Q[i + j * m];
+                x -= K[i] * F * K[j];
+                Pn[i + j * m] = Pn[j + i * m] = x;
+            }
+        if (!allMissing) {
+            // The term of logLikelihoodAt for one observed signal.
+            if (!(Fi > 0.0)) break; // a term that cannot be formed: the general pass goes on
+            const double lf = std::log(Fi);
+            const double term = (lf - Log2Pi - (0.0 + Fi * v * v)) * 0.5;
+            if (terms != nullptr) terms[t + 1] = term;
+            total.add(term);
+            Phase here;
+            std::copy_n(P, m * m, here.P);
+            here.F = F;
+            here.Fi = Fi;
+            here.logFi = lf;
+            std::copy_n(K, m, here.K);
+            // The next variance repeats this one or the one before it: from
+            // here the recursion runs through the same values.
+            if (std::equal(Pn, Pn + m * m, P)) {
+                phases[0] = here;
+                period = 1;
+            } else if (previousObserved && std::equal(Pn, Pn + m * m, previous.P)) {
+                phases[0] = previous;
+                phases[1] = here;
+                period = 2;
+            }
+            previous = here;
+        }
+        previousObserved = !allMissing;
+        for (int h = 0; h < m; ++h) {
+            a[h] = an[h];
+            for (int l = 0; l < m; ++l)
+                P[h + l * m] = Pn[h + l * m];
+        }
+    }
+    if (period > 0) std::copy_n(phases[phase].P, m * m, P);
+    for (int h = 0; h < m; ++h) {
+        a_[std::size_t(h)] = a[h];
+        for (int l = 0; l < m; ++l)
+            P_[std::size_t(h + l * m)] = P[h + l * m];
+    }
+    return t;
 }
 
 // ---------------------------------------------------------------------------

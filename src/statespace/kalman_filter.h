@@ -300,6 +300,10 @@ class kalman_filter {
     ss_spec& spec;
 
   private:
+    struct NoAfterStep {
+        void operator()(int, bool) const {}
+    };
+    struct TermSum;
     void allocate();
     void start(int first);
     void step(int t);
@@ -311,6 +315,7 @@ class kalman_filter {
     // afterStep(t, failed) after each observation the recursion ran.
     template <class AfterStep>
     double sumTerms(Vector* contributions, int useStored, AfterStep afterStep);
+    template <int M> int likelihoodOneSignal(double* terms, TermSum& total);
     template <int M> void scoreStep(int t, const double* derivatives, int k, double* const* scores);
     int observedAt(int t) const;
     void writeMappedRow(std::uint32_t bit, int t, double* out, int width);

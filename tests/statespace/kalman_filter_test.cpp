@@ -654,3 +654,58 @@ TEST(KalmanFilterTest, ScoresAreRefusedWhereTheRecursionDoesNotApply) {
 }
 
 } // namespace
+
+namespace {
+
+// The likelihood pass that stores nothing keeps its variance recursion in
+// registers and stops it at its fixed point; it gives every term to the last
+// bit as the pass that stores the moments, over a series long enough to
+// settle between missing observations, with and without a cross covariance.
+TEST(KalmanFilterTest, TheLikelihoodPassThatStoresNothingMatchesTheStoringOneBitForBit) {
+    const std::vector<System> systems = {
+        {1, 1, {1}, {}, {1}, {1}, {}, {0.1}, {}},
+        {2, 1, {1, 1}, {0.3}, {1}, {1, 0, 0, 0.6}, {0.02, 0}, {0.1, 0, 0, 0.5}, {}},
+        {2, 1, {1, 1}, {}, {0.8}, {1, 0, 0, 0.6}, {}, {0.1, 0, 0, 0.5}, {0.1, 0.2}},
+        {3, 1, {1, 0, 1}, {}, {0.8}, {1, 1, 0, 0, 1, 0, 0, 0, 0.5}, {}, {0.1, 0, 0, 0, 0.01, 0, 0, 0, 0.4}, {}},
+    };
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        SCOPED_TRACE(i);
+        clearError();
+        const int n = 3000;
+        std::vector<double> y(n);
+        double level = 0;
+        for (int t = 0; t < n; ++t) {
+            level += 0.3 * std::sin(1.7 * t * t);
+            y[std::size_t(t)] = t % 700 == 350 ? NA : level + std::cos(2.3 * t);
+        }
+        auto spec = makeSpec(systems[i]);
+        auto data = makeData(y, 1);
+        kalman_filter filter(*data, *spec);
+        const int m = systems[i].m;
+        auto mean = vectorOf(std::vector<double>(std::size_t(m), 0.0));
+        std::vector<double> p0(std::size_t(m * m), 0.0);
+        for (int h = 0; h < m; ++h) p0[std::size_t(h * m + h)] = 10.0;
+        auto variance = symmetricOf(p0, m);
+        filter.setInitialState(*mean, *variance, 0);
+        Vector fast(n + 1);
+        const double lightLikelihood = filter.logLikelihood(&fast);
+        const std::vector<double> lightState(filter.predictedState(), filter.predictedState() + m);
+        // A stored moment outside the likelihood's takes the general step.
+        filter.requestOutputs(KalmanBit::PredSignal, n);
+        filter.setInitialState(*mean, *variance, 0);
+        Vector general(n + 1);
+        EXPECT_EQ(lightLikelihood, filter.logLikelihood(&general));
+        ASSERT_FALSE(errorPending()) << message();
+        for (int t = 0; t <= n; ++t) {
+            if (isNA(general.cells()[t])) {
+                EXPECT_TRUE(isNA(fast.cells()[t])) << t;
+            } else {
+                EXPECT_EQ(fast.cells()[t], general.cells()[t]) << t;
+            }
+        }
+        for (int h = 0; h < m; ++h) EXPECT_EQ(lightState[std::size_t(h)], filter.predictedState()[h]);
+    }
+    clearError();
+}
+
+} // namespace
