@@ -823,6 +823,35 @@ struct kalman_filter::TermSum {
     double value() const { return failed || isNA(sum) ? -DBL_MAX : sum + compensation; }
 };
 
+bool kalman_filter::likelihoodAndStandardizedErrors(double& likelihood, double* z) {
+    if (errorPending() || m_ < 1 || m_ > 3 || p_ != 1 || !invariant_) return false;
+    setStatusLineText("Running Kalman filter...");
+    start(0);
+    TermSum total;
+    // The standardized error as the step stores it (@PRED_ERRSTD).
+    const auto standardize = [z](int t, double v, double F) {
+        double sd;
+        kalmankernel::diagonalRoots(&F, 1, &sd);
+        z[t] = isNA(sd) || !(sd > 0.0) ? NA : v / sd;
+    };
+    int done = 0;
+    switch (m_) {
+    case 1:
+        done = likelihoodOneSignal<1>(nullptr, total, standardize);
+        break;
+    case 2:
+        done = likelihoodOneSignal<2>(nullptr, total, standardize);
+        break;
+    default:
+        done = likelihoodOneSignal<3>(nullptr, total, standardize);
+        break;
+    }
+    clearStatusLine();
+    if (errorPending() || done < n_) return false;
+    likelihood = total.value();
+    return true;
+}
+
 template <class AfterStep>
 double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep afterStep) {
     double* terms = nullptr;
@@ -839,17 +868,18 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
     TermSum total;
     int t = 0;
     if constexpr (std::is_same_v<AfterStep, NoAfterStep>) {
-        if (useStored == 0 && p_ == 1 && invariant_ &&
-            (outputMask & ~(KalmanBit::PredErr | KalmanBit::PredErrCovInv)) == 0) {
+        // The pass stores nothing: the filter stays stale, and moments a run
+        // stored for the same initial state stay as they were.
+        if (useStored == 0 && p_ == 1 && invariant_) {
             switch (m_) {
             case 1:
-                t = likelihoodOneSignal<1>(terms, total);
+                t = likelihoodOneSignal<1>(terms, total, NoAfterStep());
                 break;
             case 2:
-                t = likelihoodOneSignal<2>(terms, total);
+                t = likelihoodOneSignal<2>(terms, total, NoAfterStep());
                 break;
             case 3:
-                t = likelihoodOneSignal<3>(terms, total);
+                t = likelihoodOneSignal<3>(terms, total, NoAfterStep());
                 break;
             default:
                 break;
@@ -883,7 +913,8 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
 // the innovation are computed there. Returns the observations done: n, or 0
 // when the first evaluation of the system raised an error (the general
 // pass then runs from the start and meets it again).
-template <int M> int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total) {
+template <int M, class Sink>
+int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink) {
     prepareSystem(0, false);
     if (errorPending() || !checkedClean_) {
         clearError();
@@ -937,6 +968,7 @@ template <int M> int kalman_filter::likelihoodOneSignal(double* terms, TermSum& 
             const double term = (now.logFi - Log2Pi - (0.0 + now.Fi * v * v)) * 0.5;
             if (terms != nullptr) terms[t + 1] = term;
             total.add(term);
+            sink(t, v, now.F);
             double an[m];
             for (int h = 0; h < m; ++h) {
                 double x = d[h];
@@ -948,6 +980,7 @@ template <int M> int kalman_filter::likelihoodOneSignal(double* terms, TermSum& 
                 a[h] = an[h];
             continue;
         }
+        if (allMissing) sink(t, 0.0, 0.0);
         if (period > 0) {
             // An observation without its signal leaves the settled recursion
             // at the variance of its phase.
@@ -1015,6 +1048,7 @@ template <int M> int kalman_filter::likelihoodOneSignal(double* terms, TermSum& 
             const double term = (lf - Log2Pi - (0.0 + Fi * v * v)) * 0.5;
             if (terms != nullptr) terms[t + 1] = term;
             total.add(term);
+            sink(t, v, F);
             Phase here;
             std::copy_n(P, m * m, here.P);
             here.F = F;

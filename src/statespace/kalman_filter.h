@@ -220,6 +220,15 @@ class kalman_filter {
     double logLikelihoodScores(const double* derivatives, int k, double* const* scores,
                                Vector* contributions);
 
+    // The log likelihood as `logLikelihood` gives it and the standardized
+    // one-step errors as @PRED_ERRSTD holds them (z: n values, NA where the
+    // signal is missing; every one written), in one pass from the initial state that stores
+    // nothing; a(n) and P(n) are left as a run leaves them. False where the
+    // filter has no such pass (more than one signal or three states, a
+    // system that moves) or the pass met a term it cannot form: a run then
+    // gives the same with its errors.
+    bool likelihoodAndStandardizedErrors(double& likelihood, double* z);
+
     // out := Z state + c and out := T state + d with the matrices last evaluated.
     void predictSignal(const double* state, double* out) const;
     void predictState(const double* state, double* out) const;
@@ -302,6 +311,7 @@ class kalman_filter {
   private:
     struct NoAfterStep {
         void operator()(int, bool) const {}
+        void operator()(int, double, double) const {}
     };
     struct TermSum;
     void allocate();
@@ -315,7 +325,7 @@ class kalman_filter {
     // afterStep(t, failed) after each observation the recursion ran.
     template <class AfterStep>
     double sumTerms(Vector* contributions, int useStored, AfterStep afterStep);
-    template <int M> int likelihoodOneSignal(double* terms, TermSum& total);
+    template <int M, class Sink> int likelihoodOneSignal(double* terms, TermSum& total, Sink sink);
     template <int M> void scoreStep(int t, const double* derivatives, int k, double* const* scores);
     int observedAt(int t) const;
     void writeMappedRow(std::uint32_t bit, int t, double* out, int width);

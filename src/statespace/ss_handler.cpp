@@ -24,11 +24,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The moments of the likelihood and of the stored results (the standardized
+// one-step errors), kept by one run.
+constexpr std::uint32_t ResultBits =
+    KalmanBit::PredErr | KalmanBit::PredErrCovInv | KalmanBit::PredErrStd;
 
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> out;
@@ -45,6 +52,40 @@ std::string joined(const std::vector<std::string>& words) {
         out += w;
     }
     return out;
+}
+
+// The sums over one signal's observations of its statistics: of the data
+// where observed, of the squared standardized errors where they exist (the
+// residual moment) and where both exist (the signal's sum of squares).
+struct SignalSums {
+    double sum = 0, ssr = 0, squaredErrors = 0;
+    int count = 0, errors = 0;
+};
+
+// Kept out of line: inlined into the large caller its sums lived on the stack.
+[[gnu::noinline]] SignalSums signalSums(const double* y, const double* z, int n) {
+    SignalSums s;
+    for (int t = 0; t < n; ++t) {
+        const double e = z[t];
+        const bool hasError = !isNA(e);
+        if (hasError) {
+            s.squaredErrors += e * e;
+            ++s.errors;
+        }
+        if (isNA(y[t])) continue;
+        s.sum += y[t];
+        ++s.count;
+        if (hasError) s.ssr += e * e;
+    }
+    return s;
+}
+
+// The sum of squares of the observed data about the mean.
+[[gnu::noinline]] double squaresAbout(const double* y, int n, double mean) {
+    double squares = 0;
+    for (int t = 0; t < n; ++t)
+        if (!isNA(y[t])) squares += (y[t] - mean) * (y[t] - mean);
+    return squares;
 }
 
 // A number as the settings lines write it: width 8, no leading blanks.
@@ -165,18 +206,27 @@ void SSHandler::loadSignalData() {
     const int n = estSample->includedCount > 0 ? estSample->last - first + 1 : 0;
     signalData = std::make_unique<Matrix>(p, n);
     if (errorPending()) return;
-    for (int i = 0; i < p; ++i)
-        for (int r = 0; r < n; ++r) *signalData->cellAddress(i, r) = NA;
+    std::fill_n(signalData->cells(), std::size_t(p) * std::size_t(n), NA);
     if (noData == 1) return;
     if (signalList->count() != p) {
         raiseError(err::InternalFault);
         return;
     }
-    for (int i = 0; i < p; ++i)
+    for (int i = 0; i < p && n > 0; ++i) {
+        double* column = signalData->cells() + std::size_t(i) * std::size_t(n);
+        // A member's cells are one run: the first and last of the sample
+        // bound it, and it is copied at once; otherwise cell by cell.
+        const double* head = signalList->cellAddress(i, first);
+        const double* tail = signalList->cellAddress(i, first + n - 1);
+        if (head != nullptr && tail == head + (n - 1)) {
+            std::copy_n(head, n, column);
+            continue;
+        }
         for (int r = 0; r < n; ++r) {
             const double* cell = signalList->cellAddress(i, first + r);
-            *signalData->cellAddress(i, r) = cell != nullptr ? *cell : NA;
+            column[r] = cell != nullptr ? *cell : NA;
         }
+    }
     // A regressor of a signal equation that is NA makes only the signals
     // whose equations use it missing there.
     if (analysis->signalRegressors.empty()) return;
@@ -314,7 +364,6 @@ void SSHandler::maximizeLikelihood() {
     if (errorPending()) return;
     prepareRun();
     if (errorPending()) return;
-    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
     clearStatusLine();
     // Fewer observed periods than coefficients leave the likelihood without
     // information on them, all-missing signals included: refused before any
@@ -341,9 +390,8 @@ void SSHandler::maximizeLikelihood() {
     if (errorPending()) return;
     // The results at the final coefficients.
     refreshInitialState(1, 1);
-    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
-    clearStatusLine();
     storeResults();
+    clearStatusLine();
 }
 
 void SSHandler::applyParamLines() {
@@ -403,7 +451,7 @@ void SSHandler::allocateWork() {
     if (errorPending()) return;
     const int p = analysis->signalCount();
     // The filter counts missing signals as it runs.
-    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
+    filter->run(ResultBits);
     if (errorPending()) return;
     for (int t = 0; t < n; ++t)
         *gradients->cellAddress(0, t) = filter->missingCount(t) != p ? 1.0 : 0.0;
@@ -629,6 +677,39 @@ void SSHandler::storeResults() {
     const int m = analysis->stateCount();
     const int p = analysis->signalCount();
     const int k = coefficientCount;
+    const int n = observations();
+    // The likelihood, the final state and the standardized one-step errors
+    // of the results: one pass that stores nothing where the filter has it,
+    // else a run that stores their rows (and raises what a run raises).
+    // Signal after signal, every cell written below.
+    std::unique_ptr<double[]> standardized(new (std::nothrow) double[std::size_t(p) * std::size_t(n)]);
+    if (standardized == nullptr) {
+        raiseError(err::OutOfMemory);
+        return;
+    }
+    double likelihood = NA;
+    if (!filter->likelihoodAndStandardizedErrors(likelihood, standardized.get())) {
+        filter->run(ResultBits);
+        if (errorPending()) return;
+        likelihood = filter->logLikelihood(nullptr);
+        double* cells = standardized.get();
+        if (filter->partialObs == 0) {
+            // Every observation has all its signals or none: the stored rows
+            // are laid out over all signals already.
+            for (int t = 0; t < n; ++t) {
+                const double* row = filter->storedRow(KalmanBit::PredErrStd, t);
+                for (int i = 0; i < p; ++i)
+                    cells[std::size_t(i) * std::size_t(n) + std::size_t(t)] =
+                        row == nullptr || filter->missingCount(t) == p ? NA : row[i];
+            }
+        } else {
+            Matrix mapped(p, n);
+            filter->copyMoment(KalmanBit::PredErrStd, mapped, 0);
+            if (errorPending()) return;
+            std::copy_n(mapped.cells(), std::size_t(p) * std::size_t(n), cells);
+        }
+        if (errorPending()) return;
+    }
     space.estimated = 1;
     space.estimationTime = static_cast<std::int32_t>(engineTimeSeconds());
     space.initState = std::make_unique<Vector>(m);
@@ -645,7 +726,7 @@ void SSHandler::storeResults() {
             *space.finalStateCov->cellAddress(j, i) = P[i + j * m];
         }
     }
-    space.logLikelihood = filter->logLikelihood(nullptr);
+    space.logLikelihood = likelihood;
     space.validObs = filter->validObs;
     space.partialObs = filter->partialObs;
     space.diffuseCount = filter->diffuseCount;
@@ -654,17 +735,20 @@ void SSHandler::storeResults() {
     space.stateCount = m;
     // The covariance of the standardized one-step prediction errors over
     // the observations where both signals are observed.
-    Matrix standardized(p, observations());
-    filter->copyMoment(KalmanBit::PredErrStd, standardized, 0);
-    if (errorPending()) return;
+    const auto column = [n](const double* cells, int i) {
+        return cells + std::size_t(i) * std::size_t(n);
+    };
     space.residCov = std::make_unique<TriangularMatrix>(p);
+    // The diagonal is summed with the statistics of each signal below.
     for (int i = 0; i < p; ++i)
-        for (int j = 0; j <= i; ++j) {
+        for (int j = 0; j < i; ++j) {
+            const double* zi = column(standardized.get(), i);
+            const double* zj = column(standardized.get(), j);
             double sum = 0;
             int count = 0;
-            for (int t = 0; t < observations(); ++t) {
-                const double x = *standardized.cellAddress(i, t);
-                const double y = *standardized.cellAddress(j, t);
+            for (int t = 0; t < n; ++t) {
+                const double x = zi[t];
+                const double y = zj[t];
                 if (isNA(x) || isNA(y)) continue;
                 sum += x * y;
                 ++count;
@@ -693,22 +777,15 @@ void SSHandler::storeResults() {
         for (int r = 0; r < 20; ++r) *space.equationStats->cellAddress(i, r) = NA;
     const std::vector<std::string> coefWords = wordsOf(space.coefficientNames.text());
     for (int i = 0; i < p; ++i) {
-        double sum = 0, ssr = 0;
-        int count = 0;
-        for (int t = 0; t < observations(); ++t) {
-            const double y = *signalData->cellAddress(i, t);
-            if (isNA(y)) continue;
-            sum += y;
-            ++count;
-            const double e = *standardized.cellAddress(i, t);
-            if (!isNA(e)) ssr += e * e;
-        }
+        const double* yi = column(signalData->cells(), i);
+        const double* zi = column(standardized.get(), i);
+        const SignalSums sums = signalSums(yi, zi, n);
+        const double sum = sums.sum, ssr = sums.ssr;
+        const int count = sums.count;
+        *space.residCov->cellAddress(i, i) =
+            sums.errors > 0 ? sums.squaredErrors / sums.errors : NA;
         const double mean = count > 0 ? sum / count : NA;
-        double squares = 0;
-        for (int t = 0; t < observations(); ++t) {
-            const double y = *signalData->cellAddress(i, t);
-            if (!isNA(y)) squares += (y - mean) * (y - mean);
-        }
+        const double squares = squaresAbout(yi, n, mean);
         Matrix& stats = *space.equationStats;
         *stats.cellAddress(i, 1) = mean;
         *stats.cellAddress(i, 3) = count >= 2 ? std::sqrt(squares / (count - 1)) : NA;

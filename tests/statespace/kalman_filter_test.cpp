@@ -658,9 +658,10 @@ TEST(KalmanFilterTest, ScoresAreRefusedWhereTheRecursionDoesNotApply) {
 namespace {
 
 // The likelihood pass that stores nothing keeps its variance recursion in
-// registers and stops it at its fixed point; it gives every term to the last
-// bit as the pass that stores the moments, over a series long enough to
-// settle between missing observations, with and without a cross covariance.
+// registers and stops it at its fixed point (of period one or two); it gives
+// every term and the final state to the last bit as a run of the general
+// step, over a series long enough to settle between missing observations,
+// with and without a cross covariance, for one to three states.
 TEST(KalmanFilterTest, TheLikelihoodPassThatStoresNothingMatchesTheStoringOneBitForBit) {
     const std::vector<System> systems = {
         {1, 1, {1}, {}, {1}, {1}, {}, {0.1}, {}},
@@ -690,9 +691,9 @@ TEST(KalmanFilterTest, TheLikelihoodPassThatStoresNothingMatchesTheStoringOneBit
         Vector fast(n + 1);
         const double lightLikelihood = filter.logLikelihood(&fast);
         const std::vector<double> lightState(filter.predictedState(), filter.predictedState() + m);
-        // A stored moment outside the likelihood's takes the general step.
-        filter.requestOutputs(KalmanBit::PredSignal, n);
-        filter.setInitialState(*mean, *variance, 0);
+        // A run stores the general step's innovations and inverse variances;
+        // the likelihood then takes its terms from them.
+        filter.run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
         Vector general(n + 1);
         EXPECT_EQ(lightLikelihood, filter.logLikelihood(&general));
         ASSERT_FALSE(errorPending()) << message();
