@@ -864,12 +864,16 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
         std::fill_n(terms, n_ + 1, NA);
         terms[0] = 0.0;
     }
-    if (useStored == 0) start(0);
+    // A pass that recomputes stores nothing: the filter stays stale, and the
+    // moments a run stored for the same initial state stay as they were.
+    const std::uint32_t storedMask = outputMask;
+    if (useStored == 0) {
+        outputMask = 0;
+        start(0);
+    }
     TermSum total;
     int t = 0;
     if constexpr (std::is_same_v<AfterStep, NoAfterStep>) {
-        // The pass stores nothing: the filter stays stale, and moments a run
-        // stored for the same initial state stay as they were.
         if (useStored == 0 && p_ == 1 && invariant_) {
             switch (m_) {
             case 1:
@@ -899,6 +903,7 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
             total.add(term);
         afterStep(t, failed);
     }
+    outputMask = storedMask;
     // A break stops the sum part way: no likelihood then.
     if (errorPending()) return NA;
     return total.value();
@@ -1144,7 +1149,7 @@ double kalman_filter::logLikelihoodScores(const double* derivatives, int k, doub
     try {
         dState_.assign(std::size_t(k) * std::size_t(m), 0.0);
         dVariance_.assign(std::size_t(k) * std::size_t(m * m), 0.0);
-        dWork_.assign(std::size_t(4 * m + 3 * m * m), 0.0);
+        dWork_.assign(std::size_t(4 * m + 2 * m * m), 0.0);
         movesVariance_.assign(std::size_t(k), 0);
     } catch (const std::bad_alloc&) {
         raiseError(err::OutOfMemory);
@@ -1156,11 +1161,16 @@ double kalman_filter::logLikelihoodScores(const double* derivatives, int k, doub
         const double* Dj = derivatives + std::size_t(j) * std::size_t(at.count);
         std::copy_n(Dj + at.a0, m, dState_.data() + std::size_t(j) * std::size_t(m));
         std::copy_n(Dj + at.P0, m * m, dVariance_.data() + std::size_t(j) * std::size_t(m * m));
-        bool moves = false;
-        for (int i = at.Z; i < at.d && !moves; ++i) moves = Dj[i] != 0.0;
-        for (int i = at.T; i < at.a0 && !moves; ++i) moves = Dj[i] != 0.0;
-        for (int i = at.P0; i < at.count && !moves; ++i) moves = Dj[i] != 0.0;
-        movesVariance_[std::size_t(j)] = moves ? 1 : 0;
+        const auto any = [Dj](int from, int to) {
+            for (int i = from; i < to; ++i)
+                if (Dj[i] != 0.0) return true;
+            return false;
+        };
+        char parts = 0;
+        if (any(at.Z, at.H)) parts |= MovesLoading;
+        if (any(at.T, at.Q)) parts |= MovesTransition;
+        if (any(at.H, at.d) || any(at.Q, at.a0) || any(at.P0, at.count)) parts |= MovesOther;
+        movesVariance_[std::size_t(j)] = parts;
     }
     const auto after = [&](int t, bool failed) {
         if (failed) {
@@ -1217,74 +1227,99 @@ void kalman_filter::scoreStep(int t, const double* derivatives, int k, double* c
     double* an = dK + m;
     double* W = an + m;      // T dP, m x m
     double* X = W + m * m;   // dT P T', m x m
-    double* Pn = X + m * m;  // dP', m x m
     for (int j = 0; j < k; ++j) {
         const double* D = derivatives + std::size_t(j) * std::size_t(at.count);
         const double* dZ = D + at.Z;
         const double* dd = D + at.d;
         const double* dT = D + at.T;
+        const char parts = movesVariance_[std::size_t(j)];
+        const bool moves = parts != 0;
+        const bool withZ = (parts & MovesLoading) != 0;
+        const bool withT = (parts & MovesTransition) != 0;
         double* da = dState_.data() + std::size_t(j) * std::size_t(m);
         double* dP = dVariance_.data() + std::size_t(j) * std::size_t(m * m);
-        const bool moves = movesVariance_[std::size_t(j)] != 0;
         double dv = 0.0, dF = 0.0;
         if (observed) {
             dv = -D[at.c];
             for (int h = 0; h < m; ++h)
-                dv -= dZ[h] * a[h] + Z[h] * da[h];
+                dv -= Z[h] * da[h];
+            if (withZ)
+                for (int h = 0; h < m; ++h)
+                    dv -= dZ[h] * a[h];
         }
         if (moves) {
             for (int h = 0; h < m; ++h) {
                 double x = 0.0;
                 for (int l = 0; l < m; ++l)
-                    x += dP[h + l * m] * Z[l] + P[h + l * m] * dZ[l];
+                    x += dP[h + l * m] * Z[l];
+                if (withZ)
+                    for (int l = 0; l < m; ++l)
+                        x += P[h + l * m] * dZ[l];
                 dPZ[h] = x;
             }
             if (observed) {
                 dF = D[at.H];
                 for (int h = 0; h < m; ++h)
-                    dF += dZ[h] * PZt[h] + Z[h] * dPZ[h];
+                    dF += Z[h] * dPZ[h];
+                if (withZ)
+                    for (int h = 0; h < m; ++h)
+                        dF += dZ[h] * PZt[h];
             }
             for (int h = 0; h < m; ++h) {
                 double x = observed ? D[at.G + h] : 0.0;
                 for (int l = 0; l < m; ++l)
-                    x += dT[h + l * m] * PZt[l] + T[h + l * m] * dPZ[l];
+                    x += T[h + l * m] * dPZ[l];
+                if (withT)
+                    for (int l = 0; l < m; ++l)
+                        x += dT[h + l * m] * PZt[l];
                 dM[h] = x;
                 dK[h] = observed ? (x - K[h] * dF) * Fi : 0.0;
             }
         } else {
-            for (int h = 0; h < m; ++h) dK[h] = 0.0;
+            for (int h = 0; h < m; ++h)
+                dK[h] = 0.0;
         }
         scores[j][t] = observed ? -0.5 * Fi * (dF * (1.0 - v * v * Fi) + 2.0 * v * dv) : 0.0;
 
         for (int h = 0; h < m; ++h) {
             double x = dd[h] + dK[h] * v + K[h] * dv;
             for (int l = 0; l < m; ++l)
-                x += dT[h + l * m] * a[l] + T[h + l * m] * da[l];
+                x += T[h + l * m] * da[l];
+            if (withT)
+                for (int l = 0; l < m; ++l)
+                    x += dT[h + l * m] * a[l];
             an[h] = x;
         }
-        for (int h = 0; h < m; ++h) da[h] = an[h];
+        for (int h = 0; h < m; ++h)
+            da[h] = an[h];
         if (!moves) continue;
 
         for (int l = 0; l < m; ++l)
             for (int h = 0; h < m; ++h) {
-                double w = 0.0, x = 0.0;
-                for (int i = 0; i < m; ++i) {
+                double w = 0.0;
+                for (int i = 0; i < m; ++i)
                     w += T[h + i * m] * dP[i + l * m];
-                    x += dT[h + i * m] * TP[l + i * m];
-                }
                 W[h + l * m] = w;
-                X[h + l * m] = x;
             }
+        if (withT)
+            for (int l = 0; l < m; ++l)
+                for (int h = 0; h < m; ++h) {
+                    double x = 0.0;
+                    for (int i = 0; i < m; ++i)
+                        x += dT[h + i * m] * TP[l + i * m];
+                    X[h + l * m] = x;
+                }
         const double* dQ = D + at.Q;
+        // dP is read through W only from here, so it takes the new values in place.
         for (int l = 0; l < m; ++l)
             for (int h = l; h < m; ++h) {
-                double y = X[h + l * m] + X[l + h * m] + dQ[h + l * m];
+                double y = dQ[h + l * m];
+                if (withT) y += X[h + l * m] + X[l + h * m];
                 for (int i = 0; i < m; ++i)
                     y += W[h + i * m] * T[l + i * m];
                 if (observed) y += K[h] * dF * K[l] - dM[h] * K[l] - K[h] * dM[l];
-                Pn[h + l * m] = Pn[l + h * m] = y;
+                dP[h + l * m] = dP[l + h * m] = y;
             }
-        std::copy_n(Pn, m * m, dP);
     }
 }
 

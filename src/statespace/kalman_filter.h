@@ -356,6 +356,7 @@ class kalman_filter {
     // The score recursion: per coefficient the derivatives of a(t) and P(t)
     // and whether the coefficient moves any variance.
     std::vector<double> dState_, dVariance_, dWork_;
-    std::vector<char> movesVariance_;
+    std::vector<char> movesVariance_; // the parts below that a coefficient moves
+    static constexpr char MovesLoading = 1, MovesTransition = 2, MovesOther = 4;
 };
 
