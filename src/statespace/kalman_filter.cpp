@@ -15,6 +15,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "numeric/small_symmetric.h"
 #include "workfile/member_list.h"
 
 #include <algorithm>
@@ -45,82 +46,6 @@ int bitIndex(std::uint32_t bit) {
     return i < KalmanBit::MomentBits ? i : -1;
 }
 
-// Cholesky factor of the full q x q symmetric a into the lower triangle of
-// l (full); false when a pivot is NA, not positive or relatively below the
-// tolerance (against the diagonal as given).
-bool choleskyFull(const double* a, int q, double* l) {
-    for (int j = 0; j < q; ++j)
-        for (int i = j; i < q; ++i)
-            l[i + j * q] = a[i + j * q];
-    for (int c = 0; c < q; ++c) {
-        const double d = a[c + c * q];
-        double h = l[c + c * q];
-        for (int k = 0; k < c; ++k)
-            h -= l[c + k * q] * l[c + k * q];
-        if (isNA(d) || !(d > 0.0) || !(h / d >= CholeskyTolerance)) return false;
-        const double pivot = std::sqrt(h);
-        l[c + c * q] = pivot;
-        for (int i = c + 1; i < q; ++i) {
-            double s = l[i + c * q];
-            for (int k = 0; k < c; ++k)
-                s -= l[i + k * q] * l[c + k * q];
-            l[i + c * q] = s / pivot;
-        }
-    }
-    return true;
-}
-
-// out := the inverse of the full symmetric f of order q: closed forms for
-// orders 1 and 2, else through the Cholesky factor (work: 2 q x q). Error
-// 15 when f is singular.
-void invertSymmetric(const double* f, int q, double* out, double* work) {
-    if (q == 1) {
-        if (isNA(f[0]) || f[0] == 0.0) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        out[0] = 1.0 / f[0];
-        return;
-    }
-    if (q == 2) {
-        const double a = f[0], b = f[1], d = f[3];
-        const double det = a * d - b * b;
-        if (isNA(det) || det == 0.0) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        out[0] = d / det;
-        out[1] = out[2] = -b / det;
-        out[3] = a / det;
-        return;
-    }
-    double* l = work;
-    double* li = work + q * q;
-    if (!choleskyFull(f, q, l)) {
-        raiseError(err::NearSingularMatrix);
-        return;
-    }
-    // li := L^-1 (lower), then out := L^-T L^-1.
-    for (int j = 0; j < q; ++j) {
-        for (int i = 0; i < q; ++i)
-            li[i + j * q] = 0.0;
-        li[j + j * q] = 1.0 / l[j + j * q];
-        for (int i = j + 1; i < q; ++i) {
-            double s = 0.0;
-            for (int k = j; k < i; ++k)
-                s += l[i + k * q] * li[k + j * q];
-            li[i + j * q] = -s / l[i + i * q];
-        }
-    }
-    for (int j = 0; j < q; ++j)
-        for (int i = j; i < q; ++i) {
-            double s = 0.0;
-            for (int k = i; k < q; ++k)
-                s += li[k + i * q] * li[k + j * q];
-            out[i + j * q] = out[j + i * q] = s;
-        }
-}
-
 // The determinant of the packed symmetric s of order q; 0 when it is not
 // positive definite (work: q x q twice).
 double determinantPacked(const double* s, int q, double* work) {
@@ -129,7 +54,7 @@ double determinantPacked(const double* s, int q, double* work) {
     double* full = work;
     double* l = work + q * q;
     kalmankernel::unpack(s, q, full);
-    if (!choleskyFull(full, q, l)) return 0.0;
+    if (!smallsym::cholesky(full, q, l, CholeskyTolerance)) return 0.0;
     double det = 1.0;
     for (int i = 0; i < q; ++i)
         det *= l[i + i * q] * l[i + i * q];
@@ -146,6 +71,76 @@ double quadPacked(const double* s, const double* x, int q) {
             off += column[i - j] * x[i] * x[j];
     }
     return diagonal + 2.0 * off;
+}
+
+// The prediction of the step (M states, or m when M is 0), shared by the
+// general step, the step of one signal and the likelihood pass:
+//   an := d + T a + K v (k gain columns),
+//   TP := T P,  Pn := T P T' + Q - KF K' (Q packed, KF the gain times F),
+// the lower triangle computed and mirrored.
+template <int M>
+void advanceState(const double* d, const double* T, const double* a, const double* K,
+                  const double* v, int mDynamic, int k, double* an) {
+    const int m = M > 0 ? M : mDynamic;
+    for (int h = 0; h < m; ++h) {
+        double x = d[h];
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * a[l];
+        for (int i = 0; i < k; ++i)
+            x += K[h + i * m] * v[i];
+        an[h] = x;
+    }
+}
+
+template <int M>
+void advanceVariance(const double* T, const double* P, const double* Q, const double* KF,
+                     const double* K, int mDynamic, int k, double* TP, double* Pn) {
+    const int m = M > 0 ? M : mDynamic;
+    for (int l = 0; l < m; ++l)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int j = 0; j < m; ++j)
+                x += T[h + j * m] * P[j + l * m];
+            TP[h + l * m] = x;
+        }
+    for (int j = 0; j < m; ++j)
+        for (int i = j; i < m; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += TP[i + l * m] * T[j + l * m];
+            x += Q[kalmankernel::packedIndex(i, j, m)];
+            for (int l = 0; l < k; ++l)
+                x -= KF[i + l * m] * K[j + l * m];
+            Pn[i + j * m] = Pn[j + i * m] = x;
+        }
+}
+
+// One signal: PZt := P Z' and the innovation variance Z P Z' + H.
+template <int M>
+double oneSignalVariance(const double* P, const double* Z, double H, int mDynamic, double* PZt) {
+    const int m = M > 0 ? M : mDynamic;
+    double Ff = H;
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += P[h + l * m] * Z[l];
+        PZt[h] = x;
+        Ff += Z[h] * x;
+    }
+    return Ff;
+}
+
+// One signal: K := T (P Z' / F) + G / F (G only with a cross covariance).
+template <int M>
+void oneSignalGain(const double* T, const double* UG, const double* G, double Fi, bool cross,
+                   int mDynamic, double* K) {
+    const int m = M > 0 ? M : mDynamic;
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * UG[l];
+        K[h] = cross ? x + G[h] * Fi : x;
+    }
 }
 
 } // namespace
@@ -166,6 +161,31 @@ void unpack(const double* packed, int q, double* full) {
             full[i + j * q] = packed[k];
             full[j + i * q] = packed[k];
             ++k;
+        }
+}
+
+void sandwich(const double* A, const double* B, int n, const double* base, double* ab,
+              double* out) {
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < n; ++l)
+                x += A[i + l * n] * B[l + j * n];
+            ab[i + j * n] = x;
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = j; i < n; ++i) {
+            double x;
+            if (base == nullptr) {
+                x = 0.0;
+                for (int l = 0; l < n; ++l)
+                    x += ab[i + l * n] * A[l + j * n];
+            } else {
+                x = base[i + j * n];
+                for (int l = 0; l < n; ++l)
+                    x -= ab[i + l * n] * A[l + j * n];
+            }
+            out[i + j * n] = out[j + i * n] = x;
         }
 }
 
@@ -504,8 +524,10 @@ void kalman_filter::step(int t) {
         for (int j = 0; j < k; ++j)
             for (int i = 0; i < k; ++i)
                 F[i + j * k] = Ff[obs[i] + obs[j] * p];
-        invertSymmetric(F, k, Fi, chol_.data());
-        if (errorPending()) return;
+        if (!smallsym::invert(F, k, Fi, chol_.data(), CholeskyTolerance)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
         for (int i = 0; i < k; ++i)
             for (int h = 0; h < m; ++h) {
                 double x = 0.0;
@@ -597,23 +619,7 @@ void kalman_filter::step(int t) {
     }
 
     // Prediction.
-    double* an = aNext_.data();
-    for (int h = 0; h < m; ++h) {
-        double x = d[h];
-        for (int l = 0; l < m; ++l)
-            x += T[h + l * m] * a[l];
-        for (int i = 0; i < k; ++i)
-            x += K[h + i * m] * v[i];
-        an[h] = x;
-    }
-    double* TP = TP_.data();
-    for (int l = 0; l < m; ++l)
-        for (int h = 0; h < m; ++h) {
-            double x = 0.0;
-            for (int j = 0; j < m; ++j)
-                x += T[h + j * m] * P[j + l * m];
-            TP[h + l * m] = x;
-        }
+    advanceState<0>(d, T, a, K, v, m, k, aNext_.data());
     double* KF = work_.data(); // K F, m x k
     for (int i = 0; i < k; ++i)
         for (int h = 0; h < m; ++h) {
@@ -622,17 +628,7 @@ void kalman_filter::step(int t) {
                 x += K[h + j * m] * F[j + i * k];
             KF[h + i * m] = x;
         }
-    double* Pn = Pnext_.data();
-    for (int j = 0; j < m; ++j)
-        for (int i = j; i < m; ++i) {
-            double x = 0.0;
-            for (int l = 0; l < m; ++l)
-                x += TP[i + l * m] * T[j + l * m];
-            x += Q[packedIndex(i, j, m)];
-            for (int l = 0; l < k; ++l)
-                x -= KF[i + l * m] * K[j + l * m];
-            Pn[i + j * m] = Pn[j + i * m] = x;
-        }
+    advanceVariance<0>(T, P, Q, KF, K, m, k, TP_.data(), Pnext_.data());
     a_.swap(aNext_);
     P_.swap(Pnext_);
     moments_.store(KalmanBit::PredState, t + 1, a_.data(), m);
@@ -666,14 +662,7 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
     for (int j = 0; j < m; ++j)
         yhat += Z[j] * a[j];
     const double v = allMissing ? 0.0 : y - yhat;
-    double Ff = H;
-    for (int h = 0; h < m; ++h) {
-        double x = 0.0;
-        for (int l = 0; l < m; ++l)
-            x += P[h + l * m] * Z[l];
-        PZt[h] = x;
-        Ff += Z[h] * x;
-    }
+    const double Ff = oneSignalVariance<M>(P, Z, H, m, PZt);
     double F = 0.0, Fi = 0.0;
     if (allMissing) {
         for (int h = 0; h < m; ++h)
@@ -708,12 +697,7 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
             moments_.store(KalmanBit::PredErrStd, t, &z, 1);
         }
     }
-    for (int h = 0; h < m; ++h) {
-        double x = 0.0;
-        for (int l = 0; l < m; ++l)
-            x += T[h + l * m] * UG[l];
-        K[h] = spec.hasCrossCovariance ? x + G[h] * Fi : x;
-    }
+    oneSignalGain<M>(T, UG, G, Fi, spec.hasCrossCovariance != 0, m, K);
     moments_.store(KalmanBit::CurrGain, t, K, m);
 
     if (mask & UpdateBits) {
@@ -742,31 +726,11 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
         }
     }
 
-    double* an = aNext_.data();
-    for (int h = 0; h < m; ++h) {
-        double x = d[h];
-        for (int l = 0; l < m; ++l)
-            x += T[h + l * m] * a[l];
-        an[h] = x + K[h] * v;
-    }
-    double* TP = TP_.data();
-    for (int l = 0; l < m; ++l)
-        for (int h = 0; h < m; ++h) {
-            double x = 0.0;
-            for (int j = 0; j < m; ++j)
-                x += T[h + j * m] * P[j + l * m];
-            TP[h + l * m] = x;
-        }
-    double* Pn = Pnext_.data();
-    for (int j = 0; j < m; ++j)
-        for (int i = j; i < m; ++i) {
-            double x = 0.0;
-            for (int l = 0; l < m; ++l)
-                x += TP[i + l * m] * T[j + l * m];
-            x += Q[packedIndex(i, j, m)];
-            x -= K[i] * F * K[j];
-            Pn[i + j * m] = Pn[j + i * m] = x;
-        }
+    advanceState<M>(d, T, a, K, &v, m, 1, aNext_.data());
+    double* KF = work_.data(); // K F
+    for (int h = 0; h < m; ++h)
+        KF[h] = K[h] * F;
+    advanceVariance<M>(T, P, Q, KF, K, m, 1, TP_.data(), Pnext_.data());
     a_.swap(aNext_);
     P_.swap(Pnext_);
     if (mask & ExtendedBits) {
@@ -934,7 +898,7 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
     const double* Qp = spec.stateVariance.values.cells();
     const double* Gp = spec.crossCovariance.values.cells();
     const bool cross = spec.hasCrossCovariance != 0;
-    double Z[m], T[m * m], d[m], Q[m * m], G[m], a[m], P[m * m];
+    double Z[m], T[m * m], d[m], G[m], a[m], P[m * m];
     for (int h = 0; h < m; ++h) {
         Z[h] = Zp[h];
         d[h] = dp[h];
@@ -943,7 +907,6 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
         for (int l = 0; l < m; ++l) {
             T[h + l * m] = Tp[h + l * m];
             P[h + l * m] = P_[std::size_t(h + l * m)];
-            Q[h + l * m] = Qp[h >= l ? packedIndex(h, l, m) : packedIndex(l, h, m)];
         }
     }
     const double* y = data.cells();
@@ -998,14 +961,7 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
             yhat += Z[j] * a[j];
         const double v = allMissing ? 0.0 : y[t] - yhat;
         double PZt[m], UG[m];
-        double Ff = H;
-        for (int h = 0; h < m; ++h) {
-            double x = 0.0;
-            for (int l = 0; l < m; ++l)
-                x += P[h + l * m] * Z[l];
-            PZt[h] = x;
-            Ff += Z[h] * x;
-        }
+        const double Ff = oneSignalVariance<M>(P, Z, H, m, PZt);
         if (allMissing) {
             F = Fi = 0.0;
             for (int h = 0; h < m; ++h)
@@ -1017,35 +973,12 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
             for (int h = 0; h < m; ++h)
                 UG[h] = PZt[h] * Fi;
         }
-        for (int h = 0; h < m; ++h) {
-            double x = 0.0;
-            for (int l = 0; l < m; ++l)
-                x += T[h + l * m] * UG[l];
-            K[h] = cross ? x + G[h] * Fi : x;
-        }
-        double an[m], TP[m * m], Pn[m * m];
-        for (int h = 0; h < m; ++h) {
-            double x = d[h];
-            for (int l = 0; l < m; ++l)
-                x += T[h + l * m] * a[l];
-            an[h] = x + K[h] * v;
-        }
-        for (int l = 0; l < m; ++l)
-            for (int h = 0; h < m; ++h) {
-                double x = 0.0;
-                for (int j = 0; j < m; ++j)
-                    x += T[h + j * m] * P[j + l * m];
-                TP[h + l * m] = x;
-            }
-        for (int j = 0; j < m; ++j)
-            for (int i = j; i < m; ++i) {
-                double x = 0.0;
-                for (int l = 0; l < m; ++l)
-                    x += TP[i + l * m] * T[j + l * m];
-                x += Q[i + j * m];
-                x -= K[i] * F * K[j];
-                Pn[i + j * m] = Pn[j + i * m] = x;
-            }
+        oneSignalGain<M>(T, UG, G, Fi, cross, m, K);
+        double an[m], KF[m], TP[m * m], Pn[m * m];
+        advanceState<M>(d, T, a, K, &v, m, 1, an);
+        for (int h = 0; h < m; ++h)
+            KF[h] = K[h] * F;
+        advanceVariance<M>(T, P, Qp, KF, K, m, 1, TP, Pn);
         if (!allMissing) {
             // The term of logLikelihoodAt for one observed signal.
             if (!(Fi > 0.0)) break; // a term that cannot be formed: the general pass goes on

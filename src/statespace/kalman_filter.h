@@ -84,6 +84,10 @@ void pack(const double* full, int q, double* out);
 void unpack(const double* packed, int q, double* full);
 // Square roots of the diagonal of a full q x q matrix: negative as 0, NA stays NA.
 void diagonalRoots(const double* full, int q, double* out);
+// out := A B A (A symmetric, all full n x n): the product A B in ab, then
+// out's lower triangle mirrored; with base, out := base - A B A instead.
+void sandwich(const double* A, const double* B, int n, const double* base, double* ab,
+              double* out);
 
 // The stored moments of the filter or the smoother: one list of rows per
 // output bit (Bits of them), row t holding the bit's `width` doubles. The
