@@ -17,6 +17,7 @@
 // 10^4, 10^5 and 10^6 observations. Goal at 10^6: 1.2 s. The estimates are
 // checked against the values the data were made from before timing.
 #include "bench_check.h"
+#include "bench_draws.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
 #include "statespace/state_space.h"
@@ -36,18 +37,7 @@ namespace {
 
 using benchsupport::check;
 
-struct Draws {
-    std::uint64_t state;
-    explicit Draws(std::uint64_t seed) : state(seed) {}
-    double uniform() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (double(state >> 11) + 0.5) / 9007199254740992.0;
-    }
-    double normal() {
-        const double u = uniform(), v = uniform();
-        return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
-    }
-};
+using benchsupport::Draws;
 
 series* makeSeries(const char* name) {
     return new series(vstring(name), 1, 1);
