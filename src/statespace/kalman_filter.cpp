@@ -73,6 +73,23 @@ double quadPacked(const double* s, const double* x, int q) {
     return diagonal + 2.0 * off;
 }
 
+// Offsets of the parts of a set of system values (m states, p signals).
+struct SystemLayout {
+    int c, Z, H, d, T, Q, G, a0, P0, count;
+    SystemLayout(int m, int p) {
+        c = 0;
+        Z = c + p;
+        H = Z + p * m;
+        d = H + p * p;
+        T = d + m;
+        Q = T + m * m;
+        G = Q + m * m;
+        a0 = G + m * p;
+        P0 = a0 + m;
+        count = P0 + m * m;
+    }
+};
+
 // The prediction of the step (M states, or m when M is 0), shared by the
 // general step, the step of one signal and the likelihood pass:
 //   an := d + T a + K v (k gain columns),
@@ -769,7 +786,19 @@ double kalman_filter::logLikelihood(Vector* contributions) {
     if (errorPending() || m_ < 1) return NA;
     const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
     const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
-    return sumTerms(contributions, useStored, NoAfterStep());
+    const auto fastPass = [this](double* terms, TermSum& total) {
+        switch (m_) {
+        case 1:
+            return likelihoodOneSignal<1>(terms, total, NoAfterStep(), nullptr, 0, nullptr);
+        case 2:
+            return likelihoodOneSignal<2>(terms, total, NoAfterStep(), nullptr, 0, nullptr);
+        case 3:
+            return likelihoodOneSignal<3>(terms, total, NoAfterStep(), nullptr, 0, nullptr);
+        default:
+            return 0;
+        }
+    };
+    return sumTerms(contributions, useStored, NoAfterStep(), fastPass);
 }
 
 // The sum of the likelihood terms, compensated: the likelihood's resolution
@@ -801,13 +830,13 @@ bool kalman_filter::likelihoodAndStandardizedErrors(double& likelihood, double* 
     int done = 0;
     switch (m_) {
     case 1:
-        done = likelihoodOneSignal<1>(nullptr, total, standardize);
+        done = likelihoodOneSignal<1>(nullptr, total, standardize, nullptr, 0, nullptr);
         break;
     case 2:
-        done = likelihoodOneSignal<2>(nullptr, total, standardize);
+        done = likelihoodOneSignal<2>(nullptr, total, standardize, nullptr, 0, nullptr);
         break;
     default:
-        done = likelihoodOneSignal<3>(nullptr, total, standardize);
+        done = likelihoodOneSignal<3>(nullptr, total, standardize, nullptr, 0, nullptr);
         break;
     }
     clearStatusLine();
@@ -816,8 +845,9 @@ bool kalman_filter::likelihoodAndStandardizedErrors(double& likelihood, double* 
     return true;
 }
 
-template <class AfterStep>
-double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep afterStep) {
+template <class AfterStep, class FastPass>
+double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep afterStep,
+                               FastPass fastPass) {
     double* terms = nullptr;
     if (contributions != nullptr) {
         if (contributions->cellCount() < n_ + 1) {
@@ -836,24 +866,9 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
         start(0);
     }
     TermSum total;
-    int t = 0;
-    if constexpr (std::is_same_v<AfterStep, NoAfterStep>) {
-        if (useStored == 0 && p_ == 1 && invariant_) {
-            switch (m_) {
-            case 1:
-                t = likelihoodOneSignal<1>(terms, total, NoAfterStep());
-                break;
-            case 2:
-                t = likelihoodOneSignal<2>(terms, total, NoAfterStep());
-                break;
-            case 3:
-                t = likelihoodOneSignal<3>(terms, total, NoAfterStep());
-                break;
-            default:
-                break;
-            }
-        }
-    }
+    // The pass in registers where it applies; the general step goes on
+    // from where it stops.
+    int t = useStored == 0 && p_ == 1 && invariant_ ? fastPass(terms, total) : 0;
     const int interval = 1000 / (m_ * m_);
     for (; t < n_ && !errorPending(); ++t) {
         if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
@@ -874,22 +889,29 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
 }
 
 // The likelihood pass of one signal and a time-invariant system that stores
-// nothing: the step of stepOneSignal<M> and the term of logLikelihoodAt with
-// the same operations in the same order, on state held in registers. Once
-// the variance recursion reaches its fixed point (P(t + 1) equal to P(t) to
-// the last bit) F, its inverse, the gain and the log of the inverse stay as
-// they are until an observation without its signal, so only the state and
-// the innovation are computed there. Returns the observations done: n, or 0
-// when the first evaluation of the system raised an error (the general
-// pass then runs from the start and meets it again).
+// nothing, with the scores of k coefficients when asked (k > 0, the
+// derivative state in dState_ and dVariance_ as logLikelihoodScores set it
+// up): the step of stepOneSignal<M>, the score update of scoreStep<M> and
+// the term of logLikelihoodAt with the same operations in the same order,
+// on state held in registers. Once the variance recursion reaches its fixed
+// point (P(t + 1), and every derivative of it, equal to the last bit to
+// those of t, or of t - 1 where the last bits alternate) F, its inverse,
+// the gain, the log of the inverse and the derivatives of F and of the gain
+// stay as they are until an observation without its signal, so only the
+// state, the innovation and their derivatives are computed there. Returns
+// the observations done: n, or fewer where the first evaluation of the
+// system raised an error or a term cannot be formed (the general pass then
+// goes on from there, with the state and its derivatives where they are).
 template <int M, class Sink>
-int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink) {
+int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
+                                       const double* derivatives, int k, double* const* scores) {
     prepareSystem(0, false);
     if (errorPending() || !checkedClean_) {
         clearError();
         return 0;
     }
     constexpr int m = M;
+    const SystemLayout at(m, 1);
     const double* Zp = spec.signalLoading.values.cells();
     const double c = spec.signalConstant.values.cells()[0];
     const double H = spec.signalVariance.values.cells()[0];
@@ -912,13 +934,41 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
     const double* y = data.cells();
     const int* missing = missingCounts.data();
     const int interval = 1000 / (m * m);
-    // The settled recursion: a period of 1 (P(t + 1) = P(t)) or 2 (P(t + 1)
-    // = P(t - 1), the last bits alternating), the values of each phase.
+    // A phase of the settled recursion: its variance and the values read
+    // from it; per coefficient (k of them) the derivative of the variance
+    // in dVariance_'s layout and, after it, dF and dK (scoreUpdate's record).
     struct Phase {
         double P[m * m];
         double F, Fi, logFi, K[m];
+        double* dP;
+        double* record;
     };
-    Phase phases[2] = {}, previous = {};
+    const std::size_t derivativeVariance = std::size_t(k) * std::size_t(m * m);
+    const std::size_t perPhase = derivativeVariance + std::size_t(k) * std::size_t(m + 1);
+    try {
+        phaseWork_.assign(4 * perPhase, 0.0);
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return 0;
+    }
+    Phase phases[2] = {}, previous = {}, here = {};
+    Phase* all[] = {&phases[0], &phases[1], &previous, &here};
+    for (int i = 0; i < 4; ++i) {
+        all[i]->dP = phaseWork_.data() + std::size_t(i) * perPhase;
+        all[i]->record = all[i]->dP + derivativeVariance;
+    }
+    // Copies of a phase keep their own derivative storage.
+    const auto copyPhase = [&](Phase& to, const Phase& from) {
+        std::copy_n(from.P, m * m, to.P);
+        to.F = from.F;
+        to.Fi = from.Fi;
+        to.logFi = from.logFi;
+        std::copy_n(from.K, m, to.K);
+        std::copy_n(from.dP, perPhase, to.dP);
+    };
+    double* dA = dState_.data();
+    double* dV = dVariance_.data();
+    const char* parts = movesVariance_.data();
     bool previousObserved = false;
     int period = 0, phase = 0;
     double F = 0.0, Fi = 0.0, K[m] = {};
@@ -937,13 +987,40 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
             if (terms != nullptr) terms[t + 1] = term;
             total.add(term);
             sink(t, v, now.F);
-            double an[m];
-            for (int h = 0; h < m; ++h) {
-                double x = d[h];
-                for (int l = 0; l < m; ++l)
-                    x += T[h + l * m] * a[l];
-                an[h] = x + now.K[h] * v;
+            for (int j = 0; j < k; ++j) {
+                // scoreUpdate's state part, with dF and dK of the phase.
+                const double* D = derivatives + std::size_t(j) * std::size_t(at.count);
+                const double* dZ = D + at.Z;
+                const double* dd = D + at.d;
+                const double* dT = D + at.T;
+                const bool withZ = (parts[j] & MovesLoading) != 0;
+                const bool withT = (parts[j] & MovesTransition) != 0;
+                const double* r = now.record + std::size_t(j) * std::size_t(m + 1);
+                const double dF = r[0];
+                const double* dK = r + 1;
+                double* da = dA + std::size_t(j) * std::size_t(m);
+                double dv = -D[at.c];
+                for (int h = 0; h < m; ++h)
+                    dv -= Z[h] * da[h];
+                if (withZ)
+                    for (int h = 0; h < m; ++h)
+                        dv -= dZ[h] * a[h];
+                scores[j][t] = -0.5 * now.Fi * (dF * (1.0 - v * v * now.Fi) + 2.0 * v * dv);
+                double an[m];
+                for (int h = 0; h < m; ++h) {
+                    double x = dd[h] + dK[h] * v + now.K[h] * dv;
+                    for (int l = 0; l < m; ++l)
+                        x += T[h + l * m] * da[l];
+                    if (withT)
+                        for (int l = 0; l < m; ++l)
+                            x += dT[h + l * m] * a[l];
+                    an[h] = x;
+                }
+                for (int h = 0; h < m; ++h)
+                    da[h] = an[h];
             }
+            double an[m];
+            advanceState<M>(d, T, a, now.K, &v, m, 1, an);
             for (int h = 0; h < m; ++h)
                 a[h] = an[h];
             continue;
@@ -951,8 +1028,9 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
         if (allMissing) sink(t, 0.0, 0.0);
         if (period > 0) {
             // An observation without its signal leaves the settled recursion
-            // at the variance of its phase.
+            // at the variances of its phase.
             std::copy_n(phases[phase].P, m * m, P);
+            std::copy_n(phases[phase].dP, derivativeVariance, dV);
             period = 0;
             phase = 0;
         }
@@ -970,6 +1048,8 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
             F = Ff;
             if (isNA(F) || F == 0.0) break; // the general pass takes it from here
             Fi = 1.0 / F;
+            // A term that cannot be formed: the general pass goes on.
+            if (!(Fi > 0.0)) break;
             for (int h = 0; h < m; ++h)
                 UG[h] = PZt[h] * Fi;
         }
@@ -979,31 +1059,37 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
         for (int h = 0; h < m; ++h)
             KF[h] = K[h] * F;
         advanceVariance<M>(T, P, Qp, KF, K, m, 1, TP, Pn);
+        std::copy_n(P, m * m, here.P);
+        std::copy_n(dV, derivativeVariance, here.dP);
+        if (k > 0)
+            scoreUpdate<M>(t, derivatives, k, scores, m, Z, T, a, P, TP, PZt, K,
+                           allMissing ? 0.0 : v, Fi, !allMissing, here.record);
         if (!allMissing) {
             // The term of logLikelihoodAt for one observed signal.
-            if (!(Fi > 0.0)) break; // a term that cannot be formed: the general pass goes on
             const double lf = std::log(Fi);
             const double term = (lf - Log2Pi - (0.0 + Fi * v * v)) * 0.5;
             if (terms != nullptr) terms[t + 1] = term;
             total.add(term);
             sink(t, v, F);
-            Phase here;
-            std::copy_n(P, m * m, here.P);
             here.F = F;
             here.Fi = Fi;
             here.logFi = lf;
             std::copy_n(K, m, here.K);
-            // The next variance repeats this one or the one before it: from
+            // The next variances repeat these or the ones before them: from
             // here the recursion runs through the same values.
-            if (std::equal(Pn, Pn + m * m, P)) {
-                phases[0] = here;
+            const auto repeats = [&](const Phase& x) {
+                return std::equal(Pn, Pn + m * m, x.P) &&
+                       std::equal(dV, dV + derivativeVariance, x.dP);
+            };
+            if (repeats(here)) {
+                copyPhase(phases[0], here);
                 period = 1;
-            } else if (previousObserved && std::equal(Pn, Pn + m * m, previous.P)) {
-                phases[0] = previous;
-                phases[1] = here;
+            } else if (previousObserved && repeats(previous)) {
+                copyPhase(phases[0], previous);
+                copyPhase(phases[1], here);
                 period = 2;
             }
-            previous = here;
+            copyPhase(previous, here);
         }
         previousObserved = !allMissing;
         for (int h = 0; h < m; ++h) {
@@ -1012,7 +1098,10 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
                 P[h + l * m] = Pn[h + l * m];
         }
     }
-    if (period > 0) std::copy_n(phases[phase].P, m * m, P);
+    if (period > 0) {
+        std::copy_n(phases[phase].P, m * m, P);
+        std::copy_n(phases[phase].dP, derivativeVariance, dV);
+    }
     for (int h = 0; h < m; ++h) {
         a_[std::size_t(h)] = a[h];
         for (int l = 0; l < m; ++l)
@@ -1026,22 +1115,6 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink)
 
 namespace {
 
-// Offsets of the parts of a set of system values (m states, p signals).
-struct SystemLayout {
-    int c, Z, H, d, T, Q, G, a0, P0, count;
-    SystemLayout(int m, int p) {
-        c = 0;
-        Z = c + p;
-        H = Z + p * m;
-        d = H + p * p;
-        T = d + m;
-        Q = T + m * m;
-        G = Q + m * m;
-        a0 = G + m * p;
-        P0 = a0 + m;
-        count = P0 + m * m;
-    }
-};
 
 void unpackInto(const double* packed, int q, double* full) {
     kalmankernel::unpack(packed, q, full);
@@ -1125,7 +1198,19 @@ double kalman_filter::logLikelihoodScores(const double* derivatives, int k, doub
             return;
         }
     };
-    return sumTerms(contributions, 0, after);
+    const auto fastPass = [&](double* terms, TermSum& total) {
+        switch (m) {
+        case 1:
+            return likelihoodOneSignal<1>(terms, total, NoAfterStep(), derivatives, k, scores);
+        case 2:
+            return likelihoodOneSignal<2>(terms, total, NoAfterStep(), derivatives, k, scores);
+        case 3:
+            return likelihoodOneSignal<3>(terms, total, NoAfterStep(), derivatives, k, scores);
+        default:
+            return 0;
+        }
+    };
+    return sumTerms(contributions, 0, after, fastPass);
 }
 
 // One observation of the score recursion, after the filter's step at t:
@@ -1142,18 +1227,21 @@ double kalman_filter::logLikelihoodScores(const double* derivatives, int k, doub
 // and the term -(ln F + v^2 / F) / 2 into -(dF (1 - v^2 / F) / F + 2 v dv / F) / 2.
 template <int M>
 void kalman_filter::scoreStep(int t, const double* derivatives, int k, double* const* scores) {
-    const int m = M > 0 ? M : m_;
-    const SystemLayout at(m, 1);
     const bool observed = missingCounts[std::size_t(t)] == 0;
-    const double* Z = spec.signalLoading.values.cells();
-    const double* T = spec.transition.values.cells();
-    const double* a = aNext_.data();
-    const double* P = Pnext_.data();
-    const double* TP = TP_.data();
-    const double* PZt = PZt_.data();
-    const double* K = gain_.data();
-    const double v = observed ? v_[0] : 0.0;
-    const double Fi = observed ? Finv_[0] : 0.0;
+    scoreUpdate<M>(t, derivatives, k, scores, m_, spec.signalLoading.values.cells(),
+                   spec.transition.values.cells(), aNext_.data(), Pnext_.data(), TP_.data(),
+                   PZt_.data(), gain_.data(), observed ? v_[0] : 0.0, observed ? Finv_[0] : 0.0,
+                   observed, nullptr);
+}
+
+template <int M>
+void kalman_filter::scoreUpdate(int t, const double* derivatives, int k, double* const* scores,
+                                int mDynamic, const double* Z, const double* T, const double* a,
+                                const double* P, const double* TP, const double* PZt,
+                                const double* K, double v, double Fi, bool observed,
+                                double* record) {
+    const int m = M > 0 ? M : mDynamic;
+    const SystemLayout at(m, 1);
     double* dPZ = dWork_.data();
     double* dM = dPZ + m;
     double* dK = dM + m;
@@ -1213,6 +1301,13 @@ void kalman_filter::scoreStep(int t, const double* derivatives, int k, double* c
                 dK[h] = 0.0;
         }
         scores[j][t] = observed ? -0.5 * Fi * (dF * (1.0 - v * v * Fi) + 2.0 * v * dv) : 0.0;
+        if (record != nullptr) {
+            // The settled recursion reads dF and dK of each coefficient again.
+            double* r = record + std::size_t(j) * std::size_t(m + 1);
+            r[0] = dF;
+            for (int h = 0; h < m; ++h)
+                r[1 + h] = dK[h];
+        }
 
         for (int h = 0; h < m; ++h) {
             double x = dd[h] + dK[h] * v + K[h] * dv;

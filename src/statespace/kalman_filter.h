@@ -327,9 +327,16 @@ class kalman_filter {
     double logLikelihoodAt(int t, int useStored, bool& failed);
     // The sum of the terms over the sample (as `logLikelihood`), calling
     // afterStep(t, failed) after each observation the recursion ran.
-    template <class AfterStep>
-    double sumTerms(Vector* contributions, int useStored, AfterStep afterStep);
-    template <int M, class Sink> int likelihoodOneSignal(double* terms, TermSum& total, Sink sink);
+    template <class AfterStep, class FastPass>
+    double sumTerms(Vector* contributions, int useStored, AfterStep afterStep, FastPass fastPass);
+    template <int M, class Sink>
+    int likelihoodOneSignal(double* terms, TermSum& total, Sink sink, const double* derivatives,
+                            int k, double* const* scores);
+    template <int M>
+    void scoreUpdate(int t, const double* derivatives, int k, double* const* scores, int mDynamic,
+                     const double* Z, const double* T, const double* a, const double* P,
+                     const double* TP, const double* PZt, const double* K, double v, double Fi,
+                     bool observed, double* record);
     template <int M> void scoreStep(int t, const double* derivatives, int k, double* const* scores);
     int observedAt(int t) const;
     void writeMappedRow(std::uint32_t bit, int t, double* out, int width);
@@ -359,7 +366,7 @@ class kalman_filter {
     std::vector<char> diffuse_;              // m
     // The score recursion: per coefficient the derivatives of a(t) and P(t)
     // and whether the coefficient moves any variance.
-    std::vector<double> dState_, dVariance_, dWork_;
+    std::vector<double> dState_, dVariance_, dWork_, phaseWork_;
     std::vector<char> movesVariance_; // the parts below that a coefficient moves
     static constexpr char MovesLoading = 1, MovesTransition = 2, MovesOther = 4;
 };

@@ -572,7 +572,9 @@ namespace {
 // constant and a missing observation; an ARMA(1,1) whose loading carries the
 // MA coefficient; a level and an AR(1) with a cross covariance and a
 // diffuse-sized level variance (whose rounding costs the last five digits);
-// four states, the first observation missing.
+// four states, the first observation missing; and two long series on which
+// the variance recursion and its derivatives settle between missing
+// observations, so that the scores come from the settled recursion there.
 TEST(KalmanFilterTest, ScoresAgreeWithComplexStepDerivatives) {
     for (const kalmanscore::Case& c : kalmanscore::cases()) {
         SCOPED_TRACE(c.name);

@@ -121,6 +121,10 @@ CASES = [
     ("arma", 2, arma, [0.4, 0.6, 0.35, -0.2], data(40, 0.5, [9])),
     ("cross", 2, cross, [0.25, 0.5, 0.4], data(30, 1.0, [4, 22])),
     ("four", 4, four, [0.8, 0.6, -1.0], data(30, 2.0, [0, 13])),
+    # Long enough for the variance recursion and its derivatives to settle
+    # between missing observations.
+    ("ar1 settled", 1, ar1, [0.3, 0.5, 0.7, 1.2], data(400, 0.3, [150, 151, 300])),
+    ("arma settled", 2, arma, [0.4, 0.6, 0.35, -0.2], data(400, 0.8, [200])),
 ]
 
 
