@@ -91,13 +91,15 @@ struct SystemLayout {
 };
 
 // The prediction of the step (M states, or m when M is 0), shared by the
-// general step, the step of one signal and the likelihood pass:
+// general step, the step of one signal and the likelihood pass, and
+// inlined into each (a call per observation costs the small steps dearly):
 //   an := d + T a + K v (k gain columns),
 //   TP := T P,  Pn := T P T' + Q - KF K' (Q packed, KF the gain times F),
 // the lower triangle computed and mirrored.
 template <int M>
-void advanceState(const double* d, const double* T, const double* a, const double* K,
-                  const double* v, int mDynamic, int k, double* an) {
+[[gnu::always_inline]] inline void advanceState(const double* d, const double* T, const double* a,
+                                                const double* K, const double* v, int mDynamic,
+                                                int k, double* __restrict an) {
     const int m = M > 0 ? M : mDynamic;
     for (int h = 0; h < m; ++h) {
         double x = d[h];
@@ -110,8 +112,10 @@ void advanceState(const double* d, const double* T, const double* a, const doubl
 }
 
 template <int M>
-void advanceVariance(const double* T, const double* P, const double* Q, const double* KF,
-                     const double* K, int mDynamic, int k, double* TP, double* Pn) {
+[[gnu::always_inline]] inline void advanceVariance(const double* T, const double* P,
+                                                   const double* Q, const double* KF,
+                                                   const double* K, int mDynamic, int k,
+                                                   double* __restrict TP, double* __restrict Pn) {
     const int m = M > 0 ? M : mDynamic;
     for (int l = 0; l < m; ++l)
         for (int h = 0; h < m; ++h) {
@@ -134,7 +138,8 @@ void advanceVariance(const double* T, const double* P, const double* Q, const do
 
 // One signal: PZt := P Z' and the innovation variance Z P Z' + H.
 template <int M>
-double oneSignalVariance(const double* P, const double* Z, double H, int mDynamic, double* PZt) {
+[[gnu::always_inline]] inline double oneSignalVariance(const double* P, const double* Z, double H,
+                                                      int mDynamic, double* __restrict PZt) {
     const int m = M > 0 ? M : mDynamic;
     double Ff = H;
     for (int h = 0; h < m; ++h) {
@@ -149,8 +154,9 @@ double oneSignalVariance(const double* P, const double* Z, double H, int mDynami
 
 // One signal: K := T (P Z' / F) + G / F (G only with a cross covariance).
 template <int M>
-void oneSignalGain(const double* T, const double* UG, const double* G, double Fi, bool cross,
-                   int mDynamic, double* K) {
+[[gnu::always_inline]] inline void oneSignalGain(const double* T, const double* UG, const double* G,
+                                                 double Fi, bool cross, int mDynamic,
+                                                 double* __restrict K) {
     const int m = M > 0 ? M : mDynamic;
     for (int h = 0; h < m; ++h) {
         double x = 0.0;

@@ -152,7 +152,8 @@ template <int Bits> class MomentRows {
         if ((mask_ & bit) == 0) return nullptr;
         return const_cast<MomentRows*>(this)->row(bit, t);
     }
-    void store(std::uint32_t bit, int t, const double* source, int count) {
+    // The stores are called at every observation of a run: kept inline.
+    [[gnu::always_inline]] void store(std::uint32_t bit, int t, const double* source, int count) {
         if ((mask_ & bit) == 0 || errorPending()) return;
         if (double* r = row(bit, t)) std::copy_n(source, count, r);
     }
