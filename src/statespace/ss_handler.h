@@ -14,9 +14,13 @@
 //
 // The estimation maximises the filter's Gaussian log likelihood with the
 // shared optimiser: the objective re-evaluates the initial state (which may
-// follow the coefficients) and runs the filter; the derivatives are numeric
+// follow the coefficients) and runs the filter; the derivatives are the
 // per-observation derivatives of the likelihood contributions, whose outer
-// products form the optimiser's bordered curvature matrix.
+// products form the optimiser's bordered curvature matrix. They come from
+// the filter's score recursion (the system's derivatives differenced from
+// its formulas) for one signal and a time-invariant system unless DERIV=
+// asks for numeric ones, and from numeric differences of the filter
+// otherwise.
 #pragma once
 
 #include "numeric/matrix.h"
