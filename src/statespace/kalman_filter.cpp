@@ -822,16 +822,18 @@ struct kalman_filter::TermSum {
     double value() const { return failed || isNA(sum) ? -DBL_MAX : sum + compensation; }
 };
 
-bool kalman_filter::likelihoodAndStandardizedErrors(double& likelihood, double* z) {
+bool kalman_filter::likelihoodAndErrorSums(double& likelihood, kalmankernel::ErrorSums& sums) {
     if (errorPending() || m_ < 1 || m_ > 3 || p_ != 1 || !invariant_) return false;
     setStatusLineText("Running Kalman filter...");
     start(0);
     TermSum total;
     // The standardized error as the step stores it (@PRED_ERRSTD).
-    const auto standardize = [z](int t, double v, double F) {
+    sums = kalmankernel::ErrorSums();
+    const double* y = data.cells();
+    const auto standardize = [&sums, y](int t, double v, double F) {
         double sd;
         kalmankernel::diagonalRoots(&F, 1, &sd);
-        z[t] = isNA(sd) || !(sd > 0.0) ? NA : v / sd;
+        sums.add(y[t], isNA(sd) || !(sd > 0.0) ? NA : v / sd);
     };
     int done = 0;
     switch (m_) {

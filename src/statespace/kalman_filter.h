@@ -37,6 +37,7 @@
 #pragma once
 
 #include "core/error_codes.h"
+#include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
 
@@ -88,6 +89,26 @@ void diagonalRoots(const double* full, int q, double* out);
 // out's lower triangle mirrored; with base, out := base - A B A instead.
 void sandwich(const double* A, const double* B, int n, const double* base, double* ab,
               double* out);
+
+// The sums over one signal's observations of the statistics a state space
+// object keeps: of the data where observed (sum, count), of the squared
+// standardized errors where they exist (the residual moment) and where both
+// exist (the signal's sum of squares), added observation by observation.
+struct ErrorSums {
+    double sum = 0, ssr = 0, squaredErrors = 0;
+    int count = 0, errors = 0;
+    void add(double y, double z) {
+        const bool hasError = !isNA(z);
+        if (hasError) {
+            squaredErrors += z * z;
+            ++errors;
+        }
+        if (isNA(y)) return;
+        sum += y;
+        ++count;
+        if (hasError) ssr += z * z;
+    }
+};
 
 // The stored moments of the filter or the smoother: one list of rows per
 // output bit (Bits of them), row t holding the bit's `width` doubles. The
@@ -225,14 +246,14 @@ class kalman_filter {
     double logLikelihoodScores(const double* derivatives, int k, double* const* scores,
                                Vector* contributions);
 
-    // The log likelihood as `logLikelihood` gives it and the standardized
-    // one-step errors as @PRED_ERRSTD holds them (z: n values, NA where the
-    // signal is missing; every one written), in one pass from the initial state that stores
-    // nothing; a(n) and P(n) are left as a run leaves them. False where the
-    // filter has no such pass (more than one signal or three states, a
-    // system that moves) or the pass met a term it cannot form: a run then
-    // gives the same with its errors.
-    bool likelihoodAndStandardizedErrors(double& likelihood, double* z);
+    // The log likelihood as `logLikelihood` gives it and the sums of the
+    // signal's data and standardized one-step errors (as @PRED_ERRSTD holds
+    // them) observation after observation, in one pass from the initial
+    // state that stores nothing; a(n) and P(n) are left as a run leaves
+    // them. False where the filter has no such pass (more than one signal or
+    // three states, a system that moves) or the pass met a term it cannot
+    // form: a run then gives the same with its errors.
+    bool likelihoodAndErrorSums(double& likelihood, kalmankernel::ErrorSums& sums);
 
     // out := Z state + c and out := T state + d with the matrices last evaluated.
     void predictSignal(const double* state, double* out) const;

@@ -54,29 +54,11 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-// The sums over one signal's observations of its statistics: of the data
-// where observed, of the squared standardized errors where they exist (the
-// residual moment) and where both exist (the signal's sum of squares).
-struct SignalSums {
-    double sum = 0, ssr = 0, squaredErrors = 0;
-    int count = 0, errors = 0;
-};
-
+// The sums of one signal's data y and standardized errors z.
 // Kept out of line: inlined into the large caller its sums lived on the stack.
-[[gnu::noinline]] SignalSums signalSums(const double* y, const double* z, int n) {
-    SignalSums s;
-    for (int t = 0; t < n; ++t) {
-        const double e = z[t];
-        const bool hasError = !isNA(e);
-        if (hasError) {
-            s.squaredErrors += e * e;
-            ++s.errors;
-        }
-        if (isNA(y[t])) continue;
-        s.sum += y[t];
-        ++s.count;
-        if (hasError) s.ssr += e * e;
-    }
+[[gnu::noinline]] kalmankernel::ErrorSums errorSums(const double* y, const double* z, int n) {
+    kalmankernel::ErrorSums s;
+    for (int t = 0; t < n; ++t) s.add(y[t], z[t]);
     return s;
 }
 
@@ -206,12 +188,12 @@ void SSHandler::loadSignalData() {
     const int n = estSample->includedCount > 0 ? estSample->last - first + 1 : 0;
     signalData = std::make_unique<Matrix>(p, n);
     if (errorPending()) return;
-    std::fill_n(signalData->cells(), std::size_t(p) * std::size_t(n), NA);
-    if (noData == 1) return;
-    if (signalList->count() != p) {
-        raiseError(err::InternalFault);
+    if (noData == 1 || signalList->count() != p) {
+        std::fill_n(signalData->cells(), std::size_t(p) * std::size_t(n), NA);
+        if (noData != 1) raiseError(err::InternalFault);
         return;
     }
+    // Every cell is written below: a run at once or cell by cell.
     for (int i = 0; i < p && n > 0; ++i) {
         double* column = signalData->cells() + std::size_t(i) * std::size_t(n);
         // A member's cells are one run: the first and last of the sample
@@ -678,17 +660,19 @@ void SSHandler::storeResults() {
     const int p = analysis->signalCount();
     const int k = coefficientCount;
     const int n = observations();
-    // The likelihood, the final state and the standardized one-step errors
-    // of the results: one pass that stores nothing where the filter has it,
-    // else a run that stores their rows (and raises what a run raises).
-    // Signal after signal, every cell written below.
-    std::unique_ptr<double[]> standardized(new (std::nothrow) double[std::size_t(p) * std::size_t(n)]);
-    if (standardized == nullptr) {
-        raiseError(err::OutOfMemory);
-        return;
-    }
+    // The likelihood, the final state and the sums of the standardized
+    // one-step errors of the results: one pass that stores nothing where the
+    // filter has it, else a run that stores their rows (and raises what a
+    // run raises), the errors laid out signal after signal.
+    std::vector<kalmankernel::ErrorSums> sums(static_cast<std::size_t>(p));
+    std::unique_ptr<double[]> standardized;
     double likelihood = NA;
-    if (!filter->likelihoodAndStandardizedErrors(likelihood, standardized.get())) {
+    if (p != 1 || !filter->likelihoodAndErrorSums(likelihood, sums[0])) {
+        standardized.reset(new (std::nothrow) double[std::size_t(p) * std::size_t(n)]);
+        if (standardized == nullptr) {
+            raiseError(err::OutOfMemory);
+            return;
+        }
         filter->run(ResultBits);
         if (errorPending()) return;
         likelihood = filter->logLikelihood(nullptr);
@@ -709,6 +693,9 @@ void SSHandler::storeResults() {
             std::copy_n(mapped.cells(), std::size_t(p) * std::size_t(n), cells);
         }
         if (errorPending()) return;
+        for (int i = 0; i < p; ++i)
+            sums[std::size_t(i)] = errorSums(signalData->cells() + std::size_t(i) * std::size_t(n),
+                                             cells + std::size_t(i) * std::size_t(n), n);
     }
     space.estimated = 1;
     space.estimationTime = static_cast<std::int32_t>(engineTimeSeconds());
@@ -778,12 +765,10 @@ void SSHandler::storeResults() {
     const std::vector<std::string> coefWords = wordsOf(space.coefficientNames.text());
     for (int i = 0; i < p; ++i) {
         const double* yi = column(signalData->cells(), i);
-        const double* zi = column(standardized.get(), i);
-        const SignalSums sums = signalSums(yi, zi, n);
-        const double sum = sums.sum, ssr = sums.ssr;
-        const int count = sums.count;
-        *space.residCov->cellAddress(i, i) =
-            sums.errors > 0 ? sums.squaredErrors / sums.errors : NA;
+        const kalmankernel::ErrorSums& si = sums[std::size_t(i)];
+        const double sum = si.sum, ssr = si.ssr;
+        const int count = si.count;
+        *space.residCov->cellAddress(i, i) = si.errors > 0 ? si.squaredErrors / si.errors : NA;
         const double mean = count > 0 ? sum / count : NA;
         const double squares = squaresAbout(yi, n, mean);
         Matrix& stats = *space.equationStats;
