@@ -27,6 +27,7 @@
 // the estimation sample for the starting state, then 100 steps). Goal:
 // under 350 ms each.
 #include "bench_check.h"
+#include "bench_draws.h"
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "statespace/kalman_filter.h"
@@ -50,17 +51,7 @@ using benchsupport::check;
 
 constexpr int N = 1000000;
 
-struct Draws {
-    std::uint64_t state = 20261229;
-    double uniform() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return (double(state >> 11) + 0.5) / 9007199254740992.0;
-    }
-    double normal() {
-        const double u = uniform(), v = uniform();
-        return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
-    }
-};
+using benchsupport::Draws;
 
 struct Model {
     std::unique_ptr<ss_spec> spec;
@@ -87,7 +78,7 @@ std::unique_ptr<Model> makeModel(int states) {
     }
     s.finishSetUp();
     x->data = std::make_unique<Matrix>(1, N);
-    Draws draws;
+    Draws draws(20261229);
     double a = 0, ar = 0;
     x->level.resize(N);
     for (int t = 0; t < N; ++t) {
@@ -170,7 +161,7 @@ void makeEstimatedLevel() {
     clearError();
     check(runLines("create lv u " + std::to_string(N + 100) + "\r\n"), "workfile");
     auto* y = new series(vstring("Y"), 1, 1);
-    Draws draws;
+    Draws draws(20261229);
     double a = 0;
     for (int t = 0; t < N + 100; ++t) {
         y->values()[t] = t < N ? a + draws.normal() : NA;

@@ -15,6 +15,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "numeric/small_symmetric.h"
 #include "workfile/member_list.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -44,82 +46,6 @@ int bitIndex(std::uint32_t bit) {
     return i < KalmanBit::MomentBits ? i : -1;
 }
 
-// Cholesky factor of the full q x q symmetric a into the lower triangle of
-// l (full); false when a pivot is NA, not positive or relatively below the
-// tolerance (against the diagonal as given).
-bool choleskyFull(const double* a, int q, double* l) {
-    for (int j = 0; j < q; ++j)
-        for (int i = j; i < q; ++i)
-            l[i + j * q] = a[i + j * q];
-    for (int c = 0; c < q; ++c) {
-        const double d = a[c + c * q];
-        double h = l[c + c * q];
-        for (int k = 0; k < c; ++k)
-            h -= l[c + k * q] * l[c + k * q];
-        if (isNA(d) || !(d > 0.0) || !(h / d >= CholeskyTolerance)) return false;
-        const double pivot = std::sqrt(h);
-        l[c + c * q] = pivot;
-        for (int i = c + 1; i < q; ++i) {
-            double s = l[i + c * q];
-            for (int k = 0; k < c; ++k)
-                s -= l[i + k * q] * l[c + k * q];
-            l[i + c * q] = s / pivot;
-        }
-    }
-    return true;
-}
-
-// out := the inverse of the full symmetric f of order q: closed forms for
-// orders 1 and 2, else through the Cholesky factor (work: 2 q x q). Error
-// 15 when f is singular.
-void invertSymmetric(const double* f, int q, double* out, double* work) {
-    if (q == 1) {
-        if (isNA(f[0]) || f[0] == 0.0) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        out[0] = 1.0 / f[0];
-        return;
-    }
-    if (q == 2) {
-        const double a = f[0], b = f[1], d = f[3];
-        const double det = a * d - b * b;
-        if (isNA(det) || det == 0.0) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        out[0] = d / det;
-        out[1] = out[2] = -b / det;
-        out[3] = a / det;
-        return;
-    }
-    double* l = work;
-    double* li = work + q * q;
-    if (!choleskyFull(f, q, l)) {
-        raiseError(err::NearSingularMatrix);
-        return;
-    }
-    // li := L^-1 (lower), then out := L^-T L^-1.
-    for (int j = 0; j < q; ++j) {
-        for (int i = 0; i < q; ++i)
-            li[i + j * q] = 0.0;
-        li[j + j * q] = 1.0 / l[j + j * q];
-        for (int i = j + 1; i < q; ++i) {
-            double s = 0.0;
-            for (int k = j; k < i; ++k)
-                s += l[i + k * q] * li[k + j * q];
-            li[i + j * q] = -s / l[i + i * q];
-        }
-    }
-    for (int j = 0; j < q; ++j)
-        for (int i = j; i < q; ++i) {
-            double s = 0.0;
-            for (int k = i; k < q; ++k)
-                s += li[k + i * q] * li[k + j * q];
-            out[i + j * q] = out[j + i * q] = s;
-        }
-}
-
 // The determinant of the packed symmetric s of order q; 0 when it is not
 // positive definite (work: q x q twice).
 double determinantPacked(const double* s, int q, double* work) {
@@ -128,7 +54,7 @@ double determinantPacked(const double* s, int q, double* work) {
     double* full = work;
     double* l = work + q * q;
     kalmankernel::unpack(s, q, full);
-    if (!choleskyFull(full, q, l)) return 0.0;
+    if (!smallsym::cholesky(full, q, l, CholeskyTolerance)) return 0.0;
     double det = 1.0;
     for (int i = 0; i < q; ++i)
         det *= l[i + i * q] * l[i + i * q];
@@ -145,6 +71,99 @@ double quadPacked(const double* s, const double* x, int q) {
             off += column[i - j] * x[i] * x[j];
     }
     return diagonal + 2.0 * off;
+}
+
+// Offsets of the parts of a set of system values (m states, p signals).
+struct SystemLayout {
+    int c, Z, H, d, T, Q, G, a0, P0, count;
+    SystemLayout(int m, int p) {
+        c = 0;
+        Z = c + p;
+        H = Z + p * m;
+        d = H + p * p;
+        T = d + m;
+        Q = T + m * m;
+        G = Q + m * m;
+        a0 = G + m * p;
+        P0 = a0 + m;
+        count = P0 + m * m;
+    }
+};
+
+// The prediction of the step (M states, or m when M is 0), shared by the
+// general step, the step of one signal and the likelihood pass, and
+// inlined into each (a call per observation costs the small steps dearly):
+//   an := d + T a + K v (k gain columns),
+//   TP := T P,  Pn := T P T' + Q - KF K' (Q packed, KF the gain times F),
+// the lower triangle computed and mirrored.
+template <int M>
+[[gnu::always_inline]] inline void advanceState(const double* d, const double* T, const double* a,
+                                                const double* K, const double* v, int mDynamic,
+                                                int k, double* __restrict an) {
+    const int m = M > 0 ? M : mDynamic;
+    for (int h = 0; h < m; ++h) {
+        double x = d[h];
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * a[l];
+        for (int i = 0; i < k; ++i)
+            x += K[h + i * m] * v[i];
+        an[h] = x;
+    }
+}
+
+template <int M>
+[[gnu::always_inline]] inline void advanceVariance(const double* T, const double* P,
+                                                   const double* Q, const double* KF,
+                                                   const double* K, int mDynamic, int k,
+                                                   double* __restrict TP, double* __restrict Pn) {
+    const int m = M > 0 ? M : mDynamic;
+    for (int l = 0; l < m; ++l)
+        for (int h = 0; h < m; ++h) {
+            double x = 0.0;
+            for (int j = 0; j < m; ++j)
+                x += T[h + j * m] * P[j + l * m];
+            TP[h + l * m] = x;
+        }
+    for (int j = 0; j < m; ++j)
+        for (int i = j; i < m; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < m; ++l)
+                x += TP[i + l * m] * T[j + l * m];
+            x += Q[kalmankernel::packedIndex(i, j, m)];
+            for (int l = 0; l < k; ++l)
+                x -= KF[i + l * m] * K[j + l * m];
+            Pn[i + j * m] = Pn[j + i * m] = x;
+        }
+}
+
+// One signal: PZt := P Z' and the innovation variance Z P Z' + H.
+template <int M>
+[[gnu::always_inline]] inline double oneSignalVariance(const double* P, const double* Z, double H,
+                                                      int mDynamic, double* __restrict PZt) {
+    const int m = M > 0 ? M : mDynamic;
+    double Ff = H;
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += P[h + l * m] * Z[l];
+        PZt[h] = x;
+        Ff += Z[h] * x;
+    }
+    return Ff;
+}
+
+// One signal: K := T (P Z' / F) + G / F (G only with a cross covariance).
+template <int M>
+[[gnu::always_inline]] inline void oneSignalGain(const double* T, const double* UG, const double* G,
+                                                 double Fi, bool cross, int mDynamic,
+                                                 double* __restrict K) {
+    const int m = M > 0 ? M : mDynamic;
+    for (int h = 0; h < m; ++h) {
+        double x = 0.0;
+        for (int l = 0; l < m; ++l)
+            x += T[h + l * m] * UG[l];
+        K[h] = cross ? x + G[h] * Fi : x;
+    }
 }
 
 } // namespace
@@ -165,6 +184,31 @@ void unpack(const double* packed, int q, double* full) {
             full[i + j * q] = packed[k];
             full[j + i * q] = packed[k];
             ++k;
+        }
+}
+
+void sandwich(const double* A, const double* B, int n, const double* base, double* ab,
+              double* out) {
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            double x = 0.0;
+            for (int l = 0; l < n; ++l)
+                x += A[i + l * n] * B[l + j * n];
+            ab[i + j * n] = x;
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = j; i < n; ++i) {
+            double x;
+            if (base == nullptr) {
+                x = 0.0;
+                for (int l = 0; l < n; ++l)
+                    x += ab[i + l * n] * A[l + j * n];
+            } else {
+                x = base[i + j * n];
+                for (int l = 0; l < n; ++l)
+                    x -= ab[i + l * n] * A[l + j * n];
+            }
+            out[i + j * n] = out[j + i * n] = x;
         }
 }
 
@@ -503,8 +547,10 @@ void kalman_filter::step(int t) {
         for (int j = 0; j < k; ++j)
             for (int i = 0; i < k; ++i)
                 F[i + j * k] = Ff[obs[i] + obs[j] * p];
-        invertSymmetric(F, k, Fi, chol_.data());
-        if (errorPending()) return;
+        if (!smallsym::invert(F, k, Fi, chol_.data(), CholeskyTolerance)) {
+            raiseError(err::NearSingularMatrix);
+            return;
+        }
         for (int i = 0; i < k; ++i)
             for (int h = 0; h < m; ++h) {
                 double x = 0.0;
@@ -596,23 +642,7 @@ void kalman_filter::step(int t) {
     }
 
     // Prediction.
-    double* an = aNext_.data();
-    for (int h = 0; h < m; ++h) {
-        double x = d[h];
-        for (int l = 0; l < m; ++l)
-            x += T[h + l * m] * a[l];
-        for (int i = 0; i < k; ++i)
-            x += K[h + i * m] * v[i];
-        an[h] = x;
-    }
-    double* TP = TP_.data();
-    for (int l = 0; l < m; ++l)
-        for (int h = 0; h < m; ++h) {
-            double x = 0.0;
-            for (int j = 0; j < m; ++j)
-                x += T[h + j * m] * P[j + l * m];
-            TP[h + l * m] = x;
-        }
+    advanceState<0>(d, T, a, K, v, m, k, aNext_.data());
     double* KF = work_.data(); // K F, m x k
     for (int i = 0; i < k; ++i)
         for (int h = 0; h < m; ++h) {
@@ -621,17 +651,7 @@ void kalman_filter::step(int t) {
                 x += K[h + j * m] * F[j + i * k];
             KF[h + i * m] = x;
         }
-    double* Pn = Pnext_.data();
-    for (int j = 0; j < m; ++j)
-        for (int i = j; i < m; ++i) {
-            double x = 0.0;
-            for (int l = 0; l < m; ++l)
-                x += TP[i + l * m] * T[j + l * m];
-            x += Q[packedIndex(i, j, m)];
-            for (int l = 0; l < k; ++l)
-                x -= KF[i + l * m] * K[j + l * m];
-            Pn[i + j * m] = Pn[j + i * m] = x;
-        }
+    advanceVariance<0>(T, P, Q, KF, K, m, k, TP_.data(), Pnext_.data());
     a_.swap(aNext_);
     P_.swap(Pnext_);
     moments_.store(KalmanBit::PredState, t + 1, a_.data(), m);
@@ -665,14 +685,7 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
     for (int j = 0; j < m; ++j)
         yhat += Z[j] * a[j];
     const double v = allMissing ? 0.0 : y - yhat;
-    double Ff = H;
-    for (int h = 0; h < m; ++h) {
-        double x = 0.0;
-        for (int l = 0; l < m; ++l)
-            x += P[h + l * m] * Z[l];
-        PZt[h] = x;
-        Ff += Z[h] * x;
-    }
+    const double Ff = oneSignalVariance<M>(P, Z, H, m, PZt);
     double F = 0.0, Fi = 0.0;
     if (allMissing) {
         for (int h = 0; h < m; ++h)
@@ -707,12 +720,7 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
             moments_.store(KalmanBit::PredErrStd, t, &z, 1);
         }
     }
-    for (int h = 0; h < m; ++h) {
-        double x = 0.0;
-        for (int l = 0; l < m; ++l)
-            x += T[h + l * m] * UG[l];
-        K[h] = spec.hasCrossCovariance ? x + G[h] * Fi : x;
-    }
+    oneSignalGain<M>(T, UG, G, Fi, spec.hasCrossCovariance != 0, m, K);
     moments_.store(KalmanBit::CurrGain, t, K, m);
 
     if (mask & UpdateBits) {
@@ -741,31 +749,11 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
         }
     }
 
-    double* an = aNext_.data();
-    for (int h = 0; h < m; ++h) {
-        double x = d[h];
-        for (int l = 0; l < m; ++l)
-            x += T[h + l * m] * a[l];
-        an[h] = x + K[h] * v;
-    }
-    double* TP = TP_.data();
-    for (int l = 0; l < m; ++l)
-        for (int h = 0; h < m; ++h) {
-            double x = 0.0;
-            for (int j = 0; j < m; ++j)
-                x += T[h + j * m] * P[j + l * m];
-            TP[h + l * m] = x;
-        }
-    double* Pn = Pnext_.data();
-    for (int j = 0; j < m; ++j)
-        for (int i = j; i < m; ++i) {
-            double x = 0.0;
-            for (int l = 0; l < m; ++l)
-                x += TP[i + l * m] * T[j + l * m];
-            x += Q[packedIndex(i, j, m)];
-            x -= K[i] * F * K[j];
-            Pn[i + j * m] = Pn[j + i * m] = x;
-        }
+    advanceState<M>(d, T, a, K, &v, m, 1, aNext_.data());
+    double* KF = work_.data(); // K F
+    for (int h = 0; h < m; ++h)
+        KF[h] = K[h] * F;
+    advanceVariance<M>(T, P, Q, KF, K, m, 1, TP_.data(), Pnext_.data());
     a_.swap(aNext_);
     P_.swap(Pnext_);
     if (mask & ExtendedBits) {
@@ -802,6 +790,72 @@ void kalman_filter::predictState(const double* state, double* out) const {
 
 double kalman_filter::logLikelihood(Vector* contributions) {
     if (errorPending() || m_ < 1) return NA;
+    const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
+    const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
+    const auto fastPass = [this](double* terms, TermSum& total) {
+        switch (m_) {
+        case 1:
+            return likelihoodOneSignal<1>(terms, total, NoAfterStep(), nullptr, 0, nullptr);
+        case 2:
+            return likelihoodOneSignal<2>(terms, total, NoAfterStep(), nullptr, 0, nullptr);
+        case 3:
+            return likelihoodOneSignal<3>(terms, total, NoAfterStep(), nullptr, 0, nullptr);
+        default:
+            return 0;
+        }
+    };
+    return sumTerms(contributions, useStored, NoAfterStep(), fastPass);
+}
+
+// The sum of the likelihood terms, compensated: the likelihood's resolution
+// is the optimiser's at a tight criterion, and a plain running sum rounds
+// at every term.
+struct kalman_filter::TermSum {
+    double sum = 0.0;
+    double compensation = 0.0;
+    bool failed = false;
+    void add(double term) {
+        const double next = sum + term;
+        compensation += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term : (term - next) + sum;
+        sum = next;
+    }
+    double value() const { return failed || isNA(sum) ? -DBL_MAX : sum + compensation; }
+};
+
+bool kalman_filter::likelihoodAndErrorSums(double& likelihood, kalmankernel::ErrorSums& sums) {
+    if (errorPending() || m_ < 1 || m_ > 3 || p_ != 1 || !invariant_) return false;
+    setStatusLineText("Running Kalman filter...");
+    start(0);
+    TermSum total;
+    // The standardized error as the step stores it (@PRED_ERRSTD).
+    sums = kalmankernel::ErrorSums();
+    const double* y = data.cells();
+    const auto standardize = [&sums, y](int t, double v, double F) {
+        double sd;
+        kalmankernel::diagonalRoots(&F, 1, &sd);
+        sums.add(y[t], isNA(sd) || !(sd > 0.0) ? NA : v / sd);
+    };
+    int done = 0;
+    switch (m_) {
+    case 1:
+        done = likelihoodOneSignal<1>(nullptr, total, standardize, nullptr, 0, nullptr);
+        break;
+    case 2:
+        done = likelihoodOneSignal<2>(nullptr, total, standardize, nullptr, 0, nullptr);
+        break;
+    default:
+        done = likelihoodOneSignal<3>(nullptr, total, standardize, nullptr, 0, nullptr);
+        break;
+    }
+    clearStatusLine();
+    if (errorPending() || done < n_) return false;
+    likelihood = total.value();
+    return true;
+}
+
+template <class AfterStep, class FastPass>
+double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep afterStep,
+                               FastPass fastPass) {
     double* terms = nullptr;
     if (contributions != nullptr) {
         if (contributions->cellCount() < n_ + 1) {
@@ -812,25 +866,497 @@ double kalman_filter::logLikelihood(Vector* contributions) {
         std::fill_n(terms, n_ + 1, NA);
         terms[0] = 0.0;
     }
-    const std::uint32_t storedBits = KalmanBit::PredErr | KalmanBit::PredErrCovInv;
-    const int useStored = (outputMask & storedBits) == storedBits && stale == 0 ? 1 : 0;
-    if (useStored == 0) start(0);
+    // A pass that recomputes stores nothing: the filter stays stale, and the
+    // moments a run stored for the same initial state stay as they were.
+    const std::uint32_t storedMask = outputMask;
+    if (useStored == 0) {
+        outputMask = 0;
+        start(0);
+    }
+    TermSum total;
+    // The pass in registers where it applies; the general step goes on
+    // from where it stops.
+    int t = useStored == 0 && p_ == 1 && invariant_ ? fastPass(terms, total) : 0;
     const int interval = 1000 / (m_ * m_);
-    double sum = 0.0;
-    for (int t = 0; t < n_ && !errorPending(); ++t) {
+    for (; t < n_ && !errorPending(); ++t) {
         if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
         bool failed = false;
         const double term = logLikelihoodAt(t, useStored, failed);
         if (errorPending()) break;
         if (terms != nullptr) terms[t + 1] = term;
         if (failed)
-            sum = NA;
+            total.failed = true;
         else if (missingCounts[std::size_t(t)] < p_)
-            sum += term;
+            total.add(term);
+        afterStep(t, failed);
     }
+    outputMask = storedMask;
     // A break stops the sum part way: no likelihood then.
     if (errorPending()) return NA;
-    return isNA(sum) ? -DBL_MAX : sum;
+    return total.value();
+}
+
+// The likelihood pass of one signal and a time-invariant system that stores
+// nothing, with the scores of k coefficients when asked (k > 0, the
+// derivative state in dState_ and dVariance_ as logLikelihoodScores set it
+// up): the step of stepOneSignal<M>, the score update of scoreStep<M> and
+// the term of logLikelihoodAt with the same operations in the same order,
+// on state held in registers. Once the variance recursion reaches its fixed
+// point (P(t + 1), and every derivative of it, equal to the last bit to
+// those of t, or of t - 1 where the last bits alternate) F, its inverse,
+// the gain, the log of the inverse and the derivatives of F and of the gain
+// stay as they are until an observation without its signal, so only the
+// state, the innovation and their derivatives are computed there. Returns
+// the observations done: n, or fewer where the first evaluation of the
+// system raised an error or a term cannot be formed (the general pass then
+// goes on from there, with the state and its derivatives where they are).
+template <int M, class Sink>
+int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
+                                       const double* derivatives, int k, double* const* scores) {
+    prepareSystem(0, false);
+    if (errorPending() || !checkedClean_) {
+        clearError();
+        return 0;
+    }
+    constexpr int m = M;
+    const SystemLayout at(m, 1);
+    const double* Zp = spec.signalLoading.values.cells();
+    const double c = spec.signalConstant.values.cells()[0];
+    const double H = spec.signalVariance.values.cells()[0];
+    const double* Tp = spec.transition.values.cells();
+    const double* dp = spec.stateConstant.values.cells();
+    const double* Qp = spec.stateVariance.values.cells();
+    const double* Gp = spec.crossCovariance.values.cells();
+    const bool cross = spec.hasCrossCovariance != 0;
+    double Z[m], T[m * m], d[m], G[m], a[m], P[m * m];
+    for (int h = 0; h < m; ++h) {
+        Z[h] = Zp[h];
+        d[h] = dp[h];
+        G[h] = Gp[h];
+        a[h] = a_[std::size_t(h)];
+        for (int l = 0; l < m; ++l) {
+            T[h + l * m] = Tp[h + l * m];
+            P[h + l * m] = P_[std::size_t(h + l * m)];
+        }
+    }
+    const double* y = data.cells();
+    const int* missing = missingCounts.data();
+    const int interval = 1000 / (m * m);
+    // A phase of the settled recursion: its variance and the values read
+    // from it; per coefficient (k of them) the derivative of the variance
+    // in dVariance_'s layout and, after it, dF and dK (scoreUpdate's record).
+    struct Phase {
+        double P[m * m];
+        double F, Fi, logFi, K[m];
+        double* dP;
+        double* record;
+    };
+    const std::size_t derivativeVariance = std::size_t(k) * std::size_t(m * m);
+    const std::size_t perPhase = derivativeVariance + std::size_t(k) * std::size_t(m + 1);
+    try {
+        phaseWork_.assign(4 * perPhase, 0.0);
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return 0;
+    }
+    Phase phases[2] = {}, previous = {}, here = {};
+    Phase* all[] = {&phases[0], &phases[1], &previous, &here};
+    for (int i = 0; i < 4; ++i) {
+        all[i]->dP = phaseWork_.data() + std::size_t(i) * perPhase;
+        all[i]->record = all[i]->dP + derivativeVariance;
+    }
+    // Copies of a phase keep their own derivative storage.
+    const auto copyPhase = [&](Phase& to, const Phase& from) {
+        std::copy_n(from.P, m * m, to.P);
+        to.F = from.F;
+        to.Fi = from.Fi;
+        to.logFi = from.logFi;
+        std::copy_n(from.K, m, to.K);
+        std::copy_n(from.dP, perPhase, to.dP);
+    };
+    double* dA = dState_.data();
+    double* dV = dVariance_.data();
+    const char* parts = movesVariance_.data();
+    bool previousObserved = false;
+    int period = 0, phase = 0;
+    double F = 0.0, Fi = 0.0, K[m] = {};
+    int t = 0;
+    for (; t < n_; ++t) {
+        if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
+        const bool allMissing = missing[t] == 1;
+        if (period > 0 && !allMissing) {
+            const Phase& now = phases[phase];
+            phase = phase + 1 == period ? 0 : phase + 1;
+            double yhat = c;
+            for (int j = 0; j < m; ++j)
+                yhat += Z[j] * a[j];
+            const double v = y[t] - yhat;
+            const double term = (now.logFi - Log2Pi - (0.0 + now.Fi * v * v)) * 0.5;
+            if (terms != nullptr) terms[t + 1] = term;
+            total.add(term);
+            sink(t, v, now.F);
+            for (int j = 0; j < k; ++j) {
+                // scoreUpdate's state part, with dF and dK of the phase.
+                const double* D = derivatives + std::size_t(j) * std::size_t(at.count);
+                const double* dZ = D + at.Z;
+                const double* dd = D + at.d;
+                const double* dT = D + at.T;
+                const bool withZ = (parts[j] & MovesLoading) != 0;
+                const bool withT = (parts[j] & MovesTransition) != 0;
+                const double* r = now.record + std::size_t(j) * std::size_t(m + 1);
+                const double dF = r[0];
+                const double* dK = r + 1;
+                double* da = dA + std::size_t(j) * std::size_t(m);
+                double dv = -D[at.c];
+                for (int h = 0; h < m; ++h)
+                    dv -= Z[h] * da[h];
+                if (withZ)
+                    for (int h = 0; h < m; ++h)
+                        dv -= dZ[h] * a[h];
+                scores[j][t] = -0.5 * now.Fi * (dF * (1.0 - v * v * now.Fi) + 2.0 * v * dv);
+                double an[m];
+                for (int h = 0; h < m; ++h) {
+                    double x = dd[h] + dK[h] * v + now.K[h] * dv;
+                    for (int l = 0; l < m; ++l)
+                        x += T[h + l * m] * da[l];
+                    if (withT)
+                        for (int l = 0; l < m; ++l)
+                            x += dT[h + l * m] * a[l];
+                    an[h] = x;
+                }
+                for (int h = 0; h < m; ++h)
+                    da[h] = an[h];
+            }
+            double an[m];
+            advanceState<M>(d, T, a, now.K, &v, m, 1, an);
+            for (int h = 0; h < m; ++h)
+                a[h] = an[h];
+            continue;
+        }
+        if (allMissing) sink(t, 0.0, 0.0);
+        if (period > 0) {
+            // An observation without its signal leaves the settled recursion
+            // at the variances of its phase.
+            std::copy_n(phases[phase].P, m * m, P);
+            std::copy_n(phases[phase].dP, derivativeVariance, dV);
+            period = 0;
+            phase = 0;
+        }
+        double yhat = c;
+        for (int j = 0; j < m; ++j)
+            yhat += Z[j] * a[j];
+        const double v = allMissing ? 0.0 : y[t] - yhat;
+        double PZt[m], UG[m];
+        const double Ff = oneSignalVariance<M>(P, Z, H, m, PZt);
+        if (allMissing) {
+            F = Fi = 0.0;
+            for (int h = 0; h < m; ++h)
+                UG[h] = 0.0;
+        } else {
+            F = Ff;
+            if (isNA(F) || F == 0.0) break; // the general pass takes it from here
+            Fi = 1.0 / F;
+            // A term that cannot be formed: the general pass goes on.
+            if (!(Fi > 0.0)) break;
+            for (int h = 0; h < m; ++h)
+                UG[h] = PZt[h] * Fi;
+        }
+        oneSignalGain<M>(T, UG, G, Fi, cross, m, K);
+        double an[m], KF[m], TP[m * m], Pn[m * m];
+        advanceState<M>(d, T, a, K, &v, m, 1, an);
+        for (int h = 0; h < m; ++h)
+            KF[h] = K[h] * F;
+        advanceVariance<M>(T, P, Qp, KF, K, m, 1, TP, Pn);
+        std::copy_n(P, m * m, here.P);
+        std::copy_n(dV, derivativeVariance, here.dP);
+        if (k > 0)
+            scoreUpdate<M>(t, derivatives, k, scores, m, Z, T, a, P, TP, PZt, K,
+                           allMissing ? 0.0 : v, Fi, !allMissing, here.record);
+        if (!allMissing) {
+            // The term of logLikelihoodAt for one observed signal.
+            const double lf = std::log(Fi);
+            const double term = (lf - Log2Pi - (0.0 + Fi * v * v)) * 0.5;
+            if (terms != nullptr) terms[t + 1] = term;
+            total.add(term);
+            sink(t, v, F);
+            here.F = F;
+            here.Fi = Fi;
+            here.logFi = lf;
+            std::copy_n(K, m, here.K);
+            // The next variances repeat these or the ones before them: from
+            // here the recursion runs through the same values.
+            const auto repeats = [&](const Phase& x) {
+                return std::equal(Pn, Pn + m * m, x.P) &&
+                       std::equal(dV, dV + derivativeVariance, x.dP);
+            };
+            if (repeats(here)) {
+                copyPhase(phases[0], here);
+                period = 1;
+            } else if (previousObserved && repeats(previous)) {
+                copyPhase(phases[0], previous);
+                copyPhase(phases[1], here);
+                period = 2;
+            }
+            copyPhase(previous, here);
+        }
+        previousObserved = !allMissing;
+        for (int h = 0; h < m; ++h) {
+            a[h] = an[h];
+            for (int l = 0; l < m; ++l)
+                P[h + l * m] = Pn[h + l * m];
+        }
+    }
+    if (period > 0) {
+        std::copy_n(phases[phase].P, m * m, P);
+        std::copy_n(phases[phase].dP, derivativeVariance, dV);
+    }
+    for (int h = 0; h < m; ++h) {
+        a_[std::size_t(h)] = a[h];
+        for (int l = 0; l < m; ++l)
+            P_[std::size_t(h + l * m)] = P[h + l * m];
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// Scores
+
+namespace {
+
+
+void unpackInto(const double* packed, int q, double* full) {
+    kalmankernel::unpack(packed, q, full);
+}
+
+} // namespace
+
+int kalman_filter::systemValueCount() const {
+    return SystemLayout(m_, p_).count;
+}
+
+void kalman_filter::systemValues(double* out) {
+    if (errorPending() || m_ < 1) return;
+    const int m = m_, p = p_;
+    const SystemLayout at(m, p);
+    spec.evaluateFormulasAt(0);
+    if (errorPending()) return;
+    std::copy_n(spec.signalConstant.values.cells(), p, out + at.c);
+    std::copy_n(spec.signalLoading.values.cells(), p * m, out + at.Z);
+    unpackInto(spec.signalVariance.values.cells(), p, out + at.H);
+    std::copy_n(spec.stateConstant.values.cells(), m, out + at.d);
+    std::copy_n(spec.transition.values.cells(), m * m, out + at.T);
+    unpackInto(spec.stateVariance.values.cells(), m, out + at.Q);
+    std::copy_n(spec.crossCovariance.values.cells(), m * p, out + at.G);
+    std::copy_n(initialState.cells(), m, out + at.a0);
+    unpackInto(initialStateVariance.cells(), m, out + at.P0);
+}
+
+double kalman_filter::logLikelihoodScores(const double* derivatives, int k, double* const* scores,
+                                          Vector* contributions) {
+    if (errorPending() || m_ < 1) return NA;
+    if (!scoresApply() || k < 1) {
+        raiseError(err::InternalError);
+        return NA;
+    }
+    const int m = m_;
+    const SystemLayout at(m, p_);
+    try {
+        dState_.assign(std::size_t(k) * std::size_t(m), 0.0);
+        dVariance_.assign(std::size_t(k) * std::size_t(m * m), 0.0);
+        dWork_.assign(std::size_t(4 * m + 2 * m * m), 0.0);
+        movesVariance_.assign(std::size_t(k), 0);
+    } catch (const std::bad_alloc&) {
+        raiseError(err::OutOfMemory);
+        return NA;
+    }
+    // A coefficient that moves no variance, gain or loading leaves P(t)
+    // where it is: its recursion runs on the state alone.
+    for (int j = 0; j < k; ++j) {
+        const double* Dj = derivatives + std::size_t(j) * std::size_t(at.count);
+        std::copy_n(Dj + at.a0, m, dState_.data() + std::size_t(j) * std::size_t(m));
+        std::copy_n(Dj + at.P0, m * m, dVariance_.data() + std::size_t(j) * std::size_t(m * m));
+        const auto any = [Dj](int from, int to) {
+            for (int i = from; i < to; ++i)
+                if (Dj[i] != 0.0) return true;
+            return false;
+        };
+        char parts = 0;
+        if (any(at.Z, at.H)) parts |= MovesLoading;
+        if (any(at.T, at.Q)) parts |= MovesTransition;
+        if (any(at.H, at.d) || any(at.Q, at.a0) || any(at.P0, at.count)) parts |= MovesOther;
+        movesVariance_[std::size_t(j)] = parts;
+    }
+    const auto after = [&](int t, bool failed) {
+        if (failed) {
+            for (int j = 0; j < k; ++j) scores[j][t] = NA;
+            return;
+        }
+        switch (m) {
+        case 1:
+            scoreStep<1>(t, derivatives, k, scores);
+            return;
+        case 2:
+            scoreStep<2>(t, derivatives, k, scores);
+            return;
+        case 3:
+            scoreStep<3>(t, derivatives, k, scores);
+            return;
+        default:
+            scoreStep<0>(t, derivatives, k, scores);
+            return;
+        }
+    };
+    const auto fastPass = [&](double* terms, TermSum& total) {
+        switch (m) {
+        case 1:
+            return likelihoodOneSignal<1>(terms, total, NoAfterStep(), derivatives, k, scores);
+        case 2:
+            return likelihoodOneSignal<2>(terms, total, NoAfterStep(), derivatives, k, scores);
+        case 3:
+            return likelihoodOneSignal<3>(terms, total, NoAfterStep(), derivatives, k, scores);
+        default:
+            return 0;
+        }
+    };
+    return sumTerms(contributions, 0, after, fastPass);
+}
+
+// One observation of the score recursion, after the filter's step at t:
+// aNext_ and Pnext_ hold a(t) and P(t), TP_ holds T P(t), PZt_ P(t) Z', v_,
+// F_ and Finv_ the innovation and its variance, gain_ K(t). With
+// M = T P Z' + G = K F the recursion differentiates
+//   v = y - c - Z a,  F = Z P Z' + H,  K = M / F,
+//   a' = d + T a + K v,  P' = T P T' + Q - K F K'
+// into
+//   dv = -dc - dZ a - Z da,  dF = dZ P Z' + Z dP Z' + Z P dZ' + dH,
+//   dM = dT P Z' + T (dP Z' + P dZ') + dG,  dK = (dM - K dF) / F,
+//   da' = dd + dT a + T da + dK v + K dv,
+//   dP' = dT P T' + T P dT' + T dP T' + dQ - dM K' - K dM' + K dF K',
+// and the term -(ln F + v^2 / F) / 2 into -(dF (1 - v^2 / F) / F + 2 v dv / F) / 2.
+template <int M>
+void kalman_filter::scoreStep(int t, const double* derivatives, int k, double* const* scores) {
+    const bool observed = missingCounts[std::size_t(t)] == 0;
+    scoreUpdate<M>(t, derivatives, k, scores, m_, spec.signalLoading.values.cells(),
+                   spec.transition.values.cells(), aNext_.data(), Pnext_.data(), TP_.data(),
+                   PZt_.data(), gain_.data(), observed ? v_[0] : 0.0, observed ? Finv_[0] : 0.0,
+                   observed, nullptr);
+}
+
+template <int M>
+void kalman_filter::scoreUpdate(int t, const double* derivatives, int k, double* const* scores,
+                                int mDynamic, const double* Z, const double* T, const double* a,
+                                const double* P, const double* TP, const double* PZt,
+                                const double* K, double v, double Fi, bool observed,
+                                double* record) {
+    const int m = M > 0 ? M : mDynamic;
+    const SystemLayout at(m, 1);
+    double* dPZ = dWork_.data();
+    double* dM = dPZ + m;
+    double* dK = dM + m;
+    double* an = dK + m;
+    double* W = an + m;      // T dP, m x m
+    double* X = W + m * m;   // dT P T', m x m
+    for (int j = 0; j < k; ++j) {
+        const double* D = derivatives + std::size_t(j) * std::size_t(at.count);
+        const double* dZ = D + at.Z;
+        const double* dd = D + at.d;
+        const double* dT = D + at.T;
+        const char parts = movesVariance_[std::size_t(j)];
+        const bool moves = parts != 0;
+        const bool withZ = (parts & MovesLoading) != 0;
+        const bool withT = (parts & MovesTransition) != 0;
+        double* da = dState_.data() + std::size_t(j) * std::size_t(m);
+        double* dP = dVariance_.data() + std::size_t(j) * std::size_t(m * m);
+        double dv = 0.0, dF = 0.0;
+        if (observed) {
+            dv = -D[at.c];
+            for (int h = 0; h < m; ++h)
+                dv -= Z[h] * da[h];
+            if (withZ)
+                for (int h = 0; h < m; ++h)
+                    dv -= dZ[h] * a[h];
+        }
+        if (moves) {
+            for (int h = 0; h < m; ++h) {
+                double x = 0.0;
+                for (int l = 0; l < m; ++l)
+                    x += dP[h + l * m] * Z[l];
+                if (withZ)
+                    for (int l = 0; l < m; ++l)
+                        x += P[h + l * m] * dZ[l];
+                dPZ[h] = x;
+            }
+            if (observed) {
+                dF = D[at.H];
+                for (int h = 0; h < m; ++h)
+                    dF += Z[h] * dPZ[h];
+                if (withZ)
+                    for (int h = 0; h < m; ++h)
+                        dF += dZ[h] * PZt[h];
+            }
+            for (int h = 0; h < m; ++h) {
+                double x = observed ? D[at.G + h] : 0.0;
+                for (int l = 0; l < m; ++l)
+                    x += T[h + l * m] * dPZ[l];
+                if (withT)
+                    for (int l = 0; l < m; ++l)
+                        x += dT[h + l * m] * PZt[l];
+                dM[h] = x;
+                dK[h] = observed ? (x - K[h] * dF) * Fi : 0.0;
+            }
+        } else {
+            for (int h = 0; h < m; ++h)
+                dK[h] = 0.0;
+        }
+        scores[j][t] = observed ? -0.5 * Fi * (dF * (1.0 - v * v * Fi) + 2.0 * v * dv) : 0.0;
+        if (record != nullptr) {
+            // The settled recursion reads dF and dK of each coefficient again.
+            double* r = record + std::size_t(j) * std::size_t(m + 1);
+            r[0] = dF;
+            for (int h = 0; h < m; ++h)
+                r[1 + h] = dK[h];
+        }
+
+        for (int h = 0; h < m; ++h) {
+            double x = dd[h] + dK[h] * v + K[h] * dv;
+            for (int l = 0; l < m; ++l)
+                x += T[h + l * m] * da[l];
+            if (withT)
+                for (int l = 0; l < m; ++l)
+                    x += dT[h + l * m] * a[l];
+            an[h] = x;
+        }
+        for (int h = 0; h < m; ++h)
+            da[h] = an[h];
+        if (!moves) continue;
+
+        for (int l = 0; l < m; ++l)
+            for (int h = 0; h < m; ++h) {
+                double w = 0.0;
+                for (int i = 0; i < m; ++i)
+                    w += T[h + i * m] * dP[i + l * m];
+                W[h + l * m] = w;
+            }
+        if (withT)
+            for (int l = 0; l < m; ++l)
+                for (int h = 0; h < m; ++h) {
+                    double x = 0.0;
+                    for (int i = 0; i < m; ++i)
+                        x += dT[h + i * m] * TP[l + i * m];
+                    X[h + l * m] = x;
+                }
+        const double* dQ = D + at.Q;
+        // dP is read through W only from here, so it takes the new values in place.
+        for (int l = 0; l < m; ++l)
+            for (int h = l; h < m; ++h) {
+                double y = dQ[h + l * m];
+                if (withT) y += X[h + l * m] + X[l + h * m];
+                for (int i = 0; i < m; ++i)
+                    y += W[h + i * m] * T[l + i * m];
+                if (observed) y += K[h] * dF * K[l] - dM[h] * K[l] - K[h] * dM[l];
+                dP[h + l * m] = dP[l + h * m] = y;
+            }
+    }
 }
 
 double kalman_filter::logLikelihoodAt(int t, int useStored, bool& failed) {

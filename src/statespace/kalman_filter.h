@@ -37,6 +37,7 @@
 #pragma once
 
 #include "core/error_codes.h"
+#include "core/na.h"
 #include "core/pending_error.h"
 #include "numeric/matrix.h"
 
@@ -84,6 +85,30 @@ void pack(const double* full, int q, double* out);
 void unpack(const double* packed, int q, double* full);
 // Square roots of the diagonal of a full q x q matrix: negative as 0, NA stays NA.
 void diagonalRoots(const double* full, int q, double* out);
+// out := A B A (A symmetric, all full n x n): the product A B in ab, then
+// out's lower triangle mirrored; with base, out := base - A B A instead.
+void sandwich(const double* A, const double* B, int n, const double* base, double* ab,
+              double* out);
+
+// The sums over one signal's observations of the statistics a state space
+// object keeps: of the data where observed (sum, count), of the squared
+// standardized errors where they exist (the residual moment) and where both
+// exist (the signal's sum of squares), added observation by observation.
+struct ErrorSums {
+    double sum = 0, ssr = 0, squaredErrors = 0;
+    int count = 0, errors = 0;
+    void add(double y, double z) {
+        const bool hasError = !isNA(z);
+        if (hasError) {
+            squaredErrors += z * z;
+            ++errors;
+        }
+        if (isNA(y)) return;
+        sum += y;
+        ++count;
+        if (hasError) ssr += z * z;
+    }
+};
 
 // The stored moments of the filter or the smoother: one list of rows per
 // output bit (Bits of them), row t holding the bit's `width` doubles. The
@@ -148,7 +173,8 @@ template <int Bits> class MomentRows {
         if ((mask_ & bit) == 0) return nullptr;
         return const_cast<MomentRows*>(this)->row(bit, t);
     }
-    void store(std::uint32_t bit, int t, const double* source, int count) {
+    // The stores are called at every observation of a run: kept inline.
+    [[gnu::always_inline]] void store(std::uint32_t bit, int t, const double* source, int count) {
         if ((mask_ & bit) == 0 || errorPending()) return;
         if (double* r = row(bit, t)) std::copy_n(source, count, r);
     }
@@ -197,6 +223,38 @@ class kalman_filter {
     // error left pending, when a term cannot be formed (a singular or not
     // positive definite F, a missing system value at an observed point).
     double logLikelihood(Vector* contributions);
+    // ---- scores ----
+    // Whether the score recursion applies: one signal, and no system value
+    // changes from one observation to the next.
+    bool scoresApply() const { return m_ > 0 && p_ == 1 && invariant_; }
+    // Doubles in one set of system values (`systemValues`).
+    int systemValueCount() const;
+    // out := the system at the first observation (the formulas evaluated
+    // there) and the initial state, in this order and full column-major:
+    // c (p), Z (p x m), H (p x p), d (m), T (m x m), Q (m x m), G (m x p),
+    // a(0) (m), P(0) (m x m).
+    void systemValues(double* out);
+    // The log likelihood and its contributions as `logLikelihood` gives
+    // them, and for each of k coefficients the derivative of each
+    // observation's term: scores[j][t] for observation t. derivatives holds
+    // k sets of system values (`systemValues`' layout), set j the
+    // derivatives of the system and initial state by coefficient j. The
+    // derivatives follow the recursion of the filter itself (analytic
+    // differentiation of the innovation, its variance, the gain and the
+    // predicted state and variance). 0 at an observation without a
+    // signal; NA where a term cannot be formed. Only where `scoresApply`.
+    double logLikelihoodScores(const double* derivatives, int k, double* const* scores,
+                               Vector* contributions);
+
+    // The log likelihood as `logLikelihood` gives it and the sums of the
+    // signal's data and standardized one-step errors (as @PRED_ERRSTD holds
+    // them) observation after observation, in one pass from the initial
+    // state that stores nothing; a(n) and P(n) are left as a run leaves
+    // them. False where the filter has no such pass (more than one signal or
+    // three states, a system that moves) or the pass met a term it cannot
+    // form: a run then gives the same with its errors.
+    bool likelihoodAndErrorSums(double& likelihood, kalmankernel::ErrorSums& sums);
+
     // out := Z state + c and out := T state + d with the matrices last evaluated.
     void predictSignal(const double* state, double* out) const;
     void predictState(const double* state, double* out) const;
@@ -277,6 +335,11 @@ class kalman_filter {
     ss_spec& spec;
 
   private:
+    struct NoAfterStep {
+        void operator()(int, bool) const {}
+        void operator()(int, double, double) const {}
+    };
+    struct TermSum;
     void allocate();
     void start(int first);
     void step(int t);
@@ -284,6 +347,19 @@ class kalman_filter {
     // NA with failed set when the term cannot be formed (an error of the
     // step, cleared, or a determinant that is not positive).
     double logLikelihoodAt(int t, int useStored, bool& failed);
+    // The sum of the terms over the sample (as `logLikelihood`), calling
+    // afterStep(t, failed) after each observation the recursion ran.
+    template <class AfterStep, class FastPass>
+    double sumTerms(Vector* contributions, int useStored, AfterStep afterStep, FastPass fastPass);
+    template <int M, class Sink>
+    int likelihoodOneSignal(double* terms, TermSum& total, Sink sink, const double* derivatives,
+                            int k, double* const* scores);
+    template <int M>
+    void scoreUpdate(int t, const double* derivatives, int k, double* const* scores, int mDynamic,
+                     const double* Z, const double* T, const double* a, const double* P,
+                     const double* TP, const double* PZt, const double* K, double v, double Fi,
+                     bool observed, double* record);
+    template <int M> void scoreStep(int t, const double* derivatives, int k, double* const* scores);
     int observedAt(int t) const;
     void writeMappedRow(std::uint32_t bit, int t, double* out, int width);
 
@@ -310,5 +386,10 @@ class kalman_filter {
     std::vector<double> packed_, roots_;     // one stored row
     std::vector<double> chol_;               // 2 p x p
     std::vector<char> diffuse_;              // m
+    // The score recursion: per coefficient the derivatives of a(t) and P(t)
+    // and whether the coefficient moves any variance.
+    std::vector<double> dState_, dVariance_, dWork_, phaseWork_;
+    std::vector<char> movesVariance_; // the parts below that a coefficient moves
+    static constexpr char MovesLoading = 1, MovesTransition = 2, MovesOther = 4;
 };
 

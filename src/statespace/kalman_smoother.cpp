@@ -320,22 +320,8 @@ void kalman_smoother::backwardStep(int t) {
                 M[(m + s) + (m + u) * w] = D[s + u * p];
             }
         }
-        double* OM = OM_.data();
-        for (int j = 0; j < w; ++j)
-            for (int i = 0; i < w; ++i) {
-                double x = 0.0;
-                for (int l = 0; l < w; ++l)
-                    x += Om[i + l * w] * M[l + j * w];
-                OM[i + j * w] = x;
-            }
         double* S = S_.data();
-        for (int j = 0; j < w; ++j)
-            for (int i = j; i < w; ++i) {
-                double x = 0.0;
-                for (int l = 0; l < w; ++l)
-                    x += OM[i + l * w] * Om[l + j * w];
-                S[i + j * w] = S[j + i * w] = x;
-            }
+        kalmankernel::sandwich(Om, M, w, nullptr, OM_.data(), S);
         if (outputMask & SignalErrBits) {
             double* block = ZVZ_.data(); // p x p
             for (int u = 0; u < p; ++u)
@@ -388,23 +374,8 @@ void kalman_smoother::backwardStep(int t) {
     }
     if (variances) {
         // V = P - P N(t - 1) P.
-        const double* Nn = Nnext_.data();
-        double* PN = PN_.data();
-        for (int j = 0; j < m; ++j)
-            for (int h = 0; h < m; ++h) {
-                double y = 0.0;
-                for (int l = 0; l < m; ++l)
-                    y += P[h + l * m] * Nn[l + j * m];
-                PN[h + j * m] = y;
-            }
         double* V = V_.data();
-        for (int j = 0; j < m; ++j)
-            for (int i = j; i < m; ++i) {
-                double y = P[i + j * m];
-                for (int l = 0; l < m; ++l)
-                    y -= PN[i + l * m] * P[l + j * m];
-                V[i + j * m] = V[j + i * m] = y;
-            }
+        kalmankernel::sandwich(P, Nnext_.data(), m, P, PN_.data(), V);
         if (outputMask & (SmoothBit::SignalCov | SmoothBit::SignalSe)) {
             double* ZV = ZV_.data();
             for (int j = 0; j < m; ++j)

@@ -24,11 +24,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The moments of the likelihood and of the stored results (the standardized
+// one-step errors), kept by one run.
+constexpr std::uint32_t ResultBits =
+    KalmanBit::PredErr | KalmanBit::PredErrCovInv | KalmanBit::PredErrStd;
 
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> out;
@@ -45,6 +52,22 @@ std::string joined(const std::vector<std::string>& words) {
         out += w;
     }
     return out;
+}
+
+// The sums of one signal's data y and standardized errors z.
+// Kept out of line: inlined into the large caller its sums lived on the stack.
+[[gnu::noinline]] kalmankernel::ErrorSums errorSums(const double* y, const double* z, int n) {
+    kalmankernel::ErrorSums s;
+    for (int t = 0; t < n; ++t) s.add(y[t], z[t]);
+    return s;
+}
+
+// The sum of squares of the observed data about the mean.
+[[gnu::noinline]] double squaresAbout(const double* y, int n, double mean) {
+    double squares = 0;
+    for (int t = 0; t < n; ++t)
+        if (!isNA(y[t])) squares += (y[t] - mean) * (y[t] - mean);
+    return squares;
 }
 
 // A number as the settings lines write it: width 8, no leading blanks.
@@ -94,6 +117,7 @@ void SSHandler::setUp() {
     if (errorPending()) return;
     space.useBHHH = hasOptionLetter('B', space.estOptions.data()) ? 1 : 0;
     space.fastDerivs = options.favourSpeed;
+    analyticAllowed_ = options.numericDerivatives == 0;
     space.showOptions = options.showSettings;
 }
 
@@ -164,18 +188,27 @@ void SSHandler::loadSignalData() {
     const int n = estSample->includedCount > 0 ? estSample->last - first + 1 : 0;
     signalData = std::make_unique<Matrix>(p, n);
     if (errorPending()) return;
-    for (int i = 0; i < p; ++i)
-        for (int r = 0; r < n; ++r) *signalData->cellAddress(i, r) = NA;
-    if (noData == 1) return;
-    if (signalList->count() != p) {
-        raiseError(err::InternalFault);
+    if (noData == 1 || signalList->count() != p) {
+        std::fill_n(signalData->cells(), std::size_t(p) * std::size_t(n), NA);
+        if (noData != 1) raiseError(err::InternalFault);
         return;
     }
-    for (int i = 0; i < p; ++i)
+    // Every cell is written below: a run at once or cell by cell.
+    for (int i = 0; i < p && n > 0; ++i) {
+        double* column = signalData->cells() + std::size_t(i) * std::size_t(n);
+        // A member's cells are one run: the first and last of the sample
+        // bound it, and it is copied at once; otherwise cell by cell.
+        const double* head = signalList->cellAddress(i, first);
+        const double* tail = signalList->cellAddress(i, first + n - 1);
+        if (head != nullptr && tail == head + (n - 1)) {
+            std::copy_n(head, n, column);
+            continue;
+        }
         for (int r = 0; r < n; ++r) {
             const double* cell = signalList->cellAddress(i, first + r);
-            *signalData->cellAddress(i, r) = cell != nullptr ? *cell : NA;
+            column[r] = cell != nullptr ? *cell : NA;
         }
+    }
     // A regressor of a signal equation that is NA makes only the signals
     // whose equations use it missing there.
     if (analysis->signalRegressors.empty()) return;
@@ -313,7 +346,6 @@ void SSHandler::maximizeLikelihood() {
     if (errorPending()) return;
     prepareRun();
     if (errorPending()) return;
-    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
     clearStatusLine();
     // Fewer observed periods than coefficients leave the likelihood without
     // information on them, all-missing signals included: refused before any
@@ -340,9 +372,8 @@ void SSHandler::maximizeLikelihood() {
     if (errorPending()) return;
     // The results at the final coefficients.
     refreshInitialState(1, 1);
-    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
-    clearStatusLine();
     storeResults();
+    clearStatusLine();
 }
 
 void SSHandler::applyParamLines() {
@@ -402,7 +433,7 @@ void SSHandler::allocateWork() {
     if (errorPending()) return;
     const int p = analysis->signalCount();
     // The filter counts missing signals as it runs.
-    filter->run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
+    filter->run(ResultBits);
     if (errorPending()) return;
     for (int t = 0; t < n; ++t)
         *gradients->cellAddress(0, t) = filter->missingCount(t) != p ? 1.0 : 0.0;
@@ -450,8 +481,80 @@ void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
             *target.cellAddress(j, i) = sums[std::size_t(j) * std::size_t(k + 1) + std::size_t(i)];
 }
 
+bool SSHandler::usesScores() const {
+    return analyticAllowed_ && filter != nullptr && filter->scoresApply();
+}
+
+void SSHandler::systemDerivatives() {
+    if (errorPending()) return;
+    const int k = coefficientCount;
+    const std::size_t count = std::size_t(filter->systemValueCount());
+    const bool fast = space.fastDerivs == 1;
+    systemDerivatives_.assign(std::size_t(k) * count, 0.0);
+    for (std::vector<double>* v : {&shiftedUp_, &shiftedDown_, &shiftedUp2_, &shiftedDown2_})
+        v->assign(count, 0.0);
+    // The system values at the coefficients as they stand, for the one-sided kind.
+    const auto valuesAt = [&](std::vector<double>& out) {
+        refreshInitialState(1, 1);
+        filter->systemValues(out.data());
+    };
+    if (fast) valuesAt(shiftedDown_);
+    for (int j = 0; j < k && !errorPending(); ++j) {
+        double* cell = coefficientCell(j);
+        const double c = *cell;
+        double* out = systemDerivatives_.data() + std::size_t(j) * count;
+        if (fast) {
+            double h = std::fabs(c) * 1e-6;
+            if (!(h > 1e-9)) h = 1e-9;
+            *cell = c + h;
+            valuesAt(shiftedUp_);
+            for (std::size_t i = 0; i < count; ++i) out[i] = (shiftedUp_[i] - shiftedDown_[i]) / h;
+        } else {
+            // The formulas of the system are smooth and cheap: a wide step
+            // with one Richardson refinement leaves errors of order h^4 and
+            // eps / h, both near 1e-13.
+            const double h = 1e-3 * std::max(std::fabs(c), 1.0);
+            *cell = c + h;
+            valuesAt(shiftedUp_);
+            *cell = c - h;
+            valuesAt(shiftedDown_);
+            *cell = c + h / 2;
+            valuesAt(shiftedUp2_);
+            *cell = c - h / 2;
+            valuesAt(shiftedDown2_);
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = (4.0 * (shiftedUp2_[i] - shiftedDown2_[i]) / h -
+                          (shiftedUp_[i] - shiftedDown_[i]) / (2 * h)) /
+                         3.0;
+        }
+        *cell = c;
+    }
+    // The filter starts again from the initial state of the coefficients as they are.
+    refreshInitialState(1, 1);
+}
+
+void SSHandler::scoreDerivatives(Matrix& target, int zeroNA) {
+    if (errorPending() || coefficientCount == 0) return;
+    systemDerivatives();
+    if (errorPending()) return;
+    const int k = coefficientCount;
+    const int n = observations();
+    std::vector<double*> columns(static_cast<std::size_t>(k), nullptr);
+    for (int j = 0; j < k; ++j) columns[std::size_t(j)] = target.cellAddress(j + 1, 0);
+    filter->logLikelihoodScores(systemDerivatives_.data(), k, columns.data(), nullptr);
+    if (errorPending()) return;
+    if (zeroNA != 1) return;
+    for (int j = 0; j < k; ++j)
+        for (int t = 0; t < n; ++t)
+            if (isNA(columns[std::size_t(j)][t])) columns[std::size_t(j)][t] = 0;
+}
+
 void SSHandler::fillGradients(Matrix& target, int zeroNA) {
     if (errorPending() || coefficientCount == 0) return;
+    if (usesScores()) {
+        scoreDerivatives(target, zeroNA);
+        return;
+    }
     const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
     baseReady_ = false;
     if (kind == SSDerivForward) {
@@ -466,6 +569,18 @@ void SSHandler::fillGradients(Matrix& target, int zeroNA) {
 void SSHandler::gradientSums(Vector& target, int zeroNA) {
     if (errorPending() || coefficientCount == 0) return;
     const int n = observations();
+    if (usesScores()) {
+        Matrix scores(coefficientCount + 1, n);
+        if (errorPending()) return;
+        scoreDerivatives(scores, zeroNA);
+        for (int j = 0; j < coefficientCount && !errorPending(); ++j) {
+            const double* d = scores.cellAddress(j + 1, 0);
+            double sum = 0;
+            for (int t = 0; t < n; ++t) sum += d[t];
+            target.elements()[j + 1] = sum;
+        }
+        return;
+    }
     const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
     baseReady_ = false;
     if (kind == SSDerivForward) {
@@ -544,6 +659,44 @@ void SSHandler::storeResults() {
     const int m = analysis->stateCount();
     const int p = analysis->signalCount();
     const int k = coefficientCount;
+    const int n = observations();
+    // The likelihood, the final state and the sums of the standardized
+    // one-step errors of the results: one pass that stores nothing where the
+    // filter has it, else a run that stores their rows (and raises what a
+    // run raises), the errors laid out signal after signal.
+    std::vector<kalmankernel::ErrorSums> sums(static_cast<std::size_t>(p));
+    std::unique_ptr<double[]> standardized;
+    double likelihood = NA;
+    if (p != 1 || !filter->likelihoodAndErrorSums(likelihood, sums[0])) {
+        standardized.reset(new (std::nothrow) double[std::size_t(p) * std::size_t(n)]);
+        if (standardized == nullptr) {
+            raiseError(err::OutOfMemory);
+            return;
+        }
+        filter->run(ResultBits);
+        if (errorPending()) return;
+        likelihood = filter->logLikelihood(nullptr);
+        double* cells = standardized.get();
+        if (filter->partialObs == 0) {
+            // Every observation has all its signals or none: the stored rows
+            // are laid out over all signals already.
+            for (int t = 0; t < n; ++t) {
+                const double* row = filter->storedRow(KalmanBit::PredErrStd, t);
+                for (int i = 0; i < p; ++i)
+                    cells[std::size_t(i) * std::size_t(n) + std::size_t(t)] =
+                        row == nullptr || filter->missingCount(t) == p ? NA : row[i];
+            }
+        } else {
+            Matrix mapped(p, n);
+            filter->copyMoment(KalmanBit::PredErrStd, mapped, 0);
+            if (errorPending()) return;
+            std::copy_n(mapped.cells(), std::size_t(p) * std::size_t(n), cells);
+        }
+        if (errorPending()) return;
+        for (int i = 0; i < p; ++i)
+            sums[std::size_t(i)] = errorSums(signalData->cells() + std::size_t(i) * std::size_t(n),
+                                             cells + std::size_t(i) * std::size_t(n), n);
+    }
     space.estimated = 1;
     space.estimationTime = static_cast<std::int32_t>(engineTimeSeconds());
     space.initState = std::make_unique<Vector>(m);
@@ -560,7 +713,7 @@ void SSHandler::storeResults() {
             *space.finalStateCov->cellAddress(j, i) = P[i + j * m];
         }
     }
-    space.logLikelihood = filter->logLikelihood(nullptr);
+    space.logLikelihood = likelihood;
     space.validObs = filter->validObs;
     space.partialObs = filter->partialObs;
     space.diffuseCount = filter->diffuseCount;
@@ -569,17 +722,20 @@ void SSHandler::storeResults() {
     space.stateCount = m;
     // The covariance of the standardized one-step prediction errors over
     // the observations where both signals are observed.
-    Matrix standardized(p, observations());
-    filter->copyMoment(KalmanBit::PredErrStd, standardized, 0);
-    if (errorPending()) return;
+    const auto column = [n](const double* cells, int i) {
+        return cells + std::size_t(i) * std::size_t(n);
+    };
     space.residCov = std::make_unique<TriangularMatrix>(p);
+    // The diagonal is summed with the statistics of each signal below.
     for (int i = 0; i < p; ++i)
-        for (int j = 0; j <= i; ++j) {
+        for (int j = 0; j < i; ++j) {
+            const double* zi = column(standardized.get(), i);
+            const double* zj = column(standardized.get(), j);
             double sum = 0;
             int count = 0;
-            for (int t = 0; t < observations(); ++t) {
-                const double x = *standardized.cellAddress(i, t);
-                const double y = *standardized.cellAddress(j, t);
+            for (int t = 0; t < n; ++t) {
+                const double x = zi[t];
+                const double y = zj[t];
                 if (isNA(x) || isNA(y)) continue;
                 sum += x * y;
                 ++count;
@@ -608,22 +764,13 @@ void SSHandler::storeResults() {
         for (int r = 0; r < 20; ++r) *space.equationStats->cellAddress(i, r) = NA;
     const std::vector<std::string> coefWords = wordsOf(space.coefficientNames.text());
     for (int i = 0; i < p; ++i) {
-        double sum = 0, ssr = 0;
-        int count = 0;
-        for (int t = 0; t < observations(); ++t) {
-            const double y = *signalData->cellAddress(i, t);
-            if (isNA(y)) continue;
-            sum += y;
-            ++count;
-            const double e = *standardized.cellAddress(i, t);
-            if (!isNA(e)) ssr += e * e;
-        }
+        const double* yi = column(signalData->cells(), i);
+        const kalmankernel::ErrorSums& si = sums[std::size_t(i)];
+        const double sum = si.sum, ssr = si.ssr;
+        const int count = si.count;
+        *space.residCov->cellAddress(i, i) = si.errors > 0 ? si.squaredErrors / si.errors : NA;
         const double mean = count > 0 ? sum / count : NA;
-        double squares = 0;
-        for (int t = 0; t < observations(); ++t) {
-            const double y = *signalData->cellAddress(i, t);
-            if (!isNA(y)) squares += (y - mean) * (y - mean);
-        }
+        const double squares = squaresAbout(yi, n, mean);
         Matrix& stats = *space.equationStats;
         *stats.cellAddress(i, 1) = mean;
         *stats.cellAddress(i, 3) = count >= 2 ? std::sqrt(squares / (count - 1)) : NA;
@@ -674,9 +821,11 @@ void SSHandler::writeHeader() {
 
 void SSHandler::reportSettings() {
     if (coefficientCount < 1 || space.showOptions != 1) return;
+    // With the score recursion the filter's derivatives are analytic and
+    // only those of the system's formulas are differenced.
     std::string settings = "Estimation settings: tol=" + settingText(convergenceCriterion) +
                            ", derivs=" + (space.fastDerivs == 1 ? "fast " : "accurate ") +
-                           "numeric";
+                           (usesScores() ? "mixed" : "numeric");
     addMessage(vstring(settings.c_str()), 0);
     std::string values = "Initial Values: ";
     const std::vector<std::string> names = wordsOf(space.coefficientNames.text());

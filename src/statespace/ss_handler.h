@@ -14,9 +14,13 @@
 //
 // The estimation maximises the filter's Gaussian log likelihood with the
 // shared optimiser: the objective re-evaluates the initial state (which may
-// follow the coefficients) and runs the filter; the derivatives are numeric
+// follow the coefficients) and runs the filter; the derivatives are the
 // per-observation derivatives of the likelihood contributions, whose outer
-// products form the optimiser's bordered curvature matrix.
+// products form the optimiser's bordered curvature matrix. They come from
+// the filter's score recursion (the system's derivatives differenced from
+// its formulas) for one signal and a time-invariant system unless DERIV=
+// asks for numeric ones, and from numeric differences of the filter
+// otherwise.
 #pragma once
 
 #include "numeric/matrix.h"
@@ -85,6 +89,12 @@ class SSHandler : public BaseHandler {
     void gradientSums(Vector& target, int zeroNA);
     void numericDerivative(int j, int kind, double* out, Vector& up, Vector& down, Vector& base,
                            int zeroNA);
+    // Whether the derivatives come from the filter's score recursion: analytic
+    // derivatives allowed (DERIV= without N) and a system that admits it.
+    bool usesScores() const;
+    // Each observation's derivative of its contribution by each coefficient
+    // through the score recursion: column j + 1 of target for coefficient j.
+    void scoreDerivatives(Matrix& target, int zeroNA);
 
     // The gradient summary view of the object (k > 0).
     DenseTable* gradientTable();
@@ -139,6 +149,12 @@ class SSHandler : public BaseHandler {
     TriangularMatrix initStateCovWork;
 
   private:
+    // The derivatives of the system values (kalman_filter::systemValues)
+    // by each coefficient, differenced from the formulas: no filter pass.
+    void systemDerivatives();
+
     Vector up_, down_, up2_, down2_, base_; // n + 1 contributions
     bool baseReady_ = false;
+    bool analyticAllowed_ = false;
+    std::vector<double> systemDerivatives_, shiftedUp_, shiftedDown_, shiftedUp2_, shiftedDown2_;
 };

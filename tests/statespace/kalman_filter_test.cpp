@@ -1,12 +1,15 @@
 // kalman_filter_test.cpp - the Kalman filter: the recursion by hand on a local level with a
 // missing and a partly missing observation, the layout of the moments over the signals,
 // the likelihood rules, the initial state and its errors, statsmodels' filter on three
-// fixtures (tests/statespace/kalman_reference_values.py) and a run at the workfile's limit.
+// fixtures (tests/statespace/kalman_reference_values.py), the score recursion against
+// complex-step derivatives of an independent filter (kalman_score_reference.py) and a run
+// at the workfile's limit.
 #include "statespace/kalman_filter.h"
 #include "statespace/kalman_smoother.h"
 
 #include "expr/quarterly_workfile_fixture.h"
 #include "kalman_reference_values.h"
+#include "kalman_score_reference.h"
 #include "kalman_test_support.h"
 
 #include "core/na.h"
@@ -558,6 +561,154 @@ TEST(KalmanFilterTest, FourMillionObservationsOfALocalLevel) {
     const double expected = -0.5 * n * (Log2Pi + 2 * std::log(phi));
     EXPECT_TRUE(close(f.logLikelihood(nullptr), expected, 1e-9));
     EXPECT_EQ(f.validObs, n);
+}
+
+} // namespace
+
+namespace {
+
+// The score recursion of a one-signal system against the complex-step
+// derivatives of the reference filter: one level of one state with a signal
+// constant and a missing observation; an ARMA(1,1) whose loading carries the
+// MA coefficient; a level and an AR(1) with a cross covariance and a
+// diffuse-sized level variance (whose rounding costs the last five digits);
+// four states, the first observation missing; and two long series on which
+// the variance recursion and its derivatives settle between missing
+// observations, so that the scores come from the settled recursion there.
+TEST(KalmanFilterTest, ScoresAgreeWithComplexStepDerivatives) {
+    for (const kalmanscore::Case& c : kalmanscore::cases()) {
+        SCOPED_TRACE(c.name);
+        clearError();
+        const int m = c.states;
+        const int n = int(c.y.size());
+        const double* v = c.system.data();
+        // Layout: c, Z, H, d, T, Q, G (column-major), a(0), P(0).
+        const double *cc = v, *Z = cc + 1, *H = Z + m, *d = H + 1, *T = d + m, *Q = T + m * m,
+                     *G = Q + m * m, *a0 = G + m;
+        ss_spec spec(m, 1);
+        if (cc[0] != 0) spec.signalConstant.setCellValue(cc[0], 0);
+        if (H[0] != 0) spec.signalVariance.setCellValue(H[0], 0, 0);
+        for (int j = 0; j < m; ++j) {
+            if (Z[j] != 0) spec.signalLoading.setCellValue(Z[j], 0, j);
+            if (d[j] != 0) spec.stateConstant.setCellValue(d[j], j);
+            if (G[j] != 0) spec.crossCovariance.setCellValue(G[j], j, 0);
+            for (int i = 0; i < m; ++i) {
+                if (T[i + j * m] != 0) spec.transition.setCellValue(T[i + j * m], i, j);
+                if (i >= j && Q[i + j * m] != 0) spec.stateVariance.setCellValue(Q[i + j * m], i, j);
+            }
+        }
+        spec.finishSetUp();
+        std::vector<double> y(c.y);
+        for (double& x : y)
+            if (std::isnan(x)) x = NA;
+        auto data = makeData(y, 1);
+        kalman_filter filter(*data, spec);
+        ASSERT_TRUE(filter.scoresApply());
+        ASSERT_EQ(filter.systemValueCount(), int(c.system.size()));
+        std::vector<double> full(a0 + m, a0 + m + m * m);
+        auto mean = vectorOf(std::vector<double>(a0, a0 + m));
+        auto variance = symmetricOf(full, m);
+        filter.setInitialState(*mean, *variance, 0);
+        // The system as the filter reads it is the system of the case.
+        std::vector<double> read(c.system.size());
+        filter.systemValues(read.data());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            ASSERT_DOUBLE_EQ(read[i], c.system[i]) << "value " << i;
+
+        const int k = int(c.derivatives.size() / c.system.size());
+        Matrix scores(k, n);
+        std::vector<double*> columns;
+        for (int j = 0; j < k; ++j) columns.push_back(scores.cellAddress(j, 0));
+        Vector terms(n + 1);
+        const double ll = filter.logLikelihoodScores(c.derivatives.data(), k, columns.data(), &terms);
+        ASSERT_FALSE(errorPending()) << message();
+        for (int t = 0; t < n; ++t)
+            for (int j = 0; j < k; ++j) {
+                const double expected = c.scores[std::size_t(t * k + j)];
+                EXPECT_NEAR(columns[std::size_t(j)][t], expected, 1e-10 * std::max(1.0, std::fabs(expected)))
+                    << "observation " << t << ", parameter " << j;
+            }
+        // The pass leaves the likelihood and its terms as the plain one has them.
+        filter.setInitialState(*mean, *variance, 0);
+        Vector plain(n + 1);
+        EXPECT_EQ(ll, filter.logLikelihood(&plain));
+        for (int t = 0; t <= n; ++t) {
+            if (!isNA(plain.cells()[t])) { EXPECT_EQ(terms.cells()[t], plain.cells()[t]) << t; }
+        }
+    }
+    clearError();
+}
+
+// A system that moves with the observations, or of more signals, has no
+// score recursion: asking for one is an internal fault, not a wrong number.
+TEST(KalmanFilterTest, ScoresAreRefusedWhereTheRecursionDoesNotApply) {
+    clearError();
+    auto spec = makeSpec({1, 2, {1, 1}, {}, {1, 0, 0, 1}, {1}, {}, {1}, {}});
+    auto data = makeData({1, 2, 3, 4}, 2);
+    kalman_filter filter(*data, *spec);
+    EXPECT_FALSE(filter.scoresApply());
+    std::vector<double> derivatives(std::size_t(filter.systemValueCount()), 0.0);
+    std::vector<double> column(2);
+    double* columns[] = {column.data()};
+    EXPECT_TRUE(isNA(filter.logLikelihoodScores(derivatives.data(), 1, columns, nullptr)));
+    EXPECT_EQ(pendingErrorCode(), err::InternalError);
+    clearError();
+}
+
+} // namespace
+
+namespace {
+
+// The likelihood pass that stores nothing keeps its variance recursion in
+// registers and stops it at its fixed point (of period one or two); it gives
+// every term and the final state to the last bit as a run of the general
+// step, over a series long enough to settle between missing observations,
+// with and without a cross covariance, for one to three states.
+TEST(KalmanFilterTest, TheLikelihoodPassThatStoresNothingMatchesTheStoringOneBitForBit) {
+    const std::vector<System> systems = {
+        {1, 1, {1}, {}, {1}, {1}, {}, {0.1}, {}},
+        {2, 1, {1, 1}, {0.3}, {1}, {1, 0, 0, 0.6}, {0.02, 0}, {0.1, 0, 0, 0.5}, {}},
+        {2, 1, {1, 1}, {}, {0.8}, {1, 0, 0, 0.6}, {}, {0.1, 0, 0, 0.5}, {0.1, 0.2}},
+        {3, 1, {1, 0, 1}, {}, {0.8}, {1, 1, 0, 0, 1, 0, 0, 0, 0.5}, {}, {0.1, 0, 0, 0, 0.01, 0, 0, 0, 0.4}, {}},
+    };
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        SCOPED_TRACE(i);
+        clearError();
+        const int n = 3000;
+        std::vector<double> y(n);
+        double level = 0;
+        for (int t = 0; t < n; ++t) {
+            level += 0.3 * std::sin(1.7 * t * t);
+            y[std::size_t(t)] = t % 700 == 350 ? NA : level + std::cos(2.3 * t);
+        }
+        auto spec = makeSpec(systems[i]);
+        auto data = makeData(y, 1);
+        kalman_filter filter(*data, *spec);
+        const int m = systems[i].m;
+        auto mean = vectorOf(std::vector<double>(std::size_t(m), 0.0));
+        std::vector<double> p0(std::size_t(m * m), 0.0);
+        for (int h = 0; h < m; ++h) p0[std::size_t(h * m + h)] = 10.0;
+        auto variance = symmetricOf(p0, m);
+        filter.setInitialState(*mean, *variance, 0);
+        Vector fast(n + 1);
+        const double lightLikelihood = filter.logLikelihood(&fast);
+        const std::vector<double> lightState(filter.predictedState(), filter.predictedState() + m);
+        // A run stores the general step's innovations and inverse variances;
+        // the likelihood then takes its terms from them.
+        filter.run(KalmanBit::PredErr | KalmanBit::PredErrCovInv);
+        Vector general(n + 1);
+        EXPECT_EQ(lightLikelihood, filter.logLikelihood(&general));
+        ASSERT_FALSE(errorPending()) << message();
+        for (int t = 0; t <= n; ++t) {
+            if (isNA(general.cells()[t])) {
+                EXPECT_TRUE(isNA(fast.cells()[t])) << t;
+            } else {
+                EXPECT_EQ(fast.cells()[t], general.cells()[t]) << t;
+            }
+        }
+        for (int h = 0; h < m; ++h) EXPECT_EQ(lightState[std::size_t(h)], filter.predictedState()[h]);
+    }
+    clearError();
 }
 
 } // namespace

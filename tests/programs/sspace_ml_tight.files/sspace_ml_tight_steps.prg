@@ -22,7 +22,7 @@ dg = -@log10(@abs(ssa.@logl/(-226.4444897709478) - 1))
 if dg < arma_digits then
   arma_digits = dg
 endif
-scalar arma_ok = arma_digits >= 8.4
+scalar arma_ok = arma_digits >= 9
 = arma_ok
 
 ' The local level: a diffuse initial state of variance 1e6 times the
@@ -46,5 +46,21 @@ dg = -@log10(@abs(ssl.@logl/(-311.9075125826515) - 1))
 if dg < level_digits then
   level_digits = dg
 endif
-scalar level_ok = level_digits >= 6.6
+scalar level_ok = level_digits >= 8
 = level_ok
+
+' The numeric derivatives (DERIV=AN) of the filter reach the ARMA optimum too.
+c(1) = 5
+c(2) = 0.5
+c(3) = 0.1
+c(4) = 0
+ssa.ml(c=1e-12, deriv=an)
+scalar numeric_digits = 15
+for !i = 1 to 4
+  scalar dg = -@log10(@abs(ssa.@coefs(!i) - refa(!i))/@abs(refa(!i)))
+  if dg < numeric_digits then
+    numeric_digits = dg
+  endif
+next
+scalar numeric_ok = numeric_digits >= 9
+= numeric_ok

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Reference scores of kalman_filter_test.cpp: the derivatives of each
+observation's log likelihood term of a one-signal state space model by its
+parameters, from a Kalman filter of this script's own run in complex
+arithmetic (the complex step: f(x + ih) = f(x) + ih f'(x) - ..., so the
+imaginary part over h is the derivative to the last digit for h = 1e-30).
+Run offline with /usr/bin/python3:
+
+    /usr/bin/python3 kalman_score_reference.py > kalman_score_reference.h
+
+The filter (one signal, k observed or missing):
+  v = y - c - Z a,  F = Z P Z' + H,  K = (T P Z' + G) / F,
+  a' = d + T a + K v,  P' = T P T' + Q - K F K',
+  term = -(ln 2 pi + ln F + v^2 / F) / 2;
+an observation without its signal only advances a and P (K = 0, term 0).
+
+Each case builds the system and its initial state from its parameters; the
+header holds the system values at the parameters and their derivatives by
+each parameter (the same complex step through the builder), the data, and
+the scores at every observation.
+"""
+import math
+
+import numpy as np
+
+H_STEP = 1e-30
+
+
+def data(n, phase, missing):
+    y = [math.sin(0.37 * t + phase) + 0.5 * math.cos(1.3 * t + 0.2) + 0.02 * t for t in range(n)]
+    for t in missing:
+        y[t] = float("nan")
+    return y
+
+
+def stationary(T, Q):
+    m = T.shape[0]
+    A = np.eye(m * m, dtype=complex) - np.kron(T, T)
+    return np.linalg.solve(A, Q.reshape(m * m, order="F")).reshape((m, m), order="F")
+
+
+def ar1(theta):
+    c, h, phi, q = theta
+    T = np.array([[phi]])
+    Q = np.array([[q]])
+    return dict(c=np.array([c]), Z=np.array([[1.0 + 0j]]), H=np.array([[h]]),
+                d=np.array([0j]), T=T, Q=Q, G=np.zeros((1, 1), complex),
+                a0=np.array([c * 0]), P0=stationary(T, Q))
+
+
+def arma(theta):
+    mu, phi, ma, lq = theta
+    s2 = np.exp(lq)
+    T = np.array([[phi, 0], [1, 0]])
+    Q = np.array([[s2, 0], [0, 0]])
+    return dict(c=np.array([mu]), Z=np.array([[1.0, ma]]), H=np.zeros((1, 1), complex),
+                d=np.zeros(2, complex), T=T, Q=Q, G=np.zeros((2, 1), complex),
+                a0=np.zeros(2, complex), P0=stationary(T, Q))
+
+
+def cross(theta):
+    g, phi, lh = theta
+    h = np.exp(lh)
+    T = np.array([[1.0, 0], [0, phi]])
+    Q = np.array([[0.3, 0], [0, 0.8]])
+    # A level diffuse at 1e6 times the largest variance, an AR(1) stationary.
+    big = 1e6 * max(1.0, h.real, 0.8)
+    P0 = np.array([[big, 0], [0, 0.8 / (1 - phi * phi)]])
+    if h.real >= 1.0 and h.real >= 0.8:
+        P0[0, 0] = 1e6 * h
+    return dict(c=np.zeros(1, complex), Z=np.array([[1.0, 1.0]]), H=np.array([[h]]),
+                d=np.array([0.05, 0]), T=T, Q=Q, G=np.array([[g], [0.1]]),
+                a0=np.zeros(2, complex), P0=P0)
+
+
+def four(theta):
+    r, w, lq = theta
+    q = np.exp(lq)
+    # A level, a slope and a damped cycle (a rotation by w, radius r).
+    T = np.array([[1, 1, 0, 0], [0, 1, 0, 0],
+                  [0, 0, r * np.cos(w), r * np.sin(w)], [0, 0, -r * np.sin(w), r * np.cos(w)]])
+    Q = np.diag([q, 0.01, 0.5, 0.5])
+    P0 = np.diag([10.0, 1.0, 0.5 / (1 - r * r), 0.5 / (1 - r * r)]) + 0j
+    return dict(c=np.array([0.2]), Z=np.array([[1.0, 0, 1.0, 0]]), H=np.array([[0.7]]),
+                d=np.zeros(4, complex), T=T, Q=Q, G=np.zeros((4, 1), complex),
+                a0=np.array([0.5, 0.0, 0.0, 0.0]), P0=P0)
+
+
+def terms(system, y):
+    s = {k: np.asarray(v, dtype=complex) for k, v in system.items()}
+    a = s["a0"].copy()
+    P = s["P0"].copy()
+    Z = s["Z"][0]
+    out = []
+    for yt in y:
+        if math.isnan(yt):
+            a = s["d"] + s["T"] @ a
+            P = s["T"] @ P @ s["T"].T + s["Q"]
+            out.append(0j)
+            continue
+        v = yt - s["c"][0] - Z @ a
+        PZ = P @ Z
+        F = Z @ PZ + s["H"][0, 0]
+        M = s["T"] @ PZ + s["G"][:, 0]
+        K = M / F
+        out.append(-(math.log(2 * math.pi) + np.log(F) + v * v / F) / 2)
+        a = s["d"] + s["T"] @ a + K * v
+        P = s["T"] @ P @ s["T"].T + s["Q"] - np.outer(K, K) * F
+    return np.array(out)
+
+
+def flat(system):
+    # The layout of kalman_filter::systemValues: c, Z, H, d, T, Q, G, a0, P0,
+    # matrices column-major.
+    parts = [system[k] for k in ("c", "Z", "H", "d", "T", "Q", "G", "a0", "P0")]
+    return np.concatenate([np.asarray(x, dtype=complex).reshape(-1, order="F") for x in parts])
+
+
+CASES = [
+    ("ar1", 1, ar1, [0.3, 0.5, 0.7, 1.2], data(40, 0.0, [17])),
+    ("arma", 2, arma, [0.4, 0.6, 0.35, -0.2], data(40, 0.5, [9])),
+    ("cross", 2, cross, [0.25, 0.5, 0.4], data(30, 1.0, [4, 22])),
+    ("four", 4, four, [0.8, 0.6, -1.0], data(30, 2.0, [0, 13])),
+    # Long enough for the variance recursion and its derivatives to settle
+    # between missing observations.
+    ("ar1 settled", 1, ar1, [0.3, 0.5, 0.7, 1.2], data(400, 0.3, [150, 151, 300])),
+    ("arma settled", 2, arma, [0.4, 0.6, 0.35, -0.2], data(400, 0.8, [200])),
+]
+
+
+def main():
+    print("// kalman_score_reference.h - generated by kalman_score_reference.py; do not edit.")
+    print("#pragma once\n\n#include <cmath>\n#include <vector>\n\nnamespace kalmanscore {\n")
+    print("struct Case {\n    const char* name;\n    int states;\n    std::vector<double> y; // NaN for a missing signal")
+    print("    std::vector<double> system;      // at the parameters")
+    print("    std::vector<double> derivatives; // by each parameter in turn")
+    print("    std::vector<double> scores;      // observation by observation, then parameter\n};\n")
+    print("inline const std::vector<Case>& cases() {\n    static const std::vector<Case> all = {")
+    for name, m, build, theta, y in CASES:
+        base = build(np.array(theta, dtype=complex))
+        system = flat(base).real
+        derivs, scores = [], []
+        for j in range(len(theta)):
+            shifted = np.array(theta, dtype=complex)
+            shifted[j] += 1j * H_STEP
+            derivs.append(flat(build(shifted)).imag / H_STEP)
+            scores.append(terms(build(shifted), y).imag / H_STEP)
+        scores = np.array(scores).T.reshape(-1)
+        fmt = lambda xs: ", ".join("NAN" if math.isnan(x) else repr(float(x)) for x in xs)
+        print("        {\"%s\", %d," % (name, m))
+        print("         {%s}," % fmt(y))
+        print("         {%s}," % fmt(system))
+        print("         {%s}," % fmt(np.concatenate(derivs)))
+        print("         {%s}}," % fmt(scores))
+    print("    };\n    return all;\n}\n\n} // namespace kalmanscore")
+
+
+if __name__ == "__main__":
+    main()
