@@ -45,24 +45,31 @@ std::string scratchPath(const char* name) {
         .string();
 }
 
+// An undated workfile of n observations, made current, with series S0,
+// S1, ... of standard normal draws from a fixed seed; with `naInEach`,
+// series k has NA at observation k.
+workfile* randomWorkfile(int n, int count, std::uint64_t seed, bool naInEach) {
+    clearError();
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
+        std::abort();
+    std::mt19937_64 draw(seed);
+    std::normal_distribution<double> normal;
+    for (int k = 0; k < count; ++k) {
+        auto* s = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
+        double* v = s->values();
+        for (int i = 0; i < n; ++i) v[i] = normal(draw);
+        if (naInEach) v[k] = NA;
+    }
+    return wf;
+}
+
 // The workfile, its saved file and the check of both, made once.
 struct Fixture {
     Fixture() {
-        clearError();
-        wf = new workfile;
-        WorkfileList::add(wf, nullptr);
-        setCurrentWorkfile(wf);
-        if (wf->create(FreqUndated, vstring("1"),
-                       vstring(std::to_string(Observations).c_str())) != 1)
-            std::abort();
-        std::mt19937_64 draw(20260101);
-        std::normal_distribution<double> normal;
-        for (int k = 0; k < SeriesCount; ++k) {
-            auto* s = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
-            double* v = s->values();
-            for (int i = 0; i < Observations; ++i) v[i] = normal(draw);
-            v[k] = NA;
-        }
+        wf = randomWorkfile(Observations, SeriesCount, 20260101, true);
         path = scratchPath("wf.wf1");
         if (saveToFile(*wf, vstring(path.c_str())) != 1) std::abort();
         bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
@@ -203,19 +210,7 @@ constexpr int SmallSeriesCount = 13;
 
 struct SizedFixture {
     explicit SizedFixture(int n) {
-        clearError();
-        wf = new workfile;
-        WorkfileList::add(wf, nullptr);
-        setCurrentWorkfile(wf);
-        if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
-            std::abort();
-        std::mt19937_64 draw(20261231);
-        std::normal_distribution<double> normal;
-        for (int k = 0; k < SmallSeriesCount; ++k) {
-            auto* s = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
-            double* v = s->values();
-            for (int i = 0; i < n; ++i) v[i] = normal(draw);
-        }
+        wf = randomWorkfile(n, SmallSeriesCount, 20261231, false);
         base = scratchPath(("n" + std::to_string(n)).c_str());
         path = base + ".wf1";
         if (saveToFile(*wf, vstring(path.c_str())) != 1) std::abort();
