@@ -429,7 +429,9 @@ TEST_F(FilesTest, AtomicSaveWithBackupKeepsTheOldFileUnderTheBackupName) {
             ASSERT_TRUE(atomic.commit(at("w.~f1")));
             EXPECT_EQ(get("w.wf1"), "new version");
             EXPECT_EQ(fs::exists(root_ / "w.~f1"), c.backupAfter != nullptr);
-            if (c.backupAfter) EXPECT_EQ(get("w.~f1"), c.backupAfter);
+            if (c.backupAfter) {
+                EXPECT_EQ(get("w.~f1"), c.backupAfter);
+            }
             EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()),
                       c.backupAfter ? 2 : 1);
         }
