@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,24 +45,31 @@ std::string scratchPath(const char* name) {
         .string();
 }
 
+// An undated workfile of n observations, made current, with series S0,
+// S1, ... of standard normal draws from a fixed seed; with `naInEach`,
+// series k has NA at observation k.
+workfile* randomWorkfile(int n, int count, std::uint64_t seed, bool naInEach) {
+    clearError();
+    auto* wf = new workfile;
+    WorkfileList::add(wf, nullptr);
+    setCurrentWorkfile(wf);
+    if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
+        std::abort();
+    std::mt19937_64 draw(seed);
+    std::normal_distribution<double> normal;
+    for (int k = 0; k < count; ++k) {
+        auto* s = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
+        double* v = s->values();
+        for (int i = 0; i < n; ++i) v[i] = normal(draw);
+        if (naInEach) v[k] = NA;
+    }
+    return wf;
+}
+
 // The workfile, its saved file and the check of both, made once.
 struct Fixture {
     Fixture() {
-        clearError();
-        wf = new workfile;
-        WorkfileList::add(wf, nullptr);
-        setCurrentWorkfile(wf);
-        if (wf->create(FreqUndated, vstring("1"),
-                       vstring(std::to_string(Observations).c_str())) != 1)
-            std::abort();
-        std::mt19937_64 draw(20260101);
-        std::normal_distribution<double> normal;
-        for (int k = 0; k < SeriesCount; ++k) {
-            auto* s = new series(vstring(("S" + std::to_string(k)).c_str()), 1, 1);
-            double* v = s->values();
-            for (int i = 0; i < Observations; ++i) v[i] = normal(draw);
-            v[k] = NA;
-        }
+        wf = randomWorkfile(Observations, SeriesCount, 20260101, true);
         path = scratchPath("wf.wf1");
         if (saveToFile(*wf, vstring(path.c_str())) != 1) std::abort();
         bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
@@ -186,6 +194,92 @@ void BM_PlainFreadFreshBuffer(benchmark::State& state) {
     }
     reportRate(state, f.bytes);
 }
+
+// ---- a save of 13 series at sizes ----
+//
+// A workfile of 13 series (S0..S12, RESID and C beside them) of N
+// observations, N from 10^4 to 4*10^6, saved with its backup as a user's
+// save does. Beside each size, the floor: the same number of bytes written
+// with one write and one fsync into a new file in the same folder, the
+// old one removed outside the timing (the
+// save's own work above that floor is the layout, the temporary name, the
+// backup link, the rename and the folder's sync). The ratio save/floor at
+// each size is the figure to read; the growth from 10^5 to 4*10^6 shows
+// whether the save stays linear.
+constexpr int SmallSeriesCount = 13;
+
+struct SizedFixture {
+    explicit SizedFixture(int n) {
+        wf = randomWorkfile(n, SmallSeriesCount, 20261231, false);
+        base = scratchPath(("n" + std::to_string(n)).c_str());
+        path = base + ".wf1";
+        if (saveToFile(*wf, vstring(path.c_str())) != 1) std::abort();
+        bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    }
+    ~SizedFixture() {
+        WorkfileList::forget(wf);
+        delete wf;
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        std::filesystem::remove(base + ".~f1", ec);
+        std::filesystem::remove(base + ".~F1", ec);
+    }
+    workfile* wf = nullptr;
+    std::string base, path;
+    std::int64_t bytes = 0;
+};
+
+SizedFixture& sizedFixture(int n) {
+    static std::unique_ptr<SizedFixture> held;
+    if (!held || held->wf->observationCount() != n) {
+        held.reset();
+        held = std::make_unique<SizedFixture>(n);
+    }
+    setCurrentWorkfile(held->wf);
+    return *held;
+}
+
+void BM_SaveThirteenSeries(benchmark::State& state) {
+    SizedFixture& f = sizedFixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (saveToFile(*f.wf, vstring(f.path.c_str())) != 1) std::abort();
+    }
+    reportRate(state, f.bytes);
+}
+
+void BM_WriteFsyncFloor(benchmark::State& state) {
+    SizedFixture& f = sizedFixture(static_cast<int>(state.range(0)));
+    const std::vector<char> buffer(static_cast<std::size_t>(f.bytes), 1);
+    const std::string path = f.base + ".floor";
+    for (auto _ : state) {
+        // The last pass's file goes outside the timing: the floor writes a
+        // new file and frees nothing.
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        state.ResumeTiming();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) std::abort();
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t r = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (r <= 0) std::abort();
+            done += static_cast<std::size_t>(r);
+        }
+        if (::fsync(fd) != 0) std::abort();
+        ::close(fd);
+    }
+    std::filesystem::remove(path);
+    reportRate(state, f.bytes);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {10000, 100000, 1000000, 4000000}) b->Arg(n);
+}
+
+// Floor and save alternate at each size, so both see the same disk.
+BENCHMARK(BM_WriteFsyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_SaveThirteenSeries)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 BENCHMARK(BM_SaveWorkfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainFwriteFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

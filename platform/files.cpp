@@ -6,6 +6,7 @@
 // pread and pwrite at explicit offsets, so the system's own file offset never
 // matters and a seek costs nothing until the next read or write.
 #include "platform/files.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -801,31 +802,85 @@ bool AtomicFile::begin(std::string_view name) {
     return false;
 }
 
-bool AtomicFile::commit() {
+namespace {
+std::string targetSystemName(std::string_view to, std::string* asGiven);
+
+// Runs two waits for the disk side by side on the worker pool (one after the
+// other when the pool has one thread or is busy): each is a system call that
+// the kernel serves, so they overlap instead of adding up.
+template <class First, class Second>
+void sideBySide(First first, Second second) {
+    parallelChunks(2, [&](std::size_t chunk) {
+        if (chunk == 0)
+            first();
+        else
+            second();
+    });
+}
+} // namespace
+
+bool AtomicFile::commit(std::string_view backupName) {
     if (!file_.isOpen()) {
         if (error_ == FileError::None) error_ = FileError::Other;
         abort();
         return false;
     }
-    struct stat st;
-    if (stat(targetSystemName_.c_str(), &st) == 0) fchmod(file_.fd_, st.st_mode & 07777);
-    file_.sync();
-    if (file_.failed()) {
-        error_ = file_.error();
+    std::string released;
+    sideBySide(
+        [&] {
+            struct stat st;
+            if (stat(targetSystemName_.c_str(), &st) == 0) fchmod(file_.fd_, st.st_mode & 07777);
+            file_.sync();
+        },
+        [&] {
+            if (!backupName.empty()) keepBackup(backupName, released);
+        });
+    if (file_.failed() ||
+        rename(tempSystemName_.c_str(), targetSystemName_.c_str()) != 0) {
+        // The temporary is renamed while it is still open, so its lock lasts
+        // as long as its name and no sweep takes it for a leftover.
+        error_ = file_.failed() ? file_.error() : lastError();
         abort();
-        return false;
-    }
-    // The temporary is renamed while it is still open, so its lock lasts as
-    // long as its name and no sweep takes it for a leftover.
-    if (rename(tempSystemName_.c_str(), targetSystemName_.c_str()) != 0) {
-        error_ = lastError();
-        abort();
+        if (!released.empty()) unlink(released.c_str());
         return false;
     }
     tempSystemName_.clear();
-    file_.close(); // the bytes are on disk already
-    syncFolderOf(targetSystemName_);
+    sideBySide(
+        [&] {
+            file_.close(); // the bytes are on disk already
+            syncFolderOf(targetSystemName_);
+        },
+        [&] {
+            if (!released.empty()) unlink(released.c_str());
+        });
     return true;
+}
+
+// The old target gets the backup name. A backup already there (another file)
+// first gets a temporary name of the target's, so that the rename over it
+// does not free its blocks on the way; `released` holds that name, removed
+// once the save is done. A process killed in between leaves it as one of the
+// target's temporaries, which the next save of the target sweeps.
+void AtomicFile::keepBackup(std::string_view backupName, std::string& released) {
+    struct stat target, existing;
+    if (stat(targetSystemName_.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return;
+    const std::string backup = targetSystemName(backupName, nullptr);
+    if (stat(backup.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        (existing.st_dev != target.st_dev || existing.st_ino != target.st_ino)) {
+        std::string folder, base;
+        splitLast(targetSystemName_, folder, base);
+        const std::string prefix = temporaryPrefix(base);
+        std::lock_guard<std::mutex> hold(temporaryNamesMutex());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = temporaryName(folder, prefix);
+            if (linkat(AT_FDCWD, backup.c_str(), AT_FDCWD, name.c_str(), 0) == 0) {
+                released = std::move(name);
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+    }
+    (void)linkOrCopyFile(target_, backupName);
 }
 
 void AtomicFile::abort() {

@@ -212,13 +212,22 @@ class AtomicFile {
     bool begin(std::string_view name);
     File& file() { return file_; }
     // False, with the target untouched, when any write or the rename failed.
-    bool commit();
+    // With a backup name, the old target (when there is one) first gets that
+    // second name, as `linkOrCopyFile` gives it, so the old file stays under
+    // the backup name and the new one under the target's. The backup is made
+    // while the new file's bytes go to disk, and the blocks of the backup it
+    // replaces are freed while the rename goes to disk, so a save with a
+    // backup waits for the disk little longer than one without. A failed
+    // backup leaves the save to go on, as a save without one.
+    bool commit(std::string_view backupName = {});
     void abort();
     FileError error() const { return error_; }
     // The name of the target after case resolution.
     const std::string& targetName() const { return target_; }
 
   private:
+    void keepBackup(std::string_view backupName, std::string& released);
+
     File file_;
     std::string target_;           // engine text
     std::string targetSystemName_; // where the rename goes (a link's end)

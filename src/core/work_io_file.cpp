@@ -106,8 +106,8 @@ class AtomicSaveStream : public IOSpecification {
         // The old file gets its second name while it still has its own, and
         // the rename of the new file replaces it in one step: at no moment
         // is the name empty, even for a process killed between the two.
-        if (backUp_) backUpFile(path_);
-        if (file_.commit()) return 0;
+        const std::string backup = backUp_ ? std::string(backupFileName(path_).text()) : std::string();
+        if (file_.commit(backup)) return 0;
         raiseErrorArgs(err::ErrorWritingFile, vstring(), path_);
         return -1;
     }

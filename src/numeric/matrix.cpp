@@ -722,6 +722,13 @@ int saveNumericRecord(const BaseMatrix& item, workIOFile& file, DiskLink& out) {
     if (errorPending()) return 0;
 
     const double* values = item.cells();
+    // Values without NA are stored as they are held, so they go to the file
+    // without a copy; only values with NA need the stored NA code put in.
+    if (recordClass != RecordClassSeriesSingle && !HostIsBigEndian &&
+        std::none_of(values, values + cells, [](double v) { return isNA(v); })) {
+        record.writeRecord(out, values, cells * 8);
+        return errorPending() ? 0 : 1;
+    }
     std::vector<unsigned char> stored;
     if (recordClass == RecordClassSeriesSingle) {
         if (!makeStoreBuffer(stored, cells * 4)) return 0;

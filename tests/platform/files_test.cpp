@@ -2,6 +2,7 @@
 //
 // Every test works in its own folder under QUARIX_HOME.
 #include "platform/files.h"
+#include "platform/worker_pool.h"
 
 #include "held_to_permissions.h"
 
@@ -391,6 +392,51 @@ TEST_F(FilesTest, LinkOrCopyGivesTheFileASecondName) {
     EXPECT_EQ(get("link.~f1"), "current");
     EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 4);
     EXPECT_EQ(linkOrCopyFile(at("none.wf1"), at("none.~f1")), FileError::NotFound);
+}
+
+// A save with a backup: the old file under the backup name, the new one
+// under the target's, a backup from before replaced, and no temporary left
+// (the name that kept the replaced backup's blocks is gone too). The backup
+// and the sync of the new bytes run side by side on the worker pool, or one
+// after the other on one thread; both give the same files.
+TEST_F(FilesTest, AtomicSaveWithBackupKeepsTheOldFileUnderTheBackupName) {
+    struct Case {
+        const char* what;
+        const char* target; // null: no file under the target's name
+        const char* backup; // null: no backup yet
+        const char* backupAfter;
+    };
+    const Case cases[] = {
+        {"first save", nullptr, nullptr, nullptr},
+        {"first backup", "version 1", nullptr, "version 1"},
+        {"backup replaced", "version 2", "version 1", "version 2"},
+        {"backup already the target", "version 2", "=", "version 2"},
+    };
+    for (std::size_t threads : {1u, 4u}) {
+        setWorkerCount(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
+            fs::remove_all(root_);
+            fs::create_directories(root_);
+            if (c.target) put("w.wf1", c.target);
+            if (c.backup && std::string(c.backup) == "=")
+                fs::create_hard_link(root_ / "w.wf1", root_ / "w.~f1");
+            else if (c.backup)
+                put("w.~f1", c.backup);
+            AtomicFile atomic;
+            ASSERT_TRUE(atomic.begin(at("w.wf1")));
+            atomic.file().write("new version");
+            ASSERT_TRUE(atomic.commit(at("w.~f1")));
+            EXPECT_EQ(get("w.wf1"), "new version");
+            EXPECT_EQ(fs::exists(root_ / "w.~f1"), c.backupAfter != nullptr);
+            if (c.backupAfter) {
+                EXPECT_EQ(get("w.~f1"), c.backupAfter);
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()),
+                      c.backupAfter ? 2 : 1);
+        }
+    }
+    setWorkerCount(0);
 }
 
 // Readers open regular files only: a named pipe would block the open until

@@ -442,6 +442,41 @@ TEST_F(WorkfileIOTest, FileBytesFollowTheLayout) {
     EXPECT_EQ(le32(b, r + 58), 0);              // no label: total 0
 }
 
+// Values go to the file as they are held, to the bit (a negative zero, the
+// largest magnitudes), whether the series has NA (stored as 1e-37) or not.
+TEST_F(WorkfileIOTest, SeriesCellsAreStoredBitForBit) {
+    workfile* wf = newWorkfile(FreqAnnual, "2001", "2004");
+    makeSeries("Y", {0.5, -0.0, 1e300, -2.25});
+    makeSeries("Z", {NA, -0.0, 4.9e-324, NA});
+    const std::string p = path("cells.wf1");
+    save(*wf, p);
+    const Bytes b = readBytes(p);
+    // Entries in saving order: C, RESID, Y, Z, each 70 bytes from 174; a
+    // series record has a 22-byte head before its cells.
+    struct Expected {
+        const char* name;
+        std::uint64_t bits[4];
+    };
+    const Expected expected[] = {
+        {"Y", {0x3FE0000000000000ull, 0x8000000000000000ull, 0x7E37E43C8800759Cull,
+               0xC002000000000000ull}},
+        {"Z", {0x3841039D428A8B8Full, 0x8000000000000000ull, 0x0000000000000001ull,
+               0x3841039D428A8B8Full}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const std::size_t e = 174 + 70 * std::size_t(i + 2);
+        ASSERT_LT(e + 70, b.size());
+        EXPECT_STREQ(reinterpret_cast<const char*>(&b[e + 18]), expected[i].name);
+        EXPECT_EQ(le32(b, e + 2), 22 + 4 * 8);
+        const std::size_t at = std::uint32_t(le32(b, e + 10));
+        ASSERT_LE(at + 22 + 32, b.size());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(leDouble(b, at + 22 + 8 * std::size_t(k))),
+                      expected[i].bits[k]);
+    }
+}
+
 TEST_F(WorkfileIOTest, SavingTheLoadedWorkfileAgainGivesTheSameBytes) {
     workfile* wf = newWorkfile(FreqMonthly, "1995:01", "1996:06");
     series* x = makeSeries("GDP", {1.5, NA, 2.5, 1e-37});
