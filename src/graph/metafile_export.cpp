@@ -73,6 +73,29 @@ void Graph::metafilePass(GraphDC& d, const ui::Rect& rect, int output) {
         measureGraph();
 }
 
+void Graph::metafileExtent(GraphDC& d, ui::GraphPainter& measure, const ui::Rect& rect,
+                           double maxWidth, double& widthInches, double& heightInches) {
+    d.attachDC(&measure);
+    metafilePass(d, rect, 0);
+    std::int32_t minX, minY, maxX, maxY;
+    measureGraphExtent(this, minX, minY, maxX, maxY);
+    double W = maxX / 7200.0, H = maxY / 7200.0;
+    if (W > maxWidth) {
+        H = H * maxWidth / W;
+        W = maxWidth;
+    }
+    widthInches = W;
+    heightInches = H;
+}
+
+void Graph::metafileFinalPass(GraphDC& d, ui::GraphPainter& picture, const ui::Rect& rect) {
+    d.attachDC(&picture);
+    metafilePass(d, rect, 1);
+    d.attachDC(nullptr);
+    invalidateLayout();
+    measured = false;
+}
+
 bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthInches,
                                   double* heightInches) {
     bytes.clear();
@@ -88,25 +111,14 @@ bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthI
     d->kernMetafileText = quarixIni != nullptr ? quarixIni->metafileKern : 1;
     // The measuring passes draw on a painter whose records are dropped.
     MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
-    d->attachDC(&measure);
-    metafilePass(*d, ui::Rect{0, 0, 10 * r, 32000}, 0);
-    std::int32_t minX, minY, maxX, maxY;
-    measureGraphExtent(this, minX, minY, maxX, maxY);
-    double W = maxX / 7200.0, H = maxY / 7200.0;
-    if (W > 10) {
-        H = H * 10 / W;
-        W = 10;
-    }
+    double W, H;
+    metafileExtent(*d, measure, ui::Rect{0, 0, 10 * r, 32000}, 10, W, H);
     // The frame in hundredths of a millimetre, with a margin of 1.5 mm.
     const platform::metafile::Box frame{-150, -150, truncated(2540 * W + 150),
                                         truncated(2540 * H + 150)};
     const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
     MetafilePainter picture(MetafilePainter::Format::Enhanced, r, rect, frame);
-    d->attachDC(&picture);
-    metafilePass(*d, rect, 1);
-    d->attachDC(nullptr);
-    invalidateLayout();
-    measured = false;
+    metafileFinalPass(*d, picture, rect);
     if (widthInches) *widthInches = W;
     if (heightInches) *heightInches = H;
     bytes = picture.finish();
@@ -127,22 +139,11 @@ bool Graph::placeableMetafileBytes(int colour, std::string& bytes, double* width
     d->printing = 0;
     d->kernMetafileText = quarixIni != nullptr ? quarixIni->metafileKern : 1;
     MetafilePainter measure(MetafilePainter::Format::Standard, r, ui::Rect{0, 0, 2880, 30000});
-    d->attachDC(&measure);
-    metafilePass(*d, ui::Rect{0, 0, 2880, 30000}, 0);
-    std::int32_t minX, minY, maxX, maxY;
-    measureGraphExtent(this, minX, minY, maxX, maxY);
-    double W = maxX / 7200.0, H = maxY / 7200.0;
-    if (W > 8) {
-        H = H * 8 / W;
-        W = 8;
-    }
+    double W, H;
+    metafileExtent(*d, measure, ui::Rect{0, 0, 2880, 30000}, 8, W, H);
     const ui::Rect rect{0, 0, truncated(720 * W), truncated(720 * H)};
     MetafilePainter picture(MetafilePainter::Format::Standard, r, rect);
-    d->attachDC(&picture);
-    metafilePass(*d, rect, 1);
-    d->attachDC(nullptr);
-    invalidateLayout();
-    measured = false;
+    metafileFinalPass(*d, picture, rect);
     if (widthInches) *widthInches = W;
     if (heightInches) *heightInches = H;
     bytes = platform::metafile::placeableHeader(static_cast<std::int16_t>(rect.right),
@@ -192,15 +193,8 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
         d->colour = colour ? 1 : 0;
         d->printing = 0;
         MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
-        d->attachDC(&measure);
-        metafilePass(*d, ui::Rect{0, 0, 10 * r, 32000}, 0);
-        std::int32_t minX, minY, maxX, maxY;
-        measureGraphExtent(this, minX, minY, maxX, maxY);
-        double W = maxX / 7200.0, H = maxY / 7200.0;
-        if (W > 10) {
-            H = H * 10 / W;
-            W = 10;
-        }
+        double W, H;
+        metafileExtent(*d, measure, ui::Rect{0, 0, 10 * r, 32000}, 10, W, H);
         d->attachDC(nullptr);
         ui::GraphPainter* picture = ui::current().beginGraphPicture(kind, W, H, r);
         if (picture == nullptr) {
@@ -214,11 +208,7 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
         // The picture's own fonts measure the layout that it is drawn with:
         // the real pass lays the graph out on it.
         const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
-        d->attachDC(picture);
-        metafilePass(*d, rect, 1);
-        d->attachDC(nullptr);
-        invalidateLayout();
-        measured = false;
+        metafileFinalPass(*d, *picture, rect);
         if (!ui::current().endGraphPicture(picture, bytes) || errorPending()) {
             if (!errorPending()) raiseErrorArgs(err::UnableToOpenFile, vstring(), name);
             return 0;
