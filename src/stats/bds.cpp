@@ -54,13 +54,6 @@ bool halfSecondPassed(std::clock_t& last) {
     return true;
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,7 +81,7 @@ void initBDSOptions(BDSOptions& r, int n, const vstring* options) {
     const char* reps = n < 100 ? "10000" : n < 200 ? "5000" : n < 500 ? "2500" : n < 1000 ? "1000" : "";
     std::strcpy(r.repetitions, reps);
     if (options == nullptr || errorPending()) return;
-    const std::string method = trimmed(getOptionValue('M', options).text());
+    const std::string method = blankTrimmed(getOptionValue('M', options).text());
     if (!method.empty()) {
         const char c = method[0];
         if (c == 'P' || c == 'S' || c == 'R' || c == 'V') {
@@ -98,9 +91,9 @@ void initBDSOptions(BDSOptions& r, int n, const vstring* options) {
             r.fixedValue = c == 'V';
         }
     }
-    const std::string e = trimmed(getOptionValue('E', options).text());
+    const std::string e = blankTrimmed(getOptionValue('E', options).text());
     if (!e.empty() && !storeOptionText(r.epsilonValue, BdsTextSize, e, "E")) return;
-    const std::string d = trimmed(getOptionValue('D', options).text());
+    const std::string d = blankTrimmed(getOptionValue('D', options).text());
     if (!d.empty() && !storeOptionText(r.maxDimension, BdsTextSize, d, "D")) return;
     if (hasOptionWord("B", options)) {
         r.bootstrap = 1;
@@ -109,7 +102,7 @@ void initBDSOptions(BDSOptions& r, int n, const vstring* options) {
             const std::string o(options[i].text());
             if (o.empty() || o[0] != 'B' || o.find('=') == std::string::npos) continue;
             r.bootstrap = 1;
-            const std::string b = trimmed(o.substr(o.find('=') + 1));
+            const std::string b = blankTrimmed(o.substr(o.find('=') + 1));
             if (!b.empty()) storeOptionText(r.repetitions, BdsTextSize, b, "B");
             break;
         }
@@ -701,7 +694,7 @@ nobject* bdsTestView(series& x, const vstring* options) {
     table->setRowLine(2 * m + 13);
     if (errorPending()) return nullptr;
 
-    const std::string target = options != nullptr ? trimmed(getOptionValue('O', options).text()) : "";
+    const std::string target = options != nullptr ? blankTrimmed(getOptionValue('O', options).text()) : "";
     if (!target.empty()) {
         storeResults(vstring(target.c_str()), results);
         if (errorPending()) return nullptr;

@@ -35,15 +35,6 @@ constexpr int Right = cellflag::cellRight;
 constexpr int Underlined = cellflag::cellUnderline;
 constexpr int HiddenRow = 0x10;
 
-// The values of a series over the mesh's observations; padded with NA
-// through the store when the series is shorter.
-const double* valuesOver(const series& x, int n, std::vector<double>& store) {
-    if (x.observationCount() >= n) return x.values();
-    store.assign(static_cast<std::size_t>(n), NA);
-    std::copy(x.values(), x.values() + std::max(x.observationCount(), 0), store.begin());
-    return store.data();
-}
-
 void fillRequest(CategorizationRequest& request, const CrossTabOptions& options) {
     request.maxValues = crossTabMaxValues(options);
     request.maxValuesApplies = options.limitValues != 0;
@@ -312,20 +303,9 @@ nobject* crossTabulationView(const series_list& source, const vstring* options) 
         return nullptr;
     }
     CategorizationRequest request;
-    std::vector<std::vector<double>> stores(static_cast<std::size_t>(members));
-    std::string description;
-    for (int i = 0; i < members; ++i) {
-        const auto* member = dynamic_cast<const series*>(group.memberAt(i));
-        if (member == nullptr) {
-            raiseError(err::InternalError);
-            return nullptr;
-        }
-        request.classifiers.push_back(valuesOver(*member, mesh.obsCount(), stores[i]));
-        vstring name = group.memberName(i);
-        request.names.push_back(name);
-        if (i > 0) description += " and ";
-        description += name.text();
-    }
+    std::vector<std::vector<double>> stores;
+    const std::string description = addGroupClassifiers(group, mesh.obsCount(), request, stores);
+    if (errorPending()) return nullptr;
     fillRequest(request, record);
     categorizeClassifiers(mesh, request);
     if (errorPending()) return nullptr;
