@@ -500,6 +500,9 @@ class Graph : public viewObject, public GraphObject {
     // The real pass painted on the picture; the context is left without a
     // painter and the layout is dropped for the next screen paint.
     void metafileFinalPass(GraphDC& dc, ui::GraphPainter& picture, const ui::Rect& rect);
+    // The enhanced or the placeable standard metafile of the graph.
+    bool metafileBytes(bool enhanced, int colour, std::string& bytes, double* widthInches,
+                       double* heightInches);
     // Stamps the root graph object modified at time (0: now).
     void markModified(std::uint32_t time);
     using nobject::markModified;
