@@ -25,6 +25,7 @@
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
 #include "stats/option_text.h"
+#include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "table/table_cells.h"
 #include "workfile/member_list.h"
@@ -705,11 +706,8 @@ nobject* bdsTestView(series& x, const vstring* options) {
 namespace {
 
 nobject* bdsBuilder(const ViewRequest& request) {
-    auto* x = dynamic_cast<series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* x = requestedObject<series>(request);
+    if (x == nullptr) return nullptr;
     return bdsTestView(*x, request.options);
 }
 

@@ -21,6 +21,7 @@
 #include "numeric/distributions.h"
 #include "stats/mesh.h"
 #include "stats/option_text.h"
+#include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -495,11 +496,8 @@ void installByStatDialog(ByStatDialogFunction dialog) {
 namespace {
 
 nobject* statsByClassificationBuilder(const ViewRequest& request) {
-    auto* x = dynamic_cast<series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* x = requestedObject<series>(request);
+    if (x == nullptr) return nullptr;
     const vstring empty;
     return statsByClassificationView(*x, request.arguments != nullptr ? *request.arguments : empty,
                                      request.options, request.range);

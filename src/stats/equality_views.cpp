@@ -23,6 +23,7 @@
 #include "stats/mesh.h"
 #include "stats/option_text.h"
 #include "stats/series_sample.h"
+#include "stats/view_object.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -283,22 +284,16 @@ nobject* equalityTestBetweenView(var_list& group, const vstring* options) {
 namespace {
 
 nobject* testByBuilder(const ViewRequest& request) {
-    auto* x = dynamic_cast<series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* x = requestedObject<series>(request);
+    if (x == nullptr) return nullptr;
     const vstring empty;
     return equalityTestByView(*x, request.arguments != nullptr ? *request.arguments : empty,
                               request.options);
 }
 
 nobject* testBetweenBuilder(const ViewRequest& request) {
-    auto* group = dynamic_cast<var_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* group = requestedObject<var_list>(request);
+    if (group == nullptr) return nullptr;
     return equalityTestBetweenView(*group, request.options);
 }
 

@@ -12,6 +12,7 @@
 #include "stats/matrixviews.h"
 #include "stats/option_text.h"
 #include "stats/series_sample.h"
+#include "stats/view_object.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -375,11 +376,8 @@ nobject* hypothesisTestView(const series& x, const vstring* options) {
 namespace {
 
 nobject* hypothesisTestBuilder(const ViewRequest& request) {
-    const auto* x = dynamic_cast<const series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* x = requestedObject<const series>(request);
+    if (x == nullptr) return nullptr;
     return hypothesisTestView(*x, request.options);
 }
 

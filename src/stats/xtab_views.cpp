@@ -9,6 +9,7 @@
 // three or more classifiers, within every layer drawn), with phi, Cramer's
 // V and the contingency coefficient for two classifiers.
 #include "stats/xtab.h"
+#include "stats/view_object.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -406,20 +407,14 @@ nobject* crossTabulationView(const series_list& source, const vstring* options) 
 namespace {
 
 nobject* oneWayBuilder(const ViewRequest& request) {
-    const auto* x = dynamic_cast<const series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* x = requestedObject<const series>(request);
+    if (x == nullptr) return nullptr;
     return oneWayTabulationView(*x, request.options);
 }
 
 nobject* crossTabBuilder(const ViewRequest& request) {
-    const auto* group = dynamic_cast<const series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* group = requestedObject<const series_list>(request);
+    if (group == nullptr) return nullptr;
     return crossTabulationView(*group, request.options);
 }
 
