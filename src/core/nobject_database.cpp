@@ -27,6 +27,23 @@ vstring upperOf(const vstring& text) {
     return vstring(s.c_str());
 }
 
+// Writes the object's records into the open file and closes it. Every
+// object keeps the date base of the workfile it came from, so that a fetch
+// can hold it in a workfile of that base.
+void writeObjectRecords(nobject& item, workIOFile& file) {
+    const ActiveWorkfile* active = activeWorkfile;
+    if (active != nullptr && active->dateBase() != nullptr) {
+        file.setDateRange(*active->dateBase());
+        file.setObservationCount(active->observationCount());
+    } else {
+        file.setDateRange(basedate());
+        file.setObservationCount(0);
+    }
+    const int index = saveRecords(item, file);
+    file.setRootIndex(index);
+    file.finish();
+}
+
 } // namespace
 
 int nobject::store(obHolder*, const vstring& target, int flag) {
@@ -48,19 +65,7 @@ int nobject::store(obHolder*, const vstring& target, int flag) {
         const int room = storeDirectoryRoom();
         workIOFile file(name, mode, room, &database, this, room > 5 ? 0 : 1);
         if (!errorPending()) {
-            // Every object keeps the date base of the workfile it came
-            // from, so that a fetch can hold it in a workfile of that base.
-            const ActiveWorkfile* active = activeWorkfile;
-            if (active != nullptr && active->dateBase() != nullptr) {
-                file.setDateRange(*active->dateBase());
-                file.setObservationCount(active->observationCount());
-            } else {
-                file.setDateRange(basedate());
-                file.setObservationCount(0);
-            }
-            const int index = saveRecords(*this, file);
-            file.setRootIndex(index);
-            file.finish();
+            writeObjectRecords(*this, file);
         }
     }
     if (borrowed && block != nullptr) header()->name[0] = '\0';
@@ -83,17 +88,7 @@ int nobject::storeToObjectFile(const vstring& path, int flag) {
         const int room = storeDirectoryRoom();
         workIOFile file(path, flag != 0 ? 2 : 1, room, nullptr, this, 0);
         if (!errorPending()) {
-            const ActiveWorkfile* active = activeWorkfile;
-            if (active != nullptr && active->dateBase() != nullptr) {
-                file.setDateRange(*active->dateBase());
-                file.setObservationCount(active->observationCount());
-            } else {
-                file.setDateRange(basedate());
-                file.setObservationCount(0);
-            }
-            const int index = saveRecords(*this, file);
-            file.setRootIndex(index);
-            file.finish();
+            writeObjectRecords(*this, file);
         }
     }
     if (borrowed && block != nullptr) header()->name[0] = '\0';

@@ -98,8 +98,9 @@ template <typename Real> Real readReal(const char* text, const char** end) {
 }
 
 // The digits of an integer at p with the C rules for blanks and sign;
-// magnitude saturates at ULLONG_MAX. False when no digit follows.
-bool readMagnitude(const char* text, const char*& stop, bool& negative,
+// magnitude saturates at ULLONG_MAX. False when no digit follows. The end
+// of what was read (text itself when nothing) goes to end when it is given.
+bool readMagnitude(const char* text, const char** end, bool& negative,
                    unsigned long long& magnitude, bool& saturated) {
     const char* p = text;
     while (isCBlank(*p))
@@ -107,7 +108,7 @@ bool readMagnitude(const char* text, const char*& stop, bool& negative,
     negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (!isDecimalDigit(*p)) {
-        stop = text;
+        if (end != nullptr) *end = text;
         return false;
     }
     magnitude = 0;
@@ -118,7 +119,7 @@ bool readMagnitude(const char* text, const char*& stop, bool& negative,
         if (!saturated) magnitude = magnitude * 10 + digit;
     }
     if (saturated) magnitude = ULLONG_MAX;
-    stop = p;
+    if (end != nullptr) *end = p;
     return true;
 }
 
@@ -189,13 +190,10 @@ float readFloat(const char* text, const char** end) {
 }
 
 long long readInteger(const char* text, const char** end) {
-    const char* stop = text;
     bool negative = false;
     bool saturated = false;
     unsigned long long magnitude = 0;
-    const bool found = readMagnitude(text, stop, negative, magnitude, saturated);
-    if (end != nullptr) *end = stop;
-    if (!found) return 0;
+    if (!readMagnitude(text, end, negative, magnitude, saturated)) return 0;
     if (negative) {
         if (magnitude > static_cast<unsigned long long>(LLONG_MAX) + 1) return LLONG_MIN;
         return static_cast<long long>(0ull - magnitude);
@@ -205,13 +203,10 @@ long long readInteger(const char* text, const char** end) {
 }
 
 unsigned long long readUnsigned(const char* text, const char** end) {
-    const char* stop = text;
     bool negative = false;
     bool saturated = false;
     unsigned long long magnitude = 0;
-    const bool found = readMagnitude(text, stop, negative, magnitude, saturated);
-    if (end != nullptr) *end = stop;
-    if (!found) return 0;
+    if (!readMagnitude(text, end, negative, magnitude, saturated)) return 0;
     if (saturated) return ULLONG_MAX;
     return negative ? 0ull - magnitude : magnitude;
 }

@@ -84,6 +84,19 @@ int zeroBase(const Graph& g, const AxisScale* axis) {
     return clampToPlot(g, p);
 }
 
+// Where a bar or spike starts: on the one stacked below it, at zero on its
+// axis, or at the plot's bottom; clipped into the plot.
+int barBase(const Graph& g, bool stacked, bool fromZero, int stackBase, const AxisScale* axis) {
+    int base;
+    if (stacked)
+        base = stackBase;
+    else if (fromZero)
+        base = zeroBase(g, axis);
+    else
+        base = g.plotRect.bottom;
+    return clampToPlot(g, base);
+}
+
 // Whether the bars (or spikes) of a series rise from zero rather than from
 // the plot's bottom: always unless both value axes carry series, and for
 // the kinds drawn with lines over them.
@@ -274,14 +287,7 @@ void Graph::paintBars() {
             GrSeries* gs = series(j);
             const std::int32_t y = gs ? gs->position(obs) : NoPosition;
             if (!isNoPosition(y)) {
-                int base;
-                if (stacked)
-                    base = stackBase;
-                else if (fromZero)
-                    base = zeroBase(*this, gs->axis);
-                else
-                    base = plotRect.bottom;
-                base = clampToPlot(*this, base);
+                const int base = barBase(*this, stacked, fromZero, stackBase, gs->axis);
                 const int top = std::min(base, y), bottom = std::max(base, y);
                 if (base != y) {
                     const int left = truncated(x), right = truncated(x + m);
@@ -341,14 +347,7 @@ void Graph::paintSpikes() {
             GraphLine* line = lines[static_cast<std::size_t>(j)].get();
             const std::int32_t y = gs ? gs->position(obs) : NoPosition;
             if (!isNoPosition(y) && line) {
-                int base;
-                if (stacked)
-                    base = stackBase;
-                else if (fromZero)
-                    base = zeroBase(*this, gs->axis);
-                else
-                    base = plotRect.bottom;
-                base = clampToPlot(*this, base);
+                const int base = barBase(*this, stacked, fromZero, stackBase, gs->axis);
                 const int u = (line->penWidth + 1) / 3;
                 const int end = y <= base ? base - u : base + u + 1;
                 const int xi = truncated(x);

@@ -493,6 +493,16 @@ class Graph : public viewObject, public GraphObject {
     // A pass of the metafile writers on the rectangle: with output 0 the
     // tree is only laid out (measured), with 1 laid out and painted.
     void metafilePass(GraphDC& dc, const ui::Rect& rect, int output);
+    // The measuring pass on the painter and rectangle; the graph's extent in
+    // inches, scaled down together to at most maxWidth wide.
+    void metafileExtent(GraphDC& dc, ui::GraphPainter& measure, const ui::Rect& rect,
+                        double maxWidth, double& widthInches, double& heightInches);
+    // The real pass painted on the picture; the context is left without a
+    // painter and the layout is dropped for the next screen paint.
+    void metafileFinalPass(GraphDC& dc, ui::GraphPainter& picture, const ui::Rect& rect);
+    // The enhanced or the placeable standard metafile of the graph.
+    bool metafileBytes(bool enhanced, int colour, std::string& bytes, double* widthInches,
+                       double* heightInches);
     // Stamps the root graph object modified at time (0: now).
     void markModified(std::uint32_t time);
     using nobject::markModified;

@@ -75,6 +75,13 @@ constexpr int TextEntryHeight = 18;
 // series while it has no record of its own, then `text` at (left + textX,
 // top + textY). Drawing never makes a record, so a sheet cancelled leaves
 // the attributes as they were.
+// The text of entry `index` of a list control; empty past its last entry.
+std::string itemText(const ui::SheetControlState& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.items.size())
+               ? list.items[static_cast<std::size_t>(index)]
+               : std::string();
+}
+
 void drawSeriesEntry(GraphDC& dc, DisplayListKind kind, GrAttributes& a, int record, int index,
                      const ui::Rect& rect, bool selected, const std::string& text, int textX,
                      int textY) {
@@ -923,13 +930,8 @@ class GrOptLines : public GrOptSerSelectPage {
                         bool selected) override {
         // The colour and the black-and-white samples, then the entry's name.
         if (id != 2001) return;
-        const auto& items = control(2001).items;
         drawSeriesEntry(dc, DisplayListKind::Lines, attrs(), index + recordOffset(), index, rect,
-                        selected,
-                        index < static_cast<int>(items.size())
-                            ? items[static_cast<std::size_t>(index)]
-                            : std::string(),
-                        152, 5);
+                        selected, itemText(control(2001), index), 152, 5);
     }
 
   protected:
@@ -944,32 +946,23 @@ class GrOptLines : public GrOptSerSelectPage {
     }
     void onSelect(int id, int index) override {
         GrAttributes& a = attrs();
-        if (id == 2001) {
-            current_ = index;
-            loadControls();
-            return;
-        }
+        if (selectsEntry(id, 2001, index)) return;
         fetchRecord(recordOffset());
         GrSeriesAttr& r = *record_;
         switch (id) {
         case 2002:
-            if (index > 9) return;
-            r.lineByte = static_cast<std::uint8_t>((r.lineByte & 0x80) | index);
+        case 2003: {
+            // A pattern chosen for a hidden line (or symbols) shows both again.
+            std::uint8_t& byte = id == 2002 ? r.lineByte : r.symbolByte;
+            if (index > (id == 2002 ? 9 : 11)) return;
+            byte = static_cast<std::uint8_t>((byte & 0x80) | index);
             markEdited();
-            if (r.lineByte & 0x80) {
+            if (byte & 0x80) {
                 r.lineByte &= 0x7F;
                 r.symbolByte &= 0x7F;
             }
             break;
-        case 2003:
-            if (index > 11) return;
-            r.symbolByte = static_cast<std::uint8_t>((r.symbolByte & 0x80) | index);
-            markEdited();
-            if (r.symbolByte & 0x80) {
-                r.lineByte &= 0x7F;
-                r.symbolByte &= 0x7F;
-            }
-            break;
+        }
         case 2005:
             if (index > 9) return;
             r.widthIndex = static_cast<std::uint8_t>(index);
@@ -1072,21 +1065,13 @@ class GrOptBars : public GrOptSerSelectPage {
                         bool selected) override {
         // The colour and the black-and-white fills, then the entry's name.
         if (id != 2001) return;
-        const auto& items = control(2001).items;
         drawSeriesEntry(dc, DisplayListKind::Bars, attrs(), index, index, rect, selected,
-                        index < static_cast<int>(items.size())
-                            ? items[static_cast<std::size_t>(index)]
-                            : std::string(),
-                        134, 9);
+                        itemText(control(2001), index), 134, 9);
     }
 
   protected:
     void onSelect(int id, int index) override {
-        if (id == 2001) {
-            current_ = index;
-            loadControls();
-            return;
-        }
+        if (selectsEntry(id, 2001, index)) return;
         fetchRecord();
         GrSeriesAttr& r = *record_;
         switch (id) {

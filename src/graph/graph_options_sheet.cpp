@@ -222,6 +222,13 @@ void GrOptPage::chooseFont(LogFont& font) {
 // ---------------------------------------------------------------------------
 // GrOptSerSelectPage
 
+bool GrOptSerSelectPage::selectsEntry(int id, int list, int index) {
+    if (id != list) return false;
+    current_ = index;
+    loadControls();
+    return true;
+}
+
 void GrOptSerSelectPage::fetchRecord(int offset) {
     record_ = attrs().seriesAttr(current_ + offset, 1);
 }

@@ -180,6 +180,9 @@ class GrOptSerSelectPage : public GrOptPage {
     // "#", the entry's number, two blanks and the name, cut to 18
     // characters and " .." when longer than 20.
     std::string seriesNameText(int entry, int g);
+    // A choice in the page's series list (control list) makes the chosen
+    // entry current and loads the controls for it; false for other controls.
+    bool selectsEntry(int id, int list, int index);
     int current_ = 0;
     GrSeriesAttr* record_ = nullptr;
 };

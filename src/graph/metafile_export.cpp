@@ -53,6 +53,15 @@ struct ScreenAgain {
     GraphDC& dc;
 };
 
+// Switches the context to a metafile device of the kind at the resolution
+// (units to the inch), in colour or black and white, not printing.
+void useMetafileDevice(GraphDC& d, int resolution, int kind, int colour) {
+    GraphDC::setMetafileResolution(resolution);
+    d.deviceKind = kind;
+    d.colour = colour ? 1 : 0;
+    d.printing = 0;
+}
+
 } // namespace
 
 void Graph::waitForPainter() {
@@ -73,82 +82,76 @@ void Graph::metafilePass(GraphDC& d, const ui::Rect& rect, int output) {
         measureGraph();
 }
 
-bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthInches,
-                                  double* heightInches) {
+void Graph::metafileExtent(GraphDC& d, ui::GraphPainter& measure, const ui::Rect& rect,
+                           double maxWidth, double& widthInches, double& heightInches) {
+    d.attachDC(&measure);
+    metafilePass(d, rect, 0);
+    std::int32_t minX, minY, maxX, maxY;
+    measureGraphExtent(this, minX, minY, maxX, maxY);
+    double W = maxX / 7200.0, H = maxY / 7200.0;
+    if (W > maxWidth) {
+        H = H * maxWidth / W;
+        W = maxWidth;
+    }
+    widthInches = W;
+    heightInches = H;
+}
+
+void Graph::metafileFinalPass(GraphDC& d, ui::GraphPainter& picture, const ui::Rect& rect) {
+    d.attachDC(&picture);
+    metafilePass(d, rect, 1);
+    d.attachDC(nullptr);
+    invalidateLayout();
+    measured = false;
+}
+
+bool Graph::metafileBytes(bool enhanced, int colour, std::string& bytes, double* widthInches,
+                          double* heightInches) {
     bytes.clear();
     GraphDC* d = dc();
     if (d == nullptr || errorPending()) return false;
     waitForPainter();
     ScreenAgain screen(*d);
-    const int r = 2 * DisplayPixelsPerInch;
-    GraphDC::setMetafileResolution(r);
-    d->deviceKind = DeviceEnhancedMetafile;
-    d->colour = colour ? 1 : 0;
-    d->printing = 0;
+    const auto format = enhanced ? MetafilePainter::Format::Enhanced
+                                 : MetafilePainter::Format::Standard;
+    const int r = enhanced ? 2 * DisplayPixelsPerInch : 720;
+    useMetafileDevice(*d, r, enhanced ? DeviceEnhancedMetafile : DeviceStandardMetafile, colour);
     d->kernMetafileText = quarixIni != nullptr ? quarixIni->metafileKern : 1;
     // The measuring passes draw on a painter whose records are dropped.
-    MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
-    d->attachDC(&measure);
-    metafilePass(*d, ui::Rect{0, 0, 10 * r, 32000}, 0);
-    std::int32_t minX, minY, maxX, maxY;
-    measureGraphExtent(this, minX, minY, maxX, maxY);
-    double W = maxX / 7200.0, H = maxY / 7200.0;
-    if (W > 10) {
-        H = H * 10 / W;
-        W = 10;
-    }
-    // The frame in hundredths of a millimetre, with a margin of 1.5 mm.
-    const platform::metafile::Box frame{-150, -150, truncated(2540 * W + 150),
-                                        truncated(2540 * H + 150)};
+    const ui::Rect measureRect =
+        enhanced ? ui::Rect{0, 0, 10 * r, 32000} : ui::Rect{0, 0, 2880, 30000};
+    MetafilePainter measure(format, r, measureRect);
+    double W, H;
+    metafileExtent(*d, measure, measureRect, enhanced ? 10 : 8, W, H);
+    // The frame of an enhanced metafile in hundredths of a millimetre, with
+    // a margin of 1.5 mm; a standard one has none.
+    const platform::metafile::Box frame =
+        enhanced ? platform::metafile::Box{-150, -150, truncated(2540 * W + 150),
+                                           truncated(2540 * H + 150)}
+                 : platform::metafile::Box{};
     const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
-    MetafilePainter picture(MetafilePainter::Format::Enhanced, r, rect, frame);
-    d->attachDC(&picture);
-    metafilePass(*d, rect, 1);
-    d->attachDC(nullptr);
-    invalidateLayout();
-    measured = false;
+    MetafilePainter picture(format, r, rect, frame);
+    metafileFinalPass(*d, picture, rect);
     if (widthInches) *widthInches = W;
     if (heightInches) *heightInches = H;
-    bytes = picture.finish();
+    if (enhanced) {
+        bytes = picture.finish();
+    } else {
+        bytes = platform::metafile::placeableHeader(static_cast<std::int16_t>(rect.right),
+                                                    static_cast<std::int16_t>(rect.bottom), 720);
+        bytes += picture.finish();
+    }
     return !errorPending();
+}
+
+bool Graph::enhancedMetafileBytes(int colour, std::string& bytes, double* widthInches,
+                                  double* heightInches) {
+    return metafileBytes(true, colour, bytes, widthInches, heightInches);
 }
 
 bool Graph::placeableMetafileBytes(int colour, std::string& bytes, double* widthInches,
                                    double* heightInches) {
-    bytes.clear();
-    GraphDC* d = dc();
-    if (d == nullptr || errorPending()) return false;
-    waitForPainter();
-    ScreenAgain screen(*d);
-    const int r = 720;
-    GraphDC::setMetafileResolution(r);
-    d->deviceKind = DeviceStandardMetafile;
-    d->colour = colour ? 1 : 0;
-    d->printing = 0;
-    d->kernMetafileText = quarixIni != nullptr ? quarixIni->metafileKern : 1;
-    MetafilePainter measure(MetafilePainter::Format::Standard, r, ui::Rect{0, 0, 2880, 30000});
-    d->attachDC(&measure);
-    metafilePass(*d, ui::Rect{0, 0, 2880, 30000}, 0);
-    std::int32_t minX, minY, maxX, maxY;
-    measureGraphExtent(this, minX, minY, maxX, maxY);
-    double W = maxX / 7200.0, H = maxY / 7200.0;
-    if (W > 8) {
-        H = H * 8 / W;
-        W = 8;
-    }
-    const ui::Rect rect{0, 0, truncated(720 * W), truncated(720 * H)};
-    MetafilePainter picture(MetafilePainter::Format::Standard, r, rect);
-    d->attachDC(&picture);
-    metafilePass(*d, rect, 1);
-    d->attachDC(nullptr);
-    invalidateLayout();
-    measured = false;
-    if (widthInches) *widthInches = W;
-    if (heightInches) *heightInches = H;
-    bytes = platform::metafile::placeableHeader(static_cast<std::int16_t>(rect.right),
-                                                static_cast<std::int16_t>(rect.bottom), 720) +
-            picture.finish();
-    return !errorPending();
+    return metafileBytes(false, colour, bytes, widthInches, heightInches);
 }
 
 namespace {
@@ -187,20 +190,10 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
     {
         ScreenAgain screen(*d);
         const int r = 2 * DisplayPixelsPerInch;
-        GraphDC::setMetafileResolution(r);
-        d->deviceKind = DeviceOtherMetafile;
-        d->colour = colour ? 1 : 0;
-        d->printing = 0;
+        useMetafileDevice(*d, r, DeviceOtherMetafile, colour);
         MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
-        d->attachDC(&measure);
-        metafilePass(*d, ui::Rect{0, 0, 10 * r, 32000}, 0);
-        std::int32_t minX, minY, maxX, maxY;
-        measureGraphExtent(this, minX, minY, maxX, maxY);
-        double W = maxX / 7200.0, H = maxY / 7200.0;
-        if (W > 10) {
-            H = H * 10 / W;
-            W = 10;
-        }
+        double W, H;
+        metafileExtent(*d, measure, ui::Rect{0, 0, 10 * r, 32000}, 10, W, H);
         d->attachDC(nullptr);
         ui::GraphPainter* picture = ui::current().beginGraphPicture(kind, W, H, r);
         if (picture == nullptr) {
@@ -214,11 +207,7 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
         // The picture's own fonts measure the layout that it is drawn with:
         // the real pass lays the graph out on it.
         const ui::Rect rect{0, 0, truncated(r * W), truncated(r * H)};
-        d->attachDC(picture);
-        metafilePass(*d, rect, 1);
-        d->attachDC(nullptr);
-        invalidateLayout();
-        measured = false;
+        metafileFinalPass(*d, *picture, rect);
         if (!ui::current().endGraphPicture(picture, bytes) || errorPending()) {
             if (!errorPending()) raiseErrorArgs(err::UnableToOpenFile, vstring(), name);
             return 0;

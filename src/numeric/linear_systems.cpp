@@ -46,15 +46,19 @@ std::vector<int> pivotsFor(const Matrix& a) {
     return std::vector<int>(static_cast<std::size_t>(std::max(a.columnCount(), 0)), 0);
 }
 
+// Whether the matrix is square; the non-square error when it is not.
+bool squareOrRaise(const Matrix& a) {
+    if (a.rowCount() == a.columnCount()) return true;
+    raiseError(err::NonSquareMatrix);
+    return false;
+}
+
 } // namespace
 
 void Matrix::luFactor(int* pivots) {
     if (errorPending()) return;
+    if (!squareOrRaise(*this)) return;
     const int n = columnCount();
-    if (rowCount() != n) {
-        raiseError(err::NonSquareMatrix);
-        return;
-    }
     if (checkNoNA()) return;
     std::vector<double> work(static_cast<std::size_t>(n));
     double rcond = 0.0;
@@ -70,11 +74,8 @@ void Matrix::solveSystem(const nvMatrix& rightHandSide, nvMatrix& result) const 
         raiseError(err::NeedsVectorArgument);
         return;
     }
+    if (!squareOrRaise(*this)) return;
     const int n = columnCount();
-    if (rowCount() != n) {
-        raiseError(err::NonSquareMatrix);
-        return;
-    }
     if (x->cellCount() != rowCount()) {
         raiseError(err::MatrixFunctionSizeMismatch);
         return;
@@ -107,11 +108,8 @@ void Matrix::invertInPlace() {
 
 double Matrix::determinant() const {
     if (errorPending()) return NA;
+    if (!squareOrRaise(*this)) return NA;
     const int n = columnCount();
-    if (rowCount() != n) {
-        raiseError(err::NonSquareMatrix);
-        return NA;
-    }
     Matrix* factors = fullCopy(*this);
     if (factors == nullptr) return NA;
     std::vector<int> pivots = pivotsFor(*this);
@@ -132,10 +130,7 @@ double Matrix::determinant() const {
 
 int Matrix::isSingular() const {
     if (errorPending()) return 1;
-    if (rowCount() != columnCount()) {
-        raiseError(err::NonSquareMatrix);
-        return 0;
-    }
+    if (!squareOrRaise(*this)) return 0;
     Matrix* factors = fullCopy(*this);
     if (factors == nullptr) return 0;
     std::vector<int> pivots = pivotsFor(*this);
@@ -162,11 +157,8 @@ nvMatrix* Matrix::inverse() const {
 
 void Matrix::invertSymmetricInPlace() {
     if (errorPending()) return;
+    if (!squareOrRaise(*this)) return;
     const int n = columnCount();
-    if (rowCount() != n) {
-        raiseError(err::NonSquareMatrix);
-        return;
-    }
     TriangularMatrix s(n);
     toTriangularMatrix(*this, &s, 0);
     s.invertSymmetric();
@@ -177,11 +169,8 @@ void Matrix::invertSymmetricInPlace() {
 
 void Matrix::choleskySolveSymmetric(Vector& rightHandSide, vmatrix& result) const {
     if (errorPending()) return;
+    if (!squareOrRaise(*this)) return;
     const int n = columnCount();
-    if (rowCount() != n) {
-        raiseError(err::NonSquareMatrix);
-        return;
-    }
     TriangularMatrix s(n);
     toTriangularMatrix(*this, &s, 0);
     if (errorPending()) return;

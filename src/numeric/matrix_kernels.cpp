@@ -175,6 +175,31 @@ vstring& emptyText() {
     return out;
 }
 
+// The order in which the text of a symmetric matrix walks its cells.
+enum class SymmetricWalk {
+    Rows,      // row by row, every column
+    LowerRows, // row by row, up to the diagonal
+    Columns,   // column by column, every row
+};
+
+// The cells of the symmetric matrix in the walk's order; with rowBreaks a
+// newline in place of the separator before each row (or column) after the first.
+vstring& symmetricText(const TriangularMatrix& s, const vstring& separator, SymmetricWalk walk,
+                       bool rowBreaks) {
+    if (errorPending()) return emptyText();
+    CellText text(separator);
+    const int n = s.rowCount();
+    for (int outer = 0; outer < n; ++outer) {
+        const int last = walk == SymmetricWalk::LowerRows ? outer : n - 1;
+        for (int inner = 0; inner <= last; ++inner) {
+            const double v = walk == SymmetricWalk::Columns ? symmetricAt(s, inner, outer)
+                                                            : symmetricAt(s, outer, inner);
+            text.add(v, rowBreaks && inner == 0);
+        }
+    }
+    return text.result();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -680,33 +705,15 @@ vstring& Vector::text(const Vector& v, const vstring& separator) {
 }
 
 vstring& TriangularMatrix::textByRows(const TriangularMatrix& s, const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const int n = s.rowCount();
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            text.add(symmetricAt(s, r, c), c == 0);
-    return text.result();
+    return symmetricText(s, separator, SymmetricWalk::Rows, true);
 }
 
 vstring& TriangularMatrix::textLowerByRows(const TriangularMatrix& s, const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const int n = s.rowCount();
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c <= r; ++c)
-            text.add(symmetricAt(s, r, c), c == 0);
-    return text.result();
+    return symmetricText(s, separator, SymmetricWalk::LowerRows, true);
 }
 
 vstring& TriangularMatrix::textFlatByColumns(const TriangularMatrix& s, const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const int n = s.rowCount();
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r)
-            text.add(symmetricAt(s, r, c));
-    return text.result();
+    return symmetricText(s, separator, SymmetricWalk::Columns, false);
 }
 
 // The packed store is the lower triangle column by column.
@@ -720,22 +727,10 @@ vstring& TriangularMatrix::textVechByColumns(const TriangularMatrix& s, const vs
 }
 
 vstring& TriangularMatrix::textFlatByRows(const TriangularMatrix& s, const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const int n = s.rowCount();
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            text.add(symmetricAt(s, r, c));
-    return text.result();
+    return symmetricText(s, separator, SymmetricWalk::Rows, false);
 }
 
 vstring& TriangularMatrix::textLowerFlatByRows(const TriangularMatrix& s,
                                                const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const int n = s.rowCount();
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c <= r; ++c)
-            text.add(symmetricAt(s, r, c));
-    return text.result();
+    return symmetricText(s, separator, SymmetricWalk::LowerRows, false);
 }

@@ -51,6 +51,15 @@ const std::vector<ui::PopupItem>& popupItems(int popup) {
     return popup == 67 ? selected : none;
 }
 
+// Whether rows of the database are selected; otherwise the no-selection
+// error is raised (unless one is pending) and reported.
+bool selectionOrReport(const qxDatabase& database) {
+    if (!database.selection.empty()) return true;
+    raiseErrorIfNone(err::NoObjectSelected);
+    reportError();
+    return false;
+}
+
 } // namespace
 
 const std::vector<ui::PopupItem>& databasePopupItems(int popup) {
@@ -285,11 +294,7 @@ bool TDBWindow::handleCommand(int id) {
 void TDBWindow::nameObject() {
     if (database_ == nullptr) return;
     syncSelection();
-    if (database_->selection.empty()) {
-        raiseErrorIfNone(err::NoObjectSelected);
-        reportError();
-        return;
-    }
+    if (!selectionOrReport(*database_)) return;
     const std::string old = database_->selection.front()->nameText();
     vstring name(withoutGroup(old).c_str());
     if (editOneLine("DBRename", name, false) != ui::IdOk || name.empty()) return;
@@ -300,11 +305,7 @@ void TDBWindow::nameObject() {
 void TDBWindow::deleteObject() {
     if (database_ == nullptr) return;
     syncSelection();
-    if (database_->selection.empty()) {
-        raiseErrorIfNone(err::NoObjectSelected);
-        reportError();
-        return;
-    }
+    if (!selectionOrReport(*database_)) return;
     // The line a user would type; the rows go to the database by their
     // exact names, so that no name is split or read as a pattern.
     std::string line = "DELETE(D=" + std::string(database_->nameText()) + ")";

@@ -29,6 +29,7 @@
 #include "numeric/sort_index.h"
 #include "platform/worker_pool.h"
 #include "stats/option_text.h"
+#include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "table/table_cells.h"
 #include "workfile/member_list.h"
@@ -58,13 +59,6 @@ bool halfSecondPassed(std::clock_t& last) {
     return true;
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,7 +86,7 @@ void initBDSOptions(BDSOptions& r, int n, const vstring* options) {
     const char* reps = n < 100 ? "10000" : n < 200 ? "5000" : n < 500 ? "2500" : n < 1000 ? "1000" : "";
     std::strcpy(r.repetitions, reps);
     if (options == nullptr || errorPending()) return;
-    const std::string method = trimmed(getOptionValue('M', options).text());
+    const std::string method = blankTrimmed(getOptionValue('M', options).text());
     if (!method.empty()) {
         const char c = method[0];
         if (c == 'P' || c == 'S' || c == 'R' || c == 'V') {
@@ -102,9 +96,9 @@ void initBDSOptions(BDSOptions& r, int n, const vstring* options) {
             r.fixedValue = c == 'V';
         }
     }
-    const std::string e = trimmed(getOptionValue('E', options).text());
+    const std::string e = blankTrimmed(getOptionValue('E', options).text());
     if (!e.empty() && !storeOptionText(r.epsilonValue, BdsTextSize, e, "E")) return;
-    const std::string d = trimmed(getOptionValue('D', options).text());
+    const std::string d = blankTrimmed(getOptionValue('D', options).text());
     if (!d.empty() && !storeOptionText(r.maxDimension, BdsTextSize, d, "D")) return;
     if (hasOptionWord("B", options)) {
         r.bootstrap = 1;
@@ -113,7 +107,7 @@ void initBDSOptions(BDSOptions& r, int n, const vstring* options) {
             const std::string o(options[i].text());
             if (o.empty() || o[0] != 'B' || o.find('=') == std::string::npos) continue;
             r.bootstrap = 1;
-            const std::string b = trimmed(o.substr(o.find('=') + 1));
+            const std::string b = blankTrimmed(o.substr(o.find('=') + 1));
             if (!b.empty()) storeOptionText(r.repetitions, BdsTextSize, b, "B");
             break;
         }
@@ -778,7 +772,7 @@ nobject* bdsTestView(series& x, const vstring* options) {
     table->setRowLine(2 * m + 13);
     if (errorPending()) return nullptr;
 
-    const std::string target = options != nullptr ? trimmed(getOptionValue('O', options).text()) : "";
+    const std::string target = options != nullptr ? blankTrimmed(getOptionValue('O', options).text()) : "";
     if (!target.empty()) {
         storeResults(vstring(target.c_str()), results);
         if (errorPending()) return nullptr;
@@ -789,11 +783,8 @@ nobject* bdsTestView(series& x, const vstring* options) {
 namespace {
 
 nobject* bdsBuilder(const ViewRequest& request) {
-    auto* x = dynamic_cast<series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* x = requestedObject<series>(request);
+    if (x == nullptr) return nullptr;
     return bdsTestView(*x, request.options);
 }
 

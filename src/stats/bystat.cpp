@@ -20,6 +20,8 @@
 #include "expr/scalar_expression.h"
 #include "numeric/distributions.h"
 #include "stats/mesh.h"
+#include "stats/option_text.h"
+#include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -36,13 +38,6 @@
 namespace {
 
 ByStatDialogFunction byStatDialog = nullptr;
-
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
 
 std::string upper(const char* text) {
     std::string u(text);
@@ -88,11 +83,11 @@ OptionParts splitOption(const vstring& option) {
     const std::string text(option.text());
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos) {
-        parts.key = trimmed(text);
+        parts.key = blankTrimmed(text);
         return parts;
     }
-    parts.key = trimmed(text.substr(0, eq));
-    parts.value = trimmed(text.substr(eq + 1));
+    parts.key = blankTrimmed(text.substr(0, eq));
+    parts.value = blankTrimmed(text.substr(eq + 1));
     parts.hasValue = true;
     return parts;
 }
@@ -100,15 +95,6 @@ OptionParts splitOption(const vstring& option) {
 void lineRow(Table& table, int& row) {
     table.setRowLine(row);
     ++row;
-}
-
-// The values of a series over the mesh's observations; padded with NA
-// through the store when the series is shorter.
-const double* valuesOver(const series& x, int n, std::vector<double>& store) {
-    if (x.observationCount() >= n) return x.values();
-    store.assign(static_cast<std::size_t>(n), NA);
-    std::copy(x.values(), x.values() + std::max(x.observationCount(), 0), store.begin());
-    return store.data();
 }
 
 } // namespace
@@ -251,7 +237,7 @@ bool validateStatByOptions(StatByOptions& record) {
         setStatusLineText(message);
         usable = false;
     };
-    if (trimmed(record.classifiers).empty()) fail("Please enter a list of series/groups");
+    if (blankTrimmed(record.classifiers).empty()) fail("Please enter a list of series/groups");
     if (countStatByStatistics(record) == 0) fail("Please select a statistic");
     if (record.valueLimitApplies != 0) {
         const int v = integerOf(record.valueLimit);
@@ -388,20 +374,9 @@ nobject* statsByClassificationView(series& x, const vstring& classifierText,
     const int n = mesh.obsCount();
 
     CategorizationRequest request;
-    std::vector<std::vector<double>> stores(static_cast<std::size_t>(group.count()));
-    std::string caption;
-    for (int i = 0; i < group.count(); ++i) {
-        const auto* member = dynamic_cast<const series*>(group.memberAt(i));
-        if (member == nullptr) {
-            raiseError(err::InternalError);
-            return nullptr;
-        }
-        request.classifiers.push_back(valuesOver(*member, n, stores[i]));
-        vstring name = group.memberName(i);
-        request.names.push_back(name);
-        if (!caption.empty()) caption += " and ";
-        caption += name.text();
-    }
+    std::vector<std::vector<double>> stores;
+    const std::string caption = addGroupClassifiers(group, n, request, stores);
+    if (errorPending()) return nullptr;
     request.maxValues = integerOf(record.valueLimit);
     clearError();
     request.maxValuesApplies = record.valueLimitApplies != 0;
@@ -521,11 +496,8 @@ void installByStatDialog(ByStatDialogFunction dialog) {
 namespace {
 
 nobject* statsByClassificationBuilder(const ViewRequest& request) {
-    auto* x = dynamic_cast<series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* x = requestedObject<series>(request);
+    if (x == nullptr) return nullptr;
     const vstring empty;
     return statsByClassificationView(*x, request.arguments != nullptr ? *request.arguments : empty,
                                      request.options, request.range);

@@ -11,6 +11,7 @@
 #include "stats/groupviews.h"
 #include "stats/seriesviews.h"
 #include "stats/correlogram_dialogs.h"
+#include "stats/view_object.h"
 
 #include "core/engine_clock.h"
 #include "core/na.h"
@@ -227,11 +228,8 @@ Table* crossCorrelogramView(series_list& group, const sample* range) {
 namespace {
 
 nobject* crossCorrelogramBuilder(const ViewRequest& request) {
-    auto* group = dynamic_cast<series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* group = requestedObject<series_list>(request);
+    if (group == nullptr) return nullptr;
     return crossCorrelogramView(*group, request.range);
 }
 

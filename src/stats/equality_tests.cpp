@@ -55,16 +55,6 @@ void number(Table& t, int column, int row, double v, double format) {
     t.setCellNumberAligned(column, row, v, format, Right);
 }
 
-// The values of a series over the mesh's observations: the series' own
-// values, or a copy padded with NA in the store when it is shorter.
-const double* valuesOver(const series& x, int n, std::vector<double>& store) {
-    if (x.observationCount() >= n) return x.values();
-    store.assign(static_cast<std::size_t>(std::max(n, 0)), NA);
-    const int m = std::min(n, x.observationCount());
-    if (m > 0) std::copy(x.values(), x.values() + m, store.begin());
-    return store.data();
-}
-
 std::vector<vstring> emptyLabels(int n) {
     return std::vector<vstring>(static_cast<std::size_t>(std::max(n, 0)));
 }

@@ -22,6 +22,8 @@
 #include "expr/scalar_expression.h"
 #include "stats/mesh.h"
 #include "stats/option_text.h"
+#include "stats/series_sample.h"
+#include "stats/view_object.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -35,25 +37,6 @@
 namespace {
 
 ByStatTestOptions sharedRecord;
-
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
-int integerOf(const char* text) {
-    const int v = evalIntegerExpression(vstring(upperCased(text).c_str()));
-    clearError();
-    return v;
-}
-
-double numberOf(const char* text) {
-    const double v = evalScalarExpression(upperCased(text).c_str());
-    clearError();
-    return v;
-}
 
 void setDefaults(ByStatTestOptions& r) {
     r = ByStatTestOptions();
@@ -137,19 +120,19 @@ bool validateByStatTestOptions(ByStatTestOptions& r) {
         setStatusLineText(message);
         usable = false;
     };
-    if (trimmed(r.classifiers).empty()) fail("Please enter a list of series/groups");
-    if (r.limitValues != 0 && integerOf(r.maxValues) < 1) {
+    if (blankTrimmed(r.classifiers).empty()) fail("Please enter a list of series/groups");
+    if (r.limitValues != 0 && evaluatedInteger(r.maxValues) < 1) {
         fail("Maximum number of distinct values must be positive integer");
         std::strcpy(r.maxValues, "100");
     }
     if (r.limitAverage != 0) {
-        const double v = numberOf(r.minAverage);
+        const double v = evaluatedNumber(r.minAverage);
         if (isNA(v) || !(v > 0)) {
             fail("Minimum average category count must be positive number");
             std::strcpy(r.minAverage, "2");
         }
     }
-    if ((r.limitValues != 0 || r.limitAverage != 0) && integerOf(r.maxBins) < 1) {
+    if ((r.limitValues != 0 || r.limitAverage != 0) && evaluatedInteger(r.maxBins) < 1) {
         fail("Bin count must be a positive integer");
         std::strcpy(r.maxBins, "5");
     }
@@ -163,29 +146,29 @@ void parseByStatTestOptions(ByStatTestOptions& record, const vstring& arguments,
     setDefaults(record);
     record.limitValues = record.limitAverage = 1;
     if (!storeOptionText(record.classifiers, ByStatTestListSize + 1,
-                         trimmed(arguments.text()), "the classifier list"))
+                         blankTrimmed(arguments.text()), "the classifier list"))
         return;
     for (int i = 0; options != nullptr && i < MaxOptions && !errorPending(); ++i) {
-        const std::string text = trimmed(options[i].text());
+        const std::string text = blankTrimmed(options[i].text());
         const std::size_t eq = text.find('=');
-        const std::string key = eq == std::string::npos ? text : trimmed(text.substr(0, eq));
-        const std::string value = eq == std::string::npos ? "" : trimmed(text.substr(eq + 1));
+        const std::string key = eq == std::string::npos ? text : blankTrimmed(text.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "" : blankTrimmed(text.substr(eq + 1));
         if (!value.empty()) {
             if (key == "V" || key == "VAL") {
-                if (integerOf(value.c_str()) > 0 &&
+                if (evaluatedInteger(value.c_str()) > 0 &&
                     storeOptionText(record.maxValues, ByStatTestNumberSize + 1, value, "V"))
                     record.limitValues = 1;
                 continue;
             }
             if (key == "A" || key == "AVG") {
-                const double v = numberOf(value.c_str());
+                const double v = evaluatedNumber(value.c_str());
                 if (!isNA(v) && v > 0 &&
                     storeOptionText(record.minAverage, ByStatTestNumberSize + 1, value, "A"))
                     record.limitAverage = 1;
                 continue;
             }
             if (key == "B" || key == "BINS") {
-                if (integerOf(value.c_str()) > 0)
+                if (evaluatedInteger(value.c_str()) > 0)
                     storeOptionText(record.maxBins, ByStatTestNumberSize + 1, value, "B");
                 continue;
             }
@@ -207,7 +190,7 @@ void parseBetweenSeriesTestOptions(ByStatTestOptions& record, const vstring* opt
     setDefaults(record);
     std::strcpy(record.classifiers, "Go");
     for (int i = 0; options != nullptr && i < MaxOptions; ++i) {
-        const std::string text = trimmed(options[i].text());
+        const std::string text = blankTrimmed(options[i].text());
         if (text == "MEAN") choose(record, 0);
         else if (text == "MED" || text == "MEDIAN") choose(record, 1);
         else if (text == "VAR") choose(record, 2);
@@ -239,20 +222,6 @@ bool stackGroup(const var_list& group, const sample& s, StackedGroup& out) {
 // ---------------------------------------------------------------------------
 // The views
 
-namespace {
-
-// The values of a series over n observations: its own, or a copy padded
-// with NA in the store when it is shorter.
-const double* valuesOver(const series& x, int n, std::vector<double>& store) {
-    if (x.observationCount() >= n) return x.values();
-    store.assign(static_cast<std::size_t>(std::max(n, 0)), NA);
-    const int m = std::min(n, x.observationCount());
-    if (m > 0) std::copy(x.values(), x.values() + m, store.begin());
-    return store.data();
-}
-
-} // namespace
-
 nobject* equalityTestByView(series& x, const vstring& arguments, const vstring* options) {
     if (errorPending()) return nullptr;
     ByStatTestOptions record;
@@ -265,40 +234,20 @@ nobject* equalityTestByView(series& x, const vstring& arguments, const vstring* 
     series_list group(named, true);
     if (errorPending()) return nullptr;
 
-    const sample* current = activeSample();
-    if (current == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
-    sample used(*current);
-    used.excludeNAOfSeries(sampleMemberOf(x, 0));
-    if (errorPending()) return nullptr;
-    if (used.includedCount <= 0) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    std::optional<sample> sampled = seriesViewSample(x);
+    if (!sampled) return nullptr;
+    sample& used = *sampled;
     LabeledMesh mesh(&used);
     const int n = mesh.obsCount();
     CategorizationRequest request;
-    std::vector<std::vector<double>> stores(static_cast<std::size_t>(group.count()));
-    std::string description;
-    for (int i = 0; i < group.count(); ++i) {
-        const auto* member = dynamic_cast<const series*>(group.memberAt(i));
-        if (member == nullptr) {
-            raiseError(err::InternalError);
-            return nullptr;
-        }
-        request.classifiers.push_back(valuesOver(*member, n, stores[i]));
-        const vstring name = group.memberName(i);
-        request.names.push_back(name);
-        if (!description.empty()) description += " and ";
-        description += name.text();
-    }
-    request.maxValues = integerOf(record.maxValues);
+    std::vector<std::vector<double>> stores;
+    const std::string description = addGroupClassifiers(group, n, request, stores);
+    if (errorPending()) return nullptr;
+    request.maxValues = evaluatedInteger(record.maxValues);
     request.maxValuesApplies = record.limitValues != 0;
-    request.minAverage = numberOf(record.minAverage);
+    request.minAverage = evaluatedNumber(record.minAverage);
     request.minAverageApplies = record.limitAverage != 0;
-    request.bins = integerOf(record.maxBins);
+    request.bins = evaluatedInteger(record.maxBins);
     request.keepNA = record.keepNA != 0;
     categorizeClassifiers(mesh, request);
     if (errorPending()) return nullptr;
@@ -335,22 +284,16 @@ nobject* equalityTestBetweenView(var_list& group, const vstring* options) {
 namespace {
 
 nobject* testByBuilder(const ViewRequest& request) {
-    auto* x = dynamic_cast<series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* x = requestedObject<series>(request);
+    if (x == nullptr) return nullptr;
     const vstring empty;
     return equalityTestByView(*x, request.arguments != nullptr ? *request.arguments : empty,
                               request.options);
 }
 
 nobject* testBetweenBuilder(const ViewRequest& request) {
-    auto* group = dynamic_cast<var_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* group = requestedObject<var_list>(request);
+    if (group == nullptr) return nullptr;
     return equalityTestBetweenView(*group, request.options);
 }
 

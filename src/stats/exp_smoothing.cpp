@@ -13,6 +13,7 @@
 #include "core/text_utils.h"
 #include "core/views.h"
 #include "stats/procedure_output.h"
+#include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "table/table_cells.h"
 #include "workfile/member_list.h"
@@ -599,11 +600,8 @@ DenseTable* Smoother::makeTable() {
 }
 
 nobject* smoothBuilder(const ViewRequest& request) {
-    auto* y = dynamic_cast<series*>(request.object);
-    if (y == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* y = requestedObject<series>(request);
+    if (y == nullptr) return nullptr;
     return smoothProc(*y, request.options, request.arguments);
 }
 

@@ -12,6 +12,7 @@
 // Layout: title, date and time, the sample (wrapped), "Lags: L", a rule,
 // the caption row, a rule; then per pair two test rows and a rule.
 #include "stats/groupviews.h"
+#include "stats/view_object.h"
 
 #include "core/engine_clock.h"
 #include "core/na.h"
@@ -285,11 +286,8 @@ Table* grangerCausalityTable(series_list& group, const sample* range) {
 namespace {
 
 nobject* grangerView(const ViewRequest& request) {
-    auto* group = dynamic_cast<series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* group = requestedObject<series_list>(request);
+    if (group == nullptr) return nullptr;
     return grangerCausalityTable(*group, request.range);
 }
 

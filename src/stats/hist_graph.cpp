@@ -14,6 +14,7 @@
 #include "graph/graph_options.h"
 #include "numeric/matrix.h"
 #include "stats/matrixviews.h"
+#include "stats/view_object.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
@@ -225,11 +226,8 @@ HistGraph::~HistGraph() = default;
 namespace {
 
 nobject* histogramView(const ViewRequest& request) {
-    const auto* x = dynamic_cast<const series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* x = requestedObject<const series>(request);
+    if (x == nullptr) return nullptr;
     // An equation's residuals come with the name they are shown under.
     const char* shown = request.arguments != nullptr ? request.arguments->text() : nullptr;
     auto graph = std::make_unique<HistGraph>(*x, request.range, shown);

@@ -10,6 +10,7 @@
 #include "core/text_utils.h"
 #include "graph/graph_kinds.h"
 #include "stats/procedure_output.h"
+#include "stats/view_object.h"
 #include "workfile/graph_types.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -172,11 +173,8 @@ void HPfiltering::recordHistory() {
 }
 
 nobject* hpFilterBuilder(const ViewRequest& request) {
-    auto* y = dynamic_cast<series*>(request.object);
-    if (y == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* y = requestedObject<series>(request);
+    if (y == nullptr) return nullptr;
     return hpFilterProc(*y, request.options, request.arguments);
 }
 

@@ -11,6 +11,8 @@
 #include "stats/bystat.h"
 #include "stats/matrixviews.h"
 #include "stats/option_text.h"
+#include "stats/series_sample.h"
+#include "stats/view_object.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -44,13 +46,6 @@ HypothesisTestDialogFunction hypothesisDialog = nullptr;
 constexpr int Right = cellflag::cellRight;
 constexpr int Underlined = cellflag::cellUnderline;
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
 // The value of a field: NA for an empty text or one that fails.
 double valueOf(const char* text) {
     if (text[0] == '\0') return NA;
@@ -74,7 +69,7 @@ bool askWithDialog() {
 // text in parentheses when it is not a plain number.
 vstring hypothesisText(const char* text, double value) {
     vstring out(formatNumber(value, -9));
-    const std::string t = trimmed(text);
+    const std::string t = blankTrimmed(text);
     if (!isNumberText(t.c_str())) {
         out.appendText(" (");
         out.appendText(upperCased(t.c_str()).c_str());
@@ -214,8 +209,8 @@ void parseHypothesisTestOptions(HypothesisTestOptions& record, const vstring* op
             const std::string text(options[i].text());
             const std::size_t eq = text.find('=');
             if (eq == std::string::npos) continue;
-            const std::string key = trimmed(text.substr(0, eq));
-            const std::string value = trimmed(text.substr(eq + 1));
+            const std::string key = blankTrimmed(text.substr(0, eq));
+            const std::string value = blankTrimmed(text.substr(eq + 1));
             const double v = evalScalarExpression(upperCased(value.c_str()).c_str());
             // A value that fails ends the look at the options; it counts as NA.
             if (errorPending()) {
@@ -254,18 +249,9 @@ nobject* hypothesisTestView(const series& x, const vstring* options) {
     HypothesisTestOptions record;
     parseHypothesisTestOptions(record, options);
     if (errorPending()) return nullptr;
-    const sample* current = activeSample();
-    if (current == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
-    sample used(*current);
-    used.excludeNAOfSeries(sampleMemberOf(x, 0));
-    if (errorPending()) return nullptr;
-    if (used.includedCount <= 0) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    std::optional<sample> sampled = seriesViewSample(x);
+    if (!sampled) return nullptr;
+    sample& used = *sampled;
     const double mu0 = valueOf(record.mean);
     const double sigma = valueOf(record.stdDev);
     const double var0 = valueOf(record.variance);
@@ -390,11 +376,8 @@ nobject* hypothesisTestView(const series& x, const vstring* options) {
 namespace {
 
 nobject* hypothesisTestBuilder(const ViewRequest& request) {
-    const auto* x = dynamic_cast<const series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* x = requestedObject<const series>(request);
+    if (x == nullptr) return nullptr;
     return hypothesisTestView(*x, request.options);
 }
 

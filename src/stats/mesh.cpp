@@ -13,6 +13,8 @@
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "workfile/member_list.h"
+#include "workfile/series.h"
 
 #include <algorithm>
 #include <bit>
@@ -592,36 +594,30 @@ void Mesh::gatherSubCells(const std::int16_t* selection, double* perSubCell,
     for (int i = 0; i < n; ++i) perSubCell[i] = margins[marginCellOfSubCell(selection, i)];
 }
 
-void Mesh::marginSums(double* margins) const {
+template <typename T, typename Add>
+void Mesh::foldMargins(T* margins, T start, Add add) const {
     for (int d = 0; d < dimensionCount(); ++d) {
         const int n = counts_[d];
         const int s = marginStride(d);
         const int run = s * (n + 1);
         for (int base = 0; base < marginCellCount_; base += run)
             for (int j = 0; j < s; ++j) {
-                double total = NA;
-                for (int k = 0; k < n; ++k) {
-                    const double v = margins[base + j + k * s];
-                    if (isNA(v)) continue;
-                    total = isNA(total) ? v : total + v;
-                }
+                T total = start;
+                for (int k = 0; k < n; ++k) total = add(total, margins[base + j + k * s]);
                 margins[base + j + n * s] = total;
             }
     }
 }
 
+void Mesh::marginSums(double* margins) const {
+    foldMargins<double>(margins, NA, [](double total, double v) {
+        if (isNA(v)) return total;
+        return isNA(total) ? v : total + v;
+    });
+}
+
 void Mesh::marginCountSums(int* margins) const {
-    for (int d = 0; d < dimensionCount(); ++d) {
-        const int n = counts_[d];
-        const int s = marginStride(d);
-        const int run = s * (n + 1);
-        for (int base = 0; base < marginCellCount_; base += run)
-            for (int j = 0; j < s; ++j) {
-                int total = 0;
-                for (int k = 0; k < n; ++k) total += margins[base + j + k * s];
-                margins[base + j + n * s] = total;
-            }
-    }
+    foldMargins<int>(margins, 0, [](int total, int v) { return total + v; });
 }
 
 void Mesh::subCellCounts(int* out, const std::int16_t* selection) const {
@@ -908,6 +904,33 @@ void LabeledMesh::removeCategoriesWithoutValues(const double* values) {
 
 // ---------------------------------------------------------------------------
 // The categorisation rule
+
+const double* valuesOver(const series& x, int n, std::vector<double>& store) {
+    if (x.observationCount() >= n) return x.values();
+    store.assign(static_cast<std::size_t>(std::max(n, 0)), NA);
+    const int m = std::min(n, x.observationCount());
+    if (m > 0) std::copy(x.values(), x.values() + m, store.begin());
+    return store.data();
+}
+
+std::string addGroupClassifiers(const var_list& group, int n, CategorizationRequest& request,
+                                std::vector<std::vector<double>>& stores) {
+    stores.assign(static_cast<std::size_t>(std::max(group.count(), 0)), {});
+    std::string names;
+    for (int i = 0; i < group.count(); ++i) {
+        const auto* member = dynamic_cast<const series*>(group.memberAt(i));
+        if (member == nullptr) {
+            raiseError(err::InternalError);
+            return std::string();
+        }
+        request.classifiers.push_back(valuesOver(*member, n, stores[static_cast<std::size_t>(i)]));
+        const vstring name = group.memberName(i);
+        request.names.push_back(name);
+        if (!names.empty()) names += " and ";
+        names += name.text();
+    }
+    return names;
+}
 
 void categorizeClassifiers(LabeledMesh& mesh, const CategorizationRequest& request) {
     if (errorPending()) return;

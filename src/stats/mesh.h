@@ -22,10 +22,13 @@
 #include "numeric/sort_index.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class sample;
+class series;
 class Table;
+class var_list;
 
 struct CategoryLabel {
     int kind = 0;        // 0 value, 1 value in general number format, 2 interval
@@ -153,6 +156,10 @@ class Mesh {
     template <typename T>
     void layerSliceOf(T* out, int n, const T* margins, const std::int16_t* selection,
                       int position) const;
+    // Fills every total of a margin-layout vector: each is start folded
+    // with add over the total's categories.
+    template <typename T, typename Add>
+    void foldMargins(T* margins, T start, Add add) const;
 };
 
 // What the two layouts of a labelled mesh show (mesh_layout.cpp).
@@ -233,6 +240,16 @@ struct CategorizationRequest {
     bool keepNA = false;
 };
 void categorizeClassifiers(LabeledMesh& mesh, const CategorizationRequest& request);
+
+// The values of a series over n observations: its own, or a copy padded
+// with NA in the store when it is shorter.
+const double* valuesOver(const series& x, int n, std::vector<double>& store);
+// Adds every member of the group to the request as a classifier over n
+// observations (the padded copies live in stores, which must outlive the
+// request) and returns the members' names joined by " and "; an internal
+// error and an empty text when a member is not a series.
+std::string addGroupClassifiers(const var_list& group, int n, CategorizationRequest& request,
+                                std::vector<std::vector<double>>& stores);
 
 // Dimension selections: the first k flags set, and the next combination
 // with as many ones (0, the array cleared, when there is none).

@@ -2,7 +2,9 @@
 #include "stats/option_text.h"
 
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "core/vstring.h"
+#include "expr/scalar_expression.h"
 
 #include <cstring>
 
@@ -18,4 +20,23 @@ bool storeOptionText(char* field, int size, const std::string& text, const char*
     std::memcpy(field, text.data(), text.size());
     field[text.size()] = '\0';
     return true;
+}
+
+std::string blankTrimmed(const std::string& text) {
+    const std::size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    const std::size_t b = text.find_last_not_of(" \t");
+    return text.substr(a, b - a + 1);
+}
+
+int evaluatedInteger(const char* text) {
+    const int v = evalIntegerExpression(vstring(upperCased(text).c_str()));
+    clearError();
+    return v;
+}
+
+double evaluatedNumber(const char* text) {
+    const double v = evalScalarExpression(upperCased(text).c_str());
+    clearError();
+    return v;
 }

@@ -8,3 +8,10 @@
 // longer than N characters" (N = size - 1; NAME the option's keyword) and
 // the field is left as it was.
 bool storeOptionText(char* field, int size, const std::string& text, const char* keyword);
+
+// The text without the blanks and tabs at either end.
+std::string blankTrimmed(const std::string& text);
+// The text of a field, upper-cased and evaluated as an integer (a scalar)
+// expression, with any error of the evaluation cleared.
+int evaluatedInteger(const char* text);
+double evaluatedNumber(const char* text);

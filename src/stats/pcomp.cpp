@@ -15,6 +15,7 @@
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
 #include "stats/matrixviews.h"
+#include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -267,11 +268,8 @@ Table* pcompTable(const series_list& group, const sample& s, const PcompSettings
 }
 
 nobject* pcompBuilder(const ViewRequest& request) {
-    auto* group = dynamic_cast<series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* group = requestedObject<series_list>(request);
+    if (group == nullptr) return nullptr;
     return principalComponentsView(*group, request.options, request.arguments);
 }
 

@@ -1,5 +1,6 @@
 // resample.cpp - RESAMPLE of a series or a group (see resample.h).
 #include "stats/resample.h"
+#include "stats/view_object.h"
 
 #include "core/dependency.h"
 #include "core/engine_services.h"
@@ -438,11 +439,8 @@ nobject* resampleBuilder(const ViewRequest& request) {
         if (result >= 0 && !errorPending()) makeResultGroup(*group, made, groupName);
         return nullptr;
     }
-    auto* y = dynamic_cast<series*>(request.object);
-    if (y == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* y = requestedObject<series>(request);
+    if (y == nullptr) return nullptr;
     series_list one(1);
     one.addMember(y, 0, 0, AtListEnd, 1, nullptr);
     series_list made;

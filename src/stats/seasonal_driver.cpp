@@ -1,5 +1,6 @@
 // seasonal_driver.cpp - SEAS and X11 of a series (see seasonal_driver.h).
 #include "stats/seasonal_driver.h"
+#include "stats/view_object.h"
 
 #include "core/dates.h"
 #include "core/dependency.h"
@@ -220,11 +221,8 @@ void SeasonalRun::removeMade() {
 }
 
 nobject* seasonalBuilder(const ViewRequest& request) {
-    auto* y = dynamic_cast<series*>(request.object);
-    if (y == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* y = requestedObject<series>(request);
+    if (y == nullptr) return nullptr;
     return seasonalAdjustProc(*y, request.options, request.arguments);
 }
 

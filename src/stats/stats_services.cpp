@@ -21,6 +21,7 @@
 #include "stats/seasonal_driver.h"
 #include "stats/seriesviews.h"
 #include "stats/unitroot.h"
+#include "stats/view_object.h"
 #include "stats/xtab.h"
 
 #include "core/pending_error.h"
@@ -32,20 +33,14 @@ namespace {
 
 // The STATS views: a series' one-member list, a group's members.
 nobject* statsTableView(const ViewRequest& request) {
-    auto* list = dynamic_cast<var_list*>(request.object);
-    if (list == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* list = requestedObject<var_list>(request);
+    if (list == nullptr) return nullptr;
     return groupStatsTable(*list, request.range, request.type == 1 ? 0 : 1);
 }
 
 nobject* covarianceView(const ViewRequest& request) {
-    auto* group = dynamic_cast<series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    auto* group = requestedObject<series_list>(request);
+    if (group == nullptr) return nullptr;
     const int correlation = (request.type & CovarianceCorrelation) != 0 ? 1 : 0;
     if ((request.type & CovariancePairwise) != 0) return pairwiseMatrixView(*group, correlation);
     auto* table = new CovaTable(group, correlation, currentWorkfile());

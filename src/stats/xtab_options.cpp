@@ -27,25 +27,6 @@ namespace {
 CrossTabOptions sharedRecord;
 XTabDialogFunction xtabDialog = nullptr;
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
-int integerOf(const char* text) {
-    const int v = evalIntegerExpression(vstring(upperCased(text).c_str()));
-    clearError();
-    return v;
-}
-
-double numberOf(const char* text) {
-    const double v = evalScalarExpression(upperCased(text).c_str());
-    clearError();
-    return v;
-}
-
 void setText(char* field, const char* text) {
     std::strncpy(field, text, CrossTabNumberSize - 1);
     field[CrossTabNumberSize - 1] = '\0';
@@ -168,7 +149,7 @@ void parseCrossTabOptions(CrossTabOptions& r, const vstring* options) {
         const std::string text(options[i].text());
         const std::size_t eq = text.find('=');
         if (eq != std::string::npos) {
-            parseValueOption(r, trimmed(text.substr(0, eq)), trimmed(text.substr(eq + 1)));
+            parseValueOption(r, blankTrimmed(text.substr(0, eq)), blankTrimmed(text.substr(eq + 1)));
             continue;
         }
         parseFlagWord(r, text);
@@ -182,18 +163,18 @@ bool validateCrossTabOptions(CrossTabOptions& r) {
         setStatusLineText(message);
         usable = false;
     };
-    if (r.limitValues != 0 && integerOf(r.maxValues) <= 0) {
+    if (r.limitValues != 0 && evaluatedInteger(r.maxValues) <= 0) {
         fail("Maximum number of distinct values must be positive integer");
         setText(r.maxValues, "100");
     }
     if (r.limitAverage != 0) {
-        const double v = numberOf(r.minAverage);
+        const double v = evaluatedNumber(r.minAverage);
         if (isNA(v) || v <= 0) {
             fail("Minimum average category count must be positive number");
             setText(r.minAverage, "2");
         }
     }
-    if ((r.limitValues != 0 || r.limitAverage != 0) && integerOf(r.maxBins) < 1) {
+    if ((r.limitValues != 0 || r.limitAverage != 0) && evaluatedInteger(r.maxBins) < 1) {
         fail("Bin count must be a positive integer");
         setText(r.maxBins, "5");
     }
@@ -269,15 +250,15 @@ void setMeshLayoutFormat(const CrossTabOptions& r, MeshLayoutFormat& f) {
 }
 
 int crossTabMaxValues(const CrossTabOptions& r) {
-    return integerOf(r.maxValues);
+    return evaluatedInteger(r.maxValues);
 }
 
 double crossTabMinAverage(const CrossTabOptions& r) {
-    return numberOf(r.minAverage);
+    return evaluatedNumber(r.minAverage);
 }
 
 int crossTabMaxBins(const CrossTabOptions& r) {
-    return integerOf(r.maxBins);
+    return evaluatedInteger(r.maxBins);
 }
 
 void installXTabDialog(XTabDialogFunction dialog) {

@@ -9,6 +9,7 @@
 // three or more classifiers, within every layer drawn), with phi, Cramer's
 // V and the contingency coefficient for two classifiers.
 #include "stats/xtab.h"
+#include "stats/view_object.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -34,15 +35,6 @@ namespace {
 constexpr int Right = cellflag::cellRight;
 constexpr int Underlined = cellflag::cellUnderline;
 constexpr int HiddenRow = 0x10;
-
-// The values of a series over the mesh's observations; padded with NA
-// through the store when the series is shorter.
-const double* valuesOver(const series& x, int n, std::vector<double>& store) {
-    if (x.observationCount() >= n) return x.values();
-    store.assign(static_cast<std::size_t>(n), NA);
-    std::copy(x.values(), x.values() + std::max(x.observationCount(), 0), store.begin());
-    return store.data();
-}
 
 void fillRequest(CategorizationRequest& request, const CrossTabOptions& options) {
     request.maxValues = crossTabMaxValues(options);
@@ -312,20 +304,9 @@ nobject* crossTabulationView(const series_list& source, const vstring* options) 
         return nullptr;
     }
     CategorizationRequest request;
-    std::vector<std::vector<double>> stores(static_cast<std::size_t>(members));
-    std::string description;
-    for (int i = 0; i < members; ++i) {
-        const auto* member = dynamic_cast<const series*>(group.memberAt(i));
-        if (member == nullptr) {
-            raiseError(err::InternalError);
-            return nullptr;
-        }
-        request.classifiers.push_back(valuesOver(*member, mesh.obsCount(), stores[i]));
-        vstring name = group.memberName(i);
-        request.names.push_back(name);
-        if (i > 0) description += " and ";
-        description += name.text();
-    }
+    std::vector<std::vector<double>> stores;
+    const std::string description = addGroupClassifiers(group, mesh.obsCount(), request, stores);
+    if (errorPending()) return nullptr;
     fillRequest(request, record);
     categorizeClassifiers(mesh, request);
     if (errorPending()) return nullptr;
@@ -426,20 +407,14 @@ nobject* crossTabulationView(const series_list& source, const vstring* options) 
 namespace {
 
 nobject* oneWayBuilder(const ViewRequest& request) {
-    const auto* x = dynamic_cast<const series*>(request.object);
-    if (x == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* x = requestedObject<const series>(request);
+    if (x == nullptr) return nullptr;
     return oneWayTabulationView(*x, request.options);
 }
 
 nobject* crossTabBuilder(const ViewRequest& request) {
-    const auto* group = dynamic_cast<const series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    const auto* group = requestedObject<const series_list>(request);
+    if (group == nullptr) return nullptr;
     return crossTabulationView(*group, request.options);
 }
 

@@ -1,0 +1,13 @@
+// series_sample.h - the sample a test view of one series works on.
+#pragma once
+
+#include "core/sample.h"
+
+#include <optional>
+
+class series;
+
+// The active sample less the observations where the series is NA; error
+// "insufficient observations" and nothing when there is no active sample or
+// no observation is left, nothing with the error of a failed exclusion.
+std::optional<sample> seriesViewSample(const series& x);
