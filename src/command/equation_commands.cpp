@@ -17,6 +17,7 @@
 #include "command/equation_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/declaration_steps.h"
 #include "core/names.h"
 #include "core/sample.h"
 #include "core/pending_error.h"
@@ -38,16 +39,9 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text,
 } // namespace
 
 void declareEquation(CommandInterpreter& ci, bool fromDialog) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
-    ci.splitObjectProc();
-    if (errorPending()) return;
     vstring name;
-    name.assignUpper(ci.objectName.text());
-    name.trim();
+    workfile* wf = beginDeclaration(ci, name, true);
+    if (wf == nullptr) return;
 
     Equation* equation = nullptr;
     bool created = false;
@@ -61,11 +55,8 @@ void declareEquation(CommandInterpreter& ci, bool fromDialog) {
         return;
     } else {
         if (checkObjectName(name, true) != 0) return;
-        nobject* found = wf->findObject(name.text(), 0, false);
-        if (found != nullptr && found->typeCode() != TypeEquation) {
-            raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
-            return;
-        }
+        nobject* found = declaredObject(*wf, name, TypeEquation);
+        if (errorPending()) return;
         if (found != nullptr) {
             // Declared again, an equation is the one the equation view
             // commands work on.
@@ -97,15 +88,7 @@ void declareEquation(CommandInterpreter& ci, bool fromDialog) {
         estimateFromDialog(ci, 0, vstring(), created);
         return;
     }
-    if (!ci.procWord.empty()) {
-        int code = viewCode(*equation, ci.procWord);
-        if (!errorPending()) {
-            equation->addRef();
-            const vstring arguments(ci.args.text());
-            equation->runProc(code, ci.options, arguments);
-            equation->dropRef();
-        }
-    }
+    runDeclaredProcedure(ci, *equation);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 
