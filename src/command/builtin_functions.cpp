@@ -124,8 +124,10 @@ constexpr Row<NoArgFunction> NoArgRows[] = {
 
 constexpr Row<OneArgFunction> OneArgRows[] = {
     {BuiltinCode::Abs, [](double x) { return isNA(x) ? NA : std::fabs(x); }},
-    {BuiltinCode::Acos, [](double x) { return arcFunction(x, [](double v) { return std::acos(v); }); }},
-    {BuiltinCode::Asin, [](double x) { return arcFunction(x, [](double v) { return std::asin(v); }); }},
+    {BuiltinCode::Acos,
+     [](double x) { return arcFunction(x, [](double v) { return std::acos(v); }); }},
+    {BuiltinCode::Asin,
+     [](double x) { return arcFunction(x, [](double v) { return std::asin(v); }); }},
     {BuiltinCode::Atan, checkedAtan},
     {BuiltinCode::Ceiling, [](double x) { return isNA(x) ? NA : std::ceil(x); }},
     {BuiltinCode::Cos, checkedCos},
@@ -244,7 +246,8 @@ constexpr Row<ThreeArgFunction> ThreeArgRows[] = {
     {BuiltinCode::QUnif, uniformQuantile},
     {BuiltinCode::QWeib, weibullQuantile},
     // The scaling flag of the Bessel function is set by any number but 0.
-    {BuiltinCode::BesselK, [](double x, double y, double z) { return besselK(x, y, z != 0.0 ? 1 : 0); }},
+    {BuiltinCode::BesselK,
+     [](double x, double y, double z) { return besselK(x, y, z != 0.0 ? 1 : 0); }},
     {BuiltinCode::BetaDer,
      [](double x, double y, double z) { return betaFunctionDerivative(x, y, derivativeType(z)); }},
     {BuiltinCode::BetaLogDer,
@@ -255,7 +258,9 @@ constexpr Row<ThreeArgFunction> ThreeArgRows[] = {
     {BuiltinCode::DNegBin, negBinomialPmf},
     // The integral's derivatives take the point first and the shape second.
     {BuiltinCode::GammaIncDer,
-     [](double x, double y, double z) { return incompleteGammaWithDerivs(y, x, derivativeType(z)); }},
+     [](double x, double y, double z) {
+         return incompleteGammaWithDerivs(y, x, derivativeType(z));
+     }},
     {BuiltinCode::QBinom, binomialQuantile},
     {BuiltinCode::QNegBin, negBinomialQuantile},
 };
