@@ -272,13 +272,14 @@ constexpr Row<FourArgFunction> FourArgRows[] = {
      }},
 };
 
-// Where a code's row stands: its arity (-1 for a code no table serves), its
-// position in that arity's table, and whether the code is the fill
-// statement of the row.
+// Where a code's row stands: its arity plus one (0, the value of every
+// slot no row fills, for a code no table serves), its position in that
+// arity's table, and whether the code is the fill statement of the row.
 struct Slot {
-    std::int8_t arity = -1;
-    bool fill = false;
-    std::uint8_t row = 0;
+    std::uint8_t arityPlusOne;
+    bool fill;
+    std::uint8_t row;
+    int arity() const { return static_cast<int>(arityPlusOne) - 1; }
 };
 
 // Calls visit(code, arity, row, fill) for every code of every table.
@@ -309,11 +310,13 @@ constexpr int HighestCode = [] {
 
 constexpr auto Slots = [] {
     std::array<Slot, HighestCode - LowestCode + 1> slots{};
+    for (Slot& slot : slots)
+        slot = Slot{0, false, 0};
     forEachCode([&](int code, int arity, std::size_t row, bool fill) {
         Slot& slot = slots[static_cast<std::size_t>(code - LowestCode)];
         // A code in two rows is no constant expression: the build stops here.
-        if (slot.arity >= 0 || row > UINT8_MAX) throw "a function code has two rows";
-        slot = {static_cast<std::int8_t>(arity), fill, static_cast<std::uint8_t>(row)};
+        if (slot.arityPlusOne != 0 || row > UINT8_MAX) throw "a function code has two rows";
+        slot = {static_cast<std::uint8_t>(arity + 1), fill, static_cast<std::uint8_t>(row)};
     });
     return slots;
 }();
@@ -328,7 +331,7 @@ const Slot* slotOf(int code) {
 template <class Function, std::size_t N>
 Function functionOf(const Row<Function> (&rows)[N], int arity, int code) {
     const Slot* slot = slotOf(code);
-    if (slot == nullptr || slot->arity != arity) return nullptr;
+    if (slot == nullptr || slot->arity() != arity) return nullptr;
     return rows[slot->row].f;
 }
 
@@ -336,12 +339,12 @@ Function functionOf(const Row<Function> (&rows)[N], int arity, int code) {
 
 int builtinArity(int code) {
     const Slot* slot = slotOf(code);
-    return slot != nullptr ? slot->arity : -1;
+    return slot != nullptr ? slot->arity() : -1;
 }
 
 int randomFillArity(int code) {
     const Slot* slot = slotOf(code);
-    return slot != nullptr && slot->fill ? slot->arity : -1;
+    return slot != nullptr && slot->fill ? slot->arity() : -1;
 }
 
 double evalBuiltinNoArg(int code) {
