@@ -1,12 +1,13 @@
-// builtin_functions.cpp - the number evaluators of the built-in functions: one switch per arity.
+// builtin_functions.cpp - the number evaluators of the built-in functions: one table per arity.
 //
-// Each evaluator maps a function code to the numerical library's function of
+// Each table maps a function code to the numerical library's function of
 // its arguments, in the order the command language writes them. The codes of
 // the @-words and those of the fill statements (RNORM, RUNIF ...) that draw
-// from the same family share a case. The evaluators keep no state; a failure
-// is left pending for the command that called them. `builtinArity` and
-// `randomFillArity` say which evaluator serves a code, so that the
-// expression evaluator can route a node by its kind alone.
+// from the same family share a row. The evaluators keep no state; a failure
+// is left pending for the command that called them. The tables are folded at
+// compile time into one index by code, from which `builtinArity` and
+// `randomFillArity` answer, so that the expression evaluator can route a
+// node by its kind alone; a code that two rows claim does not compile.
 #include "command/builtin_functions.h"
 
 #include "core/math_errors.h"
@@ -22,8 +23,13 @@
 #include "numeric/inverse_incomplete_gamma.h"
 #include "numeric/random.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -82,485 +88,287 @@ double drawn(double value) {
     return errorPending() ? NA : value;
 }
 
+template <auto Draw, class... Args> double keptDraw(Args... parameters) {
+    return drawn(Draw(parameters...));
+}
+
+double arcFunction(double x, double (*f)(double)) {
+    if (!(naGreaterEqual(x, -1.0) && naLessEqual(x, 1.0)))
+        return failWith(err::FunctionArgumentOutOfRange);
+    return f(x);
+}
+
+using NoArgFunction = double (*)();
+using OneArgFunction = double (*)(double);
+using TwoArgFunction = double (*)(double, double);
+using ThreeArgFunction = double (*)(double, double, double);
+using FourArgFunction = double (*)(double, double, double, double);
+
+// One row of a table: the code, its function and, for a draw, the code of
+// the fill statement that draws from the same family (0 when none).
+template <class Function> struct Row {
+    int code;
+    Function f;
+    int fillCode = 0;
+};
+
+constexpr Row<NoArgFunction> NoArgRows[] = {
+    {BuiltinCode::RExtreme, keptDraw<extremeValueDraw>, BuiltinCode::FillRExtreme},
+    {BuiltinCode::RLaplace, keptDraw<laplaceDraw>, BuiltinCode::FillRLaplace},
+    {BuiltinCode::RLogistic, keptDraw<logisticDraw>, BuiltinCode::FillRLogistic},
+    // RNORM, NRND, @RNORM, @NRND and RND, @RND
+    {BuiltinCode::RNorm, drawStandardNormal, BuiltinCode::FillRNorm},
+    {BuiltinCode::Rnd, uniformDraw, BuiltinCode::FillRnd},
+    {BuiltinCode::ErrorCount, [] { return static_cast<double>(errorLog.count); }},
+};
+
+constexpr Row<OneArgFunction> OneArgRows[] = {
+    {BuiltinCode::Abs, [](double x) { return isNA(x) ? NA : std::fabs(x); }},
+    {BuiltinCode::Acos,
+     [](double x) { return arcFunction(x, [](double v) { return std::acos(v); }); }},
+    {BuiltinCode::Asin,
+     [](double x) { return arcFunction(x, [](double v) { return std::asin(v); }); }},
+    {BuiltinCode::Atan, checkedAtan},
+    {BuiltinCode::Ceiling, [](double x) { return isNA(x) ? NA : std::ceil(x); }},
+    {BuiltinCode::Cos, checkedCos},
+    {BuiltinCode::Exp, checkedExp},
+    {BuiltinCode::Floor, [](double x) { return isNA(x) ? NA : std::floor(x); }},
+    {BuiltinCode::Log, [](double x) { return logarithm(x, checkedLog); }},
+    {BuiltinCode::Log10, [](double x) { return logarithm(x, checkedLog10); }},
+    // Halves away from zero, exact also where x + 0.5 would round.
+    {BuiltinCode::Round, [](double x) { return isNA(x) ? NA : std::round(x); }},
+    {BuiltinCode::Sin, checkedSin},
+    {BuiltinCode::Sqrt,
+     [](double x) {
+         if (!naGreaterEqual(x, 0.0)) return failWith(err::LogOrSqrtOfNegative);
+         return checkedSqrt(x);
+     }},
+    {BuiltinCode::Tan, checkedTan},
+    {BuiltinCode::UnaryMinus, [](double x) { return isNA(x) ? NA : -x; }},
+    {BuiltinCode::CExtreme, extremeValueCdf},
+    {BuiltinCode::CLaplace, laplaceCdf},
+    {BuiltinCode::CLogistic, logisticCdf},
+    {BuiltinCode::CNorm, normalCdf},
+    {BuiltinCode::DExtreme, extremeValueDensity},
+    {BuiltinCode::Digamma, digamma},
+    {BuiltinCode::DLaplace, laplaceDensity},
+    {BuiltinCode::DLogistic, logisticDensity},
+    {BuiltinCode::DNorm, normalDensity},
+    // The error function is odd and its complement runs from 2 down to 0,
+    // as the series expressions compute them.
+    {BuiltinCode::Erf, errorFunction},
+    {BuiltinCode::Erfc, complementaryErrorFunction},
+    {BuiltinCode::Fact, factorial},
+    {BuiltinCode::FactLog, logFactorial},
+    {BuiltinCode::Gamma, gammaFunction},
+    {BuiltinCode::GammaLog, logGamma},
+    {BuiltinCode::GammaDer, gammaDerivative},
+    {BuiltinCode::QExtreme, extremeValueQuantile},
+    {BuiltinCode::QLaplace, laplaceQuantile},
+    {BuiltinCode::QLogistic, logisticQuantile},
+    {BuiltinCode::QNorm, normalQuantile},
+    {BuiltinCode::Trigamma, trigamma},
+    {BuiltinCode::RChiSq, keptDraw<chisqDraw>, BuiltinCode::FillRChiSq},
+    {BuiltinCode::RExp, keptDraw<exponentialDraw>, BuiltinCode::FillRExp},
+    {BuiltinCode::RGed, keptDraw<gedDraw>, BuiltinCode::FillRGed},
+    {BuiltinCode::RTDist, keptDraw<tDraw>, BuiltinCode::FillRTDist},
+    {BuiltinCode::RPoisson, keptDraw<poissonDraw>, BuiltinCode::FillRPoisson},
+    {BuiltinCode::RndInt, keptDraw<randomInteger>, BuiltinCode::FillRndInt},
+};
+
+constexpr Row<TwoArgFunction> TwoArgRows[] = {
+    {BuiltinCode::RBeta, keptDraw<betaDraw>, BuiltinCode::FillRBeta},
+    {BuiltinCode::RFDist, keptDraw<fDraw>, BuiltinCode::FillRFDist},
+    {BuiltinCode::RGamma, keptDraw<gammaDraw>, BuiltinCode::FillRGamma},
+    {BuiltinCode::RLogNorm, keptDraw<lognormalDraw>, BuiltinCode::FillRLogNorm},
+    {BuiltinCode::RPareto, keptDraw<paretoDraw>, BuiltinCode::FillRPareto},
+    {BuiltinCode::RUnif, keptDraw<uniformRangeDraw>, BuiltinCode::FillRUnif},
+    {BuiltinCode::RWeib, keptDraw<weibullDraw>, BuiltinCode::FillRWeib},
+    {BuiltinCode::RBinom, keptDraw<binomialDraw>, BuiltinCode::FillRBinom},
+    {BuiltinCode::RNegBin, keptDraw<negBinomialDraw>, BuiltinCode::FillRNegBin},
+    {BuiltinCode::Beta, betaFunction},
+    {BuiltinCode::BetaLog, logBeta},
+    {BuiltinCode::Binom, binomialCoef},
+    {BuiltinCode::BinomLog, logBinomialCoef},
+    {BuiltinCode::ChiSq, chisqUpperTail},
+    {BuiltinCode::CChiSq, chisqCdf},
+    {BuiltinCode::CExp, exponentialCdf},
+    {BuiltinCode::CGed, gedCdf},
+    {BuiltinCode::CTDist, tCdf},
+    {BuiltinCode::DChiSq, chisqDensity},
+    {BuiltinCode::DExp, exponentialDensity},
+    {BuiltinCode::DGed, gedDensity},
+    {BuiltinCode::DLogGed, gedLogDensity},
+    {BuiltinCode::DTDist, tDensity},
+    // The integral and its inverse take the point first and the shape second.
+    {BuiltinCode::GammaInc, [](double x, double y) { return incompleteGammaP(y, x); }},
+    {BuiltinCode::GammaIncInv, [](double x, double y) { return inverseIncompleteGamma(y, x); }},
+    {BuiltinCode::LogX, logarithmToBase},
+    {BuiltinCode::Mod, floatingRemainder},
+    {BuiltinCode::QChiSq, chisqQuantile},
+    {BuiltinCode::QExp, exponentialQuantile},
+    {BuiltinCode::QGed, gedQuantile},
+    {BuiltinCode::QTDist, tQuantile},
+    {BuiltinCode::TDist, tTwoSidedTail},
+    // The distribution function's third argument, which it ignores, is left at its default.
+    {BuiltinCode::CPoisson, [](double x, double y) { return poissonCdf(x, y); }},
+    {BuiltinCode::DPoisson, poissonPmf},
+    {BuiltinCode::QPoisson, poissonQuantile},
+};
+
+constexpr Row<ThreeArgFunction> ThreeArgRows[] = {
+    {BuiltinCode::BetaInc, incompleteBeta},
+    {BuiltinCode::BetaIncInv, inverseIncompleteBeta},
+    {BuiltinCode::CBeta, betaCdf},
+    {BuiltinCode::CFDist, fDistCdf},
+    {BuiltinCode::CGamma, gammaCdf},
+    {BuiltinCode::CLogNorm, lognormalCdf},
+    {BuiltinCode::CPareto, paretoCdf},
+    {BuiltinCode::CUnif, uniformCdf},
+    {BuiltinCode::CWeib, weibullCdf},
+    {BuiltinCode::DBeta, betaDensity},
+    {BuiltinCode::DFDist, fDensity},
+    {BuiltinCode::DGamma, gammaDensity},
+    {BuiltinCode::DLogNorm, lognormalDensity},
+    {BuiltinCode::DPareto, paretoDensity},
+    {BuiltinCode::DUnif, uniformDensity},
+    {BuiltinCode::DWeib, weibullDensity},
+    {BuiltinCode::FDist, fDistUpperTail},
+    {BuiltinCode::QBeta, betaQuantile},
+    {BuiltinCode::QFDist, fQuantile},
+    {BuiltinCode::QGamma, gammaQuantile},
+    {BuiltinCode::QLogNorm, lognormalQuantile},
+    {BuiltinCode::QPareto, paretoQuantile},
+    {BuiltinCode::QUnif, uniformQuantile},
+    {BuiltinCode::QWeib, weibullQuantile},
+    // The scaling flag of the Bessel function is set by any number but 0.
+    {BuiltinCode::BesselK,
+     [](double x, double y, double z) { return besselK(x, y, z != 0.0 ? 1 : 0); }},
+    {BuiltinCode::BetaDer,
+     [](double x, double y, double z) { return betaFunctionDerivative(x, y, derivativeType(z)); }},
+    {BuiltinCode::BetaLogDer,
+     [](double x, double y, double z) { return logBetaDerivative(x, y, derivativeType(z)); }},
+    {BuiltinCode::CBinom, binomialCdf},
+    {BuiltinCode::CNegBin, negBinomialCdf},
+    {BuiltinCode::DBinom, binomialPmf},
+    {BuiltinCode::DNegBin, negBinomialPmf},
+    // The integral's derivatives take the point first and the shape second.
+    {BuiltinCode::GammaIncDer,
+     [](double x, double y, double z) {
+         return incompleteGammaWithDerivs(y, x, derivativeType(z));
+     }},
+    {BuiltinCode::QBinom, binomialQuantile},
+    {BuiltinCode::QNegBin, negBinomialQuantile},
+};
+
+constexpr Row<FourArgFunction> FourArgRows[] = {
+    {BuiltinCode::BetaIncDer,
+     [](double x, double y, double z, double w) {
+         return incompleteBetaDerivative(x, y, z, derivativeType(w));
+     }},
+};
+
+// Where a code's row stands: its arity plus one (0, the value of every
+// slot no row fills, for a code no table serves), its position in that
+// arity's table, and whether the code is the fill statement of the row.
+struct Slot {
+    std::uint8_t arityPlusOne;
+    bool fill;
+    std::uint8_t row;
+    int arity() const { return static_cast<int>(arityPlusOne) - 1; }
+};
+
+// Calls visit(code, arity, row, fill) for every code of every table.
+template <class Visit> constexpr void forEachCode(Visit visit) {
+    auto table = [&visit](const auto& rows, int arity) {
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            visit(rows[i].code, arity, i, false);
+            if (rows[i].fillCode != 0) visit(rows[i].fillCode, arity, i, true);
+        }
+    };
+    table(NoArgRows, 0);
+    table(OneArgRows, 1);
+    table(TwoArgRows, 2);
+    table(ThreeArgRows, 3);
+    table(FourArgRows, 4);
+}
+
+constexpr int LowestCode = [] {
+    int lowest = INT_MAX;
+    forEachCode([&](int code, int, std::size_t, bool) { lowest = std::min(lowest, code); });
+    return lowest;
+}();
+constexpr int HighestCode = [] {
+    int highest = INT_MIN;
+    forEachCode([&](int code, int, std::size_t, bool) { highest = std::max(highest, code); });
+    return highest;
+}();
+
+constexpr auto Slots = [] {
+    std::array<Slot, HighestCode - LowestCode + 1> slots{};
+    for (Slot& slot : slots)
+        slot = Slot{0, false, 0};
+    forEachCode([&](int code, int arity, std::size_t row, bool fill) {
+        Slot& slot = slots[static_cast<std::size_t>(code - LowestCode)];
+        // A code in two rows is no constant expression: the build stops here.
+        if (slot.arityPlusOne != 0 || row > UINT8_MAX) throw "a function code has two rows";
+        slot = {static_cast<std::uint8_t>(arity + 1), fill, static_cast<std::uint8_t>(row)};
+    });
+    return slots;
+}();
+
+const Slot* slotOf(int code) {
+    if (code < LowestCode || code > HighestCode) return nullptr;
+    return &Slots[static_cast<std::size_t>(code - LowestCode)];
+}
+
+// The function of `code` in the table of its arity, or null when the code
+// has no row there.
+template <class Function, std::size_t N>
+Function functionOf(const Row<Function> (&rows)[N], int arity, int code) {
+    const Slot* slot = slotOf(code);
+    if (slot == nullptr || slot->arity() != arity) return nullptr;
+    return rows[slot->row].f;
+}
+
 } // namespace
 
 int builtinArity(int code) {
-    switch (code) {
-    case BuiltinCode::FillRExtreme:
-    case BuiltinCode::FillRLaplace:
-    case BuiltinCode::FillRLogistic:
-    case BuiltinCode::FillRNorm:
-    case BuiltinCode::FillRnd:
-    case BuiltinCode::RExtreme:
-    case BuiltinCode::RLaplace:
-    case BuiltinCode::RLogistic:
-    case BuiltinCode::RNorm:
-    case BuiltinCode::Rnd:
-    case BuiltinCode::ErrorCount:
-        return 0;
-    case BuiltinCode::FillRChiSq:
-    case BuiltinCode::FillRExp:
-    case BuiltinCode::FillRGed:
-    case BuiltinCode::FillRPoisson:
-    case BuiltinCode::FillRndInt:
-    case BuiltinCode::FillRTDist:
-    case BuiltinCode::RChiSq:
-    case BuiltinCode::RExp:
-    case BuiltinCode::RGed:
-    case BuiltinCode::RPoisson:
-    case BuiltinCode::RndInt:
-    case BuiltinCode::RTDist:
-    case BuiltinCode::Abs:
-    case BuiltinCode::Acos:
-    case BuiltinCode::Asin:
-    case BuiltinCode::Atan:
-    case BuiltinCode::Ceiling:
-    case BuiltinCode::Cos:
-    case BuiltinCode::CExtreme:
-    case BuiltinCode::CLaplace:
-    case BuiltinCode::CLogistic:
-    case BuiltinCode::CNorm:
-    case BuiltinCode::DExtreme:
-    case BuiltinCode::Digamma:
-    case BuiltinCode::DLaplace:
-    case BuiltinCode::DLogistic:
-    case BuiltinCode::DNorm:
-    case BuiltinCode::Erf:
-    case BuiltinCode::Erfc:
-    case BuiltinCode::Exp:
-    case BuiltinCode::Fact:
-    case BuiltinCode::FactLog:
-    case BuiltinCode::Floor:
-    case BuiltinCode::Gamma:
-    case BuiltinCode::GammaLog:
-    case BuiltinCode::GammaDer:
-    case BuiltinCode::Log:
-    case BuiltinCode::Log10:
-    case BuiltinCode::QExtreme:
-    case BuiltinCode::QLaplace:
-    case BuiltinCode::QLogistic:
-    case BuiltinCode::QNorm:
-    case BuiltinCode::Round:
-    case BuiltinCode::Sin:
-    case BuiltinCode::Sqrt:
-    case BuiltinCode::Tan:
-    case BuiltinCode::Trigamma:
-    case BuiltinCode::UnaryMinus:
-        return 1;
-    case BuiltinCode::FillRBeta:
-    case BuiltinCode::FillRBinom:
-    case BuiltinCode::FillRFDist:
-    case BuiltinCode::FillRGamma:
-    case BuiltinCode::FillRLogNorm:
-    case BuiltinCode::FillRNegBin:
-    case BuiltinCode::FillRPareto:
-    case BuiltinCode::FillRUnif:
-    case BuiltinCode::FillRWeib:
-    case BuiltinCode::RBeta:
-    case BuiltinCode::RBinom:
-    case BuiltinCode::RFDist:
-    case BuiltinCode::RGamma:
-    case BuiltinCode::RLogNorm:
-    case BuiltinCode::RNegBin:
-    case BuiltinCode::RPareto:
-    case BuiltinCode::RUnif:
-    case BuiltinCode::RWeib:
-    case BuiltinCode::Beta:
-    case BuiltinCode::BetaLog:
-    case BuiltinCode::Binom:
-    case BuiltinCode::BinomLog:
-    case BuiltinCode::ChiSq:
-    case BuiltinCode::CChiSq:
-    case BuiltinCode::CExp:
-    case BuiltinCode::CGed:
-    case BuiltinCode::CPoisson:
-    case BuiltinCode::CTDist:
-    case BuiltinCode::DChiSq:
-    case BuiltinCode::DExp:
-    case BuiltinCode::DGed:
-    case BuiltinCode::DLogGed:
-    case BuiltinCode::DPoisson:
-    case BuiltinCode::DTDist:
-    case BuiltinCode::GammaInc:
-    case BuiltinCode::GammaIncInv:
-    case BuiltinCode::LogX:
-    case BuiltinCode::Mod:
-    case BuiltinCode::QChiSq:
-    case BuiltinCode::QExp:
-    case BuiltinCode::QGed:
-    case BuiltinCode::QPoisson:
-    case BuiltinCode::QTDist:
-    case BuiltinCode::TDist:
-        return 2;
-    case BuiltinCode::BesselK:
-    case BuiltinCode::BetaDer:
-    case BuiltinCode::BetaLogDer:
-    case BuiltinCode::BetaInc:
-    case BuiltinCode::BetaIncInv:
-    case BuiltinCode::CBinom:
-    case BuiltinCode::CBeta:
-    case BuiltinCode::CFDist:
-    case BuiltinCode::CGamma:
-    case BuiltinCode::CLogNorm:
-    case BuiltinCode::CNegBin:
-    case BuiltinCode::CPareto:
-    case BuiltinCode::CUnif:
-    case BuiltinCode::CWeib:
-    case BuiltinCode::DBeta:
-    case BuiltinCode::DBinom:
-    case BuiltinCode::DFDist:
-    case BuiltinCode::DGamma:
-    case BuiltinCode::DLogNorm:
-    case BuiltinCode::DNegBin:
-    case BuiltinCode::DPareto:
-    case BuiltinCode::DUnif:
-    case BuiltinCode::DWeib:
-    case BuiltinCode::FDist:
-    case BuiltinCode::GammaIncDer:
-    case BuiltinCode::QBeta:
-    case BuiltinCode::QBinom:
-    case BuiltinCode::QFDist:
-    case BuiltinCode::QGamma:
-    case BuiltinCode::QLogNorm:
-    case BuiltinCode::QNegBin:
-    case BuiltinCode::QPareto:
-    case BuiltinCode::QUnif:
-    case BuiltinCode::QWeib:
-        return 3;
-    case BuiltinCode::BetaIncDer:
-        return 4;
-    default:
-        return -1;
-    }
+    const Slot* slot = slotOf(code);
+    return slot != nullptr ? slot->arity() : -1;
 }
 
 int randomFillArity(int code) {
-    switch (code) {
-    case BuiltinCode::FillRExtreme:
-    case BuiltinCode::FillRLaplace:
-    case BuiltinCode::FillRLogistic:
-    case BuiltinCode::FillRNorm:
-    case BuiltinCode::FillRnd:
-        return 0;
-    case BuiltinCode::FillRChiSq:
-    case BuiltinCode::FillRExp:
-    case BuiltinCode::FillRGed:
-    case BuiltinCode::FillRPoisson:
-    case BuiltinCode::FillRndInt:
-    case BuiltinCode::FillRTDist:
-        return 1;
-    case BuiltinCode::FillRBeta:
-    case BuiltinCode::FillRBinom:
-    case BuiltinCode::FillRFDist:
-    case BuiltinCode::FillRGamma:
-    case BuiltinCode::FillRLogNorm:
-    case BuiltinCode::FillRNegBin:
-    case BuiltinCode::FillRPareto:
-    case BuiltinCode::FillRUnif:
-    case BuiltinCode::FillRWeib:
-        return 2;
-    default:
-        return -1;
-    }
+    const Slot* slot = slotOf(code);
+    return slot != nullptr && slot->fill ? slot->arity() : -1;
 }
 
 double evalBuiltinNoArg(int code) {
     if (errorPending()) return NA;
-    switch (code) {
-    case BuiltinCode::FillRExtreme:
-    case BuiltinCode::RExtreme: // REXTREME, @REXTREME
-        return drawn(extremeValueDraw());
-    case BuiltinCode::FillRLaplace:
-    case BuiltinCode::RLaplace: // RLAPLACE, @RLAPLACE
-        return drawn(laplaceDraw());
-    case BuiltinCode::FillRLogistic:
-    case BuiltinCode::RLogistic: // RLOGISTIC, @RLOGISTIC
-        return drawn(logisticDraw());
-    case BuiltinCode::FillRNorm:
-    case BuiltinCode::RNorm: // RNORM, NRND, @RNORM, @NRND
-        return drawStandardNormal();
-    case BuiltinCode::FillRnd:
-    case BuiltinCode::Rnd: // RND, @RND
-        return uniformDraw();
-    case BuiltinCode::ErrorCount:
-        return static_cast<double>(errorLog.count);
-    default:
-        return badCode(code, true);
-    }
+    const NoArgFunction f = functionOf(NoArgRows, 0, code);
+    return f != nullptr ? f() : badCode(code, true);
 }
 
 double evalBuiltinOneArg(double x, int code) {
     if (errorPending()) return NA;
-    switch (code) {
-    case BuiltinCode::Abs:
-        return isNA(x) ? NA : std::fabs(x);
-    case BuiltinCode::Acos:
-    case BuiltinCode::Asin:
-        if (!(naGreaterEqual(x, -1.0) && naLessEqual(x, 1.0)))
-            return failWith(err::FunctionArgumentOutOfRange);
-        return code == BuiltinCode::Acos ? std::acos(x) : std::asin(x);
-    case BuiltinCode::Atan:
-        return checkedAtan(x);
-    case BuiltinCode::Ceiling:
-        return isNA(x) ? NA : std::ceil(x);
-    case BuiltinCode::Cos:
-        return checkedCos(x);
-    case BuiltinCode::Exp:
-        return checkedExp(x);
-    case BuiltinCode::Floor:
-        return isNA(x) ? NA : std::floor(x);
-    case BuiltinCode::Log:
-        return logarithm(x, checkedLog);
-    case BuiltinCode::Log10:
-        return logarithm(x, checkedLog10);
-    case BuiltinCode::Round:
-        // Halves away from zero, exact also where x + 0.5 would round.
-        return isNA(x) ? NA : std::round(x);
-    case BuiltinCode::Sin:
-        return checkedSin(x);
-    case BuiltinCode::Sqrt:
-        if (!naGreaterEqual(x, 0.0)) return failWith(err::LogOrSqrtOfNegative);
-        return checkedSqrt(x);
-    case BuiltinCode::Tan:
-        return checkedTan(x);
-    case BuiltinCode::UnaryMinus:
-        return isNA(x) ? NA : -x;
-    case BuiltinCode::CExtreme:
-        return extremeValueCdf(x);
-    case BuiltinCode::CLaplace:
-        return laplaceCdf(x);
-    case BuiltinCode::CLogistic:
-        return logisticCdf(x);
-    case BuiltinCode::CNorm:
-        return normalCdf(x);
-    case BuiltinCode::DExtreme:
-        return extremeValueDensity(x);
-    case BuiltinCode::Digamma:
-        return digamma(x);
-    case BuiltinCode::DLaplace:
-        return laplaceDensity(x);
-    case BuiltinCode::DLogistic:
-        return logisticDensity(x);
-    case BuiltinCode::DNorm:
-        return normalDensity(x);
-    // The error function is odd and its complement runs from 2 down to 0,
-    // as the series expressions compute them.
-    case BuiltinCode::Erf:
-        return errorFunction(x);
-    case BuiltinCode::Erfc:
-        return complementaryErrorFunction(x);
-    case BuiltinCode::Fact:
-        return factorial(x);
-    case BuiltinCode::FactLog:
-        return logFactorial(x);
-    case BuiltinCode::Gamma:
-        return gammaFunction(x);
-    case BuiltinCode::GammaLog:
-        return logGamma(x);
-    case BuiltinCode::GammaDer:
-        return gammaDerivative(x);
-    case BuiltinCode::QExtreme:
-        return extremeValueQuantile(x);
-    case BuiltinCode::QLaplace:
-        return laplaceQuantile(x);
-    case BuiltinCode::QLogistic:
-        return logisticQuantile(x);
-    case BuiltinCode::QNorm:
-        return normalQuantile(x);
-    case BuiltinCode::Trigamma:
-        return trigamma(x);
-    case BuiltinCode::FillRChiSq:
-    case BuiltinCode::RChiSq:
-        return drawn(chisqDraw(x));
-    case BuiltinCode::FillRExp:
-    case BuiltinCode::RExp:
-        return drawn(exponentialDraw(x));
-    case BuiltinCode::FillRGed:
-    case BuiltinCode::RGed:
-        return drawn(gedDraw(x));
-    case BuiltinCode::FillRTDist:
-    case BuiltinCode::RTDist:
-        return drawn(tDraw(x));
-    case BuiltinCode::FillRPoisson:
-    case BuiltinCode::RPoisson:
-        return drawn(poissonDraw(x));
-    case BuiltinCode::FillRndInt:
-    case BuiltinCode::RndInt:
-        return drawn(randomInteger(x));
-    default:
-        return badCode(code, true);
-    }
+    const OneArgFunction f = functionOf(OneArgRows, 1, code);
+    return f != nullptr ? f(x) : badCode(code, true);
 }
 
 double evalBuiltinTwoArgs(double x, double y, int code) {
     if (errorPending()) return NA;
-    switch (code) {
-    case BuiltinCode::FillRBeta:
-    case BuiltinCode::RBeta:
-        return drawn(betaDraw(x, y));
-    case BuiltinCode::FillRFDist:
-    case BuiltinCode::RFDist:
-        return drawn(fDraw(x, y));
-    case BuiltinCode::FillRGamma:
-    case BuiltinCode::RGamma:
-        return drawn(gammaDraw(x, y));
-    case BuiltinCode::FillRLogNorm:
-    case BuiltinCode::RLogNorm:
-        return drawn(lognormalDraw(x, y));
-    case BuiltinCode::FillRPareto:
-    case BuiltinCode::RPareto:
-        return drawn(paretoDraw(x, y));
-    case BuiltinCode::FillRUnif:
-    case BuiltinCode::RUnif:
-        return drawn(uniformRangeDraw(x, y));
-    case BuiltinCode::FillRWeib:
-    case BuiltinCode::RWeib:
-        return drawn(weibullDraw(x, y));
-    case BuiltinCode::Beta:
-        return betaFunction(x, y);
-    case BuiltinCode::BetaLog:
-        return logBeta(x, y);
-    case BuiltinCode::Binom:
-        return binomialCoef(x, y);
-    case BuiltinCode::BinomLog:
-        return logBinomialCoef(x, y);
-    case BuiltinCode::ChiSq:
-        return chisqUpperTail(x, y);
-    case BuiltinCode::CChiSq:
-        return chisqCdf(x, y);
-    case BuiltinCode::CExp:
-        return exponentialCdf(x, y);
-    case BuiltinCode::CGed:
-        return gedCdf(x, y);
-    case BuiltinCode::CTDist:
-        return tCdf(x, y);
-    case BuiltinCode::DChiSq:
-        return chisqDensity(x, y);
-    case BuiltinCode::DExp:
-        return exponentialDensity(x, y);
-    case BuiltinCode::DGed:
-        return gedDensity(x, y);
-    case BuiltinCode::DLogGed:
-        return gedLogDensity(x, y);
-    case BuiltinCode::DTDist:
-        return tDensity(x, y);
-    // The integral and its inverse take the point first and the shape second.
-    case BuiltinCode::GammaInc:
-        return incompleteGammaP(y, x);
-    case BuiltinCode::GammaIncInv:
-        return inverseIncompleteGamma(y, x);
-    case BuiltinCode::LogX:
-        return logarithmToBase(x, y);
-    case BuiltinCode::Mod:
-        return floatingRemainder(x, y);
-    case BuiltinCode::QChiSq:
-        return chisqQuantile(x, y);
-    case BuiltinCode::QExp:
-        return exponentialQuantile(x, y);
-    case BuiltinCode::QGed:
-        return gedQuantile(x, y);
-    case BuiltinCode::QTDist:
-        return tQuantile(x, y);
-    case BuiltinCode::TDist:
-        return tTwoSidedTail(x, y);
-    case BuiltinCode::FillRBinom:
-    case BuiltinCode::RBinom:
-        return drawn(binomialDraw(x, y));
-    case BuiltinCode::FillRNegBin:
-    case BuiltinCode::RNegBin:
-        return drawn(negBinomialDraw(x, y));
-    case BuiltinCode::CPoisson:
-        return poissonCdf(x, y);
-    case BuiltinCode::DPoisson:
-        return poissonPmf(x, y);
-    case BuiltinCode::QPoisson:
-        return poissonQuantile(x, y);
-    default:
-        return badCode(code, true);
-    }
+    const TwoArgFunction f = functionOf(TwoArgRows, 2, code);
+    return f != nullptr ? f(x, y) : badCode(code, true);
 }
 
 double evalBuiltinThreeArgs(double x, double y, double z, int code) {
     if (errorPending()) return NA;
-    switch (code) {
-    case BuiltinCode::BetaInc:
-        return incompleteBeta(x, y, z);
-    case BuiltinCode::BetaIncInv:
-        return inverseIncompleteBeta(x, y, z);
-    case BuiltinCode::CBeta:
-        return betaCdf(x, y, z);
-    case BuiltinCode::CFDist:
-        return fDistCdf(x, y, z);
-    case BuiltinCode::CGamma:
-        return gammaCdf(x, y, z);
-    case BuiltinCode::CLogNorm:
-        return lognormalCdf(x, y, z);
-    case BuiltinCode::CPareto:
-        return paretoCdf(x, y, z);
-    case BuiltinCode::CUnif:
-        return uniformCdf(x, y, z);
-    case BuiltinCode::CWeib:
-        return weibullCdf(x, y, z);
-    case BuiltinCode::DBeta:
-        return betaDensity(x, y, z);
-    case BuiltinCode::DFDist:
-        return fDensity(x, y, z);
-    case BuiltinCode::DGamma:
-        return gammaDensity(x, y, z);
-    case BuiltinCode::DLogNorm:
-        return lognormalDensity(x, y, z);
-    case BuiltinCode::DPareto:
-        return paretoDensity(x, y, z);
-    case BuiltinCode::DUnif:
-        return uniformDensity(x, y, z);
-    case BuiltinCode::DWeib:
-        return weibullDensity(x, y, z);
-    case BuiltinCode::FDist:
-        return fDistUpperTail(x, y, z);
-    case BuiltinCode::QBeta:
-        return betaQuantile(x, y, z);
-    case BuiltinCode::QFDist:
-        return fQuantile(x, y, z);
-    case BuiltinCode::QGamma:
-        return gammaQuantile(x, y, z);
-    case BuiltinCode::QLogNorm:
-        return lognormalQuantile(x, y, z);
-    case BuiltinCode::QPareto:
-        return paretoQuantile(x, y, z);
-    case BuiltinCode::QUnif:
-        return uniformQuantile(x, y, z);
-    case BuiltinCode::QWeib:
-        return weibullQuantile(x, y, z);
-    // The scaling flag of the Bessel function is set by any number but 0.
-    case BuiltinCode::BesselK:
-        return besselK(x, y, z != 0.0 ? 1 : 0);
-    case BuiltinCode::BetaDer:
-        return betaFunctionDerivative(x, y, derivativeType(z));
-    case BuiltinCode::BetaLogDer:
-        return logBetaDerivative(x, y, derivativeType(z));
-    case BuiltinCode::CBinom:
-        return binomialCdf(x, y, z);
-    case BuiltinCode::CNegBin:
-        return negBinomialCdf(x, y, z);
-    case BuiltinCode::DBinom:
-        return binomialPmf(x, y, z);
-    case BuiltinCode::DNegBin:
-        return negBinomialPmf(x, y, z);
-    // The integral's derivatives take the point first and the shape second.
-    case BuiltinCode::GammaIncDer:
-        return incompleteGammaWithDerivs(y, x, derivativeType(z));
-    case BuiltinCode::QBinom:
-        return binomialQuantile(x, y, z);
-    case BuiltinCode::QNegBin:
-        return negBinomialQuantile(x, y, z);
-    default:
-        return badCode(code, true);
-    }
+    const ThreeArgFunction f = functionOf(ThreeArgRows, 3, code);
+    return f != nullptr ? f(x, y, z) : badCode(code, true);
 }
 
 double evalBuiltinFourArgs(double x, double y, double z, double w, int code) {
     if (errorPending()) return NA;
-    if (code == BuiltinCode::BetaIncDer)
-        return incompleteBetaDerivative(x, y, z, derivativeType(w));
-    return badCode(code, false);
+    const FourArgFunction f = functionOf(FourArgRows, 4, code);
+    return f != nullptr ? f(x, y, z, w) : badCode(code, false);
 }

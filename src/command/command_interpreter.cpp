@@ -253,16 +253,3 @@ void CommandInterpreter::splitObjectProc() {
     for (int i = 0; i < MaxOptions; ++i)
         options[i].takeFrom(split20[i]);
 }
-
-workfile* CommandInterpreter::splitDeclaration(vstring& name) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return nullptr;
-    }
-    splitObjectProc();
-    if (errorPending()) return nullptr;
-    name.assignUpper(objectName.text());
-    name.trim();
-    return wf;
-}

@@ -86,11 +86,6 @@ class CommandInterpreter {
     // options (they replace `options`); the rest stays in `args`. Error 189
     // for a line that begins with the ".".
     void splitObjectProc();
-    // The start of a declaration TYPE name[.word(options)] args: the current
-    // workfile (error 20 "No workfile exists" when none, and null) after the line is
-    // split as splitObjectProc does, with the name upper-cased and trimmed
-    // into name; null with the error pending.
-    workfile* splitDeclaration(vstring& name);
     // Runs the object line held in `args` (mode ObjectLine...): the object,
     // its result view (null when none), the code run and the view number the
     // object had before. With `created` the caller learns that the object is

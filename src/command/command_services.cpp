@@ -15,7 +15,6 @@ void raiseNotAvailable() {
 
 // The database commands: the interpreter's fields as the database layer
 // reads them.
-namespace {
 DatabaseCommand databaseCommandOf(const CommandInterpreter& ci) {
     DatabaseCommand c;
     c.word = ci.word;
@@ -25,7 +24,6 @@ DatabaseCommand databaseCommandOf(const CommandInterpreter& ci) {
     c.rawArgs = ci.rawArgs;
     return c;
 }
-} // namespace
 
 void dbOpenCommand(CommandInterpreter& ci, int) {
     runDbOpenCommand(databaseCommandOf(ci));

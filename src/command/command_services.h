@@ -10,9 +10,14 @@
 class CommandInterpreter;
 class TBaseWindow;
 class nobject;
+struct DatabaseCommand;
 
 // Raises error 400 "Not yet implemented in this version".
 void raiseNotAvailable();
+
+// The interpreter's command word, options and arguments as the database
+// layer reads them.
+DatabaseCommand databaseCommandOf(const CommandInterpreter& interpreter);
 
 // Handlers of the database commands (DB, DBOPEN, DBCREATE, DBSELECT, ...).
 void dbOpenCommand(CommandInterpreter& interpreter, int flag);

@@ -17,6 +17,7 @@
 #include "command/equation_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/declaration_steps.h"
 #include "core/names.h"
 #include "core/sample.h"
 #include "core/pending_error.h"
@@ -39,7 +40,7 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text,
 
 void declareEquation(CommandInterpreter& ci, bool fromDialog) {
     vstring name;
-    workfile* wf = ci.splitDeclaration(name);
+    workfile* wf = beginDeclaration(ci, name, true);
     if (wf == nullptr) return;
 
     Equation* equation = nullptr;
@@ -54,11 +55,8 @@ void declareEquation(CommandInterpreter& ci, bool fromDialog) {
         return;
     } else {
         if (checkObjectName(name, true) != 0) return;
-        nobject* found = wf->findObject(name.text(), 0, false);
-        if (found != nullptr && found->typeCode() != TypeEquation) {
-            raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
-            return;
-        }
+        nobject* found = declaredObject(*wf, name, TypeEquation);
+        if (errorPending()) return;
         if (found != nullptr) {
             // Declared again, an equation is the one the equation view
             // commands work on.
@@ -90,15 +88,7 @@ void declareEquation(CommandInterpreter& ci, bool fromDialog) {
         estimateFromDialog(ci, 0, vstring(), created);
         return;
     }
-    if (!ci.procWord.empty()) {
-        int code = viewCode(*equation, ci.procWord);
-        if (!errorPending()) {
-            equation->addRef();
-            const vstring arguments(ci.args.text());
-            equation->runProc(code, ci.options, arguments);
-            equation->dropRef();
-        }
-    }
+    runDeclaredProcedure(ci, *equation);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 
@@ -121,6 +111,21 @@ void printEstimationOutput(Equation& equation) {
     if (view != nullptr && view != &equation) view->discard();
 }
 
+// The equation an estimation works on: the current object when it is an
+// equation, else a new untitled one (created is then set). Null when the new
+// equation could not be made.
+Equation* equationToEstimate(nobject* current, bool& created) {
+    if (current != nullptr && current->typeCode() == TypeEquation)
+        return static_cast<Equation*>(current);
+    auto* equation = new Equation;
+    created = true;
+    if (errorPending()) {
+        delete equation;
+        return nullptr;
+    }
+    return equation;
+}
+
 // An estimation command without its specification: the equation (the
 // current one, or a new untitled one) is specified in the estimation
 // dialog and estimated; an estimation that fails shows its error and the
@@ -128,17 +133,8 @@ void printEstimationOutput(Equation& equation) {
 // current equation was made for this dialog and goes when it is cancelled.
 void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text, bool created) {
     workfile* wf = currentWorkfile();
-    Equation* equation = nullptr;
-    if (ci.currentObject != nullptr && ci.currentObject->typeCode() == TypeEquation) {
-        equation = static_cast<Equation*>(ci.currentObject);
-    } else {
-        equation = new Equation;
-        created = true;
-        if (errorPending()) {
-            delete equation;
-            return;
-        }
-    }
+    Equation* equation = equationToEstimate(ci.currentObject, created);
+    if (equation == nullptr) return;
     if (!text.empty() && std::string(text.text()) != "?") equation->specText = text;
     const bool estimated = estimateEquationFromDialog(
         *equation, method != 0 ? method : equation->methodCode);
@@ -183,17 +179,8 @@ void CommandInterpreter::runEstimation() {
         return;
     }
     bool created = false;
-    Equation* equation = nullptr;
-    if (currentObject != nullptr && currentObject->typeCode() == TypeEquation) {
-        equation = static_cast<Equation*>(currentObject);
-    } else {
-        equation = new Equation;
-        created = true;
-        if (errorPending()) {
-            delete equation;
-            return;
-        }
-    }
+    Equation* equation = equationToEstimate(currentObject, created);
+    if (equation == nullptr) return;
     const std::string all(text.text());
     const std::size_t at = all.find("@ ");
     vstring specification(all.substr(0, at).c_str());

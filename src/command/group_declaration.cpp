@@ -9,6 +9,7 @@
 #include "command/group_declaration.h"
 
 #include "command/command_interpreter.h"
+#include "command/declaration_steps.h"
 #include "core/pending_error.h"
 #include "shell/base_window.h"
 #include "workfile/member_list.h"
@@ -30,15 +31,9 @@ void refreshWorkfileViews() {
 } // namespace
 
 void declareGroup(CommandInterpreter& ci) {
-    workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
-    ci.splitObjectProc();
-    if (errorPending()) return;
-    vstring name(ci.objectName.text());
-    name.trim();
+    vstring name;
+    workfile* wf = beginDeclaration(ci, name, false);
+    if (wf == nullptr) return;
     bool fromDialog = false;
     if (name.empty()) {
         if (ci.promptArguments("SeriesList", GroupListAnswerLimit, "") != 1) return;
@@ -48,12 +43,8 @@ void declareGroup(CommandInterpreter& ci) {
     series_list* group = nullptr;
     bool created = false;
     if (!name.empty()) {
-        nobject* found = wf->findObject(name.text(), 0, false);
-        if (found != nullptr && found->typeCode() != TypeGroup) {
-            raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
-            return;
-        }
-        group = static_cast<series_list*>(found);
+        group = static_cast<series_list*>(declaredObject(*wf, name, TypeGroup));
+        if (errorPending()) return;
     }
     if (group == nullptr) {
         group = new series_list(DeclaredGroupRoom);

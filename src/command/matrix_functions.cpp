@@ -721,6 +721,8 @@ EvalValue evalConvert(Node* node) {
 bool evalMatrixWord(Node* node, EvalValue& result) {
     result = {};
     if (node == nullptr) return false;
+    // The function that evaluates the word's node.
+    EvalValue (*handler)(Node*) = nullptr;
     switch (node->kind) {
     case MatrixWord::FilledMatrix:
     case MatrixWord::FilledSym:
@@ -728,16 +730,16 @@ bool evalMatrixWord(Node* node, EvalValue& result) {
     case MatrixWord::FilledVector:
     case MatrixWord::Identity:
     case MatrixWord::UnitVector:
-        if (!errorPending()) result = createFilled(node);
-        return true;
+        handler = createFilled;
+        break;
     case MatrixWord::ColumnExtract:
     case MatrixWord::RowExtract:
     case MatrixWord::MainDiagonal:
     case MatrixWord::Vec:
     case MatrixWord::Vech:
     case MatrixWord::SubExtract:
-        if (!errorPending()) result = evalExtract(node);
-        return true;
+        handler = evalExtract;
+        break;
     case MatrixWord::Inverse:
     case MatrixWord::Transpose:
     case Cholesky:
@@ -746,45 +748,47 @@ bool evalMatrixWord(Node* node, EvalValue& result) {
     case MatrixWord::MakeDiagonal:
     case MatrixWord::Nan:
     case MatrixWord::Replace:
-        if (!errorPending()) result = evalMatrixFunction(node);
-        return true;
+        handler = evalMatrixFunction;
+        break;
     case MatrixWord::ColPlace:
     case MatrixWord::RowPlace:
     case MatrixWord::MatPlace:
     case MatrixWord::Outer:
     case MatrixWord::Dot:
-        if (!errorPending()) result = evalPairFunction(node);
-        return true;
+        handler = evalPairFunction;
+        break;
     case MatrixWord::Elem:
-        if (!errorPending()) result = evalElem(node);
-        return true;
+        handler = evalElem;
+        break;
     case MatrixWord::Svd:
-        if (!errorPending()) result = evalSVD(node);
-        return true;
+        handler = evalSVD;
+        break;
     case MatrixWord::Cov:
     case MatrixWord::Cor:
-        if (!errorPending()) result = evalCovariance(node);
-        return true;
+        handler = evalCovariance;
+        break;
     case MatrixWord::Inner:
-        if (!errorPending()) result = evalInner(node);
-        return true;
+        handler = evalInner;
+        break;
     case MatrixWord::SolveSystem:
-        if (!errorPending()) result = evalSolveSystem(node);
-        return true;
+        handler = evalSolveSystem;
+        break;
     case MatrixWord::Convert:
     case MatrixWord::Explode:
     case MatrixWord::Implode:
-        if (!errorPending()) result = evalConvert(node);
-        return true;
+        handler = evalConvert;
+        break;
     case MatrixWord::Resample:
-        if (!errorPending()) result = evalResample(node);
-        return true;
+        handler = evalResample;
+        break;
     case MatrixWord::Permute:
-        if (!errorPending()) result = evalPermute(node);
-        return true;
+        handler = evalPermute;
+        break;
     default:
         return false;
     }
+    if (!errorPending()) result = handler(node);
+    return true;
 }
 
 EvalValue evalMatrixPair(int op, object* left, object* right) {

@@ -3,7 +3,7 @@
 #include "command/system_commands.h"
 
 #include "command/command_interpreter.h"
-#include "command/text_model_commands.h"
+#include "command/declaration_steps.h"
 #include "core/file_names.h"
 #include "core/names.h"
 #include "core/pending_error.h"

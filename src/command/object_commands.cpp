@@ -301,13 +301,7 @@ bool sourceIsDatabase(const vstring& source) {
 // COPY DB::X NEW (patterns in both): the stored objects under new names.
 void copyFromDatabaseSource(CommandInterpreter& ci, const vstring& source, const vstring& destination,
                             bool overwrite) {
-    DatabaseCommand command;
-    command.word = ci.word;
-    command.options = ci.options;
-    command.rawOptions = ci.rawOptions;
-    command.args = ci.args;
-    command.rawArgs = ci.rawArgs;
-    copyFromDatabase(command, source, destination, overwrite);
+    copyFromDatabase(databaseCommandOf(ci), source, destination, overwrite);
     refreshWorkfileViews();
 }
 

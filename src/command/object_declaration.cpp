@@ -14,6 +14,7 @@
 
 #include "command/command_interpreter.h"
 #include "command/command_services.h"
+#include "command/declaration_steps.h"
 #include "command/equation_commands.h"
 #include "command/group_declaration.h"
 #include "command/matrix_declarations.h"
@@ -211,18 +212,14 @@ void declareProgram(CommandInterpreter& ci) {
 // was.
 void declarePool(CommandInterpreter& ci) {
     vstring name;
-    workfile* wf = ci.splitDeclaration(name);
+    workfile* wf = beginDeclaration(ci, name, true);
     if (wf == nullptr) return;
     vstring ids(ci.args.text());
     ids.trim();
     if (!name.empty()) {
-        nobject* found = wf->findObject(name.text(), 0, false);
+        nobject* found = declaredObject(*wf, name, TypePool);
         if (errorPending()) return;
         if (found != nullptr) {
-            if (found->typeCode() != TypePool) {
-                raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
-                return;
-            }
             if (!ids.empty()) static_cast<Panel*>(found)->setCrossSectionIds(ids);
             return;
         }

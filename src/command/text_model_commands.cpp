@@ -3,6 +3,7 @@
 #include "command/text_model_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/declaration_steps.h"
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -10,19 +11,9 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
-void runDeclaredProcedure(CommandInterpreter& ci, nobject& made) {
-    if (ci.procWord.empty()) return;
-    int code = viewCode(made, ci.procWord);
-    if (errorPending()) return;
-    made.addRef();
-    const vstring arguments(ci.args.text());
-    made.runProc(code, ci.options, arguments);
-    made.dropRef();
-}
-
 void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*make)()) {
     vstring name;
-    workfile* wf = ci.splitDeclaration(name);
+    workfile* wf = beginDeclaration(ci, name, true);
     if (wf == nullptr) return;
     nobject* made = nullptr;
     if (name.empty()) {
@@ -33,12 +24,8 @@ void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*mak
         }
     } else {
         if (checkObjectName(name, true) != 0) return;
-        nobject* found = wf->findObject(name.text(), 0, false);
-        if (found != nullptr && found->typeCode() != typeCode) {
-            raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
-            return;
-        }
-        made = found;
+        made = declaredObject(*wf, name, typeCode);
+        if (errorPending()) return;
         if (made == nullptr) {
             made = make();
             if (errorPending() || !made->rename(name, 1, 1)) {

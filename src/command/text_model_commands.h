@@ -10,8 +10,3 @@ class nobject;
 // holds another kind of object. Without a name an untitled object is shown.
 // A procedure word runs on the object.
 void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*make)());
-
-// The procedure word of a declaration (KEYWORD name.proc args) run on the
-// declared object with the declaration's options and arguments; nothing
-// without a word.
-void runDeclaredProcedure(CommandInterpreter& ci, nobject& made);

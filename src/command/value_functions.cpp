@@ -259,6 +259,8 @@ bool evalValueFunction(Node* node, EvalValue& result) {
         result = evalMatrixScalar(node);
         return true;
     }
+    // The function that evaluates the word's node.
+    EvalValue (*handler)(Node*) = nullptr;
     switch (code) {
     case Word::ObsToDate:
     case Word::DateToObs:
@@ -266,38 +268,40 @@ bool evalValueFunction(Node* node, EvalValue& result) {
     case Word::Length:
     case Word::Val:
     case Word::IsObject:
-        result = evalStringFunction(node);
-        return true;
+        handler = evalStringFunction;
+        break;
     case Word::Left:
     case Word::Mid:
     case Word::Right:
-        result = evalSubstring(node);
-        return true;
+        handler = evalSubstring;
+        break;
     case Word::Date:
     case Word::Time:
-        result = evalDateTime(node);
-        return true;
+        handler = evalDateTime;
+        break;
     case Word::Toc:
-        result = evalToc(node);
-        return true;
+        handler = evalToc;
+        break;
     case Word::ObsRange:
-        result = evalObsRange(node);
-        return true;
+        handler = evalObsRange;
+        break;
     case Word::ObsSmpl:
-        result = evalObsSmpl(node);
-        return true;
+        handler = evalObsSmpl;
+        break;
     case Word::TempPath:
-        result = evalTempPath(node);
-        return true;
+        handler = evalTempPath;
+        break;
     case Word::RunPath:
-        result = evalRunPath(node);
-        return true;
+        handler = evalRunPath;
+        break;
     case Word::ProgramPath:
-        result = evalProgramPath(node);
-        return true;
+        handler = evalProgramPath;
+        break;
     default:
         return false;
     }
+    result = handler(node);
+    return true;
 }
 
 // ---- statistics and properties ---------------------------------------------

@@ -8,6 +8,7 @@
 #include "command/var_commands.h"
 
 #include "command/command_interpreter.h"
+#include "command/declaration_steps.h"
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -18,7 +19,7 @@
 
 void declareVarObject(CommandInterpreter& ci) {
     vstring name;
-    workfile* wf = ci.splitDeclaration(name);
+    workfile* wf = beginDeclaration(ci, name, true);
     if (wf == nullptr) return;
     if (name.empty()) {
         // Without a name the specification sheet asks for everything, for
@@ -32,11 +33,8 @@ void declareVarObject(CommandInterpreter& ci) {
         return;
     }
     if (checkObjectName(name, true) != 0) return;
-    nobject* found = wf->findObject(name.text(), 0, false);
-    if (found != nullptr && found->typeCode() != TypeVar) {
-        raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
-        return;
-    }
+    nobject* found = declaredObject(*wf, name, TypeVar);
+    if (errorPending()) return;
     VAR* var = static_cast<VAR*>(found);
     if (var == nullptr) {
         var = new VAR;
@@ -46,15 +44,7 @@ void declareVarObject(CommandInterpreter& ci) {
         }
     }
     ci.currentObject = var;
-    if (!ci.procWord.empty()) {
-        int code = viewCode(*var, ci.procWord);
-        if (!errorPending()) {
-            var->addRef();
-            const vstring arguments(ci.args.text());
-            var->runProc(code, ci.options, arguments);
-            var->dropRef();
-        }
-    }
+    runDeclaredProcedure(ci, *var);
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 

@@ -15,6 +15,7 @@
 #include "core/pending_error.h"
 #include "core/sample_runs.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
 #include "expr/symbolic_services.h"
@@ -28,7 +29,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -51,12 +51,6 @@ std::string trimmed(const std::string& s) {
     while (b > a && s[b - 1] == ' ')
         --b;
     return s.substr(a, b - a);
-}
-
-std::string upperCased(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Where the "@ " that starts an equation's tail clause is (outside double

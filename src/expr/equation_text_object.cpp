@@ -7,6 +7,7 @@
 #include "core/error_codes.h"
 #include "core/object.h"
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "core/record_classes.h"
 #include "core/work_io_file.h"
 #include "expr/compiled_code.h"
@@ -14,7 +15,6 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -35,12 +35,6 @@ std::string trimmed(const std::string& s) {
     while (b > a && isTextBlank(s[b - 1]))
         --b;
     return s.substr(a, b - a);
-}
-
-std::string upperCased(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // The first blank-separated word of a line, upper-cased.

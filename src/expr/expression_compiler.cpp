@@ -780,29 +780,21 @@ bool ExpressionParser::statistic(std::int32_t written) {
         raiseErrorIfNone(err::NoWorkfile);
         return false;
     }
+    // The statistics that are one series function over the sample.
+    using SampleStatistic = double (series::*)(const sample&, int) const;
+    static constexpr struct {
+        std::int32_t code;
+        SampleStatistic f;
+    } SampleStatistics[] = {
+        {op::StatObs, &series::countNonNAOver}, {op::StatSum, &series::sumOver},
+        {op::StatMean, &series::meanOver},      {op::StatMin, &series::minValueOver},
+        {op::StatMax, &series::maxValueOver},   {op::StatMedian, &series::medianOver},
+        {op::StatVar, &series::varianceOver},   {op::StatSumsq, &series::sumOfSquaresOver},
+    };
     double v = NA;
+    for (const auto& statistic : SampleStatistics)
+        if (statistic.code == code) v = (values.get()->*statistic.f)(*s, 0);
     switch (code) {
-    case op::StatObs:
-        v = values->countNonNAOver(*s, 0);
-        break;
-    case op::StatSum:
-        v = values->sumOver(*s, 0);
-        break;
-    case op::StatMean:
-        v = values->meanOver(*s, 0);
-        break;
-    case op::StatMin:
-        v = values->minValueOver(*s, 0);
-        break;
-    case op::StatMax:
-        v = values->maxValueOver(*s, 0);
-        break;
-    case op::StatMedian:
-        v = values->medianOver(*s, 0);
-        break;
-    case op::StatVar:
-        v = values->varianceOver(*s, 0);
-        break;
     case op::StatStdev: {
         // The standard deviation divides by n - 1.
         const double count = values->countNonNAOver(*s, 0);
@@ -810,9 +802,6 @@ bool ExpressionParser::statistic(std::int32_t written) {
         v = isNA(var) || count < 2 ? NA : std::sqrt(var * count / (count - 1));
         break;
     }
-    case op::StatSumsq:
-        v = values->sumOfSquaresOver(*s, 0);
-        break;
     case op::StatCov:
     case op::StatCor:
         v = values->covarianceWith(*second, 0, 0, s, code == op::StatCor ? 1 : 0);

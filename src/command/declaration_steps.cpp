@@ -1,0 +1,43 @@
+// declaration_steps.cpp - the steps that the object declarations of the command language share.
+#include "command/declaration_steps.h"
+
+#include "command/command_interpreter.h"
+#include "core/pending_error.h"
+#include "core/views.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
+
+workfile* beginDeclaration(CommandInterpreter& ci, vstring& name, bool upper) {
+    workfile* wf = currentWorkfile();
+    if (wf == nullptr) {
+        raiseError(err::NoWorkfile);
+        return nullptr;
+    }
+    ci.splitObjectProc();
+    if (errorPending()) return nullptr;
+    if (upper)
+        name.assignUpper(ci.objectName.text());
+    else
+        name = ci.objectName.text();
+    name.trim();
+    return wf;
+}
+
+nobject* declaredObject(const workfile& wf, const vstring& name, int typeCode) {
+    nobject* found = wf.findObject(name.text(), 0, false);
+    if (found != nullptr && found->typeCode() != typeCode) {
+        raiseErrorArgs(err::ExistsWithWrongType, name, vstring());
+        return nullptr;
+    }
+    return found;
+}
+
+void runDeclaredProcedure(CommandInterpreter& ci, nobject& made) {
+    if (ci.procWord.empty()) return;
+    int code = viewCode(made, ci.procWord);
+    if (errorPending()) return;
+    made.addRef();
+    const vstring arguments(ci.args.text());
+    made.runProc(code, ci.options, arguments);
+    made.dropRef();
+}
