@@ -12,6 +12,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
+#include "estimation/estimation_settings.h"
 #include "estimation/method_codes.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
@@ -501,34 +502,10 @@ int EqHandler::likelihoodStatistics(int restrictions, double restrictedLogL) {
 
 namespace {
 
-// A number as the settings messages write it: general form in width 8,
-// without the leading blanks.
-std::string settingText(double x) {
-    std::string text(formatNumber(x, -8));
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
 // The messages of SHOWOPTS: the tolerance, the (analytic) derivatives and
 // the start values the optimiser climbs from.
 void reportLimitedSettings(EqHandler& handler) {
-    if (errorPending()) return;
-    {
-        const EqOpTransfer record(handler.equation);
-        if (errorPending() || !record.showSettings) return;
-    }
-    EqEstimates& results = *handler.equation->estimates;
-    results.addMessage(vstring(
-        ("Estimation settings: tol=" + settingText(convergenceCriterion) + ", derivs=analytic")
-            .c_str()));
-    std::string values = "Initial Values: ";
-    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
-        const double* cell = handler.coefficients[i].cell();
-        if (i > 0) values += ", ";
-        values += std::string(handler.coefficients[i].name.text()) + "=" +
-                  settingText(cell != nullptr ? *cell : NA);
-    }
-    results.addMessage(vstring(values.c_str()));
+    if (settingsWanted(handler)) addSettingsMessages(handler, "analytic");
 }
 
 } // namespace
