@@ -18,6 +18,7 @@
 #include "core/sample.h"
 #include "core/text_utils.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_results.h"
 #include "estimation/limited_dependent.h"
@@ -127,21 +128,6 @@ void raiseNonPositive(const EqHandler& h, int t) {
     raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
 }
 
-// The runs of the sample's included observations.
-std::vector<std::pair<int, int>> runsOf(const sample& over) {
-    std::vector<std::pair<int, int>> runs;
-    for (int t = over.first; t <= over.last;) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        runs.emplace_back(start, t - 1);
-    }
-    return runs;
-}
-
 } // namespace
 
 double binaryDensity(int methodCode, double x) {
@@ -174,7 +160,7 @@ void EqHandler::prepareBinary() {
         over.recount();
         over.excludedCount += dropped;
         obsCount = over.includedCount;
-        sampleRuns = runsOf(over);
+        sampleRuns = includedRuns(over);
     }
     classifyDependent();
 }

@@ -21,6 +21,7 @@
 #include "core/text_utils.h"
 #include "estimation/equation.h"
 #include "estimation/error_distributions.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
@@ -151,20 +152,6 @@ std::string limitTerm(const std::string& text) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'))
             return "(" + text + ")";
     return text;
-}
-
-std::vector<std::pair<int, int>> runsOf(const sample& over) {
-    std::vector<std::pair<int, int>> runs;
-    for (int t = over.first; t <= over.last;) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        runs.emplace_back(start, t - 1);
-    }
-    return runs;
 }
 
 } // namespace
@@ -401,7 +388,7 @@ void EqHandler::checkCensoringLimits() {
         over.excludedCount += dropped;
     }
     obsCount = over.includedCount;
-    sampleRuns = runsOf(over);
+    sampleRuns = includedRuns(over);
 }
 
 namespace {

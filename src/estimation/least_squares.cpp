@@ -55,6 +55,7 @@
 #include "core/sample.h"
 #include "core/shell_services.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
@@ -154,22 +155,6 @@ struct FoldResult {
     std::vector<double> norms;
     double smallestShare = 1.0;
 };
-
-// The runs of consecutive included observations of the sample.
-std::vector<std::pair<int, int>> includedRuns(const sample& over) {
-    std::vector<std::pair<int, int>> runs;
-    int t = over.first;
-    while (t <= over.last) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        runs.emplace_back(start, t - 1);
-    }
-    return runs;
-}
 
 // Folds the included observations of the columns (each row multiplied by
 // the weight when given) into the p x p factor R. The rows of a fold are
