@@ -37,7 +37,7 @@
 #include "estimation/estimation_options.h"
 #include "core/number_format.h"
 #include "estimation/estimation_results.h"
-#include "estimation/estimation_settings.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
 #include "numeric/maximizer.h"
@@ -1314,15 +1314,7 @@ void EqHandler::estimateARCH() {
     }
     checkArchOptionWords(equation->options);
     if (errorPending()) return;
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InternalError);
-            return;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InternalError)) return;
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     if (length <= static_cast<std::size_t>(over.last)) {
         raiseError(err::InternalError);

@@ -39,7 +39,7 @@
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
-#include "estimation/estimation_settings.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "numeric/maximizer.h"
 #include "platform/linalg.h"
@@ -103,20 +103,6 @@ void projectOnInstruments(const EqHandler& handler, DataColumn& column) {
             fitted += handler.instruments[static_cast<std::size_t>(i)].at(t) * h[static_cast<std::size_t>(i)];
         column.owned[static_cast<std::size_t>(t - over.first)] = fitted;
     }
-}
-
-// The inverse of the n x n column-major array in place; false when it is
-// singular.
-bool invertSquareArray(std::vector<double>& a, int n) {
-    std::vector<int> pivots(static_cast<std::size_t>(n));
-    std::vector<double> work(static_cast<std::size_t>(n));
-    double rcond = 0.0;
-    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
-    if (!(rcond > 1e-15)) return false;
-    double det[2];
-    const int job = 1;
-    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
-    return true;
 }
 
 // TSLS of an explicit equation not linear in its coefficients: the moment
@@ -592,15 +578,7 @@ void EqHandler::estimateARMA() {
     const bool moments = familyCode == MethodCode::Gmm || nonlinearInstrumentRun(*this);
     if (familyCode == MethodCode::TwoStage && !moments) buildInstruments(variables);
     if (errorPending()) return;
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InternalError);
-            return;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InternalError)) return;
     const double s = armaStartingValues();
     if (errorPending()) return;
     if (s < 0.9) lambda = std::max(lambda, 0.05);

@@ -124,10 +124,6 @@ std::vector<Partial> linkPass(const EqHandler& h, const Partial& init, Body&& bo
     }
 }
 
-void raiseNonPositive(const EqHandler& h, int t) {
-    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
-}
-
 } // namespace
 
 double binaryDensity(int methodCode, double x) {
@@ -263,7 +259,7 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
     const IndexColumns columns(*this);
     for (BinaryPartial& p : parts) {
         if (p.failed >= 0) {
-            raiseNonPositive(*this, p.failed);
+            limited::raiseNonPositive(*this, p.failed);
             return NA;
         }
         sum += p.sum;
@@ -301,7 +297,7 @@ void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
     const IndexColumns columns(*this);
     for (BinaryPartial& q : parts) {
         if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
+            limited::raiseNonPositive(*this, q.failed);
             return;
         }
         flushInformation(q, columns);
@@ -455,18 +451,9 @@ void EqHandler::binaryStartValues() {
 
 void EqHandler::binaryStatistics() {
     if (errorPending() || equation->estimates == nullptr) return;
-    double ssr = 0.0;
     const double ll = binaryLogLikelihood();
     if (errorPending()) return;
-    const double* e = residuals->values();
-    for (const double part : limited::chunkedPass(sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
-             for (int t = lo; t <= hi; ++t)
-                 sum += e[t] * e[t];
-         }))
-        ssr += part;
-    presetSSR = ssr > 0 ? ssr : 1e-300;
-    computeFitStatistics();
-    presetSSR = 0.0;
+    limited::residualFitStatistics(*this);
     if (errorPending()) return;
     summary_stat& s = *equation->estimates->statistics;
     s.setValue(Stat::LogLikelihood, ll);

@@ -89,23 +89,11 @@ bool scaleIsPositive(double s) {
     return !isNA(s) && s > 0;
 }
 
-void raiseNonPositive(const EqHandler& h, int t) {
-    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
-}
-
 template <class Body>
 auto withDistribution(int method, Body&& body) {
-    switch (method) {
-    case MethodCode::CensoredNormal:
-        return body(limited::NormalError{});
-    case MethodCode::CensoredLogistic:
-        return body(limited::LogisticError{});
-    case MethodCode::CensoredExtreme:
-        return body(limited::ExtremeError{});
-    default:
-        raiseError(err::IllegalErrorDistribution);
-        return decltype(body(limited::NormalError{}))();
-    }
+    return limited::withErrorDistribution(method, MethodCode::CensoredNormal,
+                                          MethodCode::CensoredLogistic, MethodCode::CensoredExtreme,
+                                          err::IllegalErrorDistribution, body);
 }
 
 // The likelihood of observation t at index xb (before the truncation
@@ -589,7 +577,7 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
     if (information != nullptr) information->assign(1 + kk + kk * kk, 0.0);
     for (const Partial& q : parts) {
         if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
+            limited::raiseNonPositive(*this, q.failed);
             return NA;
         }
         sum += q.sum;

@@ -266,6 +266,21 @@ double diagonalShare(const FoldResult& f, int p, int j) {
     return d * d / norm;
 }
 
+// The correction d that solves R'R d = g, where g is the sum of the chunks'
+// partial sums added in chunk order and R the k x k upper factor
+// (column-major).
+std::vector<double> correctionFromPartials(const std::vector<std::vector<long double>>& partial,
+                                           int k, const std::vector<double>& r) {
+    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+    for (const std::vector<long double>& part : partial)
+        for (int j = 0; j < k; ++j)
+            g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
+    std::vector<double> d(g.begin(), g.end());
+    linalg::upperTriangularSolve(true, k, r.data(), k, d.data());
+    linalg::upperTriangularSolve(false, k, r.data(), k, d.data());
+    return d;
+}
+
 } // namespace
 
 TriangularMatrix* EqHandler::coefCovariance() const {
@@ -590,13 +605,7 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
         });
         partial[chunk] = std::move(g);
     });
-    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-    for (const std::vector<long double>& part : partial)
-        for (int j = 0; j < k; ++j)
-            g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
-    std::vector<double> d(g.begin(), g.end());
-    linalg::upperTriangularSolve(true, k, r.data(), k, d.data());
-    linalg::upperTriangularSolve(false, k, r.data(), k, d.data());
+    const std::vector<double> d = correctionFromPartials(partial, k, r);
     b.assign(static_cast<std::size_t>(k), 0.0);
     for (int j = 0; j < k; ++j)
         b[static_cast<std::size_t>(j)] = b0[static_cast<std::size_t>(j)] + d[static_cast<std::size_t>(j)];
@@ -680,13 +689,7 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
                 });
             partial[chunk] = std::move(g);
         });
-        std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-        for (const std::vector<long double>& part : partial)
-            for (int j = 0; j < k; ++j)
-                g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
-        std::vector<double> d(g.begin(), g.end());
-        linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
-        linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
+        const std::vector<double> d = correctionFromPartials(partial, k, rFactor);
         for (int j = 0; j < k; ++j)
             b[static_cast<std::size_t>(j)] += d[static_cast<std::size_t>(j)];
     }

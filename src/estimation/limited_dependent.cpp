@@ -12,7 +12,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
-#include "estimation/estimation_settings.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
@@ -198,6 +198,23 @@ double quadraticFormOfOnes(std::vector<double> a, const std::vector<double>& v, 
         any = true;
     }
     return any ? sum : NA;
+}
+
+void raiseNonPositive(const EqHandler& h, int t) {
+    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
+}
+
+void residualFitStatistics(EqHandler& h) {
+    double ssr = 0.0;
+    const double* e = h.residuals->values();
+    for (const double part : chunkedPass(h.sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
+             for (int t = lo; t <= hi; ++t)
+                 sum += e[t] * e[t];
+         }))
+        ssr += part;
+    h.presetSSR = ssr > 0 ? ssr : 1e-300;
+    h.computeFitStatistics();
+    h.presetSSR = 0.0;
 }
 
 } // namespace limited
@@ -513,15 +530,7 @@ void reportLimitedSettings(EqHandler& handler) {
 bool EqHandler::runLimitedOptimiser() {
     if (errorPending()) return false;
     const int k = coefCount;
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InvalidCoefficientOrMatrixIndex);
-            return false;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InvalidCoefficientOrMatrixIndex)) return false;
     reportLimitedSettings(*this);
     if (errorPending()) return false;
     parameterCount = k;

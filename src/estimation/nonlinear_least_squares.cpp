@@ -34,7 +34,7 @@
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
-#include "estimation/estimation_settings.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
 #include "numeric/maximizer.h"
@@ -70,20 +70,6 @@ void nlsDerivatives(BaseHandler* base, TriangularMatrix& m) {
         if (errorPending()) return;
     }
     storeCrossProducts(sums, p, m);
-}
-
-// The inverse of the n x n column-major array in place; false when it is
-// singular.
-bool invertSquare(std::vector<double>& a, int n) {
-    std::vector<int> pivots(static_cast<std::size_t>(n));
-    std::vector<double> work(static_cast<std::size_t>(n));
-    double rcond = 0.0;
-    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
-    if (!(rcond > 1e-15)) return false;
-    double det[2];
-    const int job = 1;
-    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
-    return true;
 }
 
 // The messages of the SHOWOPTS word for a nonlinear specification: the
@@ -172,7 +158,7 @@ std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
                     vv[static_cast<std::size_t>(j) * q + i] += at(r, i) * at(r - 1, j);
                     lag[static_cast<std::size_t>(j) * q + i] += at(r - 1, i) * at(r - 1, j);
                 }
-        if (!invertSquare(lag, q)) {
+        if (!invertSquareArray(lag, q)) {
             raiseError(err::NearSingularMatrix);
             return s;
         }
@@ -201,7 +187,7 @@ std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
             for (int j = 0; j < q; ++j)
                 recolour[static_cast<std::size_t>(j) * q + i] =
                     (i == j ? 1.0 : 0.0) - a[static_cast<std::size_t>(j) * q + i];
-        if (!invertSquare(recolour, q)) {
+        if (!invertSquareArray(recolour, q)) {
             raiseError(err::NearSingularMatrix);
             return s;
         }
@@ -354,21 +340,13 @@ void EqHandler::nonlinearLeastSquares() {
                         instruments[static_cast<std::size_t>(i)].at(t) *
                         instruments[static_cast<std::size_t>(j)].at(t) * w2;
         }
-        if (!invertSquare(zz, q)) {
+        if (!invertSquareArray(zz, q)) {
             raiseError(err::NearSingularMatrix);
             return;
         }
         instrumentInverse = std::move(zz);
     }
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InternalError);
-            return;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InternalError)) return;
     // S=x starts from x times the current values; S alone, or no S word,
     // from the current values themselves.
     const double scale = startValueScale(equation->options);
@@ -396,7 +374,7 @@ void EqHandler::nonlinearLeastSquares() {
             if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
         gmmWeights = gmmWeightingMatrix(e, readGmmWeighting(equation->options));
         const int q = static_cast<int>(instruments.size());
-        if (!errorPending() && !invertSquare(gmmWeights, q)) raiseError(err::NearSingularMatrix);
+        if (!errorPending() && !invertSquareArray(gmmWeights, q)) raiseError(err::NearSingularMatrix);
         if (!errorPending()) {
             instrumentInverse = gmmWeights;
             Maximizer optimiser(this, nlsObjective, nlsDerivatives);
@@ -558,7 +536,7 @@ void EqHandler::gmmEstimate() {
     const GmmWeighting weighting = readGmmWeighting(equation->options);
     std::vector<double> s = gmmWeightingMatrix(e, weighting);
     if (errorPending()) return;
-    if (!invertSquare(s, q)) {
+    if (!invertSquareArray(s, q)) {
         raiseError(err::NearSingularMatrix);
         return;
     }
@@ -600,7 +578,7 @@ void EqHandler::gmmEstimate() {
             sum += wzx[static_cast<std::size_t>(a) * q + i] * zy[static_cast<std::size_t>(i)];
         r[static_cast<std::size_t>(a)] = sum;
     }
-    if (!invertSquare(m, k)) {
+    if (!invertSquareArray(m, k)) {
         raiseError(err::NearSingularMatrix);
         return;
     }

@@ -1,5 +1,7 @@
-// estimation_settings.h - the SHOWOPTS messages of the iterative estimators, and the
-// cross products of an equation's residual and its derivatives.
+// iterative_estimation.h - what the iteratively fitted equations share: the SHOWOPTS
+// messages, the cross products of the residual and its derivatives, the
+// coefficient cells the optimiser moves, and the inverse of a small square
+// array.
 //
 // Nonlinear least squares, ARMA, ARCH and the limited dependent models all
 // report their settings the same way when SHOWOPTS is given: one message
@@ -43,3 +45,11 @@ bool derivativeCrossProducts(EqHandler& handler, bool weighted, std::vector<doub
 
 // Copies the lower part of the p x p column-major sums into m.
 void storeCrossProducts(const std::vector<double>& sums, int p, TriangularMatrix& m);
+
+// Points the handler's coefficient cells at the coefficients' values, in
+// order; raises `missingError` and gives false when one has no cell.
+bool bindCoefficientCells(EqHandler& handler, int missingError);
+
+// The inverse of the n x n column-major array in place; false when it is
+// singular (reciprocal condition at most 1e-15).
+bool invertSquareArray(std::vector<double>& a, int n);

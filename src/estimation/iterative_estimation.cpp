@@ -1,6 +1,6 @@
 // estimation_settings.cpp - the SHOWOPTS messages of the iterative estimators, and the
 // cross products of an equation's residual and its derivatives.
-#include "estimation/estimation_settings.h"
+#include "estimation/iterative_estimation.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -12,6 +12,7 @@
 #include "estimation/estimation_results.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
+#include "platform/linalg.h"
 
 std::string settingText(double x) {
     std::string text(formatNumber(x, -8));
@@ -84,4 +85,29 @@ void storeCrossProducts(const std::vector<double>& sums, int p, TriangularMatrix
     for (int c = 0; c < p; ++c)
         for (int r = c; r < p; ++r)
             *m.cellAddress(c, r) = sums[static_cast<std::size_t>(c) * p + r];
+}
+
+bool bindCoefficientCells(EqHandler& handler, int missingError) {
+    handler.coefficientCells.cells.clear();
+    for (const EqCoefficient& c : handler.coefficients) {
+        double* cell = c.cell();
+        if (cell == nullptr) {
+            raiseError(missingError);
+            return false;
+        }
+        handler.coefficientCells.cells.push_back(cell);
+    }
+    return true;
+}
+
+bool invertSquareArray(std::vector<double>& a, int n) {
+    std::vector<int> pivots(static_cast<std::size_t>(n));
+    std::vector<double> work(static_cast<std::size_t>(n));
+    double rcond = 0.0;
+    linalg::dgeco_(a.data(), &n, &n, pivots.data(), &rcond, work.data());
+    if (!(rcond > 1e-15)) return false;
+    double det[2];
+    const int job = 1;
+    linalg::dgedi_(a.data(), &n, &n, pivots.data(), det, work.data(), &job);
+    return true;
 }
