@@ -37,6 +37,7 @@
 #include "estimation/estimation_options.h"
 #include "core/number_format.h"
 #include "estimation/estimation_results.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
 #include "numeric/maximizer.h"
@@ -131,44 +132,14 @@ void archCrossProducts(BaseHandler* base, TriangularMatrix& m) {
 // values: the sum of squared residuals and the cross products of the
 // residual and its derivatives with respect to the mean coefficients.
 double archMeanObjective(BaseHandler* base, double* criterion) {
-    auto* h = static_cast<EqHandler*>(base);
-    const double ssr = h->nonlinearResiduals();
-    if (errorPending() || isNA(ssr)) {
-        *criterion = NoCriterion;
-        return NA;
-    }
-    *criterion = -ssr;
-    return ssr;
+    return residualSumCriterion(*static_cast<EqHandler*>(base), criterion);
 }
 
 void archMeanCrossProducts(BaseHandler* base, TriangularMatrix& m) {
-    auto* h = static_cast<EqHandler*>(base);
-    h->derivativeMatrix(1);
-    if (errorPending()) return;
-    const sample& over = *h->derivativeSample();
-    const Matrix& d = *h->derivatives;
-    const int p = h->structuralCoefCount + 1;
-    std::vector<double> sums(static_cast<std::size_t>(p) * p, 0.0);
-    std::vector<double> row(static_cast<std::size_t>(p));
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        for (int j = 0; j < p; ++j) {
-            const double v = *d.cellAddress(j, t - over.first);
-            if (isNA(v)) {
-                if (h->maximizer != nullptr) h->maximizer->derivativesFailed = 1;
-                return;
-            }
-            row[static_cast<std::size_t>(j)] = v;
-        }
-        for (int c = 0; c < p; ++c)
-            for (int r = c; r < p; ++r)
-                sums[static_cast<std::size_t>(c) * p + r] +=
-                    row[static_cast<std::size_t>(c)] * row[static_cast<std::size_t>(r)];
-    }
-    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
-    for (int c = 0; c < p; ++c)
-        for (int r = c; r < p; ++r)
-            *m.cellAddress(c, r) = sums[static_cast<std::size_t>(c) * p + r];
+    std::vector<double> sums;
+    int p = 0;
+    if (derivativeCrossProducts(*static_cast<EqHandler*>(base), false, sums, p))
+        storeCrossProducts(sums, p, m);
 }
 
 // The option words of ARCH: the orders (whole numbers in the first two
@@ -210,34 +181,10 @@ void checkArchOptionWords(const vstring* options) {
     }
 }
 
-// A number as the settings messages write it: general form in width 8,
-// without the leading blanks.
-std::string settingText(double x) {
-    std::string text(formatNumber(x, -8));
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
 // The messages of SHOWOPTS: the tolerance, the derivatives and the start
 // values.
 void reportArchSettings(EqHandler& handler) {
-    if (errorPending()) return;
-    {
-        const EqOpTransfer record(handler.equation);
-        if (errorPending() || !record.showSettings) return;
-    }
-    EqEstimates& results = *handler.equation->estimates;
-    results.addMessage(vstring(("Estimation settings: tol=" + settingText(convergenceCriterion) +
-                                ", derivs=" + archDerivativeWords(handler))
-                                   .c_str()));
-    std::string values = "Initial Values: ";
-    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
-        const double* cell = handler.coefficients[i].cell();
-        if (i > 0) values += ", ";
-        values += std::string(handler.coefficients[i].name.text()) + "=" +
-                  settingText(cell != nullptr ? *cell : NA);
-    }
-    results.addMessage(vstring(values.c_str()));
+    if (settingsWanted(handler)) addSettingsMessages(handler, archDerivativeWords(handler));
 }
 
 } // namespace
@@ -1367,15 +1314,7 @@ void EqHandler::estimateARCH() {
     }
     checkArchOptionWords(equation->options);
     if (errorPending()) return;
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InternalError);
-            return;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InternalError)) return;
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     if (length <= static_cast<std::size_t>(over.last)) {
         raiseError(err::InternalError);

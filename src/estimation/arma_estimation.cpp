@@ -39,6 +39,7 @@
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "numeric/dense_kernels.h"
 #include "numeric/maximizer.h"
@@ -272,38 +273,15 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     if (missing && handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
 }
 
-// A number as the settings messages write it: general form in width 8,
-// without the leading blanks.
-std::string settingText(double x) {
-    std::string text(formatNumber(x, -8));
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
 // The messages of the SHOWOPTS word: the tolerance, the derivatives
 // (analytic for the regression and AR coefficients, numeric for the MA
 // ones) and the start values.
 void reportArmaSettings(EqHandler& handler) {
-    if (errorPending()) return;
-    {
-        const EqOpTransfer record(handler.equation);
-        if (errorPending() || !record.showSettings) return;
-    }
+    if (!settingsWanted(handler)) return;
     const std::string speed = handler.fastDerivatives ? "fast " : "accurate ";
     const std::string derivatives =
         handler.arma->maTermCount > 0 ? speed + "mixed" : std::string("analytic");
-    EqEstimates& results = *handler.equation->estimates;
-    results.addMessage(vstring(("Estimation settings: tol=" + settingText(convergenceCriterion) +
-                                ", derivs=" + derivatives)
-                                   .c_str()));
-    std::string values = "Initial Values: ";
-    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
-        const double* cell = handler.coefficients[i].cell();
-        if (i > 0) values += ", ";
-        values += std::string(handler.coefficients[i].name.text()) + "=" +
-                  settingText(cell != nullptr ? *cell : NA);
-    }
-    results.addMessage(vstring(values.c_str()));
+    addSettingsMessages(handler, derivatives);
 }
 
 } // namespace
@@ -600,15 +578,7 @@ void EqHandler::estimateARMA() {
     const bool moments = familyCode == MethodCode::Gmm || nonlinearInstrumentRun(*this);
     if (familyCode == MethodCode::TwoStage && !moments) buildInstruments(variables);
     if (errorPending()) return;
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InternalError);
-            return;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InternalError)) return;
     const double s = armaStartingValues();
     if (errorPending()) return;
     if (s < 0.9) lambda = std::max(lambda, 0.05);

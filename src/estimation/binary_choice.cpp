@@ -18,6 +18,7 @@
 #include "core/sample.h"
 #include "core/text_utils.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_results.h"
 #include "estimation/limited_dependent.h"
@@ -124,25 +125,6 @@ std::vector<Partial> linkPass(const EqHandler& h, const Partial& init, Body&& bo
     }
 }
 
-void raiseNonPositive(const EqHandler& h, int t) {
-    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
-}
-
-// The runs of the sample's included observations.
-std::vector<std::pair<int, int>> runsOf(const sample& over) {
-    std::vector<std::pair<int, int>> runs;
-    for (int t = over.first; t <= over.last;) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        runs.emplace_back(start, t - 1);
-    }
-    return runs;
-}
-
 } // namespace
 
 double binaryDensity(int methodCode, double x) {
@@ -175,7 +157,7 @@ void EqHandler::prepareBinary() {
         over.recount();
         over.excludedCount += dropped;
         obsCount = over.includedCount;
-        sampleRuns = runsOf(over);
+        sampleRuns = includedRuns(over);
     }
     classifyDependent();
 }
@@ -278,7 +260,7 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
     const IndexColumns columns(*this);
     for (BinaryPartial& p : parts) {
         if (p.failed >= 0) {
-            raiseNonPositive(*this, p.failed);
+            limited::raiseNonPositive(*this, p.failed);
             return NA;
         }
         sum += p.sum;
@@ -316,7 +298,7 @@ void EqHandler::binaryInformation(TriangularMatrix& m, int useHessian) {
     const IndexColumns columns(*this);
     for (BinaryPartial& q : parts) {
         if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
+            limited::raiseNonPositive(*this, q.failed);
             return;
         }
         flushInformation(q, columns);
@@ -470,18 +452,9 @@ void EqHandler::binaryStartValues() {
 
 void EqHandler::binaryStatistics() {
     if (errorPending() || equation->estimates == nullptr) return;
-    double ssr = 0.0;
     const double ll = binaryLogLikelihood();
     if (errorPending()) return;
-    const double* e = residuals->values();
-    for (const double part : limited::chunkedPass(sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
-             for (int t = lo; t <= hi; ++t)
-                 sum += e[t] * e[t];
-         }))
-        ssr += part;
-    presetSSR = ssr > 0 ? ssr : 1e-300;
-    computeFitStatistics();
-    presetSSR = 0.0;
+    limited::residualFitStatistics(*this);
     if (errorPending()) return;
     summary_stat& s = *equation->estimates->statistics;
     s.setValue(Stat::LogLikelihood, ll);

@@ -21,6 +21,7 @@
 #include "core/text_utils.h"
 #include "estimation/equation.h"
 #include "estimation/error_distributions.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
@@ -88,23 +89,11 @@ bool scaleIsPositive(double s) {
     return !isNA(s) && s > 0;
 }
 
-void raiseNonPositive(const EqHandler& h, int t) {
-    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
-}
-
 template <class Body>
 auto withDistribution(int method, Body&& body) {
-    switch (method) {
-    case MethodCode::CensoredNormal:
-        return body(limited::NormalError{});
-    case MethodCode::CensoredLogistic:
-        return body(limited::LogisticError{});
-    case MethodCode::CensoredExtreme:
-        return body(limited::ExtremeError{});
-    default:
-        raiseError(err::IllegalErrorDistribution);
-        return decltype(body(limited::NormalError{}))();
-    }
+    return limited::withErrorDistribution(method, MethodCode::CensoredNormal,
+                                          MethodCode::CensoredLogistic, MethodCode::CensoredExtreme,
+                                          err::IllegalErrorDistribution, body);
 }
 
 // The likelihood of observation t at index xb (before the truncation
@@ -151,20 +140,6 @@ std::string limitTerm(const std::string& text) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'))
             return "(" + text + ")";
     return text;
-}
-
-std::vector<std::pair<int, int>> runsOf(const sample& over) {
-    std::vector<std::pair<int, int>> runs;
-    for (int t = over.first; t <= over.last;) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        runs.emplace_back(start, t - 1);
-    }
-    return runs;
 }
 
 } // namespace
@@ -401,7 +376,7 @@ void EqHandler::checkCensoringLimits() {
         over.excludedCount += dropped;
     }
     obsCount = over.includedCount;
-    sampleRuns = runsOf(over);
+    sampleRuns = includedRuns(over);
 }
 
 namespace {
@@ -602,7 +577,7 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
     if (information != nullptr) information->assign(1 + kk + kk * kk, 0.0);
     for (const Partial& q : parts) {
         if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
+            limited::raiseNonPositive(*this, q.failed);
             return NA;
         }
         sum += q.sum;

@@ -483,16 +483,7 @@ void EqHandler::countStatistics() {
     if (errorPending() || equation->estimates == nullptr) return;
     const double ll = countLogLikelihood();
     if (errorPending()) return;
-    double ssr = 0.0;
-    const double* e = residuals->values();
-    for (const double part : limited::chunkedPass(sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
-             for (int t = lo; t <= hi; ++t)
-                 sum += e[t] * e[t];
-         }))
-        ssr += part;
-    presetSSR = ssr > 0 ? ssr : 1e-300;
-    computeFitStatistics();
-    presetSSR = 0.0;
+    limited::residualFitStatistics(*this);
     if (errorPending()) return;
     summary_stat& s = *equation->estimates->statistics;
     s.setValue(Stat::LogLikelihood, ll);

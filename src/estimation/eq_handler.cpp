@@ -7,6 +7,7 @@
 #include "core/sample.h"
 #include "estimation/equation.h"
 #include "estimation/equation_representations.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
@@ -28,25 +29,6 @@ std::string upperText(const char* s) {
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-// The blank-separated words of a list, parentheses kept with their word.
-std::vector<std::string> listWords(const vstring& list) {
-    std::vector<std::string> words;
-    std::string word;
-    int depth = 0;
-    for (const char* p = list.text(); *p != '\0'; ++p) {
-        if (*p == '(') ++depth;
-        if (*p == ')' && depth > 0) --depth;
-        if (isTextBlank(*p) && depth == 0) {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-            continue;
-        }
-        word += *p;
-    }
-    if (!word.empty()) words.push_back(word);
-    return words;
 }
 
 bool isArmaTerm(const std::string& word) {
@@ -127,7 +109,7 @@ bool isExplicitSpecification(const vstring& text) {
 
 vstring explicitFormOfList(const vstring& list, int firstCoefficient) {
     if (errorPending()) return vstring();
-    const std::vector<std::string> words = listWords(list);
+    const std::vector<std::string> words = listWords(list.text());
     if (words.size() < 2) {
         raiseError(err::NoCoefficientsSpecified);
         return vstring();
@@ -217,7 +199,7 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         std::string regressors;
         ListSpecTerms parts = splitListSpecification(spec, methodCode);
         parts.members.clear();
-        for (const std::string& word : listWords(spec)) {
+        for (const std::string& word : listWords(spec.text())) {
             if (isArmaTerm(word)) {
                 if (!armaFamily) {
                     raiseError(err::ArmaTermsNotAllowedHere);

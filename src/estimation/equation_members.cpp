@@ -21,6 +21,7 @@
 #include "core/views.h"
 #include "estimation/equation.h"
 #include "estimation/equation_representations.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_results.h"
 #include "expr/compiled_code.h"
 #include "expr/scalar_expression.h"
@@ -86,11 +87,6 @@ const KeywordEntry EquationMembers[] = {
 };
 #undef SCALAR_MEMBER
 #undef MATRIX_MEMBER
-
-// The blank-separated words of a text the equation may not have.
-std::vector<std::string> wordsOf(const vstring* text) {
-    return text != nullptr ? blankSeparatedWords(text->text()) : std::vector<std::string>();
-}
 
 EvalValue scalarResult(double x) {
     auto* made = new Scalar(x);
@@ -243,7 +239,7 @@ EvalValue Equation::evalMember(const vstring& word) {
         const int n = evalIntegerExpression(inside);
         if (errorPending()) return {};
         const std::string name = asked.substr(0, open) + "(" + std::to_string(n) + ")";
-        const std::vector<std::string> names = wordsOf(coefficientNames.get());
+        const std::vector<std::string> names = blankSeparatedWords(coefficientNames.get());
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (upperCased(names[i]) != name) continue;
             const int at = static_cast<int>(i);
@@ -270,7 +266,7 @@ void Equation::coefficientList(int mode, std::vector<CoefMember>*& list, Vector*
             if (m.object != nullptr && known.object == m.object && known.index == m.index) return;
         made->push_back(m);
     };
-    for (const std::string& name : wordsOf(coefficientNames.get()))
+    for (const std::string& name : blankSeparatedWords(coefficientNames.get()))
         add(resolveCoefficient(name));
     // Only the named coefficients take estimates; C(1) to C(99) past them
     // are recorded alone (the estimates may go on with PDL lag values).
@@ -323,7 +319,7 @@ void Equation::restoreCoefficientList(std::vector<CoefMember>*& list, Vector*& s
 
 vstring substituteCoefficients(const vstring& text, const vstring& names, bool byNumber) {
     std::string out(text.text());
-    std::vector<std::string> listed = blankSeparatedWords(names.text());
+    std::vector<std::string> listed = blankSeparatedWords(&names);
     // Names after an "@" are parsed into the same list.
     listed.erase(std::remove(listed.begin(), listed.end(), std::string("@")), listed.end());
     for (std::size_t i = 0; i < listed.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/method_codes.h"
 
 #include <array>
@@ -12,25 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The words of a list, a parenthesised group kept with its word.
-std::vector<std::string> listWords(const char* text) {
-    std::vector<std::string> out;
-    std::string word;
-    int depth = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '(') ++depth;
-        if (*p == ')' && depth > 0) --depth;
-        if (isTextBlank(*p) && depth == 0) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            continue;
-        }
-        word += *p;
-    }
-    if (!word.empty()) out.push_back(word);
-    return out;
-}
 
 // 0 AR, 1 SAR, 2 MA, 3 SMA; -1 for any other word.
 int armaKind(const std::string& word) {

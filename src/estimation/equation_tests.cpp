@@ -20,6 +20,7 @@
 #include "core/text_utils.h"
 #include "estimation/derivative_views.h"
 #include "estimation/eq_handler.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
@@ -53,26 +54,6 @@ std::string upperCased(const std::string& text) {
     std::string out(text);
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The blank-separated words of a text; a parenthesised group stays with its
-// word.
-std::vector<std::string> textWords(const char* text) {
-    std::vector<std::string> out;
-    std::string word;
-    int depth = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '(') ++depth;
-        if (*p == ')' && depth > 0) --depth;
-        if (depth == 0 && isTextBlank(*p)) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            continue;
-        }
-        word += *p;
-    }
-    if (!word.empty()) out.push_back(word);
     return out;
 }
 
@@ -270,7 +251,7 @@ ExtendedRegTable* restrictionTestTable(const Equation& shown, const Equation& un
 
 vstring numberArgument(const vstring* options, vstring& arguments) {
     if (options != nullptr && isNumberText(options[0].text())) return options[0];
-    std::vector<std::string> words = textWords(arguments.text());
+    std::vector<std::string> words = listWords(arguments.text());
     if (words.empty() || !isNumberText(words.front().c_str())) return vstring();
     const vstring number(words.front().c_str());
     std::string rest;
@@ -284,7 +265,7 @@ vstring numberArgument(const vstring* options, vstring& arguments) {
 // Omitted and redundant variables
 
 void splitArmaTerms(const vstring& text, std::vector<std::string>& words, std::string& armaText) {
-    for (const std::string& word : textWords(text.text())) {
+    for (const std::string& word : listWords(text.text())) {
         if (isArmaWord(word)) {
             armaText += word;
             armaText += ' ';
@@ -340,7 +321,7 @@ ExtendedRegTable* redundantVariablesTest(Equation& eq, const vstring& given,
     for (const std::string& word : listed)
         specification += (specification.empty() ? "" : " ") + word;
     specification += " " + listedArma + " ";
-    for (const std::string& word : textWords(testedArma.c_str())) {
+    for (const std::string& word : listWords(testedArma.c_str())) {
         const std::string framed = " " + upperCased(word) + " ";
         const std::size_t at = upperCased(specification).find(framed);
         if (at == std::string::npos) {
@@ -529,7 +510,7 @@ void parseChowDates(Equation& eq, vstring& text, std::vector<int>& breaks) {
         if (editOneLine("Chow", text, false) != 1) text.clear();
         trimTextBlanks(text);
     }
-    for (const std::string& word : textWords(text.text())) {
+    for (const std::string& word : listWords(text.text())) {
         if (static_cast<int>(breaks.size()) >= MaxChowDates) break;
         const int obs = s->parseDate(vstring(word.c_str()));
         if (errorPending()) return;
@@ -832,7 +813,7 @@ ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& 
     const Equation& a = test.equation;
     if (dropped != nullptr && a.meanCoefficientNames != nullptr) {
         // The terms the regression no longer names.
-        const std::vector<std::string> kept = textWords(a.meanCoefficientNames->text());
+        const std::vector<std::string> kept = listWords(a.meanCoefficientNames->text());
         std::size_t at = 0;
         for (std::size_t i = 1; i < terms.size(); ++i) {
             if (at < kept.size() && upperCased(kept[at]) == upperCased(terms[i]))
@@ -901,7 +882,7 @@ ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestS
             return nullptr;
         }
         const bool listNames = !isExplicit && eq.meanCoefficientNames != nullptr;
-        columnNames = textWords(listNames ? eq.meanCoefficientNames->text()
+        columnNames = listWords(listNames ? eq.meanCoefficientNames->text()
                                           : eq.coefficientNames != nullptr
                                                 ? eq.coefficientNames->text()
                                                 : "");
@@ -971,7 +952,7 @@ ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestS
         // An explicit equation's rows are its coefficients, the lagged
         // residuals' coefficients CX(1) .. CX(p) after them.
         const std::string lagName = fitForm && isExplicit ? "CX(" : "RESID(-";
-        std::vector<std::string> names = textWords(a.meanCoefficientNames->text());
+        std::vector<std::string> names = listWords(a.meanCoefficientNames->text());
         for (std::string& word : names) {
             for (int m = 1; m <= p; ++m)
                 if (upperCased(word) == "RESID^" + std::to_string(m))

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/na.h"
+#include "core/pending_error.h"
 #include "numeric/distribution_derivatives.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"
@@ -115,5 +116,18 @@ struct ExtremeError {
     static constexpr double FullSecondMoment = 1.6449340668482264365 + DigammaOne * DigammaOne;
     static constexpr const char* Text = "@CEXTREME";
 };
+
+// body(dist) with the error distribution a method names: `normal`,
+// `logistic` and `extreme` are the method codes of the three. Any other
+// method raises `otherError` and gives the result default-made.
+template <class Body>
+auto withErrorDistribution(int method, int normal, int logistic, int extreme, int otherError,
+                           Body&& body) {
+    if (method == normal) return body(NormalError{});
+    if (method == logistic) return body(LogisticError{});
+    if (method == extreme) return body(ExtremeError{});
+    raiseError(otherError);
+    return decltype(body(NormalError{}))();
+}
 
 } // namespace limited

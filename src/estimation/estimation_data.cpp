@@ -19,6 +19,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/method_codes.h"
 #include "expr/expression_compiler.h"
 #include "expr/stack_evaluator.h"
@@ -56,25 +57,6 @@ bool splitSeriesTerm(const std::string& term, std::string& name, int& lag) {
         if (!std::isdigit(static_cast<unsigned char>(inside[i]))) return false;
     lag = std::atoi(inside.c_str());
     return lag > -100000 && lag < 100000;
-}
-
-// The blank-separated words of a list, parentheses kept with their word.
-std::vector<std::string> words(const vstring& list) {
-    std::vector<std::string> out;
-    std::string word;
-    int depth = 0;
-    for (const char* p = list.text(); *p != '\0'; ++p) {
-        if (*p == '(') ++depth;
-        if (*p == ')' && depth > 0) --depth;
-        if ((*p == ' ' || *p == '\t') && depth == 0) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            continue;
-        }
-        word += *p;
-    }
-    if (!word.empty()) out.push_back(word);
-    return out;
 }
 
 bool isArmaWord(const std::string& upper) {
@@ -231,7 +213,7 @@ void EqHandler::prepareInstruments() {
     };
     std::vector<PdlTerm> pdlInstruments;
     bool hasConstant = false;
-    for (const std::string& word : words(*equation->instrumentText)) {
+    for (const std::string& word : listWords(equation->instrumentText->text())) {
         const std::string upper = upperCased(word.c_str());
         if (isArmaWord(upper)) {
             raiseError(err::ArmaTermsNotAllowedHere);
@@ -418,16 +400,7 @@ void EqHandler::prepareEstimation() {
     obsCount = over.includedCount;
     armaReach.reset();
     armaReachDerivatives.reset();
-    sampleRuns.clear();
-    for (int t = over.first; t <= over.last;) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        sampleRuns.emplace_back(start, t - 1);
-    }
+    sampleRuns = includedRuns(over);
     // The families whose data shape their coefficients.
     if (familyCode == MethodCode::OrderedFamily)
         prepareOrdered();

@@ -8,6 +8,7 @@
 #include "core/pending_error.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_results.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
@@ -71,23 +72,6 @@ bool hasLagDistribution(const Equation& eq) {
     return eq.estimates != nullptr && eq.estimates->pdlResults != nullptr;
 }
 
-// The blank-separated words of a text.
-std::vector<std::string> words(const vstring* text) {
-    std::vector<std::string> out;
-    if (text == nullptr) return out;
-    std::string word;
-    for (const char* p = text->text(); *p != '\0'; ++p) {
-        if (isTextBlank(*p)) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-        } else {
-            word += *p;
-        }
-    }
-    if (!word.empty()) out.push_back(word);
-    return out;
-}
-
 // The words that label the coefficient rows: the term names with the
 // second-block names after "*" in front of their "@" part, or the
 // coefficient names of an explicit equation. They end at a lone "@".
@@ -96,16 +80,16 @@ std::vector<std::string> labelWords(const Equation& eq) {
     const vstring* extra = eq.varianceCoefficientNames.get();
     std::vector<std::string> out;
     if (terms == nullptr) {
-        out = words(eq.coefficientNames.get());
+        out = blankSeparatedWords(eq.coefficientNames.get());
     } else if (extra != nullptr) {
         const std::string all(terms->text());
         const std::size_t at = all.find(" @ ");
         std::string text = all.substr(0, at) + " * " + extra->text();
         if (at != std::string::npos) text += all.substr(at);
         const vstring joined(text.c_str());
-        out = words(&joined);
+        out = blankSeparatedWords(&joined);
     } else {
-        out = words(terms);
+        out = blankSeparatedWords(terms);
     }
     const auto stop = std::find(out.begin(), out.end(), std::string("@"));
     out.erase(stop, out.end());
@@ -389,7 +373,7 @@ std::vector<std::vector<std::string>> pdlTermNames(const Equation& eq) {
     std::vector<std::vector<std::string>> terms;
     const vstring* text =
         eq.meanCoefficientNames != nullptr ? eq.meanCoefficientNames.get() : nullptr;
-    for (const std::string& word : words(text)) {
+    for (const std::string& word : blankSeparatedWords(text)) {
         if (word == "@")
             terms.emplace_back();
         else if (!terms.empty())

@@ -8,6 +8,7 @@
 // values outside the forecast sample. The estimated coefficients stand in
 // the workfile's coefficient cells for the whole run and the cells get
 // their values back at its end.
+#include "estimation/estimation_lists.h"
 #include "estimation/forecast_handler.h"
 
 #include "core/labels.h"
@@ -51,24 +52,6 @@ namespace {
 // inverted for its series, made when missing, names fully resolved.
 constexpr int ForecastCompileFlags = 0xA104;
 constexpr int FitCode = 151;
-
-std::vector<std::string> blankWords(const char* text) {
-    std::vector<std::string> out;
-    std::string word;
-    int depth = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '(') ++depth;
-        if (*p == ')' && depth > 0) --depth;
-        if (isTextBlank(*p) && depth == 0) {
-            if (!word.empty()) out.push_back(word);
-            word.clear();
-            continue;
-        }
-        word += *p;
-    }
-    if (!word.empty()) out.push_back(word);
-    return out;
-}
 
 // Every whole-word occurrence of name replaced.
 vstring replacedWords(const vstring& text, const vstring& name, const vstring& replacement) {
@@ -152,7 +135,7 @@ std::string replacedWord(const std::string& text, const std::string& word, const
 bool specificationHasArmaTerms(const vstring& text) {
     const std::string whole = upperCased(text.text());
     if (whole.find('[') != std::string::npos) return true;
-    for (const std::string& word : blankWords(whole.c_str()))
+    for (const std::string& word : listWords(whole.c_str()))
         for (const char* head : {"AR(", "MA(", "SAR(", "SMA("})
             if (word.rfind(head, 0) == 0) return true;
     return false;
@@ -227,7 +210,7 @@ series* ForecastHandler::outputSeries(const vstring& name) {
 
 void ForecastHandler::readOptions(int code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return;
-    const std::vector<std::string> names = blankWords(upperCased(arguments.text()).c_str());
+    const std::vector<std::string> names = listWords(upperCased(arguments.text()).c_str());
     if (names.size() > 0) forecastName = vstring(names[0].c_str());
     if (names.size() > 1) seName = vstring(names[1].c_str());
     if (names.size() > 2) varianceName = vstring(names[2].c_str());
@@ -689,7 +672,7 @@ void ForecastHandler::coefficientVariance() {
     // The regressors of the list, read from the forecast series where a
     // dynamic forecast reads the dependent variable; the ARMA words of the
     // list are the ARMA terms, whose coefficients follow the regressors'.
-    const std::vector<std::string> words = blankWords(upperCased(equation->specText.text()).c_str());
+    const std::vector<std::string> words = listWords(upperCased(equation->specText.text()).c_str());
     std::vector<std::string> regressors;
     for (std::size_t i = 1; i < words.size(); ++i) {
         bool armaWord = false;

@@ -55,6 +55,7 @@
 #include "core/sample.h"
 #include "core/shell_services.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
@@ -154,22 +155,6 @@ struct FoldResult {
     std::vector<double> norms;
     double smallestShare = 1.0;
 };
-
-// The runs of consecutive included observations of the sample.
-std::vector<std::pair<int, int>> includedRuns(const sample& over) {
-    std::vector<std::pair<int, int>> runs;
-    int t = over.first;
-    while (t <= over.last) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        runs.emplace_back(start, t - 1);
-    }
-    return runs;
-}
 
 // Folds the included observations of the columns (each row multiplied by
 // the weight when given) into the p x p factor R. The rows of a fold are
@@ -279,6 +264,21 @@ double diagonalShare(const FoldResult& f, int p, int j) {
     const double norm = f.norms[static_cast<std::size_t>(j)];
     if (!(norm > 0.0)) return 0.0;
     return d * d / norm;
+}
+
+// The correction d that solves R'R d = g, where g is the sum of the chunks'
+// partial sums added in chunk order and R the k x k upper factor
+// (column-major).
+std::vector<double> correctionFromPartials(const std::vector<std::vector<long double>>& partial,
+                                           int k, const std::vector<double>& r) {
+    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
+    for (const std::vector<long double>& part : partial)
+        for (int j = 0; j < k; ++j)
+            g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
+    std::vector<double> d(g.begin(), g.end());
+    linalg::upperTriangularSolve(true, k, r.data(), k, d.data());
+    linalg::upperTriangularSolve(false, k, r.data(), k, d.data());
+    return d;
 }
 
 } // namespace
@@ -605,13 +605,7 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
         });
         partial[chunk] = std::move(g);
     });
-    std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-    for (const std::vector<long double>& part : partial)
-        for (int j = 0; j < k; ++j)
-            g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
-    std::vector<double> d(g.begin(), g.end());
-    linalg::upperTriangularSolve(true, k, r.data(), k, d.data());
-    linalg::upperTriangularSolve(false, k, r.data(), k, d.data());
+    const std::vector<double> d = correctionFromPartials(partial, k, r);
     b.assign(static_cast<std::size_t>(k), 0.0);
     for (int j = 0; j < k; ++j)
         b[static_cast<std::size_t>(j)] = b0[static_cast<std::size_t>(j)] + d[static_cast<std::size_t>(j)];
@@ -695,13 +689,7 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
                 });
             partial[chunk] = std::move(g);
         });
-        std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
-        for (const std::vector<long double>& part : partial)
-            for (int j = 0; j < k; ++j)
-                g[static_cast<std::size_t>(j)] += part[static_cast<std::size_t>(j)];
-        std::vector<double> d(g.begin(), g.end());
-        linalg::upperTriangularSolve(true, k, rFactor.data(), k, d.data());
-        linalg::upperTriangularSolve(false, k, rFactor.data(), k, d.data());
+        const std::vector<double> d = correctionFromPartials(partial, k, rFactor);
         for (int j = 0; j < k; ++j)
             b[static_cast<std::size_t>(j)] += d[static_cast<std::size_t>(j)];
     }

@@ -12,6 +12,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "numeric/dense_kernels.h"
 #include "numeric/distributions.h"
@@ -160,6 +161,23 @@ double quadraticFormOfOnes(std::vector<double> a, const std::vector<double>& v, 
         any = true;
     }
     return any ? sum : NA;
+}
+
+void raiseNonPositive(const EqHandler& h, int t) {
+    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
+}
+
+void residualFitStatistics(EqHandler& h) {
+    double ssr = 0.0;
+    const double* e = h.residuals->values();
+    for (const double part : chunkedPass(h.sampleRuns, 0.0, [e](double& sum, int lo, int hi) {
+             for (int t = lo; t <= hi; ++t)
+                 sum += e[t] * e[t];
+         }))
+        ssr += part;
+    h.presetSSR = ssr > 0 ? ssr : 1e-300;
+    h.computeFitStatistics();
+    h.presetSSR = 0.0;
 }
 
 } // namespace limited
@@ -464,34 +482,10 @@ int EqHandler::likelihoodStatistics(int restrictions, double restrictedLogL) {
 
 namespace {
 
-// A number as the settings messages write it: general form in width 8,
-// without the leading blanks.
-std::string settingText(double x) {
-    std::string text(formatNumber(x, -8));
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
 // The messages of SHOWOPTS: the tolerance, the (analytic) derivatives and
 // the start values the optimiser climbs from.
 void reportLimitedSettings(EqHandler& handler) {
-    if (errorPending()) return;
-    {
-        const EqOpTransfer record(handler.equation);
-        if (errorPending() || !record.showSettings) return;
-    }
-    EqEstimates& results = *handler.equation->estimates;
-    results.addMessage(vstring(
-        ("Estimation settings: tol=" + settingText(convergenceCriterion) + ", derivs=analytic")
-            .c_str()));
-    std::string values = "Initial Values: ";
-    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
-        const double* cell = handler.coefficients[i].cell();
-        if (i > 0) values += ", ";
-        values += std::string(handler.coefficients[i].name.text()) + "=" +
-                  settingText(cell != nullptr ? *cell : NA);
-    }
-    results.addMessage(vstring(values.c_str()));
+    if (settingsWanted(handler)) addSettingsMessages(handler, "analytic");
 }
 
 } // namespace
@@ -499,15 +493,7 @@ void reportLimitedSettings(EqHandler& handler) {
 bool EqHandler::runLimitedOptimiser() {
     if (errorPending()) return false;
     const int k = coefCount;
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InvalidCoefficientOrMatrixIndex);
-            return false;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InvalidCoefficientOrMatrixIndex)) return false;
     reportLimitedSettings(*this);
     if (errorPending()) return false;
     parameterCount = k;

@@ -40,6 +40,15 @@ std::vector<double> sandwich(const std::vector<double>& a, const std::vector<dou
 // returned centre.
 double millsRatioLinearization(double r0, double& c0, double& c1, double& a0, double& a1);
 
+// Raises the error of a likelihood that is not positive at observation t of
+// the handler's estimation sample.
+void raiseNonPositive(const EqHandler& h, int t);
+
+// The fit statistics of a likelihood fit from its residuals, with their
+// sum of squares (summed by chunks of the sample, in chunk order) standing
+// for the least-squares one.
+void residualFitStatistics(EqHandler& h);
+
 } // namespace limited
 
 // The density f of the binary link of a method (3 logistic, 4 normal, 26

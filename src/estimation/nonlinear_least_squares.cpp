@@ -34,6 +34,7 @@
 #include "estimation/estimation_option_words.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
+#include "estimation/iterative_estimation.h"
 #include "estimation/method_codes.h"
 #include "expr/stack_evaluator.h"
 #include "numeric/dense_kernels.h"
@@ -47,12 +48,8 @@ namespace {
 
 double nlsObjective(BaseHandler* base, double* criterion) {
     auto* handler = static_cast<EqHandler*>(base);
-    const double ssr = handler->nonlinearResiduals();
-    if (errorPending() || isNA(ssr)) {
-        *criterion = NoCriterion;
-        return NA;
-    }
-    *criterion = -ssr;
+    const double ssr = residualSumCriterion(*handler, criterion);
+    if (isNA(ssr)) return NA;
     if (!handler->instrumentInverse.empty()) {
         // Nonlinear TSLS: the criterion is e'Z (Z'Z)^-1 Z'e.
         const double projected = handler->projectedCrossProducts(nullptr, 0);
@@ -63,57 +60,22 @@ double nlsObjective(BaseHandler* base, double* criterion) {
 
 void nlsDerivatives(BaseHandler* base, TriangularMatrix& m) {
     auto* handler = static_cast<EqHandler*>(base);
-    handler->derivativeMatrix(1);
-    if (errorPending()) return;
-    const sample& over = *handler->derivativeSample();
-    const Matrix& d = *handler->derivatives;
-    const int p = handler->structuralCoefCount + 1;
-    std::vector<double> sums(static_cast<std::size_t>(p) * p, 0.0);
-    std::vector<double> row(static_cast<std::size_t>(p));
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        const double w = handler->hasWeights ? handler->weightSeries.at(t) : 1.0;
-        for (int j = 0; j < p; ++j) {
-            const double v = *d.cellAddress(j, t - over.first);
-            if (isNA(v)) {
-                if (handler->maximizer != nullptr) handler->maximizer->derivativesFailed = 1;
-                return;
-            }
-            row[static_cast<std::size_t>(j)] = v * w;
-        }
-        for (int c = 0; c < p; ++c)
-            for (int r = c; r < p; ++r)
-                sums[static_cast<std::size_t>(c) * p + r] +=
-                    row[static_cast<std::size_t>(c)] * row[static_cast<std::size_t>(r)];
-    }
+    std::vector<double> sums;
+    int p = 0;
+    if (!derivativeCrossProducts(*handler, true, sums, p)) return;
     if (!handler->instrumentInverse.empty()) {
         // Nonlinear TSLS: the residual and the derivatives projected on
         // the instruments.
         handler->projectedCrossProducts(&sums, p);
         if (errorPending()) return;
     }
-    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
-    for (int c = 0; c < p; ++c)
-        for (int r = c; r < p; ++r)
-            *m.cellAddress(c, r) = sums[static_cast<std::size_t>(c) * p + r];
-}
-
-// A number as the settings messages write it: general form in width 8,
-// without the leading blanks.
-std::string settingText(double x) {
-    std::string text(formatNumber(x, -8));
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
+    storeCrossProducts(sums, p, m);
 }
 
 // The messages of the SHOWOPTS word for a nonlinear specification: the
 // convergence tolerance, the kind of derivatives, and the start values.
 void reportEstimationSettings(EqHandler& handler) {
-    if (errorPending()) return;
-    {
-        const EqOpTransfer record(handler.equation);
-        if (errorPending() || !record.showSettings) return;
-    }
+    if (!settingsWanted(handler)) return;
     handler.prepareAnalyticDerivatives(0);
     if (errorPending()) return;
     const std::string speed = handler.fastDerivatives ? "fast " : "accurate ";
@@ -126,18 +88,7 @@ void reportEstimationSettings(EqHandler& handler) {
             allAnalytic = allAnalytic && d.kind != 0;
         derivatives = allAnalytic ? "analytic" : speed + "mixed";
     }
-    EqEstimates& results = *handler.equation->estimates;
-    const std::string first =
-        "Estimation settings: tol=" + settingText(convergenceCriterion) + ", derivs=" + derivatives;
-    results.addMessage(vstring(first.c_str()));
-    std::string values = "Initial Values: ";
-    for (std::size_t i = 0; i < handler.coefficients.size(); ++i) {
-        const EqCoefficient& c = handler.coefficients[i];
-        const double* cell = c.cell();
-        if (i > 0) values += ", ";
-        values += std::string(c.name.text()) + "=" + settingText(cell != nullptr ? *cell : NA);
-    }
-    results.addMessage(vstring(values.c_str()));
+    addSettingsMessages(handler, derivatives);
 }
 
 
@@ -395,15 +346,7 @@ void EqHandler::nonlinearLeastSquares() {
         }
         instrumentInverse = std::move(zz);
     }
-    coefficientCells.cells.clear();
-    for (const EqCoefficient& c : coefficients) {
-        double* cell = c.cell();
-        if (cell == nullptr) {
-            raiseError(err::InternalError);
-            return;
-        }
-        coefficientCells.cells.push_back(cell);
-    }
+    if (!bindCoefficientCells(*this, err::InternalError)) return;
     // S=x starts from x times the current values; S alone, or no S word,
     // from the current values themselves.
     const double scale = startValueScale(equation->options);

@@ -107,25 +107,13 @@ CategoryTerms categoryTerms(const OrderedData& d, int j, double xb) {
     return c;
 }
 
-void raiseNonPositive(const EqHandler& h, int t) {
-    raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
-}
-
 // body(dist) with the distribution of the method; error 500 for another
 // method (the result then default-made).
 template <class Body>
 auto withDistribution(int method, Body&& body) {
-    switch (method) {
-    case MethodCode::OrderedLogit:
-        return body(limited::LogisticError{});
-    case MethodCode::OrderedExtreme:
-        return body(limited::ExtremeError{});
-    case MethodCode::OrderedProbit:
-        return body(limited::NormalError{});
-    default:
-        raiseError(err::InternalError);
-        return decltype(body(limited::NormalError{}))();
-    }
+    return limited::withErrorDistribution(method, MethodCode::OrderedProbit,
+                                          MethodCode::OrderedLogit, MethodCode::OrderedExtreme,
+                                          err::InternalError, body);
 }
 
 const char* distributionText(int method) {
@@ -296,7 +284,7 @@ double EqHandler::orderedLogLikelihood() {
     double sum = 0.0;
     for (const Partial& q : parts) {
         if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
+            limited::raiseNonPositive(*this, q.failed);
             return NA;
         }
         sum += q.sum;
@@ -396,7 +384,7 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
     std::vector<double> block(static_cast<std::size_t>(k) * k, 0.0);
     for (const Partial& q : parts) {
         if (q.failed >= 0) {
-            raiseNonPositive(*this, q.failed);
+            limited::raiseNonPositive(*this, q.failed);
             return;
         }
         count += q.count;
