@@ -22,9 +22,9 @@ TNOBWindow* makeObjectWindow(nobject& object) {
     TBaseWindow* made = object.makeWindow(nullptr);
     if (made != nullptr) {
         if (auto* window = dynamic_cast<TNOBWindow*>(made)) return window;
-        // A window of another kind cannot take a view here.
+        // Every object's own window is an object window; another kind is a fault.
         delete made;
-        raiseErrorIfNone(err::NotYetImplemented);
+        raiseErrorTexts(err::InternalError, nullptr, "object window of another kind");
         return nullptr;
     }
     if (errorPending()) return nullptr;
@@ -42,7 +42,7 @@ namespace {
 bool graphLine(nobject& view, vstring& text) {
     auto* graph = dynamic_cast<Graph*>(&view);
     if (graph == nullptr) {
-        raiseError(err::NotYetImplemented);
+        raiseErrorTexts(err::InternalError, nullptr, "graph view of another class");
         return false;
     }
     text = graphDescription(*graph);
@@ -81,6 +81,8 @@ bool renderViewText(nobject& view, vstring& text) {
         if (tableServices().viewOutputText(*shown, text)) return true;
         if (errorPending()) return false;
     }
+    // A view with no text form (neither a table, a graph nor a text) is not
+    // shown as text in this build.
     raiseError(err::NotYetImplemented);
     return false;
 }

@@ -33,6 +33,7 @@
 #include "var/var_johansen_spec.h"
 #include "core/na.h"
 #include "core/text_object.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_options.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -434,21 +435,7 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack) {
     return true;
 }
 
-std::vector<std::pair<int, int>> VarData::runs() const {
-    std::vector<std::pair<int, int>> out;
-    const sample& over = *estSample;
-    int t = over.first;
-    while (t <= over.last) {
-        while (t <= over.last && !over.isIncluded(t))
-            ++t;
-        if (t > over.last) break;
-        const int start = t;
-        while (t <= over.last && over.isIncluded(t))
-            ++t;
-        out.emplace_back(start, t - 1);
-    }
-    return out;
-}
+std::vector<std::pair<int, int>> VarData::runs() const { return includedRuns(*estSample); }
 
 void gatherVarColumns(const std::vector<VarColumn>& columns, int t0, int count, double* into,
                       int ld) {
