@@ -301,17 +301,31 @@ void kalman_filter::allocate() {
     initialStateVariance.resizePacked(m_, 0.0, 0);
     if (errorPending()) return;
 
-    validObs = 0;
-    partialObs = 0;
+    // The counts in locals: stores through the count array would otherwise
+    // reload the sizes at every observation.
     const double* y = data.cells();
-    for (int t = 0; t < n_; ++t) {
-        int count = 0;
-        for (int s = 0; s < p_; ++s)
-            if (isNA(y[std::size_t(s) * std::size_t(n_) + std::size_t(t)])) ++count;
-        missingCounts[std::size_t(t)] = count;
-        if (count < p_) ++validObs;
-        if (count > 0 && count < p_) ++partialObs;
+    int* counts = missingCounts.data();
+    const int n = n_;
+    const int signals = p_;
+    int valid = 0, partial = 0;
+    if (signals == 1) {
+        for (int t = 0; t < n; ++t) {
+            const int count = isNA(y[t]) ? 1 : 0;
+            counts[t] = count;
+            valid += 1 - count;
+        }
+    } else {
+        for (int t = 0; t < n; ++t) {
+            int count = 0;
+            for (int s = 0; s < signals; ++s)
+                if (isNA(y[std::size_t(s) * std::size_t(n) + std::size_t(t)])) ++count;
+            counts[t] = count;
+            if (count < signals) ++valid;
+            if (count > 0 && count < signals) ++partial;
+        }
     }
+    validObs = valid;
+    partialObs = partial;
     for (int s = 0; s < p_; ++s)
         observedSignals[std::size_t(s)] = s;
     observedCount = p_;
