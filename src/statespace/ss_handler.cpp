@@ -465,7 +465,9 @@ void SSHandler::derivativeCallback(BaseHandler* base, TriangularMatrix& target) 
 
 void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
     if (errorPending() || gradients == nullptr) return;
-    fillGradients(*gradients, 1);
+    // The NA derivatives count as 0: replaced as the cross product reads
+    // them, not in a pass of their own over every column.
+    fillGradients(*gradients, 0);
     if (errorPending()) return;
     const int k = coefficientCount;
     const int n = observations();
@@ -476,7 +478,10 @@ void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
     for (int j = 0; j <= k; ++j) columns[std::size_t(j)] = gradients->cellAddress(j, 0);
     std::vector<double> row(std::size_t(k + 1));
     for (int t = 0; t < n; ++t) {
-        for (int j = 0; j <= k; ++j) row[std::size_t(j)] = columns[std::size_t(j)][t];
+        for (int j = 0; j <= k; ++j) {
+            const double x = columns[std::size_t(j)][t];
+            row[std::size_t(j)] = isNA(x) ? 0.0 : x;
+        }
         for (int j = 0; j <= k; ++j)
             for (int i = j; i <= k; ++i)
                 sums[std::size_t(j) * std::size_t(k + 1) + std::size_t(i)] +=
