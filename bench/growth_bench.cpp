@@ -34,6 +34,7 @@
 #include "bench_check.h"
 #include "bench_draws.h"
 #include "sized_series.h"
+#include "sspace_bench_data.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -63,7 +64,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -190,22 +190,13 @@ series* newSeries(const char* name) {
     return new series(vstring(name), 1, 1);
 }
 
-// A series X of n fixed-seed draws of N(100, 15^2) in a workfile of its
-// own, every naEvery-th value NA when naEvery > 0.
+// A series X of benchsupport::fillNormalDraws(n, naEvery) in a workfile of
+// its own (closed with the others after each size).
 series& normalSeries(int n, int naEvery) {
     makeWorkfile(n);
     series* x = newSeries("X");
-    std::mt19937_64 generator(20261229);
-    std::normal_distribution<double> normal(100, 15);
-    for (int t = 0; t < n; ++t)
-        x->values()[t] = naEvery > 0 && t % naEvery == naEvery - 1 ? NA : normal(generator);
+    benchsupport::fillNormalDraws(x->values(), n, naEvery);
     return *x;
-}
-
-const StateSpace& stateSpaceNamed(const char* name) {
-    nobject* found = currentWorkfile()->findObject(name, 0, false);
-    check(found != nullptr && found->typeCode() == TypeSspace, name);
-    return *static_cast<const StateSpace*>(found);
 }
 
 const Equation& equationNamed(const char* name) {
@@ -219,54 +210,15 @@ const Equation& equationNamed(const char* name) {
 // ---- the kernels ----
 
 Kernel kalmanLevel(int n) {
-    makeWorkfile(n);
-    series* y = newSeries("Y");
-    Draws draws(20261230);
-    double a = 0;
-    for (int t = 0; t < n; ++t) {
-        y->values()[t] = a + draws.normal();
-        a += std::sqrt(0.1) * draws.normal();
-    }
-    check(runLines("sspace ssf\r\n"
-                   "ssf.append @signal y = sv1 + [var = 1]\r\n"
-                   "ssf.append @state sv1 = sv1(-1) + [var = 0.1]\r\n"
-                   "ssf.ml\r\n"),
-          "filter");
-    // The steady state of a local level at h = 1, q = 0.1 has F = 1.37 and
-    // a term of about -(ln 2 pi + ln F + 1) / 2 = -1.58 on average.
-    const double perObservation = stateSpaceNamed("SSF").logLikelihood / n;
-    check(perObservation < -1.4 && perObservation > -1.8, "likelihood");
-    return {[] { check(runLines("ssf.ml\r\n"), "ml"); }, sumFloor({"Y"}, n), nullptr};
+    benchsupport::makeFilteredLevel(n);
+    return {[] { check(runLines(benchsupport::LevelFilter), "ml"); }, sumFloor({"Y"}, n), nullptr};
 }
 
 Kernel armaExactMl(int n) {
-    makeWorkfile(n);
-    series* y = newSeries("YARMA");
-    Draws draws(37);
-    double previousE = 0, previousU = 0;
-    for (int t = 0; t < n; ++t) {
-        const double e = draws.normal();
-        const double u = 0.5 * previousU + e + 0.4 * previousE;
-        y->values()[t] = 5 + u;
-        previousE = e;
-        previousU = u;
-    }
-    const std::string estimate = "c(1) = 4\r\nc(2) = 0.2\r\nc(3) = 0\r\nc(4) = 0\r\nssa.ml\r\n";
-    check(runLines("sspace ssa\r\n"
-                   "ssa.append @signal yarma = c(1) + sv1 + c(3)*sv2\r\n"
-                   "ssa.append @state sv1 = c(2)*sv1(-1) + [var = exp(c(4))]\r\n"
-                   "ssa.append @state sv2 = sv1(-1)\r\n" +
-                   estimate),
-          "estimation");
-    const StateSpace& ss = stateSpaceNamed("SSA");
-    check(ss.coefs != nullptr, "estimates");
-    const double* b = ss.coefs->elements();
-    const double slack = 20 / std::sqrt(double(n));
-    check(std::fabs(b[0] - 5) < 10 * slack && std::fabs(b[1] - 0.5) < slack &&
-              std::fabs(b[2] - 0.4) < slack && std::fabs(b[3]) < slack,
-          "coefficients");
-    return {[estimate] { check(runLines(estimate), "ml"); }, sumFloor({"YARMA"}, n), [] {
-                const StateSpace& s = stateSpaceNamed("SSA");
+    benchsupport::makeEstimatedArma(n);
+    return {[] { check(runLines(benchsupport::ArmaEstimate), "ml"); }, sumFloor({"YARMA"}, n),
+            [] {
+                const StateSpace& s = benchsupport::stateSpaceNamed("SSA");
                 return iterationsIn(s.messages.data(), s.messageCount);
             }};
 }
@@ -301,23 +253,7 @@ Kernel tenNormalSeries(int n) {
 
 Kernel meanVariance(int n) {
     series& x = normalSeries(n, 1000);
-    // Hand sums in long double: the mean and the variance to 14 and 13 digits.
-    long double sum = 0;
-    std::int64_t count = 0;
-    for (int t = 0; t < n; ++t)
-        if (!isNA(x.values()[t])) {
-            sum += x.values()[t];
-            ++count;
-        }
-    const long double mean = sum / count;
-    long double squares = 0;
-    for (int t = 0; t < n; ++t)
-        if (!isNA(x.values()[t])) squares += (x.values()[t] - mean) * (x.values()[t] - mean);
-    const sample whole;
-    check(std::fabs(x.meanOver(whole, 0) - double(mean)) <= 1e-14 * double(mean), "mean");
-    check(std::fabs(x.varianceOver(whole, 0) - double(squares / count)) <=
-              1e-13 * double(squares / count),
-          "variance");
+    benchsupport::checkMeanAndVariance(x, n);
     const double* v = x.values();
     return {[&x] {
                 const sample all;
