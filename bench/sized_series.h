@@ -7,13 +7,16 @@
 #include "core/dates.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -21,9 +24,39 @@
 
 namespace benchsupport {
 
-// A series X of n fixed-seed draws of N(100, 15^2), every naEvery-th value
-// NA when naEvery > 0, in an undated workfile of its own, made current; kept
-// for the next call with the same arguments.
+// v[0..n-1] := fixed-seed draws of N(100, 15^2), every naEvery-th value NA
+// when naEvery > 0.
+inline void fillNormalDraws(double* v, int n, int naEvery) {
+    std::mt19937_64 generator(20261229);
+    std::normal_distribution<double> normal(100, 15);
+    for (int t = 0; t < n; ++t)
+        v[t] = naEvery > 0 && t % naEvery == naEvery - 1 ? NA : normal(generator);
+}
+
+// Stops the run unless meanOver and varianceOver of x (n observations) agree
+// with sums in long double made here to 14 and 13 digits.
+inline void checkMeanAndVariance(const series& x, int n) {
+    long double sum = 0;
+    std::int64_t count = 0;
+    for (int t = 0; t < n; ++t)
+        if (!isNA(x.values()[t])) {
+            sum += x.values()[t];
+            ++count;
+        }
+    const long double mean = sum / count;
+    long double ss = 0;
+    for (int t = 0; t < n; ++t)
+        if (!isNA(x.values()[t])) ss += (x.values()[t] - mean) * (x.values()[t] - mean);
+    const sample whole;
+    if (std::fabs(x.meanOver(whole, 0) - double(mean)) > 1e-14 * double(mean) ||
+        std::fabs(x.varianceOver(whole, 0) - double(ss / count)) > 1e-13 * double(ss / count)) {
+        std::fprintf(stderr, "check failed: mean and variance\n");
+        std::abort();
+    }
+}
+
+// A series X of fillNormalDraws(n, naEvery) in an undated workfile of its
+// own, made current; kept for the next call with the same arguments.
 inline series& sizedNormalSeries(int n, int naEvery) {
     struct Made {
         int size, naEvery;
@@ -45,10 +78,7 @@ inline series& sizedNormalSeries(int n, int naEvery) {
     if (wf->create(FreqUndated, vstring("1"), vstring(std::to_string(n).c_str())) != 1)
         std::abort();
     auto* x = new series(vstring("X"), 1, 1);
-    std::mt19937_64 generator(20261229);
-    std::normal_distribution<double> normal(100, 15);
-    for (int t = 0; t < n; ++t)
-        x->values()[t] = naEvery > 0 && t % naEvery == naEvery - 1 ? NA : normal(generator);
+    fillNormalDraws(x->values(), n, naEvery);
     made.push_back({n, naEvery, wf, x});
     return *x;
 }

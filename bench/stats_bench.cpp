@@ -166,24 +166,8 @@ void BM_MeanAndVariance(benchmark::State& state) {
     benchSeries(); // the engine's services and a workfile
     const int n = int(state.range(0));
     series& x = benchsupport::sizedNormalSeries(n, 1000);
+    benchsupport::checkMeanAndVariance(x, n);
     const sample whole;
-    {
-        long double sum = 0;
-        std::int64_t count = 0;
-        for (int t = 0; t < n; ++t)
-            if (!isNA(x.values()[t])) {
-                sum += x.values()[t];
-                ++count;
-            }
-        const long double mean = sum / count;
-        long double ss = 0;
-        for (int t = 0; t < n; ++t)
-            if (!isNA(x.values()[t])) ss += (x.values()[t] - mean) * (x.values()[t] - mean);
-        check(std::fabs(x.meanOver(whole, 0) - double(mean)) <= 1e-14 * double(mean), "mean");
-        check(std::fabs(x.varianceOver(whole, 0) - double(ss / count)) <=
-                  1e-13 * double(ss / count),
-              "variance");
-    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(x.meanOver(whole, 0));
         benchmark::DoNotOptimize(x.varianceOver(whole, 0));

@@ -301,17 +301,31 @@ void kalman_filter::allocate() {
     initialStateVariance.resizePacked(m_, 0.0, 0);
     if (errorPending()) return;
 
-    validObs = 0;
-    partialObs = 0;
+    // The counts in locals: stores through the count array would otherwise
+    // reload the sizes at every observation.
     const double* y = data.cells();
-    for (int t = 0; t < n_; ++t) {
-        int count = 0;
-        for (int s = 0; s < p_; ++s)
-            if (isNA(y[std::size_t(s) * std::size_t(n_) + std::size_t(t)])) ++count;
-        missingCounts[std::size_t(t)] = count;
-        if (count < p_) ++validObs;
-        if (count > 0 && count < p_) ++partialObs;
+    int* counts = missingCounts.data();
+    const int n = n_;
+    const int signals = p_;
+    int valid = 0, partial = 0;
+    if (signals == 1) {
+        for (int t = 0; t < n; ++t) {
+            const int count = isNA(y[t]) ? 1 : 0;
+            counts[t] = count;
+            valid += 1 - count;
+        }
+    } else {
+        for (int t = 0; t < n; ++t) {
+            int count = 0;
+            for (int s = 0; s < signals; ++s)
+                if (isNA(y[std::size_t(s) * std::size_t(n) + std::size_t(t)])) ++count;
+            counts[t] = count;
+            if (count < signals) ++valid;
+            if (count > 0 && count < signals) ++partial;
+        }
     }
+    validObs = valid;
+    partialObs = partial;
     for (int s = 0; s < p_; ++s)
         observedSignals[std::size_t(s)] = s;
     observedCount = p_;
@@ -903,9 +917,10 @@ double kalman_filter::sumTerms(Vector* contributions, int useStored, AfterStep a
 // the term of logLikelihoodAt with the same operations in the same order,
 // on state held in registers. Once the variance recursion reaches its fixed
 // point (P(t + 1), and every derivative of it, equal to the last bit to
-// those of t, or of t - 1 where the last bits alternate) F, its inverse,
-// the gain, the log of the inverse and the derivatives of F and of the gain
-// stay as they are until an observation without its signal, so only the
+// those of t, or of one of the CycleLimit - 1 observations before t where
+// the last bits run through a short cycle) F, its inverse, the gain, the
+// log of the inverse and the derivatives of F and of the gain repeat the
+// cycle's values until an observation without its signal, so only the
 // state, the innovation and their derivatives are computed there. Returns
 // the observations done: n, or fewer where the first evaluation of the
 // system raised an error or a term cannot be formed (the general pass then
@@ -953,31 +968,28 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
     };
     const std::size_t derivativeVariance = std::size_t(k) * std::size_t(m * m);
     const std::size_t perPhase = derivativeVariance + std::size_t(k) * std::size_t(m + 1);
+    // The phases of the last observed observations, in a ring (the newest
+    // at `newest`, `kept` of them since the last observation without its
+    // signal), and the phase of an observation without it.
+    constexpr int CycleLimit = 8;
     try {
-        phaseWork_.assign(4 * perPhase, 0.0);
+        phaseWork_.assign(std::size_t(CycleLimit + 1) * perPhase, 0.0);
     } catch (const std::bad_alloc&) {
         raiseError(err::OutOfMemory);
         return 0;
     }
-    Phase phases[2] = {}, previous = {}, here = {};
-    Phase* all[] = {&phases[0], &phases[1], &previous, &here};
-    for (int i = 0; i < 4; ++i) {
-        all[i]->dP = phaseWork_.data() + std::size_t(i) * perPhase;
-        all[i]->record = all[i]->dP + derivativeVariance;
+    Phase ring[CycleLimit] = {}, unobserved = {};
+    for (int i = 0; i <= CycleLimit; ++i) {
+        Phase& x = i < CycleLimit ? ring[i] : unobserved;
+        x.dP = phaseWork_.data() + std::size_t(i) * perPhase;
+        x.record = x.dP + derivativeVariance;
     }
-    // Copies of a phase keep their own derivative storage.
-    const auto copyPhase = [&](Phase& to, const Phase& from) {
-        std::copy_n(from.P, m * m, to.P);
-        to.F = from.F;
-        to.Fi = from.Fi;
-        to.logFi = from.logFi;
-        std::copy_n(from.K, m, to.K);
-        std::copy_n(from.dP, perPhase, to.dP);
-    };
+    int newest = CycleLimit - 1, kept = 0;
+    // The settled recursion: its phases in order, period of them in the ring.
+    const Phase* cycle[CycleLimit] = {};
     double* dA = dState_.data();
     double* dV = dVariance_.data();
     const char* parts = movesVariance_.data();
-    bool previousObserved = false;
     int period = 0, phase = 0;
     double F = 0.0, Fi = 0.0, K[m] = {};
     int t = 0;
@@ -985,7 +997,7 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
         if ((interval == 0 || t % interval == 0) && pumpMessages() != 0) break;
         const bool allMissing = missing[t] == 1;
         if (period > 0 && !allMissing) {
-            const Phase& now = phases[phase];
+            const Phase& now = *cycle[phase];
             phase = phase + 1 == period ? 0 : phase + 1;
             double yhat = c;
             for (int j = 0; j < m; ++j)
@@ -1037,11 +1049,12 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
         if (period > 0) {
             // An observation without its signal leaves the settled recursion
             // at the variances of its phase.
-            std::copy_n(phases[phase].P, m * m, P);
-            std::copy_n(phases[phase].dP, derivativeVariance, dV);
+            std::copy_n(cycle[phase]->P, m * m, P);
+            std::copy_n(cycle[phase]->dP, derivativeVariance, dV);
             period = 0;
             phase = 0;
         }
+        Phase& here = allMissing ? unobserved : ring[(newest + 1) % CycleLimit];
         double yhat = c;
         for (int j = 0; j < m; ++j)
             yhat += Z[j] * a[j];
@@ -1083,23 +1096,25 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
             here.Fi = Fi;
             here.logFi = lf;
             std::copy_n(K, m, here.K);
-            // The next variances repeat these or the ones before them: from
-            // here the recursion runs through the same values.
+            newest = (newest + 1) % CycleLimit;
+            kept = std::min(kept + 1, CycleLimit);
+            // The next variances repeat those of `lag` observations back:
+            // from here the recursion runs through the same values, the
+            // phases of the lag observations up to t over and over.
             const auto repeats = [&](const Phase& x) {
                 return std::equal(Pn, Pn + m * m, x.P) &&
                        std::equal(dV, dV + derivativeVariance, x.dP);
             };
-            if (repeats(here)) {
-                copyPhase(phases[0], here);
-                period = 1;
-            } else if (previousObserved && repeats(previous)) {
-                copyPhase(phases[0], previous);
-                copyPhase(phases[1], here);
-                period = 2;
+            for (int lag = 1; lag <= kept; ++lag) {
+                const int first = (newest - lag + 1 + CycleLimit) % CycleLimit;
+                if (!repeats(ring[first])) continue;
+                for (int i = 0; i < lag; ++i) cycle[i] = &ring[(first + i) % CycleLimit];
+                period = lag;
+                break;
             }
-            copyPhase(previous, here);
+        } else {
+            kept = 0;
         }
-        previousObserved = !allMissing;
         for (int h = 0; h < m; ++h) {
             a[h] = an[h];
             for (int l = 0; l < m; ++l)
@@ -1107,8 +1122,8 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
         }
     }
     if (period > 0) {
-        std::copy_n(phases[phase].P, m * m, P);
-        std::copy_n(phases[phase].dP, derivativeVariance, dV);
+        std::copy_n(cycle[phase]->P, m * m, P);
+        std::copy_n(cycle[phase]->dP, derivativeVariance, dV);
     }
     for (int h = 0; h < m; ++h) {
         a_[std::size_t(h)] = a[h];

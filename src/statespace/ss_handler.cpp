@@ -70,6 +70,12 @@ std::string joined(const std::vector<std::string>& words) {
     return squares;
 }
 
+// A matrix whose cells start unset, for a caller that writes every one.
+class UnclearedMatrix : public Matrix {
+  public:
+    UnclearedMatrix(int columns, int rows) : Matrix(columns, rows, 0, 0, CellStart::Unset) {}
+};
+
 // A number as the settings lines write it: width 8, no leading blanks.
 std::string settingText(double x) {
     std::string text(formatNumber(x, -8));
@@ -186,14 +192,15 @@ void SSHandler::loadSignalData() {
     const int p = analysis->signalCount();
     const int first = estSample->first;
     const int n = estSample->includedCount > 0 ? estSample->last - first + 1 : 0;
-    signalData = std::make_unique<Matrix>(p, n);
+    // Every cell is written below, so the block is not cleared first.
+    signalData = std::make_unique<UnclearedMatrix>(p, n);
     if (errorPending()) return;
     if (noData == 1 || signalList->count() != p) {
         std::fill_n(signalData->cells(), std::size_t(p) * std::size_t(n), NA);
         if (noData != 1) raiseError(err::InternalFault);
         return;
     }
-    // Every cell is written below: a run at once or cell by cell.
+    // Each member's cells: a run at once or cell by cell.
     for (int i = 0; i < p && n > 0; ++i) {
         double* column = signalData->cells() + std::size_t(i) * std::size_t(n);
         // A member's cells are one run: the first and last of the sample
@@ -424,7 +431,6 @@ void SSHandler::allocateWork() {
     freeWork();
     const int k = coefficientCount;
     const int n = observations();
-    for (Vector* v : {&up_, &down_, &up2_, &down2_, &base_}) v->resize(1, n + 1, NA, 0);
     if (k <= 0) return;
     coefCovWork = std::make_unique<Matrix>(k, k);
     if (errorPending()) return;
@@ -459,7 +465,9 @@ void SSHandler::derivativeCallback(BaseHandler* base, TriangularMatrix& target) 
 
 void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
     if (errorPending() || gradients == nullptr) return;
-    fillGradients(*gradients, 1);
+    // The NA derivatives count as 0: replaced as the cross product reads
+    // them, not in a pass of their own over every column.
+    fillGradients(*gradients, 0);
     if (errorPending()) return;
     const int k = coefficientCount;
     const int n = observations();
@@ -470,7 +478,10 @@ void SSHandler::gradientCrossProduct(TriangularMatrix& target) {
     for (int j = 0; j <= k; ++j) columns[std::size_t(j)] = gradients->cellAddress(j, 0);
     std::vector<double> row(std::size_t(k + 1));
     for (int t = 0; t < n; ++t) {
-        for (int j = 0; j <= k; ++j) row[std::size_t(j)] = columns[std::size_t(j)][t];
+        for (int j = 0; j <= k; ++j) {
+            const double x = columns[std::size_t(j)][t];
+            row[std::size_t(j)] = isNA(x) ? 0.0 : x;
+        }
         for (int j = 0; j <= k; ++j)
             for (int i = j; i <= k; ++i)
                 sums[std::size_t(j) * std::size_t(k + 1) + std::size_t(i)] +=
@@ -549,12 +560,19 @@ void SSHandler::scoreDerivatives(Matrix& target, int zeroNA) {
             if (isNA(columns[std::size_t(j)][t])) columns[std::size_t(j)][t] = 0;
 }
 
+void SSHandler::prepareDifferences() {
+    const int n = observations();
+    for (Vector* v : {&up_, &down_, &up2_, &down2_, &base_})
+        if (!errorPending() && v->length() != n + 1) v->resize(1, n + 1, NA, 0);
+}
+
 void SSHandler::fillGradients(Matrix& target, int zeroNA) {
     if (errorPending() || coefficientCount == 0) return;
     if (usesScores()) {
         scoreDerivatives(target, zeroNA);
         return;
     }
+    prepareDifferences();
     const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
     baseReady_ = false;
     if (kind == SSDerivForward) {
@@ -581,6 +599,7 @@ void SSHandler::gradientSums(Vector& target, int zeroNA) {
         }
         return;
     }
+    prepareDifferences();
     const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
     baseReady_ = false;
     if (kind == SSDerivForward) {

@@ -153,7 +153,10 @@ class SSHandler : public BaseHandler {
     // by each coefficient, differenced from the formulas: no filter pass.
     void systemDerivatives();
 
-    Vector up_, down_, up2_, down2_, base_; // n + 1 contributions
+    // The contributions of the difference evaluations (n + 1 each), made
+    // at the first numeric derivative and kept for the next ones.
+    void prepareDifferences();
+    Vector up_, down_, up2_, down2_, base_;
     bool baseReady_ = false;
     bool analyticAllowed_ = false;
     std::vector<double> systemDerivatives_, shiftedUp_, shiftedDown_, shiftedUp2_, shiftedDown2_;

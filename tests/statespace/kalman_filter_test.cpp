@@ -660,16 +660,22 @@ TEST(KalmanFilterTest, ScoresAreRefusedWhereTheRecursionDoesNotApply) {
 namespace {
 
 // The likelihood pass that stores nothing keeps its variance recursion in
-// registers and stops it at its fixed point (of period one or two); it gives
-// every term and the final state to the last bit as a run of the general
-// step, over a series long enough to settle between missing observations,
-// with and without a cross covariance, for one to three states.
+// registers and stops it at its fixed point (a cycle of a few observations
+// where the last bits of the variance do not settle); it gives every term
+// and the final state to the last bit as a run of the general step, over a
+// series long enough to settle between missing observations, with and
+// without a cross covariance, for one to three states. The last three
+// systems (ARMA(1,1) forms with noise) settle into cycles of five, three and
+// six observations.
 TEST(KalmanFilterTest, TheLikelihoodPassThatStoresNothingMatchesTheStoringOneBitForBit) {
     const std::vector<System> systems = {
         {1, 1, {1}, {}, {1}, {1}, {}, {0.1}, {}},
         {2, 1, {1, 1}, {0.3}, {1}, {1, 0, 0, 0.6}, {0.02, 0}, {0.1, 0, 0, 0.5}, {}},
         {2, 1, {1, 1}, {}, {0.8}, {1, 0, 0, 0.6}, {}, {0.1, 0, 0, 0.5}, {0.1, 0.2}},
         {3, 1, {1, 0, 1}, {}, {0.8}, {1, 1, 0, 0, 1, 0, 0, 0, 0.5}, {}, {0.1, 0, 0, 0, 0.01, 0, 0, 0, 0.4}, {}},
+        {2, 1, {1, 0.4}, {}, {0.3}, {0.7, 0, 1, 0}, {}, {2.5, 0, 0, 0}, {}},
+        {2, 1, {1, 0.8}, {}, {0.3}, {0.7, 0, 1, 0}, {}, {1, 0, 0, 0}, {}},
+        {2, 1, {1, -0.5}, {}, {0.3}, {0.9, 0, 1, 0}, {}, {2.5, 0, 0, 0}, {}},
     };
     for (std::size_t i = 0; i < systems.size(); ++i) {
         SCOPED_TRACE(i);
