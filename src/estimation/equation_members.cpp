@@ -88,15 +88,6 @@ const KeywordEntry EquationMembers[] = {
 #undef SCALAR_MEMBER
 #undef MATRIX_MEMBER
 
-EvalValue scalarResult(double x) {
-    auto* made = new Scalar(x);
-    if (errorPending()) {
-        delete made;
-        return {};
-    }
-    return {made, true};
-}
-
 EvalValue vectorResult(const std::vector<double>& values) {
     auto* made = new Vector(static_cast<int>(values.size()));
     if (errorPending()) {
@@ -169,10 +160,10 @@ EvalValue Equation::evalMember(const vstring& word) {
         return estimated;
     };
     if (code == MemberName) return {new vstring(nameText()), true};
-    if (code == MemberHasEstimates) return scalarResult(hasEstimates ? 1 : 0);
+    if (code == MemberHasEstimates) return scalarValue(hasEstimates ? 1 : 0);
     if ((code >= 0 && code <= 10) || code == 12 || code == 15 || code == 16) {
         if (!needEstimates()) return {};
-        return scalarResult(estimates->statistics->value(code));
+        return scalarValue(estimates->statistics->value(code));
     }
     switch (code) {
     case MemberCoefs: {
@@ -221,8 +212,8 @@ EvalValue Equation::evalMember(const vstring& word) {
         const double n = estimates->statistics->value(Stat::Observations);
         const double k = estimates->statistics->value(Stat::CoefficientCount);
         const double logL = estimates->statistics->value(Stat::LogLikelihood);
-        if (isNA(n) || isNA(k) || isNA(logL) || !(n > 1)) return scalarResult(NA);
-        return scalarResult((2 * k * std::log(std::log(n)) - 2 * logL) / n);
+        if (isNA(n) || isNA(k) || isNA(logL) || !(n > 1)) return scalarValue(NA);
+        return scalarValue((2 * k * std::log(std::log(n)) - 2 * logL) / n);
     }
     case -1:
         break;
@@ -243,7 +234,7 @@ EvalValue Equation::evalMember(const vstring& word) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (upperCased(names[i]) != name) continue;
             const int at = static_cast<int>(i);
-            return scalarResult(at < estimates->length() ? estimates->elements()[at] : NA);
+            return scalarValue(at < estimates->length() ? estimates->elements()[at] : NA);
         }
     }
     raiseErrorArgs(err::NotMemberOrProcedure, word, vstring(nameText()));

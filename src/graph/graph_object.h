@@ -321,6 +321,11 @@ class Graph : public viewObject, public GraphObject {
     double logTicks(double& min, double& max, double& firstTick, AxisScale& axis,
                     bool autoRange);
     void chooseLabelFormat(double a, double b, double step, int k, AxisScale& axis);
+    // The label format of a horizontal axis chosen at decade k (one fewer
+    // when the density rho passes 10); the length the labels leave: halved
+    // for labels wider than 7 characters, times 0.625 from 5.
+    double fitHorizontalLabels(double min, double max, int k, double rho, AxisScale& axis,
+                               double length);
     void alignDualScales();
     void computeAxisTransforms();
     void separateDualScales();

@@ -852,12 +852,66 @@ class GrOptLegend : public GrOptSerSelectPage {
 };
 
 // ---------------------------------------------------------------------------
+// The pages of the series' styles: a list of the series with samples of
+// their styles (list 2001, the entry's name at textX, textY), the current
+// series' colour (picker 2004) and patterns beside it.
+
+class GrOptSeriesStylePage : public GrOptSerSelectPage {
+  public:
+    GrOptSeriesStylePage(GraphPropertySheet& s, int group, const char* resource,
+                         const char* caption, DisplayListKind kind,
+                         std::uint32_t GrSeriesAttr::*colour, int textX, int textY)
+        : GrOptSerSelectPage(s, group, resource, caption), kind_(kind), colour_(colour),
+          textX_(textX), textY_(textY) {}
+
+    int listEntryHeight(int id) override { return id == 2001 ? displayItemHeight(kind_) : 0; }
+    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
+                        bool selected) override {
+        // The colour and the black-and-white samples, then the entry's name.
+        if (id != 2001) return;
+        drawSeriesEntry(dc, kind_, attrs(), index + recordOffset(), index, rect, selected,
+                        itemText(control(2001), index), textX_, textY_);
+    }
+
+  protected:
+    // The record of the list's first entry.
+    virtual int recordOffset() { return 0; }
+    // The graph series of an entry.
+    virtual int graphSeriesOf(int entry) { return entry; }
+    // The current entry kept within the list (else the first), its record
+    // fetched and the list filled with the entries' names.
+    void loadEntries() {
+        const int n = seriesCount();
+        if (current_ >= n) current_ = 0;
+        fetchRecord(recordOffset());
+        std::vector<std::string> entries;
+        for (int i = 0; i < n; ++i)
+            entries.push_back(seriesNameText(i, graphSeriesOf(i)));
+        setItems(2001, std::move(entries), current_);
+    }
+    void onColour(int id, std::uint32_t colour) override {
+        if (id != 2004) return;
+        fetchRecord(recordOffset());
+        markEdited();
+        (*record_).*colour_ = colour;
+        loadControls();
+    }
+
+  private:
+    DisplayListKind kind_;
+    std::uint32_t GrSeriesAttr::*colour_;
+    int textX_;
+    int textY_;
+};
+
+// ---------------------------------------------------------------------------
 // Lines & Symbols
 
-class GrOptLines : public GrOptSerSelectPage {
+class GrOptLines : public GrOptSeriesStylePage {
   public:
     explicit GrOptLines(GraphPropertySheet& s)
-        : GrOptSerSelectPage(s, GroupPatterns, "OptionLines", "Lines && Symbols") {}
+        : GrOptSeriesStylePage(s, GroupPatterns, "OptionLines", "Lines && Symbols",
+                               DisplayListKind::Lines, &GrSeriesAttr::lineColour, 152, 5) {}
 
     std::vector<ui::SheetControlSpec> controls() const override {
         std::vector<ui::SheetControlSpec> c{
@@ -896,14 +950,7 @@ class GrOptLines : public GrOptSerSelectPage {
 
     void loadControls() override {
         GrAttributes& a = attrs();
-        const int n = seriesCount();
-        if (current_ >= n) current_ = 0;
-        const int offset = recordOffset();
-        fetchRecord(offset);
-        std::vector<std::string> entries;
-        for (int i = 0; i < n; ++i)
-            entries.push_back(seriesNameText(i, graphSeriesOf(i)));
-        setItems(2001, std::move(entries), current_);
+        loadEntries();
         setItems(2002, pickerItems(Picker::LinePattern), record_->lineByte & 0x7F);
         setItems(2005, pickerItems(Picker::LineWidth), record_->widthIndex);
         setItems(2003, pickerItems(Picker::Symbol), record_->symbolByte & 0x7F);
@@ -923,22 +970,11 @@ class GrOptLines : public GrOptSerSelectPage {
         updateGroupControls();
     }
 
-    int listEntryHeight(int id) override {
-        return id == 2001 ? displayItemHeight(DisplayListKind::Lines) : 0;
-    }
-    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
-                        bool selected) override {
-        // The colour and the black-and-white samples, then the entry's name.
-        if (id != 2001) return;
-        drawSeriesEntry(dc, DisplayListKind::Lines, attrs(), index + recordOffset(), index, rect,
-                        selected, itemText(control(2001), index), 152, 5);
-    }
-
   protected:
-    int recordOffset() { return attrs().typeCode == GraphTypeBarLines ? 1 : 0; }
+    int recordOffset() override { return attrs().typeCode == GraphTypeBarLines ? 1 : 0; }
     // The graph series of a line entry: past the bar of a mixed graph and
     // past the X series of an XY graph.
-    int graphSeriesOf(int entry) {
+    int graphSeriesOf(int entry) override {
         int g = entry + recordOffset();
         const int x = graph() != nullptr ? graph()->xSeriesIndex() : -1;
         if (x >= 0 && x <= g) ++g;
@@ -973,13 +1009,6 @@ class GrOptLines : public GrOptSerSelectPage {
         (void)a;
         loadControls();
     }
-    void onColour(int id, std::uint32_t colour) override {
-        if (id != 2004) return;
-        fetchRecord(recordOffset());
-        markEdited();
-        record_->lineColour = colour;
-        loadControls();
-    }
     void onClick(int id) override {
         GrAttributes& a = attrs();
         fetchRecord(recordOffset());
@@ -1001,10 +1030,11 @@ class GrOptLines : public GrOptSerSelectPage {
 // ---------------------------------------------------------------------------
 // Bars & Pies
 
-class GrOptBars : public GrOptSerSelectPage {
+class GrOptBars : public GrOptSeriesStylePage {
   public:
     explicit GrOptBars(GraphPropertySheet& s)
-        : GrOptSerSelectPage(s, GroupBars, "OptionBars", "Bars && Pies") {}
+        : GrOptSeriesStylePage(s, GroupBars, "OptionBars", "Bars && Pies", DisplayListKind::Bars,
+                               &GrSeriesAttr::fillColour, 134, 9) {}
 
     std::vector<ui::SheetControlSpec> controls() const override {
         std::vector<ui::SheetControlSpec> c{
@@ -1038,13 +1068,7 @@ class GrOptBars : public GrOptSerSelectPage {
 
     void loadControls() override {
         GrAttributes& a = attrs();
-        const int n = seriesCount();
-        if (current_ >= n) current_ = 0;
-        fetchRecord();
-        std::vector<std::string> entries;
-        for (int i = 0; i < n; ++i)
-            entries.push_back(seriesNameText(i, i));
-        setItems(2001, std::move(entries), current_);
+        loadEntries();
         setItems(2002, pickerItems(Picker::GrayShade), record_->grayShade);
         setItems(2003, pickerItems(Picker::Hatch), record_->hatch);
         setItems(2004, colourItems(record_->fillColour), 0);
@@ -1056,17 +1080,6 @@ class GrOptBars : public GrOptSerSelectPage {
         check(417, a.labelPie != 0);
         showSeriesName(current_);
         updateGroupControls();
-    }
-
-    int listEntryHeight(int id) override {
-        return id == 2001 ? displayItemHeight(DisplayListKind::Bars) : 0;
-    }
-    void paintListEntry(int id, int index, GraphDC& dc, const ui::Rect& rect,
-                        bool selected) override {
-        // The colour and the black-and-white fills, then the entry's name.
-        if (id != 2001) return;
-        drawSeriesEntry(dc, DisplayListKind::Bars, attrs(), index, index, rect, selected,
-                        itemText(control(2001), index), 134, 9);
     }
 
   protected:
@@ -1086,13 +1099,6 @@ class GrOptBars : public GrOptSerSelectPage {
         default: return;
         }
         markEdited();
-        loadControls();
-    }
-    void onColour(int id, std::uint32_t colour) override {
-        if (id != 2004) return;
-        fetchRecord();
-        markEdited();
-        record_->fillColour = colour;
         loadControls();
     }
     void onClick(int id) override {

@@ -105,6 +105,21 @@ double scaledSpan(double min, double max, int k, bool autoRange) {
     return std::isfinite(d) ? d : DBL_MAX;
 }
 
+// The decade count k at which the span, times 10^k, first reaches four
+// times the axis length (an empty span counts as 1); `d` the span so
+// scaled, or with an automatic range the rounded span at k.
+int spanDecades(double min, double max, double length, bool autoRange, double& d) {
+    int k = 0;
+    d = span(max, min);
+    if (!(d > 0)) d = 1;
+    while (d < 4 * length && k < ScaleLoopLimit) {
+        d *= 10;
+        ++k;
+    }
+    if (autoRange) d = scaledSpan(min, max, k, true);
+    return k;
+}
+
 // Sets an axis transform mapping its low end to a and its high end to b
 // (the other way round when inverted).
 void setTransform(AxisScale& axis, double a, double b) {
@@ -430,23 +445,12 @@ double Graph::linearTicks(double& min, double& max, double& firstTick, AxisScale
     c.tickRatio = 0;
     double length = axisLength(axis);
 
-    int k = 0;
-    double d = span(max, min);
-    if (!(d > 0)) d = 1;
-    while (d < 4 * length && k < ScaleLoopLimit) {
-        d *= 10;
-        ++k;
-    }
-    if (autoRange) d = scaledSpan(min, max, k, true);
+    double d = 0;
+    int k = spanDecades(min, max, length, autoRange, d);
     const double density = (c.isLog && min > 0 && (max - min) / min > 1) ? 1.25 : 1.0;
     double rho = density * d / length;
     if (horizontalSide(c.axisSide)) {
-        const int kk = k - (rho > 10 ? 1 : 0);
-        chooseLabelFormat(max, min, tickUnit(1, kk), kk, axis);
-        if (c.labelWidth > 7)
-            length *= 0.5;
-        else if (c.labelWidth >= 5)
-            length *= 0.625;
+        length = fitHorizontalLabels(min, max, k, rho, axis, length);
         rho = density * d / length;
     }
     for (int guard = 0; rho > 12 && guard < 2 * ScaleLoopLimit; ++guard) {
@@ -508,20 +512,9 @@ double Graph::logTicks(double& min, double& max, double& firstTick, AxisScale& a
     c.skipFirstLabel = 0;
     double length = axisLength(axis);
     if (horizontalSide(c.axisSide)) {
-        int k = 0;
-        double d = span(max, min);
-        while (d < 4 * length && k < ScaleLoopLimit) {
-            d *= 10;
-            ++k;
-        }
-        if (autoRange) d = scaledSpan(min, max, k, true);
-        const double rho = d / length;
-        const int kk = k - (rho > 10 ? 1 : 0);
-        chooseLabelFormat(max, min, tickUnit(1, kk), kk, axis);
-        if (c.labelWidth > 7)
-            length *= 0.5;
-        else if (c.labelWidth >= 5)
-            length *= 0.625;
+        double d = 0;
+        const int k = spanDecades(min, max, length, autoRange, d);
+        length = fitHorizontalLabels(min, max, k, d / length, axis, length);
     }
     // min = m * 10^e with m in [1, 10).
     int e = static_cast<int>(std::floor(std::log10(min)));
@@ -581,6 +574,15 @@ double Graph::logTicks(double& min, double& max, double& firstTick, AxisScale& a
     }
     firstTick = t0;
     return t0;
+}
+
+double Graph::fitHorizontalLabels(double min, double max, int k, double rho, AxisScale& axis,
+                                  double length) {
+    const int kk = k - (rho > 10 ? 1 : 0);
+    chooseLabelFormat(max, min, tickUnit(1, kk), kk, axis);
+    if (axis.computed.labelWidth > 7) return length * 0.5;
+    if (axis.computed.labelWidth >= 5) return length * 0.625;
+    return length;
 }
 
 void Graph::chooseLabelFormat(double a, double b, double step, int k, AxisScale& axis) {

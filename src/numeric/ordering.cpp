@@ -52,17 +52,6 @@ template <class F> void forEachGroupOf(const Index& index, F&& f) {
         }
 }
 
-// The destination of a Vector operation: a Vector (or coefficient), not a
-// series; error 227 otherwise.
-Vector* vectorDestination(nobject& destination) {
-    const int type = destination.typeCode();
-    if (type != TypeVector && type != TypeCoef) {
-        raiseErrorIfNone(err::TypeMismatch);
-        return nullptr;
-    }
-    return static_cast<Vector*>(&destination);
-}
-
 bool resizeTo(Vector& v, int n) {
     if (n > 0 && v.length() != n) v.resize(1, n, NA, 0);
     return !errorPending();
@@ -86,6 +75,15 @@ bool checkLength(const Vector& v, const Index& index, int code) {
 }
 
 } // namespace
+
+Vector* vectorDestination(nobject& destination) {
+    const int type = destination.typeCode();
+    if (type != TypeVector && type != TypeCoef) {
+        raiseErrorIfNone(err::TypeMismatch);
+        return nullptr;
+    }
+    return static_cast<Vector*>(&destination);
+}
 
 // ---------------------------------------------------------------------------
 // Index operations

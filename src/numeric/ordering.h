@@ -11,6 +11,13 @@
 // quantile method.
 #pragma once
 
+class nobject;
+class Vector;
+
+// The destination of a Vector operation: a Vector (or coefficient), not a
+// series; error 227 and null otherwise.
+Vector* vectorDestination(nobject& destination);
+
 namespace TieMethod {
 constexpr int Sequential = 0; // consecutive ranks in the order the sort left
 constexpr int Low = 1;        // every tied element gets the group's lowest rank

@@ -126,3 +126,12 @@ void destroyTempScalars() {
     ringMade = false;
     ringCounter = 0;
 }
+
+EvalValue scalarValue(double x) {
+    auto* made = new Scalar(x);
+    if (errorPending()) {
+        delete made;
+        return {};
+    }
+    return {made, true};
+}

@@ -64,6 +64,10 @@ class Scalar : public nobject {
     double value = 0.0;
 };
 
+// A new scalar holding x as an evaluation result the receiver owns; none
+// when an error is pending.
+EvalValue scalarValue(double x);
+
 // The next entry of the ring, now holding the value. With the ring flag set:
 // the first entry, unchanged, and the counter does not move. The ring is made
 // on the first call.

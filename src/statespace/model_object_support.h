@@ -39,14 +39,7 @@ inline void notValidFor(const char* type) {
     raiseErrorArgs(err::EstimatesNotValid, vstring(type), vstring());
 }
 
-inline EvalValue scalarValue(double x) {
-    auto* made = new Scalar(x);
-    if (errorPending()) {
-        delete made;
-        return {};
-    }
-    return {made, true};
-}
+using ::scalarValue;
 
 // The largest count a 16-bit field of the records holds.
 constexpr int CountFieldLimit = 32767;

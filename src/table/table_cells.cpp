@@ -175,63 +175,71 @@ void inlineCell::exportTo(DenseCell& slot, CellStrings&) const {
 // ---------------------------------------------------------------------------
 // Numbers
 
-vstring numberCellText(double value, std::int8_t width, std::uint8_t decimals, std::uint8_t flags) {
-    vstring formatted;
-    assignFixed(formatted, value, width, static_cast<std::int8_t>(decimals));
-    const char* t = formatted.text();
+namespace {
+
+// The two kinds of text a cell writes into.
+void setText(std::string& out, const char* t) {
+    out.assign(t);
+}
+void setText(vstring& out, const char* t) {
+    out.assignText(t);
+}
+void addText(std::string& out, const char* t) {
+    out.append(t);
+}
+void addText(vstring& out, const char* t) {
+    out.appendText(t);
+}
+
+template <class Text>
+void numberTextInto(Text& out, double value, std::int8_t width, std::uint8_t decimals,
+                    std::uint8_t flags) {
+    const char* t = formatFixedWidth(value, width, static_cast<std::int8_t>(decimals));
     if ((flags & cellflag::cellParens) != 0) {
         // A leading blank stays in front of the opening parenthesis.
-        vstring out(t[0] == ' ' ? " (" : "(");
-        out.appendText(t[0] == ' ' ? t + 1 : t);
-        out.appendChar(')');
-        return out;
+        setText(out, t[0] == ' ' ? " (" : "(");
+        addText(out, t[0] == ' ' ? t + 1 : t);
+        addText(out, ")");
+    } else if ((flags & cellflag::cellRight) != 0 && t[0] == ' ') {
+        setText(out, t + 1);
+    } else {
+        setText(out, t);
     }
-    if ((flags & cellflag::cellRight) != 0 && t[0] == ' ') return vstring(t + 1);
-    return formatted;
+}
+
+// A number cell's text: none when empty; raw, the value at full precision
+// (NA as no text); else the display text.
+template <class Text>
+bool numberCellInto(const numCell& c, Text& out, int raw) {
+    if (c.isEmpty()) {
+        out.clear();
+        return true;
+    }
+    const double x = c.value();
+    if (raw == 0) {
+        numberTextInto(out, x, c.width, c.decimals, c.flags);
+    } else if (isNA(x)) {
+        out.clear();
+    } else {
+        setText(out, formatNumber(x, 0.0f));
+    }
+    return true;
+}
+
+} // namespace
+
+vstring numberCellText(double value, std::int8_t width, std::uint8_t decimals, std::uint8_t flags) {
+    vstring out;
+    numberTextInto(out, value, width, decimals, flags);
+    return out;
 }
 
 bool numCell::textInto(std::string& out, int raw) const {
-    if (isEmpty()) {
-        out.clear();
-        return true;
-    }
-    const double x = value();
-    if (raw != 0) {
-        if (isNA(x))
-            out.clear();
-        else
-            out.assign(formatNumber(x, 0.0f));
-        return true;
-    }
-    const char* t = formatFixedWidth(x, width, static_cast<std::int8_t>(decimals));
-    if ((flags & cellflag::cellParens) != 0) {
-        // A leading blank stays in front of the opening parenthesis.
-        out.assign(t[0] == ' ' ? " (" : "(");
-        out.append(t[0] == ' ' ? t + 1 : t);
-        out.push_back(')');
-    } else if ((flags & cellflag::cellRight) != 0 && t[0] == ' ') {
-        out.assign(t + 1);
-    } else {
-        out.assign(t);
-    }
-    return true;
+    return numberCellInto(*this, out, raw);
 }
 
 bool numCell::text(vstring& out, int raw) const {
-    if (isEmpty()) {
-        out.clear();
-        return true;
-    }
-    const double x = value();
-    if (raw != 0) {
-        if (isNA(x))
-            out.clear();
-        else
-            assignNumber(out, x, 0.0f);
-        return true;
-    }
-    out.assign(numberCellText(x, width, decimals, flags));
-    return true;
+    return numberCellInto(*this, out, raw);
 }
 
 void numCell::setNumberFormat(int code) {

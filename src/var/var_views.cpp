@@ -77,15 +77,6 @@ const KeywordEntry VarMembers[] = {
     {"@SVARCVGTYPE", 263, 50}, {"@COINTVEC", 264, 48}, {"@COINTSE", 264, 49},
     {nullptr, 0, -1}};
 
-EvalValue scalarValue(double x) {
-    auto* made = new Scalar(x);
-    if (errorPending()) {
-        delete made;
-        return {};
-    }
-    return {made, true};
-}
-
 template <class T> EvalValue copyValue(const T* m) {
     auto* made = new T(*static_cast<const nobject*>(m));
     if (errorPending()) {

@@ -637,6 +637,19 @@ struct DosInput {
     }
 };
 
+// The two files of a DOS workfile: the path unquoted, without its
+// extension, with ".H" for the header and the data extension given.
+void dosFilePaths(const vstring& path, const char* dataExtension, vstring& headerPath,
+                  vstring& dataPath) {
+    vstring base(path);
+    base.unquote();
+    removeExtension(base);
+    headerPath = base;
+    headerPath.appendText(".H");
+    dataPath = base;
+    dataPath.appendText(dataExtension);
+}
+
 // Raises a file error on one file and closes it, so the error names it.
 void failOn(FileSpecification& file, int code) {
     if (errorPending()) return;
@@ -649,13 +662,9 @@ void failOn(FileSpecification& file, int code) {
 void readDosFile(workfile& wf, const vstring& path) {
     if (errorPending()) return;
     ActiveScope active(&wf);
-    vstring base(path);
-    base.unquote();
-    removeExtension(base);
-    vstring headerPath(base);
-    headerPath.appendText(".H");
-    vstring dataPath(base);
-    dataPath.appendText(".wf");
+    vstring headerPath;
+    vstring dataPath;
+    dosFilePaths(path, ".wf", headerPath, dataPath);
 
     DosInput in;
     FileSpecification& header = *in.header;
@@ -752,13 +761,9 @@ void writeDosFile(workfile& wf, const vstring& path) {
     const std::vector<const series*> exported = exportedSeries(wf);
     const int n = wf.observationCount();
 
-    vstring base(path);
-    base.unquote();
-    removeExtension(base);
-    vstring headerPath(base);
-    headerPath.appendText(".H");
-    vstring dataPath(base);
-    dataPath.appendText(".WF");
+    vstring headerPath;
+    vstring dataPath;
+    dosFilePaths(path, ".WF", headerPath, dataPath);
     LegacyOutput header;
     LegacyOutput data;
     if (!header.begin(headerPath) || !data.begin(dataPath)) return;

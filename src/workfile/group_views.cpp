@@ -14,14 +14,12 @@
 #include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "core/pending_error.h"
-#include "core/sample.h"
 #include "core/session.h"
 #include "core/views.h"
 #include "workfile/graph_types.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
 
-#include <cmath>
 #include <cstring>
 
 #define GROUP_WORD(word, code)                                                                     \
@@ -88,24 +86,10 @@ const KeywordEntry groupViewWords[] = {
 // Option rules and composed commands
 
 int applyGroupSheetOptions(int byte, const vstring* options) {
-    byte &= ~GroupSheetTransposed;
-    for (int i = 0; options != nullptr && i < 4; ++i) {
-        if (options[i].empty()) continue;
-        switch (options[i][0]) {
-        case 'A':
-            byte &= ~GroupSheetSampleOnly;
-            break;
-        case 'S':
-            byte |= GroupSheetSampleOnly;
-            break;
-        case 'T':
-            byte |= GroupSheetTransposed;
-            break;
-        default:
-            break;
-        }
-    }
-    return byte & 0xFF;
+    static constexpr SheetOptionLetter letters[] = {{'A', GroupSheetSampleOnly, false},
+                                                    {'S', GroupSheetSampleOnly, true},
+                                                    {'T', GroupSheetTransposed, true}};
+    return applySheetOptionLetters(byte & ~GroupSheetTransposed, options, letters);
 }
 
 int groupGraphType(int view) {
@@ -155,18 +139,6 @@ bool isMultipleGraphView(int n) {
     return n >= GroupView::MultipleLine && n <= GroupView::MultipleSpike;
 }
 
-nobject* groupView(series_list& g, ViewKind kind, const vstring* options = nullptr,
-                   const vstring* arguments = nullptr, int type = 0, int flags = 0) {
-    ViewRequest request;
-    request.object = &g;
-    request.options = options;
-    request.arguments = arguments;
-    request.range = activeSample();
-    request.type = type;
-    request.flags = flags;
-    return buildView(kind, request);
-}
-
 void refreshDependencies(series_list& g) {
     if (g.isNamed()) updateGroupDependencySpec(g, g);
 }
@@ -186,32 +158,51 @@ void runComposedLine(const vstring& line) {
 // is refused there.
 void storeLagOption(series_list& g, int byte, const vstring* options, bool refuseBeyond = false) {
     if (options == nullptr || options[0].empty() || !isNumberText(options[0].text())) return;
-    const double value = parseNumberWithCommas(options[0].text());
-    if (refuseBeyond && !(value <= 255.0)) {
+    if (refuseBeyond && !(parseNumberWithCommas(options[0].text()) <= 255.0)) {
         raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), options[0]);
         return;
     }
-    const double bounded = std::isfinite(value) ? std::fmin(std::fmax(value, 0.0), 255.0) : 0.0;
-    g.setDisplayOption(byte, static_cast<int>(bounded));
-    interactiveCallFlag = 0;
+    storeLagCount(g, byte, options[0]);
 }
+
+constexpr int Kept = ViewKeepsNumber;
+constexpr int Back = ViewFallsBack;
+constexpr int Args = ViewTakesArguments;
+constexpr int Opts = ViewFromOptions;
+
+// The views by number that differ only in their kind, traits, flags and
+// type; a failed one gives way to the spreadsheet. Those with Opts are also
+// built by their words from the options.
+constexpr CodedView numberedViews[] = {
+    {GroupView::DatedTable, ViewKind::GroupReport, Kept | Back},
+    {GroupView::Correlation, ViewKind::CovarianceTable, Kept | Back, 0, CovarianceCorrelation},
+    {GroupView::Covariance, ViewKind::CovarianceTable, Kept | Back, 0, 0},
+    {GroupView::PairwiseCovariance, ViewKind::CovarianceTable, Kept | Back, 0, CovariancePairwise},
+    {GroupView::PairwiseCorrelation, ViewKind::CovarianceTable, Kept | Back, 0,
+     CovarianceCorrelation | CovariancePairwise},
+    {GroupView::Correlogram, ViewKind::Correlogram, Kept | Back},
+    {GroupView::CrossCorrelogram, ViewKind::CrossCorrelogram, Kept | Back},
+    {GroupView::Cointegration, ViewKind::Cointegration, Back | Args | Opts},
+    {GroupView::StatsCommon, ViewKind::StatsTable, Kept | Back, 0, 0},
+    {GroupView::StatsIndividual, ViewKind::StatsTable, Kept | Back, 0, 1},
+    {GroupView::Causality, ViewKind::GrangerCausality, Back},
+    {GroupView::CrossTab, ViewKind::CrossTabulation, Back | Opts},
+    {GroupView::TestBetween, ViewKind::EqualityTestBetween, Back | Opts},
+    {GroupView::CdfPlot, ViewKind::CdfPlot, Back | Opts},
+    {GroupView::QqPlot, ViewKind::QqPlot, Back | Opts},
+    {GroupView::ScatterMatrix, ViewKind::ScatterMatrix, Kept | Back},
+    {GroupView::NearestNeighborFit, ViewKind::NearestNeighborFit, Back | Opts},
+    {GroupView::LineFit, ViewKind::LineFit, Back | Opts},
+    {GroupView::KernelFit, ViewKind::KernelFit, Back | Opts},
+    {GroupView::ResampleMenu, ViewKind::Resample, Back | Args, ViewAsksDialog},
+    {GroupView::PrincipalComponents, ViewKind::PrincipalComponents, Back | Args | Opts},
+};
 
 // The codes whose views runProc builds itself, from the options.
 bool buildsFromOptions(int code) {
-    switch (code) {
-    case GroupView::Cointegration:
-    case GroupView::CrossTab:
-    case GroupView::TestBetween:
-    case GroupView::CdfPlot:
-    case GroupView::QqPlot:
-    case GroupView::NearestNeighborFit:
-    case GroupView::LineFit:
-    case GroupView::KernelFit:
-    case GroupView::PrincipalComponents:
-        return true;
-    default:
-        return isSingleGraphView(code) || isMultipleGraphView(code);
-    }
+    const CodedView* row = findCodedView(numberedViews, code);
+    return (row != nullptr && (row->traits & ViewFromOptions) != 0) || isSingleGraphView(code) ||
+           isMultipleGraphView(code);
 }
 
 bool hasOption(const vstring* options, const char* word) {
@@ -230,21 +221,13 @@ nobject* series_list::makeView(int n, int report) {
     if (count() == 0) n = GroupView::Spreadsheet;
     refreshDependencies(*this);
     if (errorPending()) return nullptr;
-    const vstring noArguments;
+    if (const CodedView* row = findCodedView(numberedViews, n)) return makeCodedView(*this, *row, report);
     nobject* view = nullptr;
-    int kept = n;
     switch (n) {
     case GroupView::Spreadsheet:
-        if (tableServices().makeSpreadsheet != nullptr)
-            view = tableServices().makeSpreadsheet(*this);
-        else
-            raiseError(err::NotYetImplemented);
-        return finishObjectView(*this, 0, view, false, report);
-    case GroupView::DatedTable:
-        view = groupView(*this, ViewKind::GroupReport);
-        break;
+        return makeSpreadsheetView(*this, report);
     case GroupView::Definition: {
-        view = groupView(*this, ViewKind::DefinitionScreen);
+        view = buildObjectView(*this, ViewKind::DefinitionScreen);
         // The screen carries the definition-screen bar with its
         // UpdateGroup button, which also makes it the window's current view.
         nobject* made = finishObjectView(*this, n, view, true, report);
@@ -253,103 +236,31 @@ nobject* series_list::makeView(int n, int report) {
             screen->buttonBar = standardButtonBar(DefinitionScreenBar);
         return made;
     }
-    case GroupView::Correlation:
-    case GroupView::Covariance:
-    case GroupView::PairwiseCovariance:
-    case GroupView::PairwiseCorrelation: {
-        const bool correlation = n == GroupView::Correlation || n == GroupView::PairwiseCorrelation;
-        const bool pairwise = n == GroupView::PairwiseCovariance || n == GroupView::PairwiseCorrelation;
-        view = groupView(*this, ViewKind::CovarianceTable, nullptr, nullptr,
-                         (correlation ? CovarianceCorrelation : 0) | (pairwise ? CovariancePairwise : 0));
-        break;
-    }
-    case GroupView::Correlogram:
-        view = groupView(*this, ViewKind::Correlogram);
-        break;
-    case GroupView::CrossCorrelogram:
-        view = groupView(*this, ViewKind::CrossCorrelogram);
-        break;
-    case GroupView::Cointegration:
-        view = groupView(*this, ViewKind::Cointegration, nullptr, &noArguments);
-        kept = 0;
-        break;
-    case GroupView::StatsCommon:
-    case GroupView::StatsIndividual:
-        view = groupView(*this, ViewKind::StatsTable, nullptr, nullptr,
-                         n == GroupView::StatsIndividual ? 1 : 0);
-        break;
-    case GroupView::Causality:
-        view = groupView(*this, ViewKind::GrangerCausality);
-        kept = 0;
-        break;
-    case GroupView::CrossTab:
-        view = groupView(*this, ViewKind::CrossTabulation);
-        kept = 0;
-        break;
-    case GroupView::TestBetween:
-        view = groupView(*this, ViewKind::EqualityTestBetween);
-        kept = 0;
-        break;
     case GroupView::MakeEquation:
         runComposedLine(composeEquationCommand(*this));
         return nullptr;
     case GroupView::MakeVar:
         runComposedLine(composeVarCommand(*this));
         return nullptr;
-    case GroupView::CdfPlot:
-        view = groupView(*this, ViewKind::CdfPlot);
-        kept = 0;
-        break;
-    case GroupView::QqPlot:
-        view = groupView(*this, ViewKind::QqPlot);
-        kept = 0;
-        break;
-    case GroupView::ScatterMatrix:
-        view = groupView(*this, ViewKind::ScatterMatrix);
-        break;
-    case GroupView::NearestNeighborFit:
-        view = groupView(*this, ViewKind::NearestNeighborFit);
-        kept = 0;
-        break;
-    case GroupView::LineFit:
-        view = groupView(*this, ViewKind::LineFit);
-        kept = 0;
-        break;
-    case GroupView::KernelFit:
-        view = groupView(*this, ViewKind::KernelFit);
-        kept = 0;
-        break;
-    case GroupView::ResampleMenu:
-        view = groupView(*this, ViewKind::Resample, nullptr, &noArguments, 0, ViewAsksDialog);
-        kept = 0;
-        break;
-    case GroupView::PrincipalComponents:
-        view = groupView(*this, ViewKind::PrincipalComponents, nullptr, &noArguments);
-        kept = 0;
-        break;
     case GroupView::StoredGraph:
-        view = groupView(*this, ViewKind::SeriesGraph, nullptr, nullptr, groupGraphType(n),
-                         GraphKeepsAttributes);
-        kept = currentView();
-        break;
     case GroupView::StoredMultipleGraph:
-        view = groupView(*this, ViewKind::MultipleGraph, nullptr, nullptr, groupGraphType(n),
-                         GraphKeepsAttributes);
-        kept = currentView();
-        break;
+        view = buildObjectView(*this,
+                               n == GroupView::StoredGraph ? ViewKind::SeriesGraph
+                                                           : ViewKind::MultipleGraph,
+                               nullptr, nullptr, groupGraphType(n), GraphKeepsAttributes);
+        return finishObjectView(*this, currentView(), view, true, report);
     case LabelViewCode:
         return finishObjectView(*this, LabelViewCode, nullptr, false, report);
     default:
         if (isSingleGraphView(n))
-            view = groupView(*this, ViewKind::SeriesGraph, nullptr, nullptr, groupGraphType(n));
+            view = buildObjectView(*this, ViewKind::SeriesGraph, nullptr, nullptr, groupGraphType(n));
         else if (isMultipleGraphView(n))
-            view = groupView(*this, ViewKind::MultipleGraph, nullptr, nullptr, groupGraphType(n));
+            view = buildObjectView(*this, ViewKind::MultipleGraph, nullptr, nullptr, groupGraphType(n));
         else
             return nullptr; // no view has that number
-        break;
+        // A view that fails from its number gives way to the spreadsheet.
+        return finishObjectView(*this, n, view, true, report);
     }
-    // A view that fails from its number gives way to the spreadsheet.
-    return finishObjectView(*this, kept, view, true, report);
 }
 
 // ---------------------------------------------------------------------------
@@ -389,7 +300,12 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
     // A group without members shows its spreadsheet for every view, those
     // built from options too: the interpreter asks makeView for the code.
     if (count() == 0 && buildsFromOptions(code)) return 1;
-    nobject* made = nullptr;
+    if (const CodedView* row = findCodedView(numberedViews, code);
+        row != nullptr && (row->traits & ViewFromOptions) != 0) {
+        nobject* made = buildCodedView(*this, *row, options, arguments);
+        code = 0;
+        return finishProcedureView(made);
+    }
     switch (code) {
     case GroupView::Spreadsheet:
         setDisplayOption(0, applyGroupSheetOptions(displayOption(0), options));
@@ -417,36 +333,6 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
     case GroupView::Causality:
         storeLagOption(*this, 3, options, true);
         return errorPending() ? 0 : 1;
-    case GroupView::Cointegration:
-        made = groupView(*this, ViewKind::Cointegration, options, &arguments);
-        code = 0;
-        break;
-    case GroupView::PrincipalComponents:
-        made = groupView(*this, ViewKind::PrincipalComponents, options, &arguments);
-        code = 0;
-        break;
-    case GroupView::CrossTab:
-    case GroupView::TestBetween:
-    case GroupView::CdfPlot:
-    case GroupView::QqPlot:
-    case GroupView::NearestNeighborFit:
-    case GroupView::LineFit:
-    case GroupView::KernelFit: {
-        static constexpr struct {
-            int code;
-            ViewKind kind;
-        } kinds[] = {{GroupView::CrossTab, ViewKind::CrossTabulation},
-                     {GroupView::TestBetween, ViewKind::EqualityTestBetween},
-                     {GroupView::CdfPlot, ViewKind::CdfPlot},
-                     {GroupView::QqPlot, ViewKind::QqPlot},
-                     {GroupView::NearestNeighborFit, ViewKind::NearestNeighborFit},
-                     {GroupView::LineFit, ViewKind::LineFit},
-                     {GroupView::KernelFit, ViewKind::KernelFit}};
-        for (const auto& k : kinds)
-            if (k.code == code) made = groupView(*this, k.kind, options);
-        code = 0;
-        break;
-    }
     case GroupView::AppendProc:
         appendNames(arguments);
         code = currentView();
@@ -456,9 +342,8 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
         code = currentView();
         return errorPending() ? 0 : 1;
     case GroupView::ResampleProc:
-        made = groupView(*this, ViewKind::Resample, options, &arguments);
         code = 0;
-        break;
+        return finishProcedureView(buildObjectView(*this, ViewKind::Resample, options, &arguments));
     default:
         if (!isSingleGraphView(code) && !isMultipleGraphView(code))
             return nobject::runProc(code, options, arguments);
@@ -468,23 +353,12 @@ int series_list::runProc(int& code, const vstring* options, const vstring& argum
             if (code < GroupView::ErrorBar && hasOption(options, "M")) multiple = true;
             // The graph layer sets the type from the code and the options,
             // applies them and settles the scales.
-            if (multiple) {
-                code += 10;
-                made = groupView(*this, ViewKind::MultipleGraph, options, nullptr,
-                                 groupGraphType(code));
-            } else {
-                made = groupView(*this, ViewKind::SeriesGraph, options, nullptr,
-                                 groupGraphType(code));
-            }
+            if (multiple) code += 10;
+            return finishProcedureView(buildObjectView(
+                *this, multiple ? ViewKind::MultipleGraph : ViewKind::SeriesGraph, options, nullptr,
+                groupGraphType(code)));
         }
-        break;
     }
-    if (errorPending()) {
-        if (made != nullptr) made->discard();
-        return 0;
-    }
-    if (made != nullptr) setProcedureView(made);
-    return 1;
 }
 
 // ---------------------------------------------------------------------------

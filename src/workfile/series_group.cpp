@@ -135,15 +135,6 @@ std::int64_t countPresent(const sample& s, const MemberColumn& column) {
     return count;
 }
 
-EvalValue scalarValue(double x) {
-    auto* made = new Scalar(x);
-    if (errorPending()) {
-        delete made;
-        return {};
-    }
-    return {made, true};
-}
-
 // The index argument of a data member, 0-based: the number's integer part
 // minus 1 when the argument reads as a number, else 0.
 int memberArgumentIndex(vstring& word) {

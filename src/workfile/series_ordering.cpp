@@ -13,6 +13,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "numeric/ordering.h"
 #include "numeric/sort_index.h"
 
 #include <algorithm>
@@ -68,15 +69,6 @@ series* seriesDestination(nobject& destination) {
         return nullptr;
     }
     return static_cast<series*>(&destination);
-}
-
-Vector* vectorDestination(nobject& destination) {
-    const int type = destination.typeCode();
-    if (type != TypeVector && type != TypeCoef) {
-        raiseErrorIfNone(err::TypeMismatch);
-        return nullptr;
-    }
-    return static_cast<Vector*>(&destination);
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "core/engine_services.h"
 #include "core/keyword_table.h"
 #include "core/pending_error.h"
-#include "core/sample.h"
 #include "core/session.h"
 #include "core/views.h"
 #include "core/vstring.h"
@@ -76,27 +75,11 @@ const KeywordEntry seriesViewWords[] = {
 // Option rules
 
 int applySeriesSheetOptions(int byte, const vstring* options) {
-    if (options == nullptr) return byte;
-    for (int i = 0; i < 4; ++i) {
-        if (options[i].empty()) continue;
-        switch (options[i][0]) {
-        case 'A':
-            byte &= ~SeriesSheetSampleOnly;
-            break;
-        case 'S':
-            byte |= SeriesSheetSampleOnly;
-            break;
-        case 'L':
-            byte &= ~SeriesSheetNoLabels;
-            break;
-        case 'N':
-            byte |= SeriesSheetNoLabels;
-            break;
-        default:
-            break;
-        }
-    }
-    return byte & 0xFF;
+    static constexpr SheetOptionLetter letters[] = {{'A', SeriesSheetSampleOnly, false},
+                                                    {'S', SeriesSheetSampleOnly, true},
+                                                    {'L', SeriesSheetNoLabels, false},
+                                                    {'N', SeriesSheetNoLabels, true}};
+    return options == nullptr ? byte : applySheetOptionLetters(byte, options, letters);
 }
 
 int parseDifferenceOption(const vstring* options) {
@@ -138,18 +121,6 @@ const vstring* graphTemplateOption(const vstring* options) {
 
 namespace {
 
-nobject* seriesView(series& s, ViewKind kind, const vstring* options = nullptr,
-                    const vstring* arguments = nullptr, int type = 0, int flags = 0) {
-    ViewRequest request;
-    request.object = &s;
-    request.options = options;
-    request.arguments = arguments;
-    request.range = activeSample();
-    request.type = type;
-    request.flags = flags;
-    return buildView(kind, request);
-}
-
 int graphTypeOf(int n) {
     switch (n) {
     case SeriesView::Line:
@@ -175,10 +146,50 @@ nobject* statsTableOf(series& s) {
     return buildView(ViewKind::StatsTable, request);
 }
 
-// One option "X" or "M" and nineteen empty ones.
-struct OneOption {
-    vstring strings[CommandOptionCount];
-    explicit OneOption(const char* text) { strings[0] = vstring(text); }
+constexpr int Kept = ViewKeepsNumber;
+constexpr int Back = ViewFallsBack;
+constexpr int Args = ViewTakesArguments;
+constexpr int Dialog = ViewAsksDialog;
+constexpr int Opts = ViewFromOptions;
+
+// The views by number that differ only in their kind, traits, flags, type
+// and option; those with Opts are also built by their words from the
+// options.
+constexpr CodedView numberedViews[] = {
+    {SeriesView::Line, ViewKind::SeriesGraph, Kept | Back, 0, GraphTypeLine},
+    {SeriesView::Bar, ViewKind::SeriesGraph, Kept | Back, 0, GraphTypeBar},
+    {SeriesView::Spike, ViewKind::SeriesGraph, Kept | Back, 0, GraphTypeSpike},
+    {SeriesView::Histogram, ViewKind::Histogram, Kept | Back},
+    {SeriesView::Correlogram, ViewKind::Correlogram, Kept | Back},
+    {SeriesView::UnitRoot, ViewKind::UnitRoot, Opts},
+    {SeriesView::HpFilterMenu, ViewKind::HpFilter, Back | Args, Dialog},
+    {SeriesView::CdfPlot, ViewKind::CdfPlot, Opts},
+    {SeriesView::QqPlot, ViewKind::QqPlot, Opts},
+    {SeriesView::KernelDensity, ViewKind::KernelDensity, Opts},
+    {SeriesView::SmoothMenu, ViewKind::Smooth, Back | Args, Dialog},
+    {SeriesView::SeasonalMenu, ViewKind::SeasonalAdjust, Back | Args, Dialog},
+    {SeriesView::OneWay, ViewKind::OneWayTabulation, Back | Opts},
+    {SeriesView::TestStat, ViewKind::HypothesisTest, Back | Opts},
+    {SeriesView::StatBy, ViewKind::StatsByClassification, Back | Args | Opts},
+    {SeriesView::TestBy, ViewKind::EqualityTestBy, Back | Args | Opts},
+    {SeriesView::X12Menu, ViewKind::X12, Back | Args, Dialog},
+    {SeriesView::X11Menu, ViewKind::SeasonalAdjust, Back | Args, Dialog, 0, "X"},
+    {SeriesView::EdfTest, ViewKind::EdfTest, Opts},
+    {SeriesView::SeasonalPlot, ViewKind::SeasonalGraph, Back | Opts},
+    {SeriesView::SeasonalSplitPlot, ViewKind::SeasonalGraph, Back, 0, 0, "M"},
+    {SeriesView::BdsTest, ViewKind::BdsTest, Opts},
+    {SeriesView::TramoMenu, ViewKind::TramoSeats, Back | Args, Dialog},
+    {SeriesView::ResampleMenu, ViewKind::Resample, Args, Dialog},
+};
+
+// The seasonal and smoothing procedures: each may ask with its dialog.
+constexpr CodedView procedureViews[] = {
+    {SeriesView::SmoothProc, ViewKind::Smooth, Args, Dialog},
+    {SeriesView::SeasProc, ViewKind::SeasonalAdjust, Args, Dialog},
+    {SeriesView::X11Proc, ViewKind::SeasonalAdjust, Args, Dialog},
+    {SeriesView::HpfProc, ViewKind::HpFilter, Args, Dialog},
+    {SeriesView::X12Proc, ViewKind::X12, Args, Dialog},
+    {SeriesView::TramoProc, ViewKind::TramoSeats, Args, Dialog},
 };
 
 } // namespace
@@ -186,99 +197,20 @@ struct OneOption {
 nobject* series::makeView(int n, int report) {
     if (errorPending()) return nullptr;
     if (n < 0) n = currentView();
-    const vstring noArguments;
-    nobject* view = nullptr;
+    if (const CodedView* row = findCodedView(numberedViews, n)) return makeCodedView(*this, *row, report);
     switch (n) {
     case SeriesView::Spreadsheet:
-        if (tableServices().makeSpreadsheet != nullptr)
-            view = tableServices().makeSpreadsheet(*this);
-        else
-            raiseError(err::NotYetImplemented);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::Line:
-    case SeriesView::Bar:
-    case SeriesView::Spike:
-        view = seriesView(*this, ViewKind::SeriesGraph, nullptr, nullptr, graphTypeOf(n));
-        return finishObjectView(*this, n, view, true, report);
-    case SeriesView::Histogram:
-        view = seriesView(*this, ViewKind::Histogram);
-        return finishObjectView(*this, n, view, true, report);
-    case SeriesView::Correlogram:
-        view = seriesView(*this, ViewKind::Correlogram);
-        return finishObjectView(*this, n, view, true, report);
-    case SeriesView::UnitRoot:
-        view = seriesView(*this, ViewKind::UnitRoot);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::HpFilterMenu:
-        view = seriesView(*this, ViewKind::HpFilter, nullptr, &noArguments, 0, ViewAsksDialog);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::CdfPlot:
-        view = seriesView(*this, ViewKind::CdfPlot);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::QqPlot:
-        view = seriesView(*this, ViewKind::QqPlot);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::KernelDensity:
-        view = seriesView(*this, ViewKind::KernelDensity);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::SmoothMenu:
-        view = seriesView(*this, ViewKind::Smooth, nullptr, &noArguments, 0, ViewAsksDialog);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::SeasonalMenu:
-        view = seriesView(*this, ViewKind::SeasonalAdjust, nullptr, &noArguments, 0,
-                          ViewAsksDialog);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::OneWay:
-        view = seriesView(*this, ViewKind::OneWayTabulation);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::TestStat:
-        view = seriesView(*this, ViewKind::HypothesisTest);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::StatBy:
-        view = seriesView(*this, ViewKind::StatsByClassification, nullptr, &noArguments);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::TestBy:
-        view = seriesView(*this, ViewKind::EqualityTestBy, nullptr, &noArguments);
-        return finishObjectView(*this, 0, view, true, report);
+        return makeSpreadsheetView(*this, report);
     case SeriesView::ConversionMenu:
         editConversion();
         return nullptr;
-    case SeriesView::X12Menu:
-        view = seriesView(*this, ViewKind::X12, nullptr, &noArguments, 0, ViewAsksDialog);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::X11Menu: {
-        const OneOption x("X");
-        view = seriesView(*this, ViewKind::SeasonalAdjust, x.strings, &noArguments, 0,
-                          ViewAsksDialog);
-        return finishObjectView(*this, 0, view, true, report);
-    }
-    case SeriesView::EdfTest:
-        view = seriesView(*this, ViewKind::EdfTest);
-        return finishObjectView(*this, 0, view, false, report);
     case SeriesView::Stats:
-        view = statsTableOf(*this);
-        return finishObjectView(*this, n, view, true, report);
-    case SeriesView::SeasonalPlot:
-        view = seriesView(*this, ViewKind::SeasonalGraph);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::SeasonalSplitPlot: {
-        const OneOption m("M");
-        view = seriesView(*this, ViewKind::SeasonalGraph, m.strings);
-        return finishObjectView(*this, 0, view, true, report);
-    }
-    case SeriesView::BdsTest:
-        view = seriesView(*this, ViewKind::BdsTest);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::TramoMenu:
-        view = seriesView(*this, ViewKind::TramoSeats, nullptr, &noArguments, 0, ViewAsksDialog);
-        return finishObjectView(*this, 0, view, true, report);
-    case SeriesView::ResampleMenu:
-        view = seriesView(*this, ViewKind::Resample, nullptr, &noArguments, 0, ViewAsksDialog);
-        return finishObjectView(*this, 0, view, false, report);
-    case SeriesView::StoredGraph:
-        view = seriesView(*this, ViewKind::SeriesGraph, nullptr, nullptr, GraphTypeBarAlias,
-                          GraphKeepsAttributes);
+        return finishObjectView(*this, n, statsTableOf(*this), true, report);
+    case SeriesView::StoredGraph: {
+        nobject* view = buildObjectView(*this, ViewKind::SeriesGraph, nullptr, nullptr,
+                                        GraphTypeBarAlias, GraphKeepsAttributes);
         return finishObjectView(*this, currentView(), view, true, report);
+    }
     default:
         // The label view (80), which finishView makes; so for any number
         // that names no view of a series.
@@ -297,7 +229,23 @@ const NobAttr& series::viewProcTable() const {
 int series::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
     if (code < 0) code = currentView();
-    nobject* made = nullptr;
+    if (const CodedView* row = findCodedView(numberedViews, code);
+        row != nullptr && (row->traits & ViewFromOptions) != 0) {
+        nobject* made = buildCodedView(*this, *row, options, arguments);
+        code = 0;
+        return finishProcedureView(made);
+    }
+    if (const CodedView* row = findCodedView(procedureViews, code)) {
+        vstring rewritten[CommandOptionCount];
+        if (code == SeriesView::X11Proc) {
+            x11SeasonalOptions(options, rewritten);
+            options = rewritten;
+        }
+        nobject* made = buildCodedView(*this, *row, options, arguments);
+        interactiveCallFlag = 0;
+        code = 0;
+        return finishProcedureView(made);
+    }
     switch (code) {
     case SeriesView::Spreadsheet:
         if (options != nullptr) setDisplayOption(0, applySeriesSheetOptions(displayOption(0), options));
@@ -308,82 +256,18 @@ int series::runProc(int& code, const vstring* options, const vstring& arguments)
         vstring templ[CommandOptionCount];
         const vstring* chosen = graphTemplateOption(options);
         if (chosen != nullptr) templ[0] = *chosen;
-        made = seriesView(*this, ViewKind::SeriesGraph, templ, nullptr, graphTypeOf(code),
-                          chosen != nullptr ? GraphTemplateInFirstOption : 0);
-        break;
+        return finishProcedureView(buildObjectView(*this, ViewKind::SeriesGraph, templ, nullptr,
+                                                   graphTypeOf(code),
+                                                   chosen != nullptr ? GraphTemplateInFirstOption : 0));
     }
     case SeriesView::Correlogram: {
         const int order = parseDifferenceOption(options);
         setDisplayOption(2, correlogramDifferenceByte(displayOption(2), order));
+        // The byte holds 0 to 255 lags (0 asks for the default).
         vstring lags(arguments);
         lags.trim();
-        if (!lags.empty() && isNumberText(lags.text())) {
-            // The byte holds 0 to 255 lags (0 asks for the default).
-            const double value = parseNumberWithCommas(lags.text());
-            const double bounded = std::isfinite(value) ? std::fmin(std::fmax(value, 0.0), 255.0) : 0.0;
-            setDisplayOption(1, static_cast<int>(bounded));
-            interactiveCallFlag = 0;
-        }
+        storeLagCount(*this, 1, lags);
         return errorPending() ? 0 : 1;
-    }
-    case SeriesView::UnitRoot:
-        made = seriesView(*this, ViewKind::UnitRoot, options);
-        code = 0;
-        break;
-    case SeriesView::CdfPlot:
-    case SeriesView::QqPlot:
-    case SeriesView::KernelDensity:
-    case SeriesView::OneWay:
-    case SeriesView::TestStat:
-    case SeriesView::SeasonalPlot:
-    case SeriesView::BdsTest: {
-        static constexpr struct {
-            int code;
-            ViewKind kind;
-        } kinds[] = {{SeriesView::CdfPlot, ViewKind::CdfPlot},
-                     {SeriesView::QqPlot, ViewKind::QqPlot},
-                     {SeriesView::KernelDensity, ViewKind::KernelDensity},
-                     {SeriesView::OneWay, ViewKind::OneWayTabulation},
-                     {SeriesView::TestStat, ViewKind::HypothesisTest},
-                     {SeriesView::SeasonalPlot, ViewKind::SeasonalGraph},
-                     {SeriesView::BdsTest, ViewKind::BdsTest}};
-        for (const auto& k : kinds)
-            if (k.code == code) made = seriesView(*this, k.kind, options);
-        code = 0;
-        break;
-    }
-    case SeriesView::StatBy:
-    case SeriesView::TestBy:
-        made = seriesView(*this,
-                          code == SeriesView::StatBy ? ViewKind::StatsByClassification
-                                                     : ViewKind::EqualityTestBy,
-                          options, &arguments);
-        code = 0;
-        break;
-    case SeriesView::EdfTest:
-        made = seriesView(*this, ViewKind::EdfTest, options);
-        code = 0;
-        break;
-    case SeriesView::SmoothProc:
-    case SeriesView::SeasProc:
-    case SeriesView::X11Proc:
-    case SeriesView::HpfProc:
-    case SeriesView::X12Proc:
-    case SeriesView::TramoProc: {
-        ViewKind kind = ViewKind::SeasonalAdjust;
-        if (code == SeriesView::SmoothProc) kind = ViewKind::Smooth;
-        if (code == SeriesView::HpfProc) kind = ViewKind::HpFilter;
-        if (code == SeriesView::X12Proc) kind = ViewKind::X12;
-        if (code == SeriesView::TramoProc) kind = ViewKind::TramoSeats;
-        vstring rewritten[CommandOptionCount];
-        if (code == SeriesView::X11Proc) {
-            x11SeasonalOptions(options, rewritten);
-            options = rewritten;
-        }
-        made = seriesView(*this, kind, options, &arguments, 0, ViewAsksDialog);
-        interactiveCallFlag = 0;
-        code = 0;
-        break;
     }
     case SeriesView::FillProc: {
         // FILL reads its options as one text, separated by commas.
@@ -396,23 +280,16 @@ int series::runProc(int& code, const vstring* options, const vstring& arguments)
         fillFromText(arguments, joined);
         return errorPending() ? 0 : 1;
     }
+    case SeriesView::ResampleProc:
+        code = 0;
+        return finishProcedureView(buildObjectView(*this, ViewKind::Resample, options, &arguments));
     case SeriesView::SetConvertProc:
         setConversionFromText(arguments);
         if (!errorPending()) markModified();
         return errorPending() ? 0 : 1;
-    case SeriesView::ResampleProc:
-        made = seriesView(*this, ViewKind::Resample, options, &arguments);
-        code = 0;
-        break;
     default:
         return nobject::runProc(code, options, arguments);
     }
-    if (errorPending()) {
-        if (made != nullptr) made->discard();
-        return 0;
-    }
-    if (made != nullptr) setProcedureView(made);
-    return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 // for one, is a temporary deleted once the view is made.
 #pragma once
 
+#include <span>
+
 class nobject;
 class sample;
 class vstring;
@@ -130,3 +132,61 @@ nobject* buildView(ViewKind kind, const ViewRequest& request);
 // shown. A view that came back empty without an error shows nothing, except
 // the label view 80, which `finishView` makes.
 nobject* finishObjectView(nobject& object, int kept, nobject* view, bool fallback, int report);
+
+// A series' or group's view over the active sample: the request of `kind`
+// with these parts, built by the kind's builder.
+nobject* buildObjectView(nobject& object, ViewKind kind, const vstring* options = nullptr,
+                         const vstring* arguments = nullptr, int type = 0, int flags = 0);
+
+// The spreadsheet by number (view 0, no fallback): the table layer's, or
+// error 400 when it is not installed.
+nobject* makeSpreadsheetView(nobject& object, int report);
+
+// Bits of CodedView::traits.
+constexpr int ViewKeepsNumber = 1;    // made by number, the view keeps its number (else 0)
+constexpr int ViewFallsBack = 2;      // made by number, a failed view gives way to the spreadsheet
+constexpr int ViewTakesArguments = 4; // the argument text goes with the request (by number, empty)
+constexpr int ViewFromOptions = 8;    // the word of the code builds the view from its options
+
+// One row of a series' or group's table of views that differ only in these
+// parts: the view number or procedure code, the kind built, the traits
+// above, the request's flags and type, and one option (the others empty)
+// when made by number.
+struct CodedView {
+    int code;
+    ViewKind kind;
+    int traits = 0;
+    int flags = 0;
+    int type = 0;
+    const char* option = nullptr;
+};
+
+// The row of `code`, or null.
+const CodedView* findCodedView(std::span<const CodedView> rows, int code);
+// The row's view made by number and finished by finishObjectView.
+nobject* makeCodedView(nobject& object, const CodedView& row, int report);
+// The row's view built from a word's options and argument text (the row's
+// option is not used); null with the error pending when it fails.
+// Used for the rows with ViewFromOptions.
+nobject* buildCodedView(nobject& object, const CodedView& row, const vstring* options,
+                        const vstring& arguments);
+
+// The end of a runProc that may have built a view: a view made while an
+// error is pending is discarded (0); else the view, when there is one, is
+// handed to the interpreter through setProcedureView (1).
+int finishProcedureView(nobject* made);
+
+// Display byte 0 after the spreadsheet options: each of the first four
+// options (null as none) by its first letter sets or clears the bit of its
+// row; other options change nothing. The result is kept within a byte.
+struct SheetOptionLetter {
+    char letter;
+    int bit;
+    bool set;
+};
+int applySheetOptionLetters(int byte, const vstring* options, std::span<const SheetOptionLetter> letters);
+
+// A lag count written as a number into display byte `byte`: 0 to 255, a
+// larger count lowered to 255, a negative or non-finite one 0; the command
+// asks no dialog then. A text that is no number changes nothing.
+void storeLagCount(nobject& object, int byte, const vstring& text);
