@@ -220,14 +220,14 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
     vstring columnLabels;
     vstring rowLabels;
     if (coefficients) {
-        std::vector<std::string> states = sspace::blankWords(stateNames.text());
+        std::vector<std::string> states = blankSeparatedWords(stateNames.text());
         std::vector<std::string> cols{"CONST"};
         std::vector<std::string> rowWords;
         for (const std::string& s : states) {
             cols.push_back(s);
             rowWords.push_back(s + "(1)");
         }
-        for (const std::string& s : sspace::blankWords(signalDependents.text()))
+        for (const std::string& s : blankSeparatedWords(signalDependents.text()))
             rowWords.push_back(s);
         columnLabels = wordsAsText(cols).c_str();
         rowLabels = wordsAsText(rowWords).c_str();
