@@ -29,6 +29,21 @@ std::string blankTrimmed(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
+std::vector<std::string> blankTabWords(const vstring& text) {
+    std::vector<std::string> words;
+    const std::string s = text.text();
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t a = s.find_first_not_of(" \t", at);
+        if (a == std::string::npos) break;
+        std::size_t b = s.find_first_of(" \t", a);
+        if (b == std::string::npos) b = s.size();
+        words.push_back(s.substr(a, b - a));
+        at = b;
+    }
+    return words;
+}
+
 int evaluatedInteger(const char* text) {
     const int v = evalIntegerExpression(vstring(upperCased(text).c_str()));
     clearError();
