@@ -152,32 +152,17 @@ Table* columnStatsView(const BaseMatrix& m) {
 }
 
 MatrixCovaTable::MatrixCovaTable(nvMatrix& shown, int correlation, workfile* wf)
-    : SpreadSheet(columnMoments(shown, correlation), sideOf(shown), sideOf(shown), wf, 1,
-                  StatsColumnWidth) {
+    : SquareMatrixSheet(columnMoments(shown, correlation), sideOf(shown), wf, StatsColumnWidth,
+                        correlation) {
     if (errorPending()) return;
     sourceMatrix = &shown;
-    editMode = 0;
-    tableKind = TableKindPlain;
-    setTitle(vstring(correlation ? "Correlation Matrix" : "Covariance Matrix"));
-    headerRows = 0;
     headerRuleRow = 0;
 }
 
-cell* MatrixCovaTable::cellAt(int column, int row) {
-    if (column < 0 || row < 0 || column >= columnCount || row >= rowCount) return nullptr;
-    if (column == 0 && row == 0) return nullptr;
-    if (column == 0 || row == 0) {
-        if (sourceMatrix == nullptr) return nullptr;
-        textCell.setText(sourceMatrix->columnLabel(column + row - 1));
-        textCell.flags = cellflag::cellProtected | cellflag::cellCentre;
-        return &textCell;
-    }
-    if (elementCell.matrix == nullptr) return nullptr;
-    elementCell.column = column - 1;
-    elementCell.row = row - 1;
-    elementCell.flags = cellflag::cellCentre;
-    elementCell.setFormat(columnFormat(column));
-    return &elementCell;
+bool MatrixCovaTable::headLabel(int i, vstring& label) const {
+    if (sourceMatrix == nullptr) return false;
+    label = sourceMatrix->columnLabel(i);
+    return true;
 }
 
 void installMatrixViewServices() {
