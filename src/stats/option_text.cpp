@@ -3,6 +3,7 @@
 
 #include "core/pending_error.h"
 #include "core/text_utils.h"
+#include "core/views.h"
 #include "core/vstring.h"
 #include "expr/scalar_expression.h"
 
@@ -29,19 +30,45 @@ std::string blankTrimmed(const std::string& text) {
     return text.substr(a, b - a + 1);
 }
 
-std::vector<std::string> blankTabWords(const vstring& text) {
+void readOptionWords(const vstring* options, bool stopAtEmpty,
+                     const std::function<void(const std::string& word)>& flag,
+                     const std::function<void(const std::string& key, const vstring& value)>& setting) {
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        vstring option(options[i]);
+        option.trim();
+        if (option.empty()) {
+            if (stopAtEmpty) break;
+            continue;
+        }
+        const std::string word = upperCased(option.text());
+        if (word.find('=') == std::string::npos) {
+            flag(word);
+            continue;
+        }
+        vstring key(textBeforeEquals(option));
+        key.trim();
+        vstring value(textAfterEquals(option));
+        value.trim();
+        setting(upperCased(key.text()), value);
+    }
+}
+
+std::vector<std::string> wordsBetween(const std::string& text, const char* separators) {
     std::vector<std::string> words;
-    const std::string s = text.text();
     std::size_t at = 0;
     while (true) {
-        const std::size_t a = s.find_first_not_of(" \t", at);
+        const std::size_t a = text.find_first_not_of(separators, at);
         if (a == std::string::npos) break;
-        std::size_t b = s.find_first_of(" \t", a);
-        if (b == std::string::npos) b = s.size();
-        words.push_back(s.substr(a, b - a));
+        std::size_t b = text.find_first_of(separators, a);
+        if (b == std::string::npos) b = text.size();
+        words.push_back(text.substr(a, b - a));
         at = b;
     }
     return words;
+}
+
+std::vector<std::string> blankTabWords(const vstring& text) {
+    return wordsBetween(text.text(), " \t");
 }
 
 int evaluatedInteger(const char* text) {

@@ -1,6 +1,7 @@
 // option_text.h - option values kept in the fixed text fields of a view's settings record.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,18 @@ class vstring;
 // the field is left as it was.
 bool storeOptionText(char* field, int size, const std::string& text, const char* keyword);
 
+// Reads a command's option words (CommandOptionCount at the most; an empty
+// one ends the list when stopAtEmpty, else it is passed over): a word
+// without "=" goes to flag upper-cased, KEY=VALUE to setting with the key
+// upper-cased and both trimmed.
+void readOptionWords(const vstring* options, bool stopAtEmpty,
+                     const std::function<void(const std::string& word)>& flag,
+                     const std::function<void(const std::string& key, const vstring& value)>& setting);
+
 // The text without the blanks and tabs at either end.
 std::string blankTrimmed(const std::string& text);
+// The words of the text between any of the separator characters.
+std::vector<std::string> wordsBetween(const std::string& text, const char* separators);
 // The words of the text between blanks and tabs.
 std::vector<std::string> blankTabWords(const vstring& text);
 // The text of a field, upper-cased and evaluated as an integer (a scalar)

@@ -282,25 +282,17 @@ int PrincipalComponentsDialog::execute() {
 // Settings
 
 int parsePcompOptions(const vstring* options, PcompSettings& settings) {
-    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
-        vstring option(options[i]);
-        option.trim();
-        if (option.empty()) break;
-        const std::string word = upperCased(option.text());
-        if (word.find('=') == std::string::npos) {
+    readOptionWords(
+        options, true,
+        [&](const std::string& word) {
             if (word == "COV") settings.correlation = 0;
             else if (word == "COR") settings.correlation = 1;
             else if (word == "DOF") settings.dof = 1;
-            continue;
-        }
-        vstring key(textBeforeEquals(option));
-        key.trim();
-        vstring value(textAfterEquals(option));
-        value.trim();
-        const std::string k = upperCased(key.text());
-        if (k == "EIGVAL") settings.eigenvalueName = upperNames(value);
-        else if (k == "EIGVEC") settings.eigenvectorName = upperNames(value);
-    }
+        },
+        [&](const std::string& k, const vstring& value) {
+            if (k == "EIGVAL") settings.eigenvalueName = upperNames(value);
+            else if (k == "EIGVEC") settings.eigenvectorName = upperNames(value);
+        });
     return 1;
 }
 
