@@ -236,6 +236,9 @@ class Maximizer {
     void reportResultTraced(int traceFlag, int tolerateSingular, TextObject* trace);
     // The address of parameter i, null without parameters.
     double* parameterAddress(int i) const;
+    // The parameters' current values as one trace line (NA where a
+    // parameter has no address), each followed by a tab, then "\r".
+    vstring parameterValuesLine() const;
     // The covariance := the inverse of the curvature block of
     // `derivativesCopy`; false when that block is singular (NA covariance).
     bool invertCurvature();
