@@ -8,6 +8,7 @@
 #include "statespace/state_space.h"
 
 #include "statespace/ss_handler.h"
+#include "statespace/ss_series.h"
 #include "statespace/ss_spec.h"
 #include "statespace/sspace_parser.h"
 
@@ -35,16 +36,6 @@
 #include <vector>
 
 namespace {
-
-template <class Work> void inFrame(StateSpace& space, Work work) {
-    if (errorPending()) return;
-    if (space.installEstimatedCoefs(true) != 0 && !errorPending()) {
-        SSHandler handler(space, 0);
-        if (!errorPending()) work(handler);
-    }
-    GlobalErrorHolder held;
-    space.restoreSavedCoefs();
-}
 
 void notEstimated() {
     raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
@@ -166,7 +157,7 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
     int rows = 0;
     int columns = 0;
     bool cancelled = false;
-    inFrame(*this, [&](SSHandler& handler) {
+    runAtEstimates(*this, [&](SSHandler& handler) {
         const int m = handler.spec->nStates;
         const int n = handler.spec->nSignals;
         rows = m + n;
