@@ -54,10 +54,24 @@
 
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "numeric/numeric_container.h"
+
+#include <vector>
 
 class Maximizer;
 class TextObject;
 class vmatrix;
+
+// The coefficient cells of a handler as the optimiser reads them: one row,
+// column j the cell cells[j], held elsewhere.
+class CoefficientCells : public vmatrix {
+  public:
+    std::vector<double*> cells;
+    double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
+    double** columnTableVirtual(int row) const override { return columnTable(row); }
+    int columnCount() const override { return static_cast<int>(cells.size()); }
+    int rowCount() const override { return 1; }
+};
 
 // The estimation settings of the run under way (the start-up defaults of
 // "Max Iterations" and "Convergence").
