@@ -62,6 +62,11 @@ struct DescriptiveStats {
 
 // count := 0 and every statistic := NA (or the value); both return the record.
 DescriptiveStats& initDescriptiveStats(DescriptiveStats& record);
+// The rows of the statistics table from row `first` on: the labels in
+// column 0 (Mean to Observations, with empty rows between the blocks), and
+// one column's values.
+void writeDescriptiveLabels(Table& table, int first);
+void writeDescriptiveColumn(Table& table, int column, int first, const DescriptiveStats& d);
 DescriptiveStats& fillDescriptiveStats(DescriptiveStats& record, double value);
 
 // ---- series: over the sample (the active one when null), shifted by offset ----
