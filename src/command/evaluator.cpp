@@ -23,6 +23,7 @@
 #include "core/keyword_table.h"
 #include "core/names.h"
 #include "core/nobject.h"
+#include "core/operand_errors.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
@@ -46,18 +47,6 @@ constexpr double UnderflowLimit = 1e-100;
 
 vstring decimalText(int n) {
     return vstring(intToString(n));
-}
-
-void lowerText(vstring& s) {
-    for (int i = 0; i < s.length(); ++i)
-        s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-}
-
-void capitalizeText(vstring& s) {
-    for (int i = 0; i < s.length(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        s[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-    }
 }
 
 void upperText(vstring& s) {
@@ -347,25 +336,7 @@ void raiseOperandTypeError(int op, int leftType, int rightType, const char* left
         break;
     }
     if (code == 0) return;
-    vstring first(typeCodeText(leftType));
-    capitalizeText(first);
-    if (leftName != nullptr && leftName[0] != '\0') {
-        first.appendChar(' ');
-        first.appendText(leftName);
-    }
-    vstring second(typeCodeText(rightType));
-    lowerText(second);
-    if (rightName != nullptr && rightName[0] != '\0') {
-        second.appendChar(' ');
-        second.appendText(rightName);
-    }
-    if (op == '-') {
-        lowerText(first);
-        if (!second.empty())
-            second[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(second[0])));
-        first.swap(second);
-    }
-    raiseErrorArgs(code, first, second);
+    raiseOperandTypesError(code, leftType, rightType, leftName, rightName, op == '-');
 }
 
 int checkArgumentType(Node* /*node*/, const object* value, int requiredType, bool atLeast,

@@ -36,19 +36,10 @@ class DistHandler : public BaseHandler {
     double covarianceAt(int a, int b) const;
 
   private:
-    // The k cells of C(1..k) as the optimiser's parameter table.
-    class CoefCells : public vmatrix {
-      public:
-        std::vector<double*> cells;
-        double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
-        double** columnTableVirtual(int row) const override { return columnTable(row); }
-        int columnCount() const override { return static_cast<int>(cells.size()); }
-        int rowCount() const override { return 1; }
-    };
     void setParameters();
 
     int k_ = 0;
-    CoefCells coefList_;
+    CoefficientCells coefList_; // the k cells of C(1..k)
     Matrix covariance_;
     basic_dist& distribution_;
     const EdfSample& data_;

@@ -7,6 +7,7 @@
 // built and the view answers null.
 #include "dist/distribution_graphs.h"
 #include "dist/smoothing_views.h"
+#include "dist/option_words.h"
 
 #include "core/dependency.h"
 #include "core/error_codes.h"
@@ -52,18 +53,8 @@ constexpr int SmoothingGraphKind = 5;
 constexpr int MaxBoundObservations = 2500;
 constexpr int MaxScatterMembers = 30;
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using distoptions::trimmed;
+using distoptions::upper;
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -71,18 +62,10 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Every option is read, whatever the errors.
 template <class Keyed, class Word>
 void forEachOption(const vstring* options, Keyed keyed, Word word) {
-    if (options == nullptr) return;
-    for (int i = 0; i < MaxOptions; ++i) {
-        const std::string o(options[i].text());
-        if (trimmed(o).empty()) continue;
-        const std::size_t eq = o.find('=');
-        if (eq == std::string::npos)
-            word(upper(trimmed(o)));
-        else
-            keyed(upper(trimmed(o.substr(0, eq))), trimmed(o.substr(eq + 1)));
-    }
+    distoptions::forEachOption(options, false, word, keyed);
 }
 
 void setLegend(Graph& g, int i, const std::string& text) {

@@ -8,6 +8,7 @@
 // text (upper-cased) as an expression; a failed check clears the error,
 // empties the field, puts its message on the status line and answers 0.
 #include "dist/smoothing_views.h"
+#include "dist/option_words.h"
 
 #include "core/error_codes.h"
 #include "core/na.h"
@@ -25,37 +26,18 @@
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using distoptions::trimmed;
+using distoptions::upper;
 
 template <std::size_t N>
 void setField(char (&field)[N], const std::string& text) {
     copyRecordField(field, int(N), text.c_str());
 }
 
-// Calls word(W) for each word and keyed(K, V) for each KEY=VALUE, in order.
+// The words stop at an error.
 template <class Word, class Keyed>
 void forEachOption(const vstring* options, Word word, Keyed keyed) {
-    if (options == nullptr) return;
-    for (int i = 0; i < MaxOptions && !errorPending(); ++i) {
-        const std::string option(options[i].text());
-        if (trimmed(option).empty()) continue;
-        const std::size_t eq = option.find('=');
-        if (eq == std::string::npos)
-            word(upper(trimmed(option)));
-        else
-            keyed(upper(trimmed(option.substr(0, eq))), trimmed(option.substr(eq + 1)));
-    }
+    distoptions::forEachOption(options, true, word, keyed);
 }
 
 // A word that evaluates to a positive integer: that integer, else 0 (no
@@ -172,6 +154,57 @@ void copyRecordField(char* field, int size, const char* text) {
 }
 
 // ---------------------------------------------------------------------------
+// What the kernel density and kernel regression views share
+
+// The words both take: X (exact), B (bracketing) and a number of grid
+// points; other(word) is tried between the letters and the number and
+// says whether it took the word.
+template <class Transfer, class Other>
+void readKernelWord(Transfer& r, const std::string& word, Other other) {
+    if (word == "X") {
+        r.exact = 1;
+        r.linearBinning = 0;
+    } else if (word == "B") {
+        r.bracket = 1;
+    } else if (other(word)) {
+    } else if (const int n = positiveIntegerWord(word); n > 0) {
+        setField(r.points, std::to_string(n));
+    }
+}
+
+// The keys both take: K (the kernel) and B (a bandwidth of the user's,
+// which turns off the view's own, `automatic`). False for another key.
+template <class Transfer>
+bool readKernelKey(Transfer& r, const std::string& key, const std::string& value,
+                   std::int32_t Transfer::*automatic) {
+    if (key == "K") {
+        chooseKernel(r, value);
+    } else if (key == "B") {
+        r.userBandwidth = 1;
+        r.*automatic = 0;
+        setField(r.bandwidth, value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The kernel, grid, binning, bandwidth and bracketing of the settings;
+// false with an error.
+template <class Transfer> bool makeKernelSettings(const Transfer& r, KernelSettings& s) {
+    s = KernelSettings();
+    s.kernel = kernelOfFlags(r);
+    if (errorPending()) return false;
+    s.kernelName = kernelName(s.kernel);
+    integerOf(r.points, s.points);
+    s.binned = r.linearBinning ? 1 : 0;
+    s.userBandwidth = r.userBandwidth ? 1 : 0;
+    s.bandwidth = r.userBandwidth ? scalarOf(r.bandwidth) : -1;
+    s.bracket = r.bracket ? 1 : 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Kernel density
 
 void readKernelDensityOptions(KernelDensityTransfer& r, const vstring* options) {
@@ -183,28 +216,16 @@ void readKernelDensityOptions(KernelDensityTransfer& r, const vstring* options) 
     forEachOption(
         options,
         [&](const std::string& word) {
-            if (word == "X") {
-                r.exact = 1;
-                r.linearBinning = 0;
-            } else if (word == "B") {
-                r.bracket = 1;
-            } else if (word == "S") {
+            readKernelWord(r, word, [&](const std::string& w) {
+                if (w != "S") return false;
                 r.automaticBandwidth = 1;
                 r.userBandwidth = 0;
-            } else if (const int n = positiveIntegerWord(word); n > 0) {
-                setField(r.points, std::to_string(n));
-            }
+                return true;
+            });
         },
         [&](const std::string& key, const std::string& value) {
-            if (key == "K") {
-                chooseKernel(r, value);
-            } else if (key == "B") {
-                r.userBandwidth = 1;
-                r.automaticBandwidth = 0;
-                setField(r.bandwidth, value);
-            } else if (key == "O") {
-                setField(r.matrixName, value);
-            }
+            if (readKernelKey(r, key, value, &KernelDensityTransfer::automaticBandwidth)) return;
+            if (key == "O") setField(r.matrixName, value);
         });
 }
 
@@ -213,15 +234,7 @@ int validateKernelDensityOptions(KernelDensityTransfer& r) {
 }
 
 void makeKernelDensitySettings(const KernelDensityTransfer& r, KernelSettings& s) {
-    s = KernelSettings();
-    s.kernel = kernelOfFlags(r);
-    if (errorPending()) return;
-    s.kernelName = kernelName(s.kernel);
-    integerOf(r.points, s.points);
-    s.binned = r.linearBinning ? 1 : 0;
-    s.userBandwidth = r.userBandwidth ? 1 : 0;
-    s.bandwidth = r.userBandwidth ? scalarOf(r.bandwidth) : -1;
-    s.bracket = r.bracket ? 1 : 0;
+    if (!makeKernelSettings(r, s)) return;
     s.degree = -1;
 }
 
@@ -255,23 +268,11 @@ void readKernelRegressionOptions(KernelRegressionTransfer& r, const vstring* opt
     forEachOption(
         options,
         [&](const std::string& word) {
-            if (word == "X") {
-                r.exact = 1;
-                r.linearBinning = 0;
-            } else if (word == "B") {
-                r.bracket = 1;
-            } else if (const int n = positiveIntegerWord(word); n > 0) {
-                setField(r.points, std::to_string(n));
-            }
+            readKernelWord(r, word, [](const std::string&) { return false; });
         },
         [&](const std::string& key, const std::string& value) {
-            if (key == "K") {
-                chooseKernel(r, value);
-            } else if (key == "B") {
-                r.userBandwidth = 1;
-                r.defaultBandwidth = 0;
-                setField(r.bandwidth, value);
-            } else if (key == "D") {
+            if (readKernelKey(r, key, value, &KernelRegressionTransfer::defaultBandwidth)) return;
+            if (key == "D") {
                 r.localPolynomial = 1;
                 r.localLinear = 0;
                 r.nadarayaWatson = 0;
@@ -292,15 +293,7 @@ int validateKernelRegressionOptions(KernelRegressionTransfer& r) {
 }
 
 void makeKernelRegressionSettings(const KernelRegressionTransfer& r, KernelSettings& s) {
-    s = KernelSettings();
-    s.kernel = kernelOfFlags(r);
-    if (errorPending()) return;
-    s.kernelName = kernelName(s.kernel);
-    integerOf(r.points, s.points);
-    s.binned = r.linearBinning ? 1 : 0;
-    s.userBandwidth = r.userBandwidth ? 1 : 0;
-    s.bandwidth = r.userBandwidth ? scalarOf(r.bandwidth) : -1;
-    s.bracket = r.bracket ? 1 : 0;
+    if (!makeKernelSettings(r, s)) return;
     if (r.localPolynomial) {
         s.degree = 0;
         integerOf(r.degree, s.degree);

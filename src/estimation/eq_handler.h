@@ -141,17 +141,6 @@ bool isPdlTerm(const std::string& upperWord);
 // degree above 19).
 PdlTerm parsePdlTerm(const std::string& upperWord);
 
-// The coefficient cells of a handler as the optimiser reads them: one
-// column per coefficient.
-class CoefficientCells : public vmatrix {
-  public:
-    std::vector<double*> cells;
-    double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
-    double** columnTableVirtual(int row) const override { return columnTable(row); }
-    int columnCount() const override { return static_cast<int>(cells.size()); }
-    int rowCount() const override { return 1; }
-};
-
 class EqHandler : public BaseHandler {
   public:
     EqHandler(Equation& equation, int parse, int check, int coefficientMode);

@@ -296,14 +296,27 @@ int TriangularMatrix::choleskyDropCollinear(int border, RemovableColumns* list, 
 // ---------------------------------------------------------------------------
 // Symmetric inversion
 
-void TriangularMatrix::invertSymmetric() {
-    if (errorPending()) return;
-    const int n = rowCount();
-    if (n <= 0) return;
+namespace {
+
+// The inverses that need no factor: none for an empty matrix, the closed
+// form up to 2 x 2. True when the matrix is done with (or an error is
+// pending).
+bool invertedWithoutFactor(TriangularMatrix& m) {
+    if (errorPending()) return true;
+    const int n = m.rowCount();
+    if (n <= 0) return true;
     if (n <= 2) {
-        invertSmall(*this);
-        return;
+        invertSmall(m);
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+void TriangularMatrix::invertSymmetric() {
+    if (invertedWithoutFactor(*this)) return;
+    const int n = rowCount();
     TriangularMatrix* work = packedCopy(*this);
     if (work == nullptr) return;
     work->choleskyFactor(0, InverseTolerance);
@@ -331,13 +344,7 @@ void TriangularMatrix::invertSymmetric() {
 }
 
 void TriangularMatrix::invertCholesky(TriangularMatrix& work) {
-    if (errorPending()) return;
-    const int n = rowCount();
-    if (n <= 0) return;
-    if (n <= 2) {
-        invertSmall(*this);
-        return;
-    }
+    if (invertedWithoutFactor(*this)) return;
     work.assignOverSample(*this);
     if (errorPending()) return;
     work.choleskyFactor(0, InverseTolerance);

@@ -20,6 +20,7 @@
 
 #include "core/na.h"
 #include "core/nobject.h"
+#include "core/operand_errors.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "core/vstring.h"
@@ -60,22 +61,7 @@ bool raiseOperatorError(int op, int leftType, int rightType) {
         return false;
     }
     clearError();
-    vstring first(typeCodeText(leftType));
-    vstring second(typeCodeText(rightType));
-    for (int i = 0; i < first.length(); ++i)
-        first[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(first[i]))
-                                            : std::tolower(static_cast<unsigned char>(first[i])));
-    for (int i = 0; i < second.length(); ++i)
-        second[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(second[i])));
-    if (op == '-') {
-        // "B subtracted from A" names the right operand first.
-        for (int i = 0; i < first.length(); ++i)
-            first[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(first[i])));
-        if (second.length() > 0)
-            second[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(second[0])));
-        std::swap(first, second);
-    }
-    raiseErrorArgs(code, first, second);
+    raiseOperandTypesError(code, leftType, rightType, nullptr, nullptr, op == '-');
     return true;
 }
 

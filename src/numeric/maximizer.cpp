@@ -723,6 +723,12 @@ void Maximizer::traceHeader(TextObject*& trace) {
     trace->appendLine(labelled("Initial diagonal adjustment: ", numberToString(lambda)));
     trace->appendLine(labelled("Maximum number of iterations: ", intToString(iterationLimit)));
     trace->appendLine("Starting values for free params: \r");
+    trace->appendLine(parameterValuesLine());
+    trace->appendLine(
+        labelled("Objective function at starting values: ", numberToString(criterion)));
+}
+
+vstring Maximizer::parameterValuesLine() const {
     vstring values;
     for (int i = 0; i < parameterCount; ++i) {
         const double* p = parameterAddress(i);
@@ -730,9 +736,7 @@ void Maximizer::traceHeader(TextObject*& trace) {
         values.appendChar('\t');
     }
     values.appendChar('\r');
-    trace->appendLine(values);
-    trace->appendLine(
-        labelled("Objective function at starting values: ", numberToString(criterion)));
+    return values;
 }
 
 void Maximizer::traceIteration(TextObject* trace) {
@@ -775,14 +779,7 @@ void Maximizer::reportResultTraced(int traceFlag, int tolerateSingular, TextObje
         trace->appendLine("Final change in params: \r");
         trace->appendLine(valuesLine(direction.elements(), parameterCount));
         trace->appendLine("Final parameter values: \r");
-        vstring values;
-        for (int i = 0; i < parameterCount; ++i) {
-            const double* p = parameterAddress(i);
-            values.append(numberToString(p != nullptr ? *p : NA));
-            values.appendChar('\t');
-        }
-        values.appendChar('\r');
-        trace->appendLine(values);
+        trace->appendLine(parameterValuesLine());
         trace->appendLine(labelled("Final diagonal adjustment: ", numberToString(lambda)));
         trace->appendLine(labelled("Final objective function: ", numberToString(criterion)));
         if (singular)

@@ -54,10 +54,24 @@
 
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "numeric/numeric_container.h"
+
+#include <vector>
 
 class Maximizer;
 class TextObject;
 class vmatrix;
+
+// The coefficient cells of a handler as the optimiser reads them: one row,
+// column j the cell cells[j], held elsewhere.
+class CoefficientCells : public vmatrix {
+  public:
+    std::vector<double*> cells;
+    double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
+    double** columnTableVirtual(int row) const override { return columnTable(row); }
+    int columnCount() const override { return static_cast<int>(cells.size()); }
+    int rowCount() const override { return 1; }
+};
 
 // The estimation settings of the run under way (the start-up defaults of
 // "Max Iterations" and "Convergence").
@@ -236,6 +250,9 @@ class Maximizer {
     void reportResultTraced(int traceFlag, int tolerateSingular, TextObject* trace);
     // The address of parameter i, null without parameters.
     double* parameterAddress(int i) const;
+    // The parameters' current values as one trace line (NA where a
+    // parameter has no address), each followed by a tab, then "\r".
+    vstring parameterValuesLine() const;
     // The covariance := the inverse of the curvature block of
     // `derivativesCopy`; false when that block is singular (NA covariance).
     bool invertCurvature();

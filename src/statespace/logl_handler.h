@@ -69,16 +69,6 @@ class MLEobjHandler : public BaseHandler {
     void copyAnalyticDerivative(int i, series& target) const;
     bool hasAnalytic(int i) const { return derivIndex[std::size_t(i)] >= 0; }
 
-    // The parameter table the Maximizer moves: the coefficient cells.
-    class CoefCells : public vmatrix {
-      public:
-        std::vector<double*> cells;
-        double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
-        double** columnTableVirtual(int row) const override { return columnTable(row); }
-        int columnCount() const override { return static_cast<int>(cells.size()); }
-        int rowCount() const override { return 1; }
-    };
-
     MLEobject& logl;
     int byEquation = 0;
     int oneSided = 0;
@@ -92,7 +82,7 @@ class MLEobjHandler : public BaseHandler {
     std::vector<int> derivIndex;
     vstring tempNames;
     std::vector<double> plusValues, minusValues;
-    CoefCells coefCells;
+    CoefficientCells coefCells; // the parameter table the Maximizer moves
     std::vector<std::string> coefNames;
     Matrix coefCovWork;
 

@@ -98,38 +98,16 @@ void MLEobject::clearResults() {
 }
 
 int MLEobject::currentViewNumber() const {
-    const int n = currentView();
-    if (n >= 0 && n < 40) return n;
-    return estimated == 1 ? 1 : 0;
+    return modelobject::currentViewNumber(*this);
 }
 
 int MLEobject::commitSpecEdits() {
-    if (editorPane == nullptr || estimated != 1 || programRunning()) return commitEdits();
-    const std::string stored(text(), textLength());
-    commitEdits();
-    if (std::string(text(), textLength()) == stored) return 1;
-    const int answer = askQuestion(
-        "YNCQuestion", vstring("Changes have been made to the LogL object. Saving changes will "
-                               "invalidate estimates.\n\nSave changes?"));
-    if (answer != ui::IdYes) {
-        setText(stored.data(), static_cast<std::uint32_t>(stored.size()));
-        return 0;
-    }
-    clearResults();
-    return 1;
+    return modelobject::commitSpecEdits(*this, "Changes have been made to the LogL object. Saving "
+                                               "changes will invalidate estimates.\n\nSave changes?");
 }
 
 void MLEobject::appendSpecLine(const vstring& line) {
-    if (errorPending()) return;
-    writeLine(line);
-    if (errorPending()) return;
-    if (commitSpecEdits() == 0) {
-        raiseError(err::SilentStop);
-        return;
-    }
-    clearResults();
-    changed = 1;
-    markModified();
+    modelobject::appendSpecLine(*this, line);
 }
 
 nobject* MLEobject::copy(const vstring& newName) {
@@ -156,12 +134,7 @@ nobject* MLEobject::copy(const vstring& newName) {
     made->fastDerivs = fastDerivs;
     made->coefs = copyOf(coefs);
     made->coefCov = copyOf(coefCov);
-    if (errorPending()) {
-        delete made;
-        return nullptr;
-    }
-    if (made->estimated == 1) made->setCurrentView(1);
-    return storeNamedResult(this, made, newName);
+    return modelobject::storeCopy(this, made, newName);
 }
 
 // ---------------------------------------------------------------------------
@@ -422,44 +395,26 @@ EvalValue MLEobject::evalMember(const vstring& word) {
 // Record 44
 
 int MLEobject::save(workIOFile& file) {
-    if (errorPending()) return 0;
-    // The stored text is written whatever the answer to the question.
-    commitSpecEdits();
-    if (errorPending()) return 0;
-    DiskLink& target = file.saveTarget();
-    const int m = std::min(std::max(messageCount, 0), LoglMessageLimit);
-    const std::uint32_t n = textLength();
-    diskBuffer record(file, RecordClassLikelihood,
-                      LoglRecordBaseSize + std::int64_t(RecordLinkSize) * m);
-    bool clipped = false;
-    record.putShort(static_cast<std::int16_t>(windowOwned != 0 ? 1 : 0));
-    record.putInt(static_cast<std::int32_t>(n));
-    record.putString(sampleText);
-    record.putShort(LoglOptionCount);
-    for (const vstring& option : estOptions)
-        record.putString(option);
-    record.putShort(static_cast<std::int16_t>(m));
-    for (int i = 0; i < m; ++i)
-        record.putString(messages[std::size_t(i)]);
-    record.putShort(static_cast<std::int16_t>(estimated));
-    record.putInt(estimationTime);
-    record.putString(loglSeriesName);
-    record.putString(coefficientNames, RecordClassCommandString);
-    record.putDouble(logLikelihood);
-    record.putShort(saturated(obsCount, clipped));
-    record.putShort(saturated(coefficientCount, clipped));
-    record.putObject(coefs.get());
-    record.putObject(coefCov.get());
-    if (errorPending()) return 0;
-    record.writeRecord(target, text(), std::int64_t(n) + 1);
-    lastSaveSaturated = clipped;
-    if (clipped) {
-        vstring note("LogL ");
-        note.append(nameText());
-        note.append(": a count above 32767 was stored as 32767");
-        setStatusLine(note);
-    }
-    return errorPending() ? 0 : 1;
+    return modelobject::saveWithText(
+        *this, file, RecordClassLikelihood, LoglRecordBaseSize, LoglMessageLimit, "LogL",
+        [this](diskBuffer& record, int m, bool& clipped) {
+            record.putString(sampleText);
+            record.putShort(LoglOptionCount);
+            for (const vstring& option : estOptions)
+                record.putString(option);
+            record.putShort(static_cast<std::int16_t>(m));
+            for (int i = 0; i < m; ++i)
+                record.putString(messages[std::size_t(i)]);
+            record.putShort(static_cast<std::int16_t>(estimated));
+            record.putInt(estimationTime);
+            record.putString(loglSeriesName);
+            record.putString(coefficientNames, RecordClassCommandString);
+            record.putDouble(logLikelihood);
+            record.putShort(saturated(obsCount, clipped));
+            record.putShort(saturated(coefficientCount, clipped));
+            record.putObject(coefs.get());
+            record.putObject(coefCov.get());
+        });
 }
 
 MLEobject::MLEobject(diskBuffer& record, workIOFile& file) : MLEobject() {
@@ -499,13 +454,7 @@ void MLEobject::readRecord(diskBuffer& record, workIOFile& file) {
         damaged();
         return;
     }
-    messageCount = std::min(m, LoglMessageLimit);
-    for (int i = 0; i < m && !errorPending(); ++i) {
-        if (i < LoglMessageLimit)
-            messages[std::size_t(i)] = record.getString();
-        else
-            record.getLink();
-    }
+    messageCount = modelobject::readMessages(record, messages, m);
     estimated = record.getShort();
     estimationTime = record.getInt();
     loglSeriesName = record.getString();
@@ -527,29 +476,9 @@ void MLEobject::readRecord(diskBuffer& record, workIOFile& file) {
         return;
     }
     if (coefs != nullptr) coefficientCount = coefs->length();
-    const DiskLink& link = record.link();
-    if (std::int64_t(link.blockSize) != std::int64_t(n) + 1) {
-        damaged();
-        return;
-    }
-    std::string bytes(std::size_t(n) + 1, '\0');
-    if (!file.readAt(std::int64_t(link.position) + link.fixedSize(), std::int64_t(n) + 1,
-                     bytes.data())) {
-        damaged();
-        return;
-    }
-    const std::size_t length = std::min(std::strlen(bytes.c_str()), std::size_t(n));
-    setText(bytes.data(), static_cast<std::uint32_t>(length));
-    changed = 0;
+    modelobject::readTextBlock(record, file, *this, n);
 }
 
 void installLoglServices() {
-    const RecordReader reader = [](diskBuffer& record, workIOFile& file, object*) -> object* {
-        if (errorPending()) return nullptr;
-        auto* made = new MLEobject(record, file);
-        if (!errorPending()) return made;
-        delete made;
-        return nullptr;
-    };
-    setRecordReader(RecordClassLikelihood, reader);
+    setRecordReader(RecordClassLikelihood, &modelobject::readModel<MLEobject>);
 }

@@ -282,43 +282,42 @@ TextObject* MLEobject::representationText(int) {
 // ---------------------------------------------------------------------------
 // The derivative diagnostics
 
-nobject* MLEobject::checkDerivatives() {
-    if (errorPending()) return nullptr;
-    takeCurrentSample(*this);
-    useEstimates(true);
-    DenseTable* table = nullptr;
+namespace {
+
+// What the handler builds with the estimates in the coefficient vectors,
+// which take their own values back whatever happens; null (what was built
+// deleted) with an error pending.
+template <class Result, class Build> Result* builtWithEstimates(MLEobject& logl, Build build) {
+    logl.useEstimates(true);
+    Result* made = nullptr;
     {
-        MLEobjHandler handler(*this);
-        if (!errorPending()) table = handler.checkDerivatives();
+        MLEobjHandler handler(logl);
+        if (!errorPending()) made = build(handler);
     }
     {
         const GlobalErrorHolder held;
-        restoreCoefficients();
+        logl.restoreCoefficients();
     }
     if (errorPending()) {
-        delete table;
+        delete made;
         return nullptr;
     }
-    return table;
+    return made;
+}
+
+} // namespace
+
+nobject* MLEobject::checkDerivatives() {
+    if (errorPending()) return nullptr;
+    takeCurrentSample(*this);
+    return builtWithEstimates<DenseTable>(
+        *this, [](MLEobjHandler& handler) { return handler.checkDerivatives(); });
 }
 
 nobject* MLEobject::gradientSummary() {
     if (errorPending()) return nullptr;
-    useEstimates(true);
-    DenseTable* table = nullptr;
-    {
-        MLEobjHandler handler(*this);
-        if (!errorPending()) table = handler.gradientSummary();
-    }
-    {
-        const GlobalErrorHolder held;
-        restoreCoefficients();
-    }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return builtWithEstimates<DenseTable>(
+        *this, [](MLEobjHandler& handler) { return handler.gradientSummary(); });
 }
 
 series_list* MLEobject::makeGradientGroup(const vstring& names, bool temporary, bool needsEstimates) {
@@ -327,39 +326,22 @@ series_list* MLEobject::makeGradientGroup(const vstring& names, bool temporary, 
         notValid();
         return nullptr;
     }
-    useEstimates(true);
-    series_list* group = nullptr;
-    {
-        MLEobjHandler handler(*this);
-        if (!errorPending()) group = handler.makeGradientGroup(names, temporary);
-    }
-    {
-        const GlobalErrorHolder held;
-        restoreCoefficients();
-    }
-    if (errorPending()) {
-        delete group;
-        return nullptr;
-    }
-    return group;
+    return builtWithEstimates<series_list>(*this, [&](MLEobjHandler& handler) {
+        return handler.makeGradientGroup(names, temporary);
+    });
 }
 
 nobject* MLEobject::gradientView(bool table) {
     if (errorPending()) return nullptr;
     takeCurrentSample(*this);
-    std::unique_ptr<series_list> group;
     std::unique_ptr<sample> rows;
-    useEstimates(true);
-    {
-        MLEobjHandler handler(*this);
-        if (!errorPending()) group.reset(handler.makeGradientGroup(coefficientNames, true));
-        if (!errorPending() && handler.estSample != nullptr)
-            rows = std::make_unique<sample>(*handler.estSample);
-    }
-    {
-        const GlobalErrorHolder held;
-        restoreCoefficients();
-    }
+    std::unique_ptr<series_list> group(
+        builtWithEstimates<series_list>(*this, [&](MLEobjHandler& handler) {
+            series_list* made = handler.makeGradientGroup(coefficientNames, true);
+            if (!errorPending() && handler.estSample != nullptr)
+                rows = std::make_unique<sample>(*handler.estSample);
+            return made;
+        }));
     if (errorPending() || group == nullptr || rows == nullptr) return nullptr;
     vstring title("Gradients at ");
     title.appendText(evaluatedAt(*this));

@@ -7,14 +7,24 @@
 // counts go into 16-bit record fields.
 #pragma once
 
+#include "core/disk_buffer.h"
 #include "core/eval_value.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
+#include "core/session.h"
+#include "core/shell_services.h"
+#include "core/views.h"
 #include "core/vstring.h"
+#include "core/work_io_file.h"
 #include "numeric/scalar.h"
+#include "ui/ui.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace modelobject {
 
@@ -56,6 +66,135 @@ inline std::int16_t saturated(int value, bool& clipped) {
         return static_cast<std::int16_t>(-CountFieldLimit - 1);
     }
     return static_cast<std::int16_t>(value);
+}
+
+// The view a window shows: the one set, or the output once estimated.
+template <class Model> int currentViewNumber(const Model& model) {
+    const int n = model.currentView();
+    if (n >= 0 && n < 40) return n;
+    return model.estimated == 1 ? 1 : 0;
+}
+
+// The copy made, stored under the new name (showing its output when
+// estimated); null, the copy deleted, when an error is pending.
+template <class Model> nobject* storeCopy(nobject* source, Model* made, const vstring& newName) {
+    if (errorPending()) {
+        delete made;
+        return nullptr;
+    }
+    if (made->estimated == 1) made->setCurrentView(1);
+    return storeNamedResult(source, made, newName);
+}
+
+// Takes the editor's text back. With an estimated object whose text was
+// changed, the question is asked first: Yes drops the estimates (1); No and
+// Cancel keep the stored text and the estimates (0).
+template <class Model> int commitSpecEdits(Model& model, const char* question) {
+    if (model.editorPane == nullptr || model.estimated != 1 || programRunning())
+        return model.commitEdits();
+    // The pane hands its text back only when it was modified; the stored
+    // text is kept until the question is answered.
+    const std::string stored(model.text(), model.textLength());
+    model.commitEdits();
+    if (std::string(model.text(), model.textLength()) == stored) return 1;
+    const int answer = askQuestion("YNCQuestion", vstring(question));
+    if (answer != ui::IdYes) {
+        model.setText(stored.data(), static_cast<std::uint32_t>(stored.size()));
+        return 0;
+    }
+    model.clearResults();
+    return 1;
+}
+
+// Adds a line to the text; the estimates go with the change. A refused
+// question stops silently.
+template <class Model> void appendSpecLine(Model& model, const vstring& line) {
+    if (errorPending()) return;
+    model.writeLine(line);
+    if (errorPending()) return;
+    if (model.commitSpecEdits() == 0) {
+        raiseError(err::SilentStop);
+        return;
+    }
+    model.clearResults();
+    model.changed = 1;
+    model.markModified();
+}
+
+// Reads m message links into the object's messages (those past what it
+// keeps are skipped); the count kept is returned.
+template <std::size_t Limit>
+int readMessages(diskBuffer& record, std::array<vstring, Limit>& messages, int m) {
+    for (int i = 0; i < m && !errorPending(); ++i) {
+        if (i < int(Limit))
+            messages[std::size_t(i)] = record.getString();
+        else
+            record.getLink();
+    }
+    return std::min(m, int(Limit));
+}
+
+// Saves the object as one record of the class given: the stored text is
+// taken back first (whatever the answer to the question), then the
+// window flag and the text length, what putBody(record, messages kept,
+// clipped) writes, and the text (n bytes and a NUL) as the trailing block.
+// A count saved saturated is noted on the status line, with the type
+// named. 1, or 0 with the error pending.
+template <class Model, class Body>
+int saveWithText(Model& model, workIOFile& file, int recordClass, std::int64_t baseSize,
+                 int messageLimit, const char* type, Body putBody) {
+    if (errorPending()) return 0;
+    model.commitSpecEdits();
+    if (errorPending()) return 0;
+    DiskLink& target = file.saveTarget();
+    const int m = std::min(std::max(model.messageCount, 0), messageLimit);
+    const std::uint32_t n = model.textLength();
+    diskBuffer record(file, recordClass, baseSize + std::int64_t(RecordLinkSize) * m);
+    bool clipped = false;
+    record.putShort(static_cast<std::int16_t>(model.windowOwned != 0 ? 1 : 0));
+    record.putInt(static_cast<std::int32_t>(n));
+    putBody(record, m, clipped);
+    if (errorPending()) return 0;
+    record.writeRecord(target, model.text(), std::int64_t(n) + 1);
+    model.lastSaveSaturated = clipped;
+    if (clipped) {
+        vstring note(type);
+        note.append(" ");
+        note.append(model.nameText());
+        note.append(": a count above 32767 was stored as 32767");
+        setStatusLine(note);
+    }
+    return errorPending() ? 0 : 1;
+}
+
+// Reads the record's trailing block (n bytes and a NUL) as the object's
+// text, up to its first NUL; a block of another size is damage.
+template <class Model>
+void readTextBlock(diskBuffer& record, workIOFile& file, Model& model, std::int32_t n) {
+    const DiskLink& link = record.link();
+    if (std::int64_t(link.blockSize) != std::int64_t(n) + 1) {
+        damaged();
+        return;
+    }
+    std::string bytes(std::size_t(n) + 1, '\0');
+    if (!file.readAt(std::int64_t(link.position) + link.fixedSize(), std::int64_t(n) + 1,
+                     bytes.data())) {
+        damaged();
+        return;
+    }
+    const std::size_t length = std::min(std::strlen(bytes.c_str()), std::size_t(n));
+    model.setText(bytes.data(), static_cast<std::uint32_t>(length));
+    model.changed = 0;
+}
+
+// The reader of a record class: the object built from the record, or null
+// with the error pending.
+template <class Model> object* readModel(diskBuffer& record, workIOFile& file, object*) {
+    if (errorPending()) return nullptr;
+    auto* made = new Model(record, file);
+    if (!errorPending()) return made;
+    delete made;
+    return nullptr;
 }
 
 } // namespace modelobject

@@ -14,6 +14,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/text_utils.h"
 #include "graph/graph_attributes.h"
 #include "graph/graph_series.h"
 #include "numeric/matrix.h"
@@ -89,7 +90,7 @@ Graph* SSHandler::residualGraphs(bool smoothed) {
         filter->copyMoment(KalmanBit::PredErrStd, standardized, 0);
     }
     if (errorPending()) return nullptr;
-    const std::vector<std::string> names = sspace::blankWords(space.signalDependents.text());
+    const std::vector<std::string> names = blankSeparatedWords(space.signalDependents.text());
     const int first = estSample->first;
     std::unique_ptr<Graph> page;
     if (n >= 2) page = std::make_unique<Graph>(GraphTypeMultiple);

@@ -8,6 +8,7 @@
 #include "statespace/state_space.h"
 
 #include "statespace/ss_handler.h"
+#include "statespace/ss_series.h"
 #include "statespace/ss_spec.h"
 #include "statespace/sspace_parser.h"
 
@@ -35,16 +36,6 @@
 #include <vector>
 
 namespace {
-
-template <class Work> void inFrame(StateSpace& space, Work work) {
-    if (errorPending()) return;
-    if (space.installEstimatedCoefs(true) != 0 && !errorPending()) {
-        SSHandler handler(space, 0);
-        if (!errorPending()) work(handler);
-    }
-    GlobalErrorHolder held;
-    space.restoreSavedCoefs();
-}
 
 void notEstimated() {
     raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
@@ -166,7 +157,7 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
     int rows = 0;
     int columns = 0;
     bool cancelled = false;
-    inFrame(*this, [&](SSHandler& handler) {
+    runAtEstimates(*this, [&](SSHandler& handler) {
         const int m = handler.spec->nStates;
         const int n = handler.spec->nSignals;
         rows = m + n;
@@ -220,14 +211,14 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
     vstring columnLabels;
     vstring rowLabels;
     if (coefficients) {
-        std::vector<std::string> states = sspace::blankWords(stateNames.text());
+        std::vector<std::string> states = blankSeparatedWords(stateNames.text());
         std::vector<std::string> cols{"CONST"};
         std::vector<std::string> rowWords;
         for (const std::string& s : states) {
             cols.push_back(s);
             rowWords.push_back(s + "(1)");
         }
-        for (const std::string& s : sspace::blankWords(signalDependents.text()))
+        for (const std::string& s : blankSeparatedWords(signalDependents.text()))
             rowWords.push_back(s);
         columnLabels = wordsAsText(cols).c_str();
         rowLabels = wordsAsText(rowWords).c_str();

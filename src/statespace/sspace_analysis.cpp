@@ -18,6 +18,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -159,7 +160,7 @@ std::vector<std::string> sortedDistinct(const std::vector<std::string>& words) {
 std::vector<std::string> wordsOfClass(const std::vector<std::string>& words, int typeCode) {
     if (words.empty()) return {};
     const vstring kept = sspace::filterNamesByClass(vstring(blankJoined(words).c_str()), typeCode);
-    return sspace::blankWords(kept.text());
+    return blankSeparatedWords(kept.text());
 }
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
@@ -293,7 +294,7 @@ void SspaceAnalysis::readLines() {
         }
         lines.push_back(std::move(line));
     }
-    errorWords = sspace::blankWords(space.errorNames.text());
+    errorWords = blankSeparatedWords(space.errorNames.text());
     if (int(errorWords.size()) > space.errorNameCount)
         errorWords.resize(std::size_t(std::max(space.errorNameCount, 0)));
 }
@@ -627,7 +628,7 @@ void SspaceAnalysis::collectVariables() {
     collectCoefficients();
     if (errorPending()) return;
     std::unordered_set<std::string> known;
-    for (const std::string& c : sspace::blankWords(space.coefficientNames.text()))
+    for (const std::string& c : blankSeparatedWords(space.coefficientNames.text()))
         known.insert(c);
     for (const MathExpr* set : {&stateSet, &laggedStateSet, &signalSeriesSet})
         for (std::string& w : elementTexts(*set))
@@ -783,7 +784,7 @@ void SspaceAnalysis::collectCoefficients() {
 }
 
 std::vector<std::string> SspaceAnalysis::coefficients() const {
-    return sspace::blankWords(space.coefficientNames.text());
+    return blankSeparatedWords(space.coefficientNames.text());
 }
 
 // ---------------------------------------------------------------------------

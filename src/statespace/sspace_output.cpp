@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,14 +24,6 @@ namespace {
 constexpr int Right = 2;
 constexpr int Left = 0;
 constexpr int Centred = 4;
-
-std::vector<std::string> wordsOf(const char* text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
 
 void lineRow(Table& table, int& row) {
     table.setRowLine(row);
@@ -106,7 +97,7 @@ nobject* StateSpace::makeOutputTable() {
     }
     if (k > 0) {
         headerRow(*table, row, "Coefficient");
-        const std::vector<std::string> names = wordsOf(coefficientNames.text());
+        const std::vector<std::string> names = blankSeparatedWords(coefficientNames.text());
         for (int j = 0; j < k; ++j, ++row) {
             const double v =
                 coefCov != nullptr && coefCov->rowCount() == k ? *coefCov->cellAddress(j, j) : NA;
@@ -115,7 +106,7 @@ nobject* StateSpace::makeOutputTable() {
         }
     }
     headerRow(*table, row, "Final State");
-    const std::vector<std::string> states = wordsOf(stateNames.text());
+    const std::vector<std::string> states = blankSeparatedWords(stateNames.text());
     for (int i = 0; i < m; ++i, ++row) {
         const double v = finalStateCov != nullptr && finalStateCov->rowCount() == m
                              ? *finalStateCov->cellAddress(i, i)
@@ -234,7 +225,7 @@ DenseTable* SSHandler::gradientTable() {
     table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
     ++row;
     lineRow(*table, row);
-    const std::vector<std::string> names = wordsOf(space.coefficientNames.text());
+    const std::vector<std::string> names = blankSeparatedWords(space.coefficientNames.text());
     const double n = g.elements()[0];
     for (int j = 0; j < k; ++j, ++row) {
         table->setCellTextAlignedC(

@@ -27,20 +27,6 @@ const char* const OtherStatements[] = {
     "INST",   "PARAM", "@PARAM",      "ASSIGN", "@ASSIGN", "@TRACE", "@EXCLUDE", "@",
     "@LOGL", "@DERIV", "@DERIVSTEP", "@BYEQN", "@BYOBS", "@TEMP"};
 
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0;
-    std::size_t b = s.size();
-    while (a < b && isBlank(s[a]))
-        ++a;
-    while (b > a && isBlank(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
-}
-
 std::string upper(const std::string& s) {
     std::string u(s);
     for (char& c : u)
@@ -65,14 +51,14 @@ std::vector<std::string> commaItems(const std::string& text) {
             if (c == '(') ++depth;
             if (c == ')' && depth > 0) --depth;
             if (c == ',' && depth == 0) {
-                items.push_back(trimmed(item));
+                items.push_back(trimmedText(item));
                 item.clear();
                 continue;
             }
         }
         item += c;
     }
-    items.push_back(trimmed(item));
+    items.push_back(trimmedText(item));
     return items;
 }
 
@@ -87,21 +73,6 @@ std::string bareName(const std::string& word) {
 
 } // namespace
 
-std::vector<std::string> blankWords(const char* text) {
-    std::vector<std::string> out;
-    std::string w;
-    for (const char* p = text; *p != 0; ++p) {
-        if (isBlank(*p)) {
-            if (!w.empty()) out.push_back(w);
-            w.clear();
-        } else {
-            w += *p;
-        }
-    }
-    if (!w.empty()) out.push_back(w);
-    return out;
-}
-
 bool isPlainSeriesName(const std::string& s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
     for (char c : s)
@@ -110,7 +81,7 @@ bool isPlainSeriesName(const std::string& s) {
 }
 
 std::string trimmedUpper(const char* text) {
-    return upper(trimmed(text));
+    return upper(trimmedText(text));
 }
 
 bool isSpecificationWord(const vstring& word) {
@@ -122,7 +93,7 @@ bool isSpecificationWord(const vstring& word) {
 
 vstring firstWord(const char* text, const char** rest) {
     const char* p = text;
-    while (*p != 0 && isBlank(*p))
+    while (*p != 0 && isTextBlank(*p))
         ++p;
     const char* start = p;
     int depth = 0;
@@ -135,7 +106,7 @@ vstring firstWord(const char* text, const char** rest) {
         if (depth == 0 && *p == ' ') break;
     }
     vstring word(start, static_cast<int>(p - start));
-    while (*p != 0 && isBlank(*p))
+    while (*p != 0 && isTextBlank(*p))
         ++p;
     if (rest != nullptr) *rest = p;
     return word;
@@ -150,13 +121,13 @@ void splitEquationText(const vstring& text, vstring& lhs, vstring& rhs, vstring&
     if (errorPending()) return;
     std::string r(text.text());
     if (const std::size_t at = r.find("@ "); at != std::string::npos) {
-        list = trimmed(r.substr(at + 2)).c_str();
+        list = trimmedText(r.substr(at + 2)).c_str();
         r.erase(at);
     }
     const int e = findTopLevelEquals(r.c_str());
     if (e > 0) {
-        lhs = trimmed(r.substr(0, std::size_t(e - 1))).c_str();
-        r = trimmed(r.substr(std::size_t(e)));
+        lhs = trimmedText(r.substr(0, std::size_t(e - 1))).c_str();
+        r = trimmedText(r.substr(std::size_t(e)));
     }
     if (r.empty() || r.back() != ']') {
         rhs = r.c_str();
@@ -173,12 +144,12 @@ void splitEquationText(const vstring& text, vstring& lhs, vstring& rhs, vstring&
         raiseErrorArgs(err::UnmatchedBrackets, vstring(), quotedDetail(upper(text.text())));
         return;
     }
-    term = trimmed(r.substr(i + 1, r.size() - 2 - i)).c_str();
+    term = trimmedText(r.substr(i + 1, r.size() - 2 - i)).c_str();
     std::size_t j = i;
-    while (j > 0 && isBlank(r[j - 1]))
+    while (j > 0 && isTextBlank(r[j - 1]))
         --j;
     if (!term.empty() && (j == 0 || r[j - 1] == '+')) {
-        rhs = j == 0 ? "" : trimmed(r.substr(0, j - 1)).c_str();
+        rhs = j == 0 ? "" : trimmedText(r.substr(0, j - 1)).c_str();
         return;
     }
     raiseErrorArgs(err::IllegalBracketSyntax, vstring(), quotedDetail(upper(text.text())));
@@ -193,8 +164,8 @@ void parseErrorTerm(const vstring& termText, vstring& name, vstring& variance) {
         if (errorPending()) return;
         const int e = findTopLevelEquals(item.c_str());
         if (e > 0) {
-            const std::string key = trimmed(item.substr(0, std::size_t(e - 1)));
-            const std::string value = trimmed(item.substr(std::size_t(e)));
+            const std::string key = trimmedText(item.substr(0, std::size_t(e - 1)));
+            const std::string value = trimmedText(item.substr(std::size_t(e)));
             if (key == "VAR" || key == "@VAR" || key == "@EVAR")
                 variance = value.c_str();
             else if (key == "ENAME" || key == "@ENAME")
@@ -211,7 +182,7 @@ vstring filterNamesByClass(const vstring& list, int typeCode) {
     std::string kept;
     workfile* wf = currentWorkfile();
     if (wf == nullptr) return vstring();
-    for (const std::string& word : blankWords(list.text())) {
+    for (const std::string& word : blankSeparatedWords(list.text())) {
         const std::string name = bareName(word);
         nobject* found = wf->findObject(name.c_str(), 0, false);
         if (found != nullptr && found->typeCode() == typeCode) {
@@ -364,7 +335,7 @@ void StateSpace::parseSpec() {
 }
 
 int StateSpace::errorIndex(const vstring& name) const {
-    const std::vector<std::string> list = sspace::blankWords(errorNames.text());
+    const std::vector<std::string> list = blankSeparatedWords(errorNames.text());
     const int n = std::min<int>(errorNameCount, static_cast<int>(list.size()));
     for (int i = 0; i < n; ++i)
         if (list[std::size_t(i)] == name.text()) return i;

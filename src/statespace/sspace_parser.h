@@ -41,8 +41,6 @@ vstring filterNamesByClass(const vstring& list, int typeCode);
 // double quotes.
 vstring firstWord(const char* text, const char** rest);
 
-// The blank-separated words of a text.
-std::vector<std::string> blankWords(const char* text);
 // The text without leading and trailing blanks, in upper case.
 std::string trimmedUpper(const char* text);
 // A plain series name (a letter or underscore, then letters, digits and

@@ -10,6 +10,7 @@
 #include "statespace/kalman_filter.h"
 #include "statespace/kalman_smoother.h"
 #include "statespace/ss_handler.h"
+#include "statespace/ss_series.h"
 
 #include "core/error_codes.h"
 #include "estimation/derivative_views.h"
@@ -52,17 +53,6 @@ void noCoefficients(const StateSpace& space) {
     else
         raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"),
                        vstring(". Please initialize sspace."));
-}
-
-// The frame of a run at the estimates: install, build, work, free, restore.
-template <class Work> void atEstimates(StateSpace& space, Work work) {
-    if (errorPending()) return;
-    if (space.installEstimatedCoefs(true) != 0 && !errorPending()) {
-        SSHandler handler(space, 0);
-        if (!errorPending()) work(handler);
-    }
-    GlobalErrorHolder held;
-    space.restoreSavedCoefs();
 }
 
 struct FilterMember {
@@ -182,7 +172,7 @@ nobject* StateSpace::gradientView(bool sheet) {
     }
     std::unique_ptr<series_list> group;
     std::unique_ptr<sample> rows;
-    atEstimates(*this, [&](SSHandler& handler) {
+    runAtEstimates(*this, [&](SSHandler& handler) {
         group.reset(handler.makeGradientGroup(coefficientNames, true));
         if (group != nullptr && !errorPending())
             rows = std::make_unique<sample>(*handler.estSample);
@@ -199,7 +189,7 @@ void StateSpace::makeGradientSeries(const vstring& names, const vstring* options
         return;
     }
     std::unique_ptr<series_list> group;
-    atEstimates(*this, [&](SSHandler& handler) {
+    runAtEstimates(*this, [&](SSHandler& handler) {
         group.reset(handler.makeGradientGroup(names, false));
     });
     if (errorPending() || group == nullptr) return;
@@ -227,7 +217,7 @@ void StateSpace::makeGradientSeries(const vstring& names, const vstring* options
 
 void StateSpace::fillFilterMember(std::uint32_t bit, bool fromSmoother, Matrix& matrix) {
     if (errorPending()) return;
-    atEstimates(*this, [&](SSHandler& handler) {
+    runAtEstimates(*this, [&](SSHandler& handler) {
         if (handler.observations() != matrix.rowCount()) matrix.resize(matrix.columnCount(),
                                                                         handler.observations(),
                                                                         NA, 0);
@@ -281,7 +271,7 @@ nobject* StateSpace::stateTable(bool vector, bool initial) {
     } else {
         // The prior of the specification, or its defaults (0 and an all-NA
         // variance), as a handler sets it up.
-        atEstimates(*this, [&](SSHandler& handler) {
+        runAtEstimates(*this, [&](SSHandler& handler) {
             if (vector)
                 made = std::make_unique<Vector>(
                     *static_cast<const nobject*>(&handler.initStateWork));
@@ -328,7 +318,7 @@ nobject* StateSpace::residualMatrixTable(bool correlation) {
         return nullptr;
     }
     std::unique_ptr<TriangularMatrix> made;
-    atEstimates(*this, [&](SSHandler& handler) {
+    runAtEstimates(*this, [&](SSHandler& handler) {
         made.reset(handler.residualMoment(correlation, true));
     });
     if (errorPending() || made == nullptr) return nullptr;

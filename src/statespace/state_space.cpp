@@ -236,50 +236,21 @@ nobject* StateSpace::copy(const vstring& newName) {
     if (errorPending()) return nullptr;
     auto* made = new StateSpace;
     made->copyFrom(*this);
-    if (errorPending()) {
-        delete made;
-        return nullptr;
-    }
-    if (made->estimated == 1) made->setCurrentView(1);
-    return storeNamedResult(this, made, newName);
+    return modelobject::storeCopy(this, made, newName);
 }
 
 int StateSpace::currentViewNumber() const {
-    const int n = currentView();
-    if (n >= 0 && n < 40) return n;
-    return estimated == 1 ? 1 : 0;
+    return modelobject::currentViewNumber(*this);
 }
 
 int StateSpace::commitSpecEdits() {
-    if (editorPane == nullptr || estimated != 1 || programRunning()) return commitEdits();
-    // The pane hands its text back only when it was modified; the stored
-    // text is kept until the question is answered.
-    const std::string stored(text(), textLength());
-    commitEdits();
-    if (std::string(text(), textLength()) == stored) return 1;
-    const int answer = askQuestion(
-        "YNCQuestion", vstring("Changes have been made to the Sspace object. Saving changes "
-                               "will invalidate estimates.\nSave changes?"));
-    if (answer != ui::IdYes) {
-        // No and Cancel keep the stored text and the estimates.
-        setText(stored.data(), static_cast<std::uint32_t>(stored.size()));
-        return 0;
-    }
-    clearResults();
-    return 1;
+    return modelobject::commitSpecEdits(*this, "Changes have been made to the Sspace object. "
+                                               "Saving changes will invalidate estimates.\nSave "
+                                               "changes?");
 }
 
 void StateSpace::appendSpecLine(const vstring& line) {
-    if (errorPending()) return;
-    writeLine(line);
-    if (errorPending()) return;
-    if (commitSpecEdits() == 0) {
-        raiseError(err::SilentStop);
-        return;
-    }
-    clearResults();
-    changed = 1;
-    markModified();
+    modelobject::appendSpecLine(*this, line);
 }
 
 int StateSpace::installEstimatedCoefs(bool save) {
@@ -812,59 +783,41 @@ EvalValue StateSpace::memberOfEstimates(int code, int index, bool hasIndex, cons
 // Record 49
 
 int StateSpace::save(workIOFile& file) {
-    if (errorPending()) return 0;
-    // The stored text is written whatever the answer to the question.
-    commitSpecEdits();
-    if (errorPending()) return 0;
-    DiskLink& target = file.saveTarget();
-    const int m = std::min(std::max(messageCount, 0), StateSpaceMessageLimit);
-    const std::uint32_t n = textLength();
-    diskBuffer record(file, RecordClassStateSpaceNew,
-                      StateSpaceRecordBaseSize + std::int64_t(RecordLinkSize) * m);
-    bool clipped = false;
-    record.putShort(static_cast<std::int16_t>(windowOwned != 0 ? 1 : 0));
-    record.putInt(static_cast<std::int32_t>(n));
-    record.putString(signalDependents, RecordClassCommandString);
-    record.putString(stateNames, RecordClassCommandString);
-    record.putString(sampleText, RecordClassCommandString);
-    record.putInt(sampleObs);
-    record.putShort(saturated(validObs, clipped));
-    record.putShort(saturated(partialObs, clipped));
-    record.putShort(saturated(signalCount, clipped));
-    record.putShort(saturated(stateCount, clipped));
-    record.putShort(static_cast<std::int16_t>(varianceLineCount));
-    record.putShort(static_cast<std::int16_t>(diffuseCount));
-    record.putShort(static_cast<std::int16_t>(duplicateSignalDependents));
-    record.putShort(static_cast<std::int16_t>(signalDependentIsExpression));
-    record.putShort(static_cast<std::int16_t>(estimated));
-    record.putInt(estimationTime);
-    record.putShort(static_cast<std::int16_t>(m));
-    record.putShort(StateSpaceOptionCount);
-    for (int i = 0; i < m; ++i)
-        record.putString(messages[std::size_t(i)]);
-    for (const vstring& option : estOptions)
-        record.putString(option);
-    record.putDouble(logLikelihood);
-    record.putObject(equationStats.get());
-    record.putObject(residCov.get());
-    record.putObject(initState.get());
-    record.putObject(initStateCov.get());
-    record.putObject(finalState.get());
-    record.putObject(finalStateCov.get());
-    record.putString(coefficientNames, RecordClassCommandString);
-    record.putShort(saturated(coefficientCount, clipped));
-    record.putObject(coefs.get());
-    record.putObject(coefCov.get());
-    if (errorPending()) return 0;
-    record.writeRecord(target, text(), std::int64_t(n) + 1);
-    lastSaveSaturated = clipped;
-    if (clipped) {
-        vstring note("Sspace ");
-        note.append(nameText());
-        note.append(": a count above 32767 was stored as 32767");
-        setStatusLine(note);
-    }
-    return errorPending() ? 0 : 1;
+    return modelobject::saveWithText(
+        *this, file, RecordClassStateSpaceNew, StateSpaceRecordBaseSize, StateSpaceMessageLimit,
+        "Sspace", [this](diskBuffer& record, int m, bool& clipped) {
+            record.putString(signalDependents, RecordClassCommandString);
+            record.putString(stateNames, RecordClassCommandString);
+            record.putString(sampleText, RecordClassCommandString);
+            record.putInt(sampleObs);
+            record.putShort(saturated(validObs, clipped));
+            record.putShort(saturated(partialObs, clipped));
+            record.putShort(saturated(signalCount, clipped));
+            record.putShort(saturated(stateCount, clipped));
+            record.putShort(static_cast<std::int16_t>(varianceLineCount));
+            record.putShort(static_cast<std::int16_t>(diffuseCount));
+            record.putShort(static_cast<std::int16_t>(duplicateSignalDependents));
+            record.putShort(static_cast<std::int16_t>(signalDependentIsExpression));
+            record.putShort(static_cast<std::int16_t>(estimated));
+            record.putInt(estimationTime);
+            record.putShort(static_cast<std::int16_t>(m));
+            record.putShort(StateSpaceOptionCount);
+            for (int i = 0; i < m; ++i)
+                record.putString(messages[std::size_t(i)]);
+            for (const vstring& option : estOptions)
+                record.putString(option);
+            record.putDouble(logLikelihood);
+            record.putObject(equationStats.get());
+            record.putObject(residCov.get());
+            record.putObject(initState.get());
+            record.putObject(initStateCov.get());
+            record.putObject(finalState.get());
+            record.putObject(finalStateCov.get());
+            record.putString(coefficientNames, RecordClassCommandString);
+            record.putShort(saturated(coefficientCount, clipped));
+            record.putObject(coefs.get());
+            record.putObject(coefCov.get());
+        });
 }
 
 StateSpace::StateSpace(diskBuffer& record, workIOFile& file) : StateSpace() {
@@ -935,13 +888,7 @@ void StateSpace::readRecord(diskBuffer& record, workIOFile& file) {
         damaged();
         return;
     }
-    messageCount = std::min(m, StateSpaceMessageLimit);
-    for (int i = 0; i < m && !errorPending(); ++i) {
-        if (i < StateSpaceMessageLimit)
-            messages[std::size_t(i)] = record.getString();
-        else
-            record.getLink();
-    }
+    messageCount = modelobject::readMessages(record, messages, m);
     const int kept = std::min(c, StateSpaceOptionCount);
     for (int i = 0; i < StateSpaceOptionCount && !errorPending(); ++i) {
         if (i < kept)
@@ -974,31 +921,11 @@ void StateSpace::readRecord(diskBuffer& record, workIOFile& file) {
     if (initState != nullptr) stateCount = initState->length();
 
     // The text is the trailing block: n bytes and a NUL.
-    const DiskLink& link = record.link();
-    if (std::int64_t(link.blockSize) != std::int64_t(n) + 1) {
-        damaged();
-        return;
-    }
-    std::string bytes(std::size_t(n) + 1, '\0');
-    if (!file.readAt(std::int64_t(link.position) + link.fixedSize(), std::int64_t(n) + 1,
-                     bytes.data())) {
-        damaged();
-        return;
-    }
-    setText(bytes.data(), static_cast<std::uint32_t>(std::strlen(bytes.c_str()) < std::size_t(n)
-                                                          ? std::strlen(bytes.c_str())
-                                                          : std::size_t(n)));
-    changed = 0;
+    modelobject::readTextBlock(record, file, *this, n);
 }
 
 void installStateSpaceServices() {
-    const RecordReader reader = [](diskBuffer& record, workIOFile& file, object*) -> object* {
-        if (errorPending()) return nullptr;
-        auto* made = new StateSpace(record, file);
-        if (!errorPending()) return made;
-        delete made;
-        return nullptr;
-    };
+    const RecordReader reader = &modelobject::readModel<StateSpace>;
     setRecordReader(RecordClassStateSpaceNew, reader);
     setRecordReader(RecordClassStateSpace, reader);
 }

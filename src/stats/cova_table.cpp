@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t ProtectedCentred = cellflag::cellProtected | cellflag::cellCentre;
-
 TriangularMatrix* commonSampleMatrix(series_list* group, int correlation, workfile* wf) {
     if (errorPending() || group == nullptr) return nullptr;
     const sample* s = wf != nullptr ? wf->currentSample() : activeSample();
@@ -31,31 +29,16 @@ int sideOf(series_list* group) {
 } // namespace
 
 CovaTable::CovaTable(series_list* shown, int correlation, workfile* wf)
-    : SpreadSheet(commonSampleMatrix(shown, correlation, wf), sideOf(shown), sideOf(shown), wf, 1,
-                  GroupStatsColumnWidth) {
+    : SquareMatrixSheet(commonSampleMatrix(shown, correlation, wf), sideOf(shown), wf,
+                        GroupStatsColumnWidth, correlation) {
     if (errorPending()) return;
     group = shown;
-    editMode = 0;
-    tableKind = TableKindPlain;
-    setTitle(vstring(correlation ? "Correlation Matrix" : "Covariance Matrix"));
-    headerRows = 0;
 }
 
-cell* CovaTable::cellAt(int column, int row) {
-    if (column < 0 || row < 0 || column >= columnCount || row >= rowCount) return nullptr;
-    if (column == 0 && row == 0) return nullptr;
-    if (column == 0 || row == 0) {
-        if (group == nullptr) return nullptr;
-        textCell.setText(group->memberName(row + column - 1));
-        textCell.flags = ProtectedCentred;
-        return &textCell;
-    }
-    if (elementCell.matrix == nullptr) return nullptr;
-    elementCell.column = column - 1;
-    elementCell.row = row - 1;
-    elementCell.flags = cellflag::cellCentre;
-    elementCell.setFormat(columnFormat(column));
-    return &elementCell;
+bool CovaTable::headLabel(int i, vstring& label) const {
+    if (group == nullptr) return false;
+    label = group->memberName(i);
+    return true;
 }
 
 Table* pairwiseMatrixView(series_list& group, int correlation) {

@@ -37,15 +37,9 @@ namespace {
 constexpr int BarZero = 127;
 constexpr int BarRightEdge = 253;
 
+// A missing value draws the bar of 0.
 void putBar(DenseTable& table, const graphCell& templ, int column, int row, double v) {
-    graphCell bar = templ;
-    const int p = correlogramBarPosition(isNA(v) ? 0 : v);
-    bar.marks[1] = static_cast<std::uint8_t>(v > 0 ? BarZero : p);
-    bar.marks[2] = static_cast<std::uint8_t>(v > 0 ? p : BarZero);
-    DenseCell slot = emptyDenseCell();
-    CellStrings none;
-    bar.exportTo(slot, none);
-    table.putCell(column, row, slot);
+    putCorrelogramBar(table, templ, column, row, isNA(v) ? 0 : v);
 }
 
 const double* valuesOf(const series_list& group, int i) {

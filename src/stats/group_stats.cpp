@@ -25,17 +25,8 @@
 
 namespace {
 
-constexpr double StatisticFormat = -9;
-constexpr double ProbabilityFormat = 9.6;
-constexpr double CountFormat = 9.0;
 constexpr int HeaderRowFlags = 0x140;
 constexpr int Right = cellflag::cellRight;
-
-// Row labels from row R + 2 on; null entries are empty rows.
-const char* const RowLabels[] = {" Mean",         " Median",      " Maximum",     " Minimum",
-                                 " Std. Dev.",    " Skewness",    " Kurtosis",    nullptr,
-                                 " Jarque-Bera",  " Probability", nullptr,        " Sum",
-                                 " Sum Sq. Dev.", nullptr,        " Observations"};
 
 // The header rows from row 0; returns R, the rule row after them.
 int writeHeader(Table& table, const sample& s) {
@@ -60,15 +51,7 @@ int writeHeader(Table& table, const sample& s) {
 
 void writeMember(Table& table, int column, int r, const vstring& name, const DescriptiveStats& d) {
     table.setCellTextAligned(column, r + 1, name, Right);
-    const double values[] = {d.mean,   d.median,   d.maximum, d.minimum,
-                             d.stdDev, d.skewness, d.kurtosis};
-    for (int i = 0; i < 7; ++i)
-        table.setCellNumberAligned(column, r + 2 + i, values[i], StatisticFormat, Right);
-    table.setCellNumberAligned(column, r + 10, d.jarqueBera, StatisticFormat, Right);
-    table.setCellNumberAligned(column, r + 11, jarqueBeraProbability(d), ProbabilityFormat, Right);
-    table.setCellNumberAligned(column, r + 13, d.sum, StatisticFormat, Right);
-    table.setCellNumberAligned(column, r + 14, d.sumSqDev, StatisticFormat, Right);
-    table.setCellNumberAligned(column, r + 16, double(d.count), CountFormat, Right);
+    writeDescriptiveColumn(table, column, r + 2, d);
 }
 
 } // namespace
@@ -99,9 +82,7 @@ Table* groupStatsTable(const var_list& list, const sample* s, int common) {
     // heading rule under row 0 would split the date from the sample.
     table->headerRuleRow = -1;
     const int r = writeHeader(*table, used);
-    for (int i = 0; i < int(sizeof RowLabels / sizeof RowLabels[0]); ++i)
-        if (RowLabels[i] != nullptr)
-            table->setCellTextAligned(0, r + 2 + i, vstring(RowLabels[i]), 0);
+    writeDescriptiveLabels(*table, r + 2);
 
     for (int i = 0; i < members && !errorPending(); ++i) {
         const auto* x = dynamic_cast<const series*>(list.memberAt(i));

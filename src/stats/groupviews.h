@@ -17,6 +17,7 @@
 // installed by `installStatisticsServices`.
 #pragma once
 
+#include "stats/square_matrix_sheet.h"
 #include "table/spreadsheet.h"
 
 #include <cstdint>
@@ -43,15 +44,16 @@ Table* groupStatsTable(const var_list& list, const sample* s, int common);
 // The covariance (divisor n) or correlation matrix of a group over the
 // common sample of the workfile's current sample, as a (k + 1) x (k + 1)
 // spreadsheet: member names along row 0 and column 0, cell (0, 0) empty.
-class CovaTable : public SpreadSheet {
+class CovaTable : public SquareMatrixSheet {
   public:
     CovaTable(series_list* group, int correlation, workfile* wf);
 
-    cell* cellAt(int column, int row) override;
     bool dependsOnSample() const override { return true; }
-    int setCellTextC(int, int, const char*) override { return 0; }
 
     series_list* group = nullptr; // not owned
+
+  protected:
+    bool headLabel(int i, vstring& label) const override;
 };
 
 // The pairwise covariance (correlation with the flag) matrix of the group

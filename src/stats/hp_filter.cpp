@@ -146,8 +146,8 @@ void HPfiltering::computeTrend() {
         raiseError(err::NeedsContinuousSample);
         return;
     }
-    HpBandFactor factor;
-    if (!factor.factor(n, lambda)) {
+    SettlingBandFactor factor;
+    if (!hpFactor(factor, n, lambda)) {
         raiseError(err::NearSingularMatrix);
         return;
     }
@@ -227,118 +227,17 @@ void hpFillBandMatrix(int n, double lambda, std::vector<double>& band) {
         bandColumn(j, n, lambda, band.data() + static_cast<std::size_t>(j) * BandRows);
 }
 
-HpBandFactor::Column HpBandFactor::at(int j) const {
-    if (settled_ < 0 || j < settled_) return Column{l1_[j], l2_[j], d_[j]};
-    if (j >= n_ - 2) return tail_[j - (n_ - 2)];
-    const int last = settled_ - 1;
-    return Column{l1_[last], l2_[last], d_[last]};
-}
-
-bool HpBandFactor::factor(int n, double lambda) {
-    n_ = std::max(0, n);
-    settled_ = -1;
-    kept_ = 0;
-    const std::size_t size = std::size_t(std::max(1, n_));
-    l1_.reset(new double[size]);
-    l2_.reset(new double[size]);
-    d_.reset(new double[size]);
-    // One step of the recursion: column j from the two columns before it.
-    const auto step = [&](int j, const Column& before1, const Column& before2, Column& out) {
-        double column[3];
-        bandColumn(j, n_, lambda, column);
-        double pivot = column[2], a2 = 0, a1 = 0;
-        if (j >= 2) {
-            a2 = column[0] / before2.d;
-            pivot -= a2 * a2 * before2.d;
-        }
-        if (j >= 1) {
-            double b = column[1];
-            if (j >= 2) b -= a2 * before1.l1 * before2.d;
-            a1 = b / before1.d;
-            pivot -= a1 * a1 * before1.d;
-        }
-        if (!(pivot > 0)) return false;
-        if (pivot < 1e-20) pivot = 1e-20;
-        out = Column{a1, a2, pivot};
-        return true;
-    };
-    Column c1, c2; // columns j - 1 and j - 2
-    for (int j = 0; j < n_; ++j) {
-        Column c;
-        if (!step(j, c1, c2, c)) return false;
-        l1_[j] = c.l1;
-        l2_[j] = c.l2;
-        d_[j] = c.d;
-        kept_ = j + 1;
-        // Columns from 6 on are interior and take only interior inputs:
-        // a column equal to the one before, which equalled its own
-        // predecessor's pivot, feeds the next step the same inputs.
-        if (j >= 6 && j + 3 < n_ && c.d == c1.d && c1.d == c2.d && c.l1 == c1.l1 &&
-            c.l2 == c1.l2) {
-            settled_ = j + 1;
-            Column last = c, beforeLast = c;
-            for (int k = n_ - 2; k < n_; ++k) {
-                Column t;
-                if (!step(k, last, beforeLast, t)) return false;
-                tail_[k - (n_ - 2)] = t;
-                beforeLast = last;
-                last = t;
-            }
-            return true;
-        }
-        c2 = c1;
-        c1 = c;
-    }
-    return true;
-}
-
-void HpBandFactor::solve(double* y) const {
-    const int n = n_;
-    if (n < 1) return;
-    // Forward: L z = y, the same operations in the same order as the
-    // column-by-column recursion.
-    const int stored = settled_ < 0 ? n : settled_;
-    for (int j = 1; j < stored; ++j) {
-        y[j] -= l1_[j] * y[j - 1];
-        if (j >= 2) y[j] -= l2_[j] * y[j - 2];
-    }
-    if (settled_ >= 0) {
-        const double a1 = l1_[settled_ - 1], a2 = l2_[settled_ - 1];
-        for (int j = settled_; j < n - 2; ++j) {
-            y[j] -= a1 * y[j - 1];
-            y[j] -= a2 * y[j - 2];
-        }
-        for (int j = n - 2; j < n; ++j) {
-            y[j] -= tail_[j - (n - 2)].l1 * y[j - 1];
-            y[j] -= tail_[j - (n - 2)].l2 * y[j - 2];
-        }
-    }
-    // Back: D w = z and L' x = w.
-    y[n - 1] /= at(n - 1).d;
-    int j = n - 2;
-    const int settledEnd = settled_ >= 0 ? n - 5 : -1; // last j whose three columns are settled
-    for (; j >= 0 && j > settledEnd; --j) {
-        y[j] = y[j] / at(j).d - at(j + 1).l1 * y[j + 1];
-        if (j + 2 < n) y[j] -= at(j + 2).l2 * y[j + 2];
-    }
-    if (settled_ >= 0) {
-        const int last = settled_ - 1;
-        const double d = d_[last], l1 = l1_[last], l2 = l2_[last];
-        for (; j >= settled_; --j) {
-            y[j] = y[j] / d - l1 * y[j + 1];
-            y[j] -= l2 * y[j + 2];
-        }
-        for (; j >= 0; --j) {
-            y[j] = y[j] / at(j).d - at(j + 1).l1 * y[j + 1];
-            y[j] -= at(j + 2).l2 * y[j + 2];
-        }
-    }
+bool hpFactor(SettlingBandFactor& factor, int n, double lambda) {
+    // Columns 4 .. n - 3 are the constant interior of the band.
+    return factor.factor(n, 4, [n, lambda](int j, double column[3]) {
+        bandColumn(j, n, lambda, column);
+    });
 }
 
 bool hpTrend(double* y, int n, double lambda) {
     if (n < 1) return true;
-    HpBandFactor factor;
-    if (!factor.factor(n, lambda)) return false;
+    SettlingBandFactor factor;
+    if (!hpFactor(factor, n, lambda)) return false;
     factor.solve(y);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include "core/dialogs.h"
 #include "core/vstring.h"
+#include "numeric/band_factor.h"
 
 #include <memory>
 #include <vector>
@@ -42,39 +43,10 @@ void hpFillBandMatrix(int n, double lambda, std::vector<double>& band);
 // positive (a negative lambda).
 bool hpTrend(double* y, int n, double lambda);
 
-// The L D L' factor of I + lambda K'K for n observations (L unit lower
-// triangular with two subdiagonals). Away from the ends the matrix is a
-// constant band, and the factor's recursion settles on a fixed point: once
-// a column repeats the one before it exactly (in floating point), every
-// column up to the last two is that same column, so only the columns
-// before it and the last two are kept. The memory is then small and
-// independent of n, and the solve runs without divisions in its chains
-// over the settled stretch; the numbers are those of the full recursion,
-// bit for bit.
-class HpBandFactor {
-  public:
-    // False when a pivot is not positive (a negative lambda). A pivot of
-    // magnitude below 1e-20 is taken as 1e-20.
-    bool factor(int n, double lambda);
-    // y (n values) := the solution of the factored system.
-    void solve(double* y) const;
-    int size() const { return n_; }
-    // The number of columns kept before the settled stretch.
-    int keptColumns() const { return kept_; }
-
-  private:
-    struct Column {
-        double l1 = 0, l2 = 0, d = 0; // L(j, j-1), L(j, j-2), D(j)
-    };
-    Column at(int j) const;
-    int n_ = 0;
-    int settled_ = -1; // columns settled_ .. n - 3 equal column settled_ - 1
-    int kept_ = 0;
-    // Room for n columns, never initialised: a factor that settles
-    // touches only the first pages.
-    std::unique_ptr<double[]> l1_, l2_, d_;
-    Column tail_[2];  // columns n - 2 and n - 1 after a settled stretch
-};
+// The L D L' factor of I + lambda K'K for n observations, kept small once
+// its recursion settles (see SettlingBandFactor). False when a pivot is
+// not positive (a negative lambda).
+bool hpFactor(SettlingBandFactor& factor, int n, double lambda);
 
 // The transfer record of "HPfilterSpec": edit 481, the trend's name, and
 // edit 482, the smoothing parameter's text.

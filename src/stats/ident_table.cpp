@@ -240,7 +240,9 @@ std::unique_ptr<series_list> shownMember(series_list* group, const series* x, in
     return shown;
 }
 
-void putBar(DenseTable& table, const graphCell& templ, int column, int row, double v) {
+} // namespace
+
+void putCorrelogramBar(DenseTable& table, const graphCell& templ, int column, int row, double v) {
     graphCell bar = templ;
     const int p = correlogramBarPosition(v);
     bar.marks[1] = static_cast<std::uint8_t>(v > 0 ? BarZero : p);
@@ -250,8 +252,6 @@ void putBar(DenseTable& table, const graphCell& templ, int column, int row, doub
     bar.exportTo(slot, none);
     table.putCell(column, row, slot);
 }
-
-} // namespace
 
 IdentTable::IdentTable(const ::series& x, int requestedLags, int difference, const sample* s,
                        int armaTerms)
@@ -357,8 +357,8 @@ void IdentTable::build(series_list& shown, int requestedLags, const sample* s, i
     constexpr int Right = cellflag::cellRight;
     for (int j = 1; j <= lags && !errorPending(); ++j, ++row) {
         const std::size_t k = static_cast<std::size_t>(j - 1);
-        putBar(*this, barCell, 0, row, values_.ac[k]);
-        putBar(*this, barCell, 1, row, values_.pac[k]);
+        putCorrelogramBar(*this, barCell, 0, row, values_.ac[k]);
+        putCorrelogramBar(*this, barCell, 1, row, values_.pac[k]);
         setCellNumberAligned(2, row, j, LagFormat, Right);
         setCellNumberAligned(3, row, values_.ac[k], CorrelationFormat, Right);
         setCellNumberAligned(4, row, values_.pac[k], CorrelationFormat, Right);

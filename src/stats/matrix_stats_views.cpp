@@ -35,7 +35,7 @@ constexpr double CountFormat = 9.0;
 constexpr int HeadingRow = 2;
 constexpr int Right = cellflag::cellRight;
 
-// Labels of rows 3 to 17; null entries are empty rows.
+// Labels of the statistics rows; null entries are empty rows.
 const char* const RowLabels[] = {" Mean",         " Median",      " Maximum",     " Minimum",
                                  " Std. Dev.",    " Skewness",    " Kurtosis",    nullptr,
                                  " Jarque-Bera",  " Probability", nullptr,        " Sum",
@@ -56,15 +56,7 @@ void writeHeader(Table& table) {
 void writeColumn(Table& table, int column, const DescriptiveStats& d) {
     table.setCellTextAligned(column, HeadingRow, vstring(("C" + std::to_string(column)).c_str()),
                              Right);
-    const double values[] = {d.mean,   d.median,   d.maximum, d.minimum,
-                             d.stdDev, d.skewness, d.kurtosis};
-    for (int i = 0; i < 7; ++i)
-        table.setCellNumberAligned(column, 3 + i, values[i], StatisticFormat, Right);
-    table.setCellNumberAligned(column, 11, d.jarqueBera, StatisticFormat, Right);
-    table.setCellNumberAligned(column, 12, jarqueBeraProbability(d), ProbabilityFormat, Right);
-    table.setCellNumberAligned(column, 14, d.sum, StatisticFormat, Right);
-    table.setCellNumberAligned(column, 15, d.sumSqDev, StatisticFormat, Right);
-    table.setCellNumberAligned(column, 17, double(d.count), CountFormat, Right);
+    writeDescriptiveColumn(table, column, HeadingRow + 1, d);
 }
 
 // The matrix whose columns the statistics read: the source itself, or a
@@ -119,6 +111,25 @@ int sideOf(const nvMatrix& source) {
 
 } // namespace
 
+void writeDescriptiveLabels(Table& table, int first) {
+    for (int i = 0; i < int(sizeof RowLabels / sizeof RowLabels[0]); ++i)
+        if (RowLabels[i] != nullptr)
+            table.setCellTextAligned(0, first + i, vstring(RowLabels[i]), 0);
+}
+
+void writeDescriptiveColumn(Table& table, int column, int first, const DescriptiveStats& d) {
+    const double values[] = {d.mean,   d.median,   d.maximum, d.minimum,
+                             d.stdDev, d.skewness, d.kurtosis};
+    for (int i = 0; i < 7; ++i)
+        table.setCellNumberAligned(column, first + i, values[i], StatisticFormat, Right);
+    table.setCellNumberAligned(column, first + 8, d.jarqueBera, StatisticFormat, Right);
+    table.setCellNumberAligned(column, first + 9, jarqueBeraProbability(d), ProbabilityFormat,
+                               Right);
+    table.setCellNumberAligned(column, first + 11, d.sum, StatisticFormat, Right);
+    table.setCellNumberAligned(column, first + 12, d.sumSqDev, StatisticFormat, Right);
+    table.setCellNumberAligned(column, first + 14, double(d.count), CountFormat, Right);
+}
+
 Table* columnStatsView(const BaseMatrix& m) {
     if (errorPending()) return nullptr;
     std::unique_ptr<Matrix> copy = fullCopy(m);
@@ -136,8 +147,7 @@ Table* columnStatsView(const BaseMatrix& m) {
     table->setColumnWidth(0, StatsLabelWidth);
     table->setTitle(vstring(m.name()));
     writeHeader(*table);
-    for (int i = 0; i < int(sizeof RowLabels / sizeof RowLabels[0]); ++i)
-        if (RowLabels[i] != nullptr) table->setCellTextAligned(0, 3 + i, vstring(RowLabels[i]), 0);
+    writeDescriptiveLabels(*table, HeadingRow + 1);
     for (int c = 0; rows > 0 && c < n && !errorPending(); ++c) {
         DescriptiveStats d;
         initDescriptiveStats(d);
@@ -152,32 +162,17 @@ Table* columnStatsView(const BaseMatrix& m) {
 }
 
 MatrixCovaTable::MatrixCovaTable(nvMatrix& shown, int correlation, workfile* wf)
-    : SpreadSheet(columnMoments(shown, correlation), sideOf(shown), sideOf(shown), wf, 1,
-                  StatsColumnWidth) {
+    : SquareMatrixSheet(columnMoments(shown, correlation), sideOf(shown), wf, StatsColumnWidth,
+                        correlation) {
     if (errorPending()) return;
     sourceMatrix = &shown;
-    editMode = 0;
-    tableKind = TableKindPlain;
-    setTitle(vstring(correlation ? "Correlation Matrix" : "Covariance Matrix"));
-    headerRows = 0;
     headerRuleRow = 0;
 }
 
-cell* MatrixCovaTable::cellAt(int column, int row) {
-    if (column < 0 || row < 0 || column >= columnCount || row >= rowCount) return nullptr;
-    if (column == 0 && row == 0) return nullptr;
-    if (column == 0 || row == 0) {
-        if (sourceMatrix == nullptr) return nullptr;
-        textCell.setText(sourceMatrix->columnLabel(column + row - 1));
-        textCell.flags = cellflag::cellProtected | cellflag::cellCentre;
-        return &textCell;
-    }
-    if (elementCell.matrix == nullptr) return nullptr;
-    elementCell.column = column - 1;
-    elementCell.row = row - 1;
-    elementCell.flags = cellflag::cellCentre;
-    elementCell.setFormat(columnFormat(column));
-    return &elementCell;
+bool MatrixCovaTable::headLabel(int i, vstring& label) const {
+    if (sourceMatrix == nullptr) return false;
+    label = sourceMatrix->columnLabel(i);
+    return true;
 }
 
 void installMatrixViewServices() {

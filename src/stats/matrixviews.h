@@ -28,6 +28,7 @@
 // pending (the value operations return NA).
 #pragma once
 
+#include "stats/square_matrix_sheet.h"
 #include "table/spreadsheet.h"
 
 #include <cstdint>
@@ -61,6 +62,11 @@ struct DescriptiveStats {
 
 // count := 0 and every statistic := NA (or the value); both return the record.
 DescriptiveStats& initDescriptiveStats(DescriptiveStats& record);
+// The rows of the statistics table from row `first` on: the labels in
+// column 0 (Mean to Observations, with empty rows between the blocks), and
+// one column's values.
+void writeDescriptiveLabels(Table& table, int first);
+void writeDescriptiveColumn(Table& table, int column, int first, const DescriptiveStats& d);
 DescriptiveStats& fillDescriptiveStats(DescriptiveStats& record, double value);
 
 // ---- series: over the sample (the active one when null), shifted by offset ----
@@ -139,15 +145,16 @@ Table* columnStatsView(const BaseMatrix& m);
 // matrix's columns (views 6 and 5), headed along the top and down the left
 // by the source's column labels. The table owns the matrix it computed; the
 // source is read again only for its labels.
-class MatrixCovaTable : public SpreadSheet {
+class MatrixCovaTable : public SquareMatrixSheet {
   public:
     MatrixCovaTable(nvMatrix& source, int correlation, workfile* wf);
 
-    cell* cellAt(int column, int row) override;
     bool dependsOnSample() const override { return false; }
-    int setCellTextC(int, int, const char*) override { return 0; }
 
     nvMatrix* sourceMatrix = nullptr; // not owned
+
+  protected:
+    bool headLabel(int i, vstring& label) const override;
 };
 
 // Installs the two builders above as matrixViewServices().

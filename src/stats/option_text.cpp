@@ -3,6 +3,7 @@
 
 #include "core/pending_error.h"
 #include "core/text_utils.h"
+#include "core/views.h"
 #include "core/vstring.h"
 #include "expr/scalar_expression.h"
 
@@ -27,6 +28,47 @@ std::string blankTrimmed(const std::string& text) {
     if (a == std::string::npos) return std::string();
     const std::size_t b = text.find_last_not_of(" \t");
     return text.substr(a, b - a + 1);
+}
+
+void readOptionWords(const vstring* options, bool stopAtEmpty,
+                     const std::function<void(const std::string& word)>& flag,
+                     const std::function<void(const std::string& key, const vstring& value)>& setting) {
+    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
+        vstring option(options[i]);
+        option.trim();
+        if (option.empty()) {
+            if (stopAtEmpty) break;
+            continue;
+        }
+        const std::string word = upperCased(option.text());
+        if (word.find('=') == std::string::npos) {
+            flag(word);
+            continue;
+        }
+        vstring key(textBeforeEquals(option));
+        key.trim();
+        vstring value(textAfterEquals(option));
+        value.trim();
+        setting(upperCased(key.text()), value);
+    }
+}
+
+std::vector<std::string> wordsBetween(const std::string& text, const char* separators) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t a = text.find_first_not_of(separators, at);
+        if (a == std::string::npos) break;
+        std::size_t b = text.find_first_of(separators, a);
+        if (b == std::string::npos) b = text.size();
+        words.push_back(text.substr(a, b - a));
+        at = b;
+    }
+    return words;
+}
+
+std::vector<std::string> blankTabWords(const vstring& text) {
+    return wordsBetween(text.text(), " \t");
 }
 
 int evaluatedInteger(const char* text) {

@@ -15,6 +15,7 @@
 #include "numeric/matrix.h"
 #include "numeric/sort_index.h"
 #include "stats/matrixviews.h"
+#include "stats/option_text.h"
 #include "stats/view_object.h"
 #include "table/dense_table.h"
 #include "workfile/member_list.h"
@@ -55,21 +56,6 @@ vstring cutTo(const vstring& text, int limit) {
     return vstring(std::string(text.text()).substr(0, std::size_t(limit - 1)).c_str());
 }
 
-std::vector<std::string> wordsOf(const vstring& text) {
-    std::vector<std::string> words;
-    const std::string s = text.text();
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t a = s.find_first_not_of(" \t", at);
-        if (a == std::string::npos) break;
-        std::size_t b = s.find_first_of(" \t", a);
-        if (b == std::string::npos) b = s.size();
-        words.push_back(s.substr(a, b - a));
-        at = b;
-    }
-    return words;
-}
-
 // A name that may hold an object of one type only: valid, and free or of
 // that type; else error 17 or 72 (the name first).
 bool nameFitsType(const vstring& name, int type) {
@@ -101,7 +87,7 @@ bool membersAreSeries(const series_list& group, std::vector<const series*>& memb
 void savePcompScores(series_list& group, const sample& range, const PcompSettings& settings,
                      const Matrix& v) {
     if (errorPending() || range.includedCount < 2) return;
-    const std::vector<std::string> words = wordsOf(settings.names);
+    const std::vector<std::string> words = blankTabWords(settings.names);
     if (words.empty()) return;
     const int k = group.count();
     std::vector<const series*> members;
@@ -296,25 +282,17 @@ int PrincipalComponentsDialog::execute() {
 // Settings
 
 int parsePcompOptions(const vstring* options, PcompSettings& settings) {
-    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
-        vstring option(options[i]);
-        option.trim();
-        if (option.empty()) break;
-        const std::string word = upperCased(option.text());
-        if (word.find('=') == std::string::npos) {
+    readOptionWords(
+        options, true,
+        [&](const std::string& word) {
             if (word == "COV") settings.correlation = 0;
             else if (word == "COR") settings.correlation = 1;
             else if (word == "DOF") settings.dof = 1;
-            continue;
-        }
-        vstring key(textBeforeEquals(option));
-        key.trim();
-        vstring value(textAfterEquals(option));
-        value.trim();
-        const std::string k = upperCased(key.text());
-        if (k == "EIGVAL") settings.eigenvalueName = upperNames(value);
-        else if (k == "EIGVEC") settings.eigenvectorName = upperNames(value);
-    }
+        },
+        [&](const std::string& k, const vstring& value) {
+            if (k == "EIGVAL") settings.eigenvalueName = upperNames(value);
+            else if (k == "EIGVEC") settings.eigenvectorName = upperNames(value);
+        });
     return 1;
 }
 
@@ -337,7 +315,7 @@ int runPcompDialog(PcompSettings& settings) {
 
 int checkPcompOutputNames(const PcompSettings& settings, int members) {
     if (errorPending()) return 0;
-    const std::vector<std::string> words = wordsOf(settings.names);
+    const std::vector<std::string> words = blankTabWords(settings.names);
     for (std::size_t j = 0; j < words.size(); ++j) {
         if (int(j) >= members) {
             raiseError(err::TooManyComponents);
@@ -405,7 +383,7 @@ vstring pcompCommandText(const series_list& group, const PcompSettings& settings
     if (!settings.eigenvectorName.empty())
         text += std::string(",eigvec=") + settings.eigenvectorName.text();
     text += ") ";
-    const std::vector<std::string> words = wordsOf(settings.names);
+    const std::vector<std::string> words = blankTabWords(settings.names);
     for (std::size_t j = 0; j < words.size(); ++j) {
         if (j > 0) text += " ";
         text += upperCased(words[j]);

@@ -1,5 +1,6 @@
 // resample.cpp - RESAMPLE of a series or a group (see resample.h).
 #include "stats/resample.h"
+#include "stats/option_text.h"
 #include "stats/view_object.h"
 
 #include "core/dependency.h"
@@ -57,12 +58,9 @@ struct Settings {
 };
 
 void readCommandOptions(const vstring* options, Settings& s) {
-    for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
-        vstring option(options[i]);
-        option.trim();
-        if (option.empty()) continue;
-        const std::string word = upperCased(option.text());
-        if (word.find('=') == std::string::npos) {
+    readOptionWords(
+        options, false,
+        [&s](const std::string& word) {
             if (word == "FIXNA") {
                 s.exclude = true;
                 s.copy = true;
@@ -72,32 +70,30 @@ void readCommandOptions(const vstring* options, Settings& s) {
             } else if (word == "PERMUTE" || word == "SHUFFLE") {
                 s.permute = true;
             }
-            continue;
-        }
-        vstring key(textBeforeEquals(option));
-        key.trim();
-        vstring value(textAfterEquals(option));
-        value.trim();
-        const std::string k = upperCased(key.text());
-        if (k == "NAME" || k == "N") {
-            s.groupName = upper(value);
-        } else if (k == "BLOCK") {
-            s.block = isNumberText(value.text()) ? static_cast<int>(parseNumberWithCommas(value.text())) : 0;
-        } else if (k == "OUTSMPL") {
-            std::string text = value.text();
-            if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-                text = text.substr(1, text.size() - 2);
-            s.outputSample = vstring(text.c_str());
-        } else if (k == "WEIGHT") {
-            s.weight = upper(value);
-        }
-    }
+        },
+        [&s](const std::string& k, const vstring& value) {
+            if (k == "NAME" || k == "N") {
+                s.groupName = upper(value);
+            } else if (k == "BLOCK") {
+                s.block = isNumberText(value.text())
+                              ? static_cast<int>(parseNumberWithCommas(value.text()))
+                              : 0;
+            } else if (k == "OUTSMPL") {
+                std::string text = value.text();
+                if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+                    text = text.substr(1, text.size() - 2);
+                s.outputSample = vstring(text.c_str());
+            } else if (k == "WEIGHT") {
+                s.weight = upper(value);
+            }
+        });
 }
 
 void readDialogOptions(const ResampleOptions& r, Settings& s) {
     vstring block(r.block);
     block.trim();
-    s.block = isNumberText(block.text()) ? static_cast<int>(parseNumberWithCommas(block.text())) : 0;
+    s.block =
+        isNumberText(block.text()) ? static_cast<int>(parseNumberWithCommas(block.text())) : 0;
     s.permute = r.withoutReplacement != 0;
     s.exclude = r.excludeCopy != 0 || r.excludeNA != 0;
     s.copy = r.excludeCopy != 0;
@@ -222,19 +218,7 @@ int resampleList(var_list& source, const char* sourceName, series_list& made, vs
     // The new series.
     const vstring names = applyNamePattern(source.namesText(1, 0), s.pattern);
     if (errorPending()) return -1;
-    std::vector<std::string> words;
-    {
-        const std::string list(names.text());
-        std::size_t at = 0;
-        while (at < list.size()) {
-            const std::size_t a = list.find_first_not_of(' ', at);
-            if (a == std::string::npos) break;
-            std::size_t b = list.find(' ', a);
-            if (b == std::string::npos) b = list.size();
-            words.push_back(list.substr(a, b - a));
-            at = b;
-        }
-    }
+    const std::vector<std::string> words = wordsBetween(names.text(), " ");
     if (static_cast<int>(words.size()) != source.count()) {
         raiseError(err::NameCountMismatch);
         return -1;

@@ -1,6 +1,7 @@
 // seasonal_driver.cpp - SEAS and X11 of a series (see seasonal_driver.h).
 #include "stats/seasonal_driver.h"
 #include "stats/view_object.h"
+#include "stats/option_text.h"
 
 #include "core/dates.h"
 #include "core/dependency.h"
@@ -24,22 +25,6 @@
 namespace {
 
 SeasonalMethods installed;
-
-std::vector<std::string> wordsOf(const vstring* text) {
-    std::vector<std::string> words;
-    if (text == nullptr) return words;
-    const std::string s = text->text();
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t a = s.find_first_not_of(" \t", at);
-        if (a == std::string::npos) break;
-        std::size_t b = s.find_first_of(" \t", a);
-        if (b == std::string::npos) b = s.size();
-        words.push_back(s.substr(a, b - a));
-        at = b;
-    }
-    return words;
-}
 
 vstring dialogCase(const std::string& text) {
     std::string buffer(text.size() + 1, '\0');
@@ -102,7 +87,8 @@ bool SeasonalRun::check() {
 }
 
 void SeasonalRun::readOptions(const vstring* options, const vstring* arguments) {
-    const std::vector<std::string> words = wordsOf(arguments);
+    const std::vector<std::string> words =
+        arguments != nullptr ? blankTabWords(*arguments) : std::vector<std::string>();
     if (!words.empty()) {
         adjustedName = vstring(words[0].c_str());
     } else {

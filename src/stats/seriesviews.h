@@ -126,6 +126,9 @@ void computeCorrelogram(const double* values, const std::int16_t* flags, int fir
 // The column-0 and column-1 bar position of a value in [-1, 1] on the 0 ..
 // 253 scale: trunc((v + 1) x 122 + 5).
 int correlogramBarPosition(double v);
+// Cell (column, row) of the table: the template's bar from 0 to the
+// value's position (a missing value at -1).
+void putCorrelogramBar(DenseTable& table, const graphCell& templ, int column, int row, double v);
 
 class IdentTable : public DenseTable {
   public:

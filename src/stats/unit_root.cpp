@@ -453,6 +453,35 @@ void insufficientVariation() {
     raiseErrorIfNone(err::InsufficientVariation);
 }
 
+// The Dickey-Fuller test equation of y with d differences taken, without
+// deterministic terms: the (d + 1)th difference on the dth difference
+// lagged once and `lags` lagged (d + 1)th differences.
+vstring dickeyFullerSpec(const series& y, int d, int lags) {
+    vstring spec(y.displayNameWith(0, d + 1, 0));
+    spec.appendChar(' ');
+    spec.append(y.displayNameWith(-1, d, 0));
+    for (int i = 1; i <= lags; ++i) {
+        spec.appendChar(' ');
+        spec.append(y.displayNameWith(-i, d + 1, 0));
+    }
+    return spec;
+}
+
+// The Dickey-Fuller test equation with the deterministic terms, estimated
+// over the sample. False with an error, InsufficientVariation when the
+// first coefficient has no variance.
+bool dickeyFullerRegression(series& y, int d, int lags, const sample& s, int exogenous,
+                            Equation& eq, Fit& fit) {
+    vstring spec = dickeyFullerSpec(y, d, lags);
+    spec.append(deterministicTerms(s, exogenous));
+    if (!estimate(eq, spec, s, fit)) return false;
+    if (!(fit.var0 > 0)) {
+        insufficientVariation();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Table* UnitRootTest::runADF() {
@@ -461,49 +490,33 @@ Table* UnitRootTest::runADF() {
         lag = selectLag(exogenous, false, unitroot::DickeyFullerKind);
         if (errorPending() || lag < 0) return nullptr;
     }
-    const int d = differenceOrder;
-    vstring spec(y->displayNameWith(0, d + 1, 0));
-    spec.appendChar(' ');
-    spec.append(y->displayNameWith(-1, d, 0));
-    for (int i = 1; i <= lag; ++i) {
-        spec.appendChar(' ');
-        spec.append(y->displayNameWith(-i, d + 1, 0));
-    }
-    spec.append(deterministicTerms(testSample, exogenous));
     auto eq = std::make_unique<Equation>();
     Fit fit;
-    if (!estimate(*eq, spec, testSample, fit)) return nullptr;
-    if (!(fit.var0 > 0)) {
-        insufficientVariation();
+    if (!dickeyFullerRegression(*y, differenceOrder, lag, testSample, exogenous, *eq, fit))
         return nullptr;
-    }
     observations = static_cast<int>(fit.T);
     statistic = fit.b[0] / std::sqrt(fit.var0);
     double sum = 0;
     for (int i = 1; i <= lag; ++i)
         sum += fit.b[static_cast<std::size_t>(i)];
     statistic2 = observations * fit.b[0] / (1 - sum);
+    return dickeyFullerResults(*eq);
+}
+
+Table* UnitRootTest::dickeyFullerResults(Equation& eq) {
     dickeyFullerProbabilities(*this);
     if (errorPending()) return nullptr;
     saveResults(nullptr, nullptr);
     if (errorPending()) return nullptr;
-    return dickeyFullerTable(*eq);
+    return dickeyFullerTable(eq);
 }
 
 Table* UnitRootTest::runPP() {
     if (errorPending()) return nullptr;
-    const int d = differenceOrder;
-    vstring spec(y->displayNameWith(0, d + 1, 0));
-    spec.appendChar(' ');
-    spec.append(y->displayNameWith(-1, d, 0));
-    spec.append(deterministicTerms(testSample, exogenous));
     auto eq = std::make_unique<Equation>();
     Fit fit;
-    if (!estimate(*eq, spec, testSample, fit)) return nullptr;
-    if (!(fit.var0 > 0)) {
-        insufficientVariation();
+    if (!dickeyFullerRegression(*y, differenceOrder, 0, testSample, exogenous, *eq, fit))
         return nullptr;
-    }
     observations = static_cast<int>(fit.T);
     const double T = observations;
     const double se = std::sqrt(fit.var0);
@@ -530,11 +543,7 @@ Table* UnitRootTest::runPP() {
     const double s = std::sqrt(s2);
     statistic = tau0 * std::sqrt(gamma0 / f0) - T * se * (f0 - gamma0) / (2 * s * std::sqrt(f0));
     statistic2 = z0 - (T * se) * (T * se) * (f0 - gamma0) / (2 * s2);
-    dickeyFullerProbabilities(*this);
-    if (errorPending()) return nullptr;
-    saveResults(nullptr, nullptr);
-    if (errorPending()) return nullptr;
-    return dickeyFullerTable(*eq);
+    return dickeyFullerResults(*eq);
 }
 
 Table* UnitRootTest::runKPSS() {
@@ -628,16 +637,9 @@ Table* UnitRootTest::runDFGLS() {
     if (working.get() == nullptr) return nullptr;
     series& g = *working.get();
     std::memcpy(g.values(), detrended.data(), sizeof(double) * static_cast<std::size_t>(n));
-    vstring spec(g.displayNameWith(0, 1, 0));
-    spec.appendChar(' ');
-    spec.append(g.displayNameWith(-1, 0, 0));
-    for (int i = 1; i <= lag; ++i) {
-        spec.appendChar(' ');
-        spec.append(g.displayNameWith(-i, 1, 0));
-    }
     auto eq = std::make_unique<Equation>();
     Fit fit;
-    if (!estimate(*eq, spec, testSample, fit)) return nullptr;
+    if (!estimate(*eq, dickeyFullerSpec(g, 0, lag), testSample, fit)) return nullptr;
     // RESID holds the detrended series over the test sample's range.
     workfile* wf = currentWorkfile();
     auto* resid = wf != nullptr ? dynamic_cast<series*>(wf->findObject("RESID", 0, false)) : nullptr;
@@ -676,6 +678,19 @@ void keepDetrended(sample& s, const std::vector<double>& g) {
     s.recount();
 }
 
+// The test sample cut to the detrended values and their zero-frequency
+// spectrum; false with an error (InsufficientVariation for none).
+bool detrendedSpectrum(UnitRootTest& test, const std::vector<double>& g, double& f0) {
+    keepDetrended(test.testSample, g);
+    f0 = test.zeroFrequencySpectrum(g);
+    if (errorPending()) return false;
+    if (isNA(f0)) {
+        insufficientVariation();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Table* UnitRootTest::runERS() {
@@ -693,13 +708,8 @@ Table* UnitRootTest::runERS() {
     if (!glsDetrend(y->values(), n, differenceOrder, widened, exogenous, one, nullptr, &zero,
                     &ssrOne))
         return nullptr;
-    keepDetrended(testSample, g);
-    const double f0 = zeroFrequencySpectrum(g);
-    if (errorPending()) return nullptr;
-    if (isNA(f0)) {
-        insufficientVariation();
-        return nullptr;
-    }
+    double f0 = NA;
+    if (!detrendedSpectrum(*this, g, f0)) return nullptr;
     observations = countTestObservations(g.data(), n, testSample, 0);
     statistic2 = (ssrAlpha - alpha * ssrOne) / f0;
     ersCriticalValues(sampleSizeWarning, observations, exogenous, criticalValues2);
@@ -719,13 +729,8 @@ Table* UnitRootTest::runNgPerron() {
     if (!glsDetrend(y->values(), n, differenceOrder, widened, exogenous, alpha, &g, nullptr,
                     nullptr))
         return nullptr;
-    keepDetrended(testSample, g);
-    const double f0 = zeroFrequencySpectrum(g);
-    if (errorPending()) return nullptr;
-    if (isNA(f0)) {
-        insufficientVariation();
-        return nullptr;
-    }
+    double f0 = NA;
+    if (!detrendedSpectrum(*this, g, f0)) return nullptr;
     // The sums over the reduced sample: q up to the last observation.
     double q = 0, yT = NA;
     int T = 0;

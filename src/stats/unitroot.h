@@ -88,6 +88,9 @@ class UnitRootTest {
 
   private:
     Table* dickeyFullerTable(class Equation& eq);
+    // The probabilities of the statistics, the results saved and the
+    // Dickey-Fuller table of the test equation; null with an error.
+    Table* dickeyFullerResults(class Equation& eq);
     Table* kpssTable(class Equation& eq);
     Table* dfglsTable(class Equation& eq);
     Table* ersTable();

@@ -257,21 +257,21 @@ void writeCellStatistics(const CrossTabOptions& o, const LabeledMesh& mesh,
     }
     if (next(o.tableExpected))
         mesh.writeMarginValues(format, t, a, counts.tableExpected(), b++, 9.2, "Table Expect.");
-    if (next(o.overallPercent)) {
-        counts.totalPercents(v.data());
-        mesh.writeMarginValues(format, t, a, v.data(), b++, 9.2, "% Total");
-    }
-    if (next(o.tablePercent)) {
-        counts.tablePercents(v.data());
-        mesh.writeMarginValues(format, t, a, v.data(), b++, 9.2, "% Table");
-    }
-    if (next(o.rowPercent)) {
-        counts.rowPercents(v.data());
-        mesh.writeMarginValues(format, t, a, v.data(), b++, 9.2, "% Row");
-    }
-    if (next(o.columnPercent)) {
-        counts.columnPercents(v.data());
-        mesh.writeMarginValues(format, t, a, v.data(), b++, 9.2, "% Col");
+    // The percentages, in the order they are shown.
+    struct PercentRow {
+        std::int32_t CrossTabOptions::*shown;
+        void (ContingencyTable::*fill)(double*) const;
+        const char* label;
+    };
+    static constexpr PercentRow Percents[] = {
+        {&CrossTabOptions::overallPercent, &ContingencyTable::totalPercents, "% Total"},
+        {&CrossTabOptions::tablePercent, &ContingencyTable::tablePercents, "% Table"},
+        {&CrossTabOptions::rowPercent, &ContingencyTable::rowPercents, "% Row"},
+        {&CrossTabOptions::columnPercent, &ContingencyTable::columnPercents, "% Col"}};
+    for (const PercentRow& row : Percents) {
+        if (!next(o.*row.shown)) continue;
+        (counts.*row.fill)(v.data());
+        mesh.writeMarginValues(format, t, a, v.data(), b++, 9.2, row.label);
     }
 }
 

@@ -197,15 +197,7 @@ class SVARhandler : public BaseHandler {
 
   private:
     // The parameters as the optimiser reads them: one column per parameter.
-    class ParameterCells : public vmatrix {
-      public:
-        std::vector<double*> cells;
-        double** columnTable(int) const override { return const_cast<double**>(cells.data()); }
-        double** columnTableVirtual(int row) const override { return columnTable(row); }
-        int columnCount() const override { return static_cast<int>(cells.size()); }
-        int rowCount() const override { return 1; }
-    };
-    ParameterCells parameterView_;
+    CoefficientCells parameterView_;
 
     int n() const;
     bool resolveParameters();
