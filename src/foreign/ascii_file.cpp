@@ -867,33 +867,55 @@ struct BulkChunk {
     std::vector<int> touched; // int, not char: its stores alias no pointer
 };
 
-// A number of the simple form (sign, at most 19 digits, one point) whose
-// value is the integer of its digits divided by an exact power of ten,
-// read over the whole of [p, e); false for any other text.
-bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value) {
+// The sign, the digits and the first point of an item at p, up to the
+// first other byte before e: the integer of the digits (exact while there
+// are at most 19), their count and the count after the point (-1 without
+// one).
+struct DigitRun {
     bool negative = false;
-    if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
     std::uint64_t mantissa = 0;
     int digits = 0;
     int decimals = -1;
+    const unsigned char* end = nullptr;
+};
+
+DigitRun scanDigitRun(const unsigned char* p, const unsigned char* e) {
+    DigitRun run;
+    if (p < e && (*p == '-' || *p == '+')) run.negative = *p++ == '-';
     for (; p < e; ++p) {
         const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
         if (digit < 10) {
-            mantissa = mantissa * 10 + digit;
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (*p == '.' && decimals < 0) {
-            decimals = 0;
+            run.mantissa = run.mantissa * 10 + digit;
+            ++run.digits;
+            if (run.decimals >= 0) ++run.decimals;
+        } else if (*p == '.' && run.decimals < 0) {
+            run.decimals = 0;
         } else {
-            return false;
+            break;
         }
     }
-    if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t{1} << 53))
+    run.end = p;
+    return run;
+}
+
+// The value of a run of the simple form (at most 19 digits, at most 22
+// decimals, the integer at most 2^53): the integer divided by an exact
+// power of ten, one correctly rounded operation. False for any other run.
+bool simpleRunValue(const DigitRun& run, double& value) {
+    if (run.digits == 0 || run.digits > 19 || run.decimals > 22 ||
+        run.mantissa > (std::uint64_t{1} << 53))
         return false;
-    double v = static_cast<double>(mantissa);
-    if (decimals > 0) v /= PowersOfTen[decimals];
-    value = negative ? -v : v;
+    double v = static_cast<double>(run.mantissa);
+    if (run.decimals > 0) v /= PowersOfTen[run.decimals];
+    value = run.negative ? -v : v;
     return true;
+}
+
+// A number of the simple form read over the whole of [p, e); false for
+// any other text.
+bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value) {
+    const DigitRun run = scanDigitRun(p, e);
+    return run.end == e && simpleRunValue(run, value);
 }
 
 // The line feeds in n bytes, counted in pieces that the compiler turns
@@ -1035,24 +1057,8 @@ bool itemByBytes(const BulkLayout& layout, const unsigned char* p, const unsigne
                  const unsigned char*& itemEnd) {
     const unsigned char* const classes = layout.classes;
     const unsigned char* const start = p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = -1;
-    for (; p < e; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
-        if (digit < 10) {
-            mantissa = mantissa * 10 + digit;
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (*p == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            break;
-        }
-    }
-    const unsigned char* const digitsEnd = p;
+    const DigitRun run = scanDigitRun(p, e);
+    p = run.end;
     while (p < e && classes[*p] == BulkOrdinary)
         ++p;
     itemEnd = p;
@@ -1062,12 +1068,8 @@ bool itemByBytes(const BulkLayout& layout, const unsigned char* p, const unsigne
     if (p == start) return true;
     const std::string_view text(reinterpret_cast<const char*>(start),
                                 static_cast<std::size_t>(p - start));
-    if (digitsEnd == p && digits > 0 && digits <= 19 && decimals <= 22 &&
-        mantissa <= (std::uint64_t{1} << 53) &&
-        !(layout.naHasSimpleForm && equalsIgnoringCase(text, layout.na))) {
-        value = static_cast<double>(mantissa);
-        if (decimals > 0) value /= PowersOfTen[decimals];
-        if (negative) value = -value;
+    if (run.end == p && !(layout.naHasSimpleForm && equalsIgnoringCase(text, layout.na)) &&
+        simpleRunValue(run, value)) {
         isNumber = true;
     } else {
         isNumber = numberItemValue(trimmedView(text), *layout.options, layout.plainNumbers,
