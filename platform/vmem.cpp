@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -93,6 +94,37 @@ bool decommitPages(void* address, std::size_t size) {
 
 void releaseAddressSpace(void* address, std::size_t size) {
     if (address && size) munmap(address, size);
+}
+
+namespace {
+constexpr std::size_t LargePage = std::size_t{1} << 21;
+
+std::size_t roundedUp(std::size_t size, std::size_t unit) {
+    return size > std::numeric_limits<std::size_t>::max() - unit ? 0 : (size + unit - 1) / unit * unit;
+}
+} // namespace
+
+void* mapLargeBlock(std::size_t size) {
+    const std::size_t bytes = roundedUp(size, LargePage);
+    if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - LargePage) return nullptr;
+    // One large page more than asked, so that the block can start on a
+    // large page's boundary; the ends beyond the block go back at once.
+    void* mapped = mmap(nullptr, bytes + LargePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + LargePage - 1) / LargePage * LargePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::uintptr_t tail = start + bytes + LargePage - (aligned + bytes);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    auto* block = reinterpret_cast<void*>(aligned);
+    madvise(block, bytes, MADV_HUGEPAGE); // advice only: small pages serve as well
+    return block;
+}
+
+void releaseLargeBlock(void* address, std::size_t size) {
+    const std::size_t bytes = roundedUp(size, LargePage);
+    if (address && bytes) munmap(address, bytes);
 }
 
 } // namespace platform

@@ -25,6 +25,15 @@ bool decommitPages(void* address, std::size_t size);
 // Gives back a whole reservation.
 void releaseAddressSpace(void* address, std::size_t size);
 
+// A block of zero-filled memory of its own, outside any reservation, for a
+// buffer of many megabytes that is written once (the staged columns of a
+// file read). Where the system has large pages the block asks for them, so
+// its first touch costs one fault per 2 MiB instead of one per 4 KiB. Null
+// when the system refuses. `releaseLargeBlock` takes the size it was made
+// with.
+void* mapLargeBlock(std::size_t size);
+void releaseLargeBlock(void* address, std::size_t size);
+
 // The commit limit: unless set, the smaller of the machine's physical memory
 // and the process's address-space limit (RLIMIT_AS). Committing beyond it is
 // refused, so that a request larger than the memory allows is an ordinary

@@ -21,6 +21,7 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -807,10 +808,12 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
 // before the data go through the tokenizer above and the data lines are
 // read in blocks of many lines. Each block is split at line ends into
 // chunks that the worker threads parse at once, each into its own rows of
-// the staged columns: the calling thread counts the lines of every chunk
-// first (a fast vector count), so each knows its first row. An item is the
-// bytes between two delimiters; its value is the tokenizer's
-// (numberItemValue), so the values are the same. A quote or a carriage
+// the staged columns: the workers count the lines of every chunk first (a
+// fast vector count), so each chunk knows its first row, and a chunk writes
+// every cell of its rows once. An item is the bytes between two
+// delimiters; its value is the tokenizer's (numberItemValue, or the same
+// arithmetic eight bytes at a time for short decimals), so the values are
+// the same on every number of threads. A quote or a carriage
 // return without a line feed after it sends the whole data part back to
 // the tokenizer: what the blocks stored is forgotten and the item loop
 // reads the file from the first data line, so the result is the
@@ -864,33 +867,55 @@ struct BulkChunk {
     std::vector<int> touched; // int, not char: its stores alias no pointer
 };
 
-// A number of the simple form (sign, at most 19 digits, one point) whose
-// value is the integer of its digits divided by an exact power of ten,
-// read over the whole of [p, e); false for any other text.
-bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value) {
+// The sign, the digits and the first point of an item at p, up to the
+// first other byte before e: the integer of the digits (exact while there
+// are at most 19), their count and the count after the point (-1 without
+// one).
+struct DigitRun {
     bool negative = false;
-    if (p < e && (*p == '-' || *p == '+')) negative = *p++ == '-';
     std::uint64_t mantissa = 0;
     int digits = 0;
     int decimals = -1;
+    const unsigned char* end = nullptr;
+};
+
+DigitRun scanDigitRun(const unsigned char* p, const unsigned char* e) {
+    DigitRun run;
+    if (p < e && (*p == '-' || *p == '+')) run.negative = *p++ == '-';
     for (; p < e; ++p) {
         const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
         if (digit < 10) {
-            mantissa = mantissa * 10 + digit;
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (*p == '.' && decimals < 0) {
-            decimals = 0;
+            run.mantissa = run.mantissa * 10 + digit;
+            ++run.digits;
+            if (run.decimals >= 0) ++run.decimals;
+        } else if (*p == '.' && run.decimals < 0) {
+            run.decimals = 0;
         } else {
-            return false;
+            break;
         }
     }
-    if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t{1} << 53))
+    run.end = p;
+    return run;
+}
+
+// The value of a run of the simple form (at most 19 digits, at most 22
+// decimals, the integer at most 2^53): the integer divided by an exact
+// power of ten, one correctly rounded operation. False for any other run.
+bool simpleRunValue(const DigitRun& run, double& value) {
+    if (run.digits == 0 || run.digits > 19 || run.decimals > 22 ||
+        run.mantissa > (std::uint64_t{1} << 53))
         return false;
-    double v = static_cast<double>(mantissa);
-    if (decimals > 0) v /= PowersOfTen[decimals];
-    value = negative ? -v : v;
+    double v = static_cast<double>(run.mantissa);
+    if (run.decimals > 0) v /= PowersOfTen[run.decimals];
+    value = run.negative ? -v : v;
     return true;
+}
+
+// A number of the simple form read over the whole of [p, e); false for
+// any other text.
+bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value) {
+    const DigitRun run = scanDigitRun(p, e);
+    return run.end == e && simpleRunValue(run, value);
 }
 
 // The line feeds in n bytes, counted in pieces that the compiler turns
@@ -908,94 +933,209 @@ std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
     return total;
 }
 
-// Parses the chunk's lines into its rows of the columns: every cell of its
-// rows is missing unless an item of the row gives it a value. Pure work on
-// the chunk's own rows.
+// ---- numbers eight bytes at a time ----
+//
+// The common item of a numeric file is a short decimal: a sign, a few
+// digits, a point, a few more. `simpleItem` reads one without a branch per
+// byte: two 8-byte words from the item's first digit give, through
+// per-byte masks, where the digits end and where the point is, and the
+// digits on either side of the point become two integers of at most eight
+// digits each. Its value is the one the byte loop gives: the integer of all
+// the digits divided by the exact power of ten of the decimals.
+
+using Word = std::uint64_t;
+using DoubleWord = unsigned __int128;
+constexpr Word EveryByte = 0x0101010101010101ULL;
+constexpr Word HighBits = 0x8080808080808080ULL;
+constexpr bool WordsAreLittleEndian = std::endian::native == std::endian::little;
+
+// Bytes after a block's data that a word may be loaded from: an item's
+// first digit is at most one byte past its start, and two words are read.
+constexpr std::size_t BulkSlack = 32;
+
+Word loadWord(const unsigned char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The high bit of every byte of w that is not a digit. Exact for each byte:
+// nothing carries from one byte into the next.
+Word nonDigitBytes(Word w) {
+    const Word t = w ^ (EveryByte * '0'); // digits become 0 to 9
+    return (((t & ~HighBits) + EveryByte * 0x76) | t) & HighBits;
+}
+
+// The high bit of every byte of w that equals c, exact for each byte.
+Word bytesEqualTo(Word w, unsigned char c) {
+    const Word t = w ^ (EveryByte * c);
+    return ~(((t & ~HighBits) + ~HighBits) | t) & HighBits;
+}
+
+// The integer of eight digits held one a byte (0 to 9), the first digit in
+// the lowest byte.
+Word eightDigitsValue(Word d) {
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (d * 10000 + (d >> 32)) & 0xFFFFFFFFULL;
+}
+
+constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     10000,
+                                        100000, 1000000, 10000000, 100000000};
+
+// An item of the simple form at p, ending at a delimiter or a line end
+// before e: an optional sign, at most eight digits, an optional point and
+// at most eight more digits, one digit at least, the integer of all its
+// digits at most 2^53. Its value and the item's end; false for any other
+// item (which the byte loop reads). The bytes from p up to p + 17 must be
+// readable.
+[[gnu::always_inline]] inline bool simpleItem(const unsigned char* p, const unsigned char* e,
+                                              const unsigned char* classes, double& value,
+                                              const unsigned char*& itemEnd) {
+    if constexpr (!WordsAreLittleEndian) return false;
+    const bool negative = *p == '-';
+    const unsigned char* const q = p + (negative || *p == '+' ? 1 : 0);
+    const Word low = loadWord(q);
+    const Word high = loadWord(q + 8);
+    const Word lowPoints = bytesEqualTo(low, '.');
+    const Word highPoints = bytesEqualTo(high, '.');
+    const Word lowStops = nonDigitBytes(low) & ~lowPoints;
+    const Word highStops = nonDigitBytes(high) & ~highPoints;
+    unsigned length = 0; // digits and point
+    Word pointsBelow = 0;
+    Word pointsAbove = 0;
+    if (lowStops != 0) {
+        length = static_cast<unsigned>(std::countr_zero(lowStops)) / 8;
+        pointsBelow = lowPoints & (lowStops - 1);
+    } else if (highStops != 0) {
+        length = 8 + static_cast<unsigned>(std::countr_zero(highStops)) / 8;
+        pointsBelow = lowPoints;
+        pointsAbove = highPoints & (highStops - 1);
+    } else {
+        return false;
+    }
+    if (q + length >= e) return false; // the item may run on past the chunk
+    const unsigned char kind = classes[q[length]];
+    if (kind == BulkOrdinary || kind == BulkOther) return false;
+    unsigned whole = length;
+    unsigned decimals = 0;
+    if ((pointsBelow | pointsAbove) != 0) {
+        if ((pointsBelow & (pointsBelow - 1)) != 0 || (pointsAbove & (pointsAbove - 1)) != 0 ||
+            (pointsBelow != 0 && pointsAbove != 0))
+            return false; // two points
+        whole = pointsBelow != 0 ? static_cast<unsigned>(std::countr_zero(pointsBelow)) / 8
+                                 : 8 + static_cast<unsigned>(std::countr_zero(pointsAbove)) / 8;
+        decimals = length - whole - 1;
+    }
+    if (whole > 8 || decimals > 8 || whole + decimals == 0) return false;
+    const DoubleWord digits =
+        ((static_cast<DoubleWord>(high) << 64) | low) ^ ((static_cast<DoubleWord>(EveryByte * '0') << 64) | (EveryByte * '0'));
+    // Each side of the point moved to the top of a word: the bytes below
+    // it become leading zeros, the bytes after it leave the word.
+    const Word wholeDigits =
+        static_cast<Word>(static_cast<DoubleWord>(static_cast<Word>(digits)) << (8 * (8 - whole)));
+    const Word fraction = static_cast<Word>(digits >> (8 * (whole + 1)));
+    const Word fractionDigits =
+        static_cast<Word>(static_cast<DoubleWord>(fraction) << (8 * (8 - decimals)));
+    const Word mantissa = eightDigitsValue(wholeDigits) * IntegerPowersOfTen[decimals] +
+                          eightDigitsValue(fractionDigits);
+    if (mantissa > (Word{1} << 53)) return false;
+    // Division by 10^0 = 1 is exact, and the sign goes in as a bit: the
+    // signs and the lengths of the items of a file follow no pattern that
+    // a branch could learn.
+    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    value = std::bit_cast<double>(std::bit_cast<Word>(magnitude) | (Word{negative} << 63));
+    itemEnd = q + length;
+    return true;
+}
+
+// The item at p read byte by byte, as the simple form or by the item rules
+// (numberItemValue); its end. False when the item holds a byte the
+// tokenizer must judge (a quote).
+bool itemByBytes(const BulkLayout& layout, const unsigned char* p, const unsigned char* e,
+                 std::string& scratch, double& value, bool& isNumber,
+                 const unsigned char*& itemEnd) {
+    const unsigned char* const classes = layout.classes;
+    const unsigned char* const start = p;
+    const DigitRun run = scanDigitRun(p, e);
+    p = run.end;
+    while (p < e && classes[*p] == BulkOrdinary)
+        ++p;
+    itemEnd = p;
+    if (p < e && classes[*p] == BulkOther) return false;
+    value = NA;
+    isNumber = false;
+    if (p == start) return true;
+    const std::string_view text(reinterpret_cast<const char*>(start),
+                                static_cast<std::size_t>(p - start));
+    if (run.end == p && !(layout.naHasSimpleForm && equalsIgnoringCase(text, layout.na)) &&
+        simpleRunValue(run, value)) {
+        isNumber = true;
+    } else {
+        isNumber = numberItemValue(trimmedView(text), *layout.options, layout.plainNumbers,
+                                   scratch, value);
+    }
+    return true;
+}
+
+// Parses the chunk's lines into its rows of the columns. Every cell of its
+// rows is written once: an item's value, or NA for an item that is no
+// number and for the columns a line does not reach. Pure work on the
+// chunk's own rows.
 void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
     const unsigned char* const classes = layout.classes;
     double* const* const columns = layout.columns;
     const int width = layout.width;
-    const int skipColumns = layout.skipColumns;
     const std::int64_t rows = layout.rows;
     const unsigned char* p = data + chunk.begin;
     const unsigned char* const e = data + chunk.end;
     std::int64_t row = chunk.row;
-    const bool partialLine = e > p && e[-1] != '\n';
-    const std::int64_t endRow = std::min(row + chunk.lines + (partialLine ? 1 : 0), layout.rows);
     chunk.touched.assign(static_cast<std::size_t>(width), 0);
     int* const touchedColumns = chunk.touched.data();
     bool stored = false;
-    for (int c = 0; c < width && row < endRow; ++c)
-        std::fill(columns[c] + row, columns[c] + endRow, NA);
     std::string scratch;
-    int item = 0;
     while (p < e && row < rows) {
-        const unsigned char* const start = p;
-        // The simple form is read on the way over the item.
-        bool negative = false;
-        if (*p == '-' || *p == '+') negative = *p++ == '-';
-        std::uint64_t mantissa = 0;
-        int digits = 0;
-        int decimals = -1;
-        for (; p < e; ++p) {
-            const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
-            if (digit < 10) {
-                mantissa = mantissa * 10 + digit;
-                ++digits;
-                if (decimals >= 0) ++decimals;
-            } else if (*p == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                break;
-            }
-        }
-        const unsigned char* const digitsEnd = p;
-        while (p < e && classes[*p] == BulkOrdinary)
-            ++p;
-        const unsigned char kind = p < e ? classes[*p] : static_cast<unsigned char>(BulkLineFeed);
-        if (kind == BulkOther) {
-            chunk.fallback = true;
-            return;
-        }
-        const int column = item - skipColumns;
-        if (p > start && column >= 0 && column < width) {
-            const std::string_view text(reinterpret_cast<const char*>(start),
-                                        static_cast<std::size_t>(p - start));
+        int column = -layout.skipColumns; // of the next item
+        for (;;) {
             double value = NA;
             bool isNumber = false;
-            if (digitsEnd == p && digits > 0 && digits <= 19 && decimals <= 22 &&
-                mantissa <= (std::uint64_t{1} << 53) &&
-                !(layout.naHasSimpleForm && equalsIgnoringCase(text, layout.na))) {
-                value = static_cast<double>(mantissa);
-                if (decimals > 0) value /= PowersOfTen[decimals];
-                if (negative) value = -value;
+            const unsigned char* end = p;
+            if (simpleItem(p, e, classes, value, end)) {
                 isNumber = true;
-            } else {
-                isNumber = numberItemValue(trimmedView(text), *layout.options, layout.plainNumbers,
-                                           scratch, value);
-            }
-            if (isNumber) {
-                columns[column][row] = value;
-                touchedColumns[column] = 1;
-                stored = true;
-            }
-        }
-        if (p == e) break;
-        if (kind == BulkDelimiter) {
-            if (item < 2000000000) ++item;
-            ++p;
-            continue;
-        }
-        if (kind == BulkCarriageReturn) {
-            if (p + 1 == e || p[1] != '\n') {
+                if (layout.naHasSimpleForm &&
+                    equalsIgnoringCase(std::string_view(reinterpret_cast<const char*>(p),
+                                                        static_cast<std::size_t>(end - p)),
+                                       layout.na))
+                    value = NA;
+            } else if (!itemByBytes(layout, p, e, scratch, value, isNumber, end)) {
                 chunk.fallback = true;
                 return;
             }
+            if (column >= 0 && column < width) {
+                columns[column][row] = value;
+                if (isNumber) {
+                    touchedColumns[column] = 1;
+                    stored = true;
+                }
+            }
+            if (column < width) ++column;
+            p = end;
+            if (p == e) break; // the file's last line, without its end
+            const unsigned char kind = classes[*p];
             ++p;
+            if (kind == BulkDelimiter) continue;
+            if (kind == BulkCarriageReturn) {
+                if (p == e || *p != '\n') {
+                    chunk.fallback = true;
+                    return;
+                }
+                ++p;
+            }
+            break;
         }
-        ++p;
+        for (int c = std::max(column, 0); c < width; ++c)
+            columns[c][row] = NA;
         ++row;
-        item = 0;
     }
     chunk.stored = stored;
 }
@@ -1055,8 +1195,8 @@ bool AsciiFile::readInBulk() {
         std::max<std::int64_t>(remaining_ + static_cast<std::int64_t>(readEnd_ - readPos_), 1);
     std::size_t capacity = static_cast<std::size_t>(
         std::clamp<std::int64_t>(total / 32, std::int64_t{1} << 14, BulkBlockBytes));
-    std::vector<unsigned char> block(std::max(capacity, readEnd_ - readPos_));
-    capacity = block.size();
+    capacity = std::max(capacity, readEnd_ - readPos_);
+    std::vector<unsigned char> block(capacity + BulkSlack);
     std::size_t have = readEnd_ - readPos_;
     std::memcpy(block.data(), buffer_.data() + readPos_, have);
     readPos_ = readEnd_ = 0;
@@ -1086,7 +1226,7 @@ bool AsciiFile::readInBulk() {
             if (cut == 0) {
                 // One line longer than the block: a larger block.
                 capacity *= 2;
-                block.resize(capacity);
+                block.resize(capacity + BulkSlack);
                 continue;
             }
         }
@@ -1110,10 +1250,10 @@ bool AsciiFile::readInBulk() {
             begin = end;
         }
         const unsigned char* const data = block.data();
-        // Counting the lines takes a small share of a parse; the calling
-        // thread does it, so each block is one job for the workers.
-        for (BulkChunk& chunk : chunks)
-            chunk.lines = countLineFeeds(data + chunk.begin, chunk.end - chunk.begin);
+        // The lines of every chunk, counted first, give each its first row.
+        platform::parallelChunks(chunks.size(), [&](std::size_t k) {
+            chunks[k].lines = countLineFeeds(data + chunks[k].begin, chunks[k].end - chunks[k].begin);
+        });
         for (BulkChunk& chunk : chunks) {
             chunk.row = row;
             row += chunk.lines;

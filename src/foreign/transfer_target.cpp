@@ -17,6 +17,7 @@
 #include "core/shell_services.h"
 #include "core/vstring.h"
 #include "numeric/matrix.h"
+#include "platform/vmem.h"
 #include "platform/worker_pool.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -33,6 +34,9 @@ void statusMessage(bool withMessages, const char* text) {
     if (withMessages) setStatusLineText(text);
 }
 
+// Staged columns of at least this size are blocks of their own.
+constexpr std::size_t LargeColumnBytes = std::size_t{1} << 20;
+
 // Observations copied by one chunk of a commit.
 constexpr std::size_t CommitGrain = std::size_t{1} << 16;
 
@@ -45,15 +49,33 @@ bool sameCell(double a, double b) {
 // ---------------------------------------------------------------------------
 // Staged columns
 
+void StagedColumns::Release::operator()(double* cells) const {
+    if (blockBytes > 0)
+        platform::releaseLargeBlock(cells, blockBytes);
+    else
+        delete[] cells;
+}
+
 bool StagedColumns::allocate(int columnCount, int rowCount) {
     storage.clear();
     columns.clear();
     filled.assign(static_cast<std::size_t>(std::max(columnCount, 0)), 0);
     rows = std::max(rowCount, 0);
+    const std::size_t bytes = (static_cast<std::size_t>(rows) + 1) * sizeof(double);
     try {
         for (int c = 0; c < columnCount; ++c) {
             // Left unset: `store` and `finish` write every cell once.
-            storage.emplace_back(new double[static_cast<std::size_t>(rows) + 1]);
+            if (bytes >= LargeColumnBytes) {
+                auto* cells = static_cast<double*>(platform::mapLargeBlock(bytes));
+                if (cells == nullptr) {
+                    storage.clear();
+                    columns.clear();
+                    return false;
+                }
+                storage.emplace_back(cells, Release{bytes});
+            } else {
+                storage.emplace_back(new double[static_cast<std::size_t>(rows) + 1], Release{});
+            }
             columns.push_back(storage.back().get());
         }
     } catch (const std::bad_alloc&) {

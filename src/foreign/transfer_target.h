@@ -55,7 +55,15 @@ struct TransferPosition {
 // values arrive (`filled`), so the new storage is written once, not filled
 // first and overwritten; `finish` fills the rest.
 struct StagedColumns {
-    std::vector<std::unique_ptr<double[]>> storage;
+    // Columns of a megabyte or more are blocks of their own (in large pages
+    // where the system has them: a first touch of fresh small pages costs
+    // about as much as the parse that fills them); smaller ones come from
+    // new[]. The deleter knows which.
+    struct Release {
+        std::size_t blockBytes = 0; // 0: from new[]
+        void operator()(double* cells) const;
+    };
+    std::vector<std::unique_ptr<double[], Release>> storage;
     std::vector<double*> columns;
     std::vector<int> filled; // cells 0 .. filled - 1 of each column are set
     int rows = 0;

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -355,6 +356,100 @@ TEST_F(BulkTransferTest, ReadsGiveTheTokenizersValues) {
         (std::isnan(value("Q", t)) ? missing : numbers) += 1;
     EXPECT_GT(numbers, 20000);
     EXPECT_GT(missing, 10000);
+}
+
+// Short decimals of every shape (signs, leading zeros, no digit before or
+// after the point, up to ten digits on either side, integers near 2^53)
+// read as the C library's strtod reads them, bit for bit; items that are
+// no number (a sign or a point alone, two points) read as NA. The file is
+// read with one thread and with four.
+TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
+    constexpr int Width = 10;
+    std::vector<std::string> items = {
+        "9007199254740992", "9007199254740993", "90071992.54740993", "00000000.00000001",
+        "-0",              "-0.0",             "99999999.99999999", "12345678.9",
+        ".5",              "5.",               "+.5",               "-123.456789",
+        "1.2.3",           "-",                ".",                 "+",
+        "-.",              "1e5",              "12345678901234567", "0.000000000000001"};
+    std::mt19937 draw(81);
+    const char* const signs[] = {"", "-", "+"};
+    while (items.size() % Width != 0 || items.size() < 30000) {
+        std::string text = signs[draw() % 3];
+        const int whole = static_cast<int>(draw() % 11);
+        const int decimals = static_cast<int>(draw() % 11);
+        for (int i = 0; i < whole; ++i)
+            text += static_cast<char>('0' + draw() % 10);
+        if (decimals > 0 || draw() % 4 == 0) text += '.';
+        for (int i = 0; i < decimals; ++i)
+            text += static_cast<char>('0' + draw() % 10);
+        items.push_back(text);
+    }
+    std::string file;
+    for (int c = 0; c < Width; ++c)
+        file += "c" + std::to_string(c) + (c + 1 < Width ? "," : "\r\n");
+    for (std::size_t k = 0; k < items.size(); ++k)
+        file += items[k] + ((k + 1) % Width != 0 ? "," : "\r\n");
+    writeFile("decimals.csv", file);
+    const int rows = static_cast<int>(items.size() / Width);
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        platform::setWorkerCount(threads);
+        WorkfileList::closeAll();
+        run("create u " + std::to_string(rows));
+        run("read decimals.csv " + std::to_string(Width));
+        int differences = 0;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const std::string& text = items[k];
+            const bool isNumber = text.find_first_of("0123456789") != std::string::npos &&
+                                  std::count(text.begin(), text.end(), '.') <= 1;
+            const double expected = isNumber ? std::strtod(text.c_str(), nullptr) : NA;
+            const std::string name = "C" + std::to_string(k % Width);
+            const double got = value(name.c_str(), static_cast<int>(k / Width));
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, &expected, sizeof a);
+            std::memcpy(&b, &got, sizeof b);
+            if (isNumber ? a != b : !std::isnan(got))
+                if (++differences < 10)
+                    ADD_FAILURE() << text << " reads " << got << ", " << threads << " threads";
+        }
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+// The line ends of a file fall at every offset around the boundaries of the
+// pieces the bulk read cuts it into (a CR LF split by a boundary, an item
+// split by one), and one line is longer than a piece; the last line has no
+// line end. Bit for bit the tokenizer's values, with one thread and four.
+TEST_F(BulkTransferTest, LinesAcrossEveryPieceBoundary) {
+    std::string body;
+    std::mt19937 draw(64);
+    for (int r = 0; r < 20000; ++r) {
+        // Rows of 10 to 13 bytes: "-12.5,3.25\r\n" and its neighbours.
+        body += (draw() % 2 ? "-" : "") + std::to_string(draw() % 100) + "." +
+                std::to_string(draw() % 10) + "," + std::to_string(draw() % 10) + "." +
+                std::to_string(10 + draw() % 90) + "\r\n";
+        if (r == 9000) {
+            for (int i = 0; i < 5000; ++i)
+                body += "1.5,";
+            body += "2\r\n";
+        }
+    }
+    body += "7.5,8";
+    for (int header = 1; header <= 13; ++header) {
+        writeFile("pieces.csv", std::string(static_cast<std::size_t>(header), 'x') + ",y\r\n" + body);
+        const std::vector<std::string> lines = {"create u 21000", "read pieces.csv 2"};
+        const std::string first(static_cast<std::size_t>(header), 'X');
+        setBulkTextTransfer(false);
+        const std::vector<std::uint64_t> expected = outcome(lines, {first.c_str(), "Y"});
+        ASSERT_GT(expected.size(), 40000U);
+        setBulkTextTransfer(true);
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+            platform::setWorkerCount(threads);
+            EXPECT_TRUE(outcome(lines, {first.c_str(), "Y"}) == expected)
+                << "header of " << header << " bytes, " << threads << " threads";
+        }
+        platform::setWorkerCount(0);
+    }
 }
 
 // WRITE of awkward values under the write options: the bulk rows are the
