@@ -15,7 +15,13 @@
 // specification parse, the sample, the cross product or QR fold of the
 // rows, the residual series, the summary statistics and the covariance) at
 // 10^5, 10^6 and 4 10^6 observations; BM_ReadReference reads the same
-// columns once with a plain loop.
+// columns once with a plain loop. The fit reads its columns in three
+// passes (the NA screening with the cross product, the correction with the
+// base residuals, the residual pass with every sum of the statistics), on
+// the worker pool: BM_LeastSquares reports its time per observation (its
+// growth with the sample) and its time in units of one plain read of the
+// eleven columns on the same threads, measured in the same run ("reads";
+// the pool's read is "read_ms").
 #include "bench_check.h"
 #include "command/program_runner.h"
 #include "core/pending_error.h"
@@ -23,6 +29,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "platform/worker_pool.h"
 #include "sized_series.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -33,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +148,42 @@ std::string makeData(int n) {
     return spec;
 }
 
+// The eleven columns of the fit.
+std::vector<const double*> fitColumns() {
+    std::vector<const double*> columns;
+    for (const char* name : {"Y", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8", "X9", "X10"}) {
+        nobject* found = currentWorkfile()->findObject(name, 0, false);
+        check(found != nullptr && found->typeCode() == TypeSeries, name);
+        columns.push_back(static_cast<const series*>(found)->values());
+    }
+    return columns;
+}
+
+// Milliseconds of the fastest of five plain reads of the columns (a sum per
+// column) on the worker pool, in chunks of 32768 observations.
+double poolReadMilliseconds(const std::vector<const double*>& columns, int n) {
+    constexpr std::size_t Chunk = 32768;
+    const std::size_t chunks = platform::chunkCount(std::size_t(n), Chunk);
+    std::vector<double> sums(chunks);
+    double best = 1e300;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::parallelChunks(chunks, [&](std::size_t chunk) {
+            const std::size_t from = chunk * Chunk;
+            const std::int64_t count = std::int64_t(std::min(Chunk, std::size_t(n) - from));
+            double total = 0;
+            for (const double* c : columns)
+                total += benchsupport::plainSum(c + from, count);
+            sums[chunk] = total;
+        });
+        benchmark::DoNotOptimize(sums.data());
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
 void checkFit(const Equation& eq, int n) {
     check(std::fabs(eq.estimates->elements()[0] - 1.0) < 1e-5, "constant");
     for (int k = 1; k <= Regressors; ++k)
@@ -178,13 +222,20 @@ void BM_LeastSquares(benchmark::State& state) {
                                    nullptr, nullptr);
     check(!errorPending() && eq.hasEstimates == 1, "estimation");
     checkFit(eq, n);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         eq.setSpecificationAndEstimate(MethodCode::LeastSquares, specification, nullptr, nullptr,
                                        nullptr, nullptr);
         benchmark::DoNotOptimize(eq.estimates);
     }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     check(!errorPending(), "last estimation");
+    const double fitMs = took.count() / double(state.iterations());
+    const double readMs = poolReadMilliseconds(fitColumns(), n);
     state.counters["n"] = n;
+    state.counters["ns_per_obs"] = fitMs * 1e6 / n;
+    state.counters["read_ms"] = readMs;
+    state.counters["reads"] = fitMs / readMs;
     eq.clearAll();
     closeWorkfiles();
     clearError();
@@ -199,12 +250,7 @@ void BM_ReadReference(benchmark::State& state) {
     clearError();
     const int n = int(state.range(0));
     makeData(n);
-    std::vector<const double*> columns;
-    for (const char* name : {"Y", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8", "X9", "X10"}) {
-        nobject* found = currentWorkfile()->findObject(name, 0, false);
-        check(found != nullptr && found->typeCode() == TypeSeries, name);
-        columns.push_back(static_cast<const series*>(found)->values());
-    }
+    const std::vector<const double*> columns = fitColumns();
     for (auto _ : state) {
         double total = 0;
         for (const double* c : columns)

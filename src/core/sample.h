@@ -194,6 +194,15 @@ class sample : public nobject, public basedate {
     // before the first observation. The number removed.
     int excludeNA(const SampleDataList& list, const ArLagSet* arLags, int extraLags, int fromMember,
                   int toMember);
+    // The two ends of excludeNA, for a caller that screens the observations
+    // between them itself. The first drops the observations where a member
+    // fromMember..lastMember would read past the last observation or, with
+    // its offset or `reach` observations further back, before the first,
+    // and narrows first and last to the rest (no recount); the number
+    // removed. The second recounts, adds `removed` to `excludedCount` and
+    // marks the sample modified.
+    int trimForMemberReach(const SampleDataList& list, int reach, int fromMember, int lastMember);
+    void finishExclusion(int removed);
     // The same over one member.
     int excludeNAOfSeries(const SampleDataMember& member);
     // The same over a specification's list and its AR lags.

@@ -171,6 +171,38 @@ constexpr std::size_t MissingChunk = 32768;
 // ---------------------------------------------------------------------------
 // NA exclusion and lag trimming
 
+int sample::trimForMemberReach(const SampleDataList& list, int reach, int fromMember,
+                               int lastMember) {
+    std::int16_t* f = flags();
+    if (f == nullptr || obsCount <= 0) return 0;
+    int removed = 0;
+    // The end: no member may reach past the last observation.
+    int e = last;
+    int smallest = 0;
+    for (int i = std::max(0, fromMember); i <= lastMember; ++i) {
+        const int k = list.members[static_cast<std::size_t>(i)].offset;
+        if (e + k >= obsCount) e = obsCount - k - 1;
+        smallest = std::min(smallest, k);
+    }
+    for (int t = std::max(e + 1, 0); t < obsCount; ++t)
+        removed += dropObs(f, t);
+    // The start: neither a member's lag nor a lag of `reach` may reach
+    // before the first observation.
+    const int s = reach - smallest;
+    for (int t = 0; t < std::min(s, obsCount); ++t)
+        removed += dropObs(f, t);
+    first = std::max(first, std::min(s, obsCount - 1));
+    last = std::max(0, std::min(last, e));
+    if (first > last) first = last;
+    return removed;
+}
+
+void sample::finishExclusion(int removed) {
+    recount();
+    excludedCount += removed;
+    markModified();
+}
+
 int sample::excludeNA(const SampleDataList& list, const ArLagSet* arLags, int extraLags,
                       int fromMember, int toMember) {
     if (errorPending()) return 0;
@@ -189,25 +221,7 @@ int sample::excludeNA(const SampleDataList& list, const ArLagSet* arLags, int ex
             extra.push_back(l);
         m = std::max(0, extraLags);
     }
-    int removed = 0;
-    // The end: no member may reach past the last observation.
-    int e = last;
-    int smallest = 0;
-    for (int i = from; i <= lastMember; ++i) {
-        const int k = list.members[static_cast<std::size_t>(i)].offset;
-        if (e + k >= obsCount) e = obsCount - k - 1;
-        smallest = std::min(smallest, k);
-    }
-    for (int t = std::max(e + 1, 0); t < obsCount; ++t)
-        removed += dropObs(f, t);
-    // The start: neither a member's lag nor an extra lag may reach before
-    // the first observation.
-    const int s = m - smallest;
-    for (int t = 0; t < std::min(s, obsCount); ++t)
-        removed += dropObs(f, t);
-    first = std::max(first, std::min(s, obsCount - 1));
-    last = std::max(0, std::min(last, e));
-    if (first > last) first = last;
+    int removed = trimForMemberReach(list, m, from, lastMember);
     // Every member at its lags over each chunk of the sample's span, the
     // chunks on the worker pool: a chunk writes only its own flags.
     const int spanFirst = first;
@@ -226,9 +240,7 @@ int sample::excludeNA(const SampleDataList& list, const ArLagSet* arLags, int ex
             return dropped;
         },
         [](int a, int b) { return a + b; });
-    recount();
-    excludedCount += removed;
-    markModified();
+    finishExclusion(removed);
     return removed;
 }
 

@@ -54,6 +54,7 @@
 class Equation;
 struct ListSpecTerms;
 struct ArLagSet;
+struct SampleDataList;
 struct GmmWeighting;
 class summary_stat;
 class TriangularMatrix;
@@ -170,6 +171,15 @@ class EqHandler : public BaseHandler {
     // lags, where a column is NA that many observations before); the count.
     int excludeMissing(const std::vector<const DataColumn*>& columns,
                        const ArLagSet* arLags = nullptr);
+    // The columns as the sample's variable list of that exclusion (the
+    // constant, never missing, left out).
+    static SampleDataList missingValueList(const std::vector<const DataColumn*>& columns);
+    // The exclusion of excludeMissing (without AR lags) in one sweep with
+    // the cross product of the fit's columns (the regressors of
+    // `variables`, then column 0), as crossProductSolve forms it from the
+    // final sample; the cross product into `screenedCrossProduct`, the runs
+    // of the observations kept into `sampleRuns`. The number removed.
+    int screenWithCrossProduct(const std::vector<const DataColumn*>& columns);
     void applyWeights(const vstring& expression);
     // The instruments of TSLS and GMM: the instrument list's terms, its
     // PDL terms (PDL(*) repeats the PDL regressors), the constant, and,
@@ -678,6 +688,12 @@ class EqHandler : public BaseHandler {
     int obsCount = 0;
     // The runs of consecutive observations of the final estimation sample.
     std::vector<std::pair<int, int>> sampleRuns;
+    // The estimation run asks prepareEstimation to screen the sample and
+    // form the cross product of a plain least-squares fit in one sweep; the
+    // cross product (lower triangle, the regressors then column 0) waits
+    // there for the fit's first solve, which takes it.
+    bool fuseScreening = false;
+    std::vector<double> screenedCrossProduct;
     // Residuals are formed in extended precision (after a refined solve).
     bool extendedResiduals = false;
     // The residuals of `baseCoefficients` (long double, rounded) are in the
@@ -685,6 +701,11 @@ class EqHandler : public BaseHandler {
     // the regressors times the difference to the coefficients.
     bool baseResidualsStored = false;
     std::vector<double> baseCoefficients;
+    // With the base residuals, the dependent's sums of each chunk of the
+    // residual pass (sum, count, squares about the chunk's mean, plain
+    // squares), formed by the correction pass that reads the dependent
+    // anyway; the residual pass takes them.
+    std::vector<ResidualSums> dependentChunkSums;
     // The upper triangular k x k factor of the last linear fit, column-major.
     std::vector<double> rFactor;
     CoefficientCells coefficientCells;

@@ -11,7 +11,8 @@
 // a column, an instrument or the weight is NA, or where a lag or lead reaches
 // outside the workfile (`sample::excludeNA`, the road every estimator
 // shares), so the fit, its residuals and its statistics all run over the
-// same observations.
+// same observations. A plain least-squares fit makes the same exclusion in
+// the sweep that forms its cross product (`screenWithCrossProduct`).
 #include "estimation/eq_handler.h"
 #include "core/text_utils.h"
 
@@ -144,12 +145,10 @@ DataColumn EqHandler::termColumn(const vstring& term, bool isRegressor, int extr
     return column;
 }
 
-int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns,
-                              const ArLagSet* arLags) {
-    if (errorPending()) return 0;
-    // The columns as the sample's variable list: a series column reads the
-    // series at its lag, which is its offset; a column computed over the
-    // sample has none. The constant is never missing.
+SampleDataList EqHandler::missingValueList(const std::vector<const DataColumn*>& columns) {
+    // A series column reads the series at its lag, which is its offset; a
+    // column computed over the sample has none. The constant is never
+    // missing.
     SampleDataList list;
     for (const DataColumn* c : columns) {
         if (c->constant) continue;
@@ -161,7 +160,13 @@ int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns,
         member.source = c->owned.empty() ? c->base : nullptr;
         list.members.push_back(member);
     }
-    return estimationSample->excludeNA(list, arLags, 0, 0, 9999);
+    return list;
+}
+
+int EqHandler::excludeMissing(const std::vector<const DataColumn*>& columns,
+                              const ArLagSet* arLags) {
+    if (errorPending()) return 0;
+    return estimationSample->excludeNA(missingValueList(columns), arLags, 0, 0, 9999);
 }
 
 void EqHandler::applyWeights(const vstring& expression) {
@@ -292,6 +297,7 @@ void EqHandler::prepareEstimation() {
     columnLagReach = arma != nullptr ? arma->maxARLag : 0;
     variables.clear();
     instrumentFit.clear();
+    screenedCrossProduct.clear();
     hasWeights = false;
     std::vector<const DataColumn*> check;
     std::vector<DataColumn> members;
@@ -387,7 +393,23 @@ void EqHandler::prepareEstimation() {
         arLags.largest = arma->maxARLag;
         arLags.hasMa = arma->maTermCount > 0;
     }
-    excludeMissing(check, arma != nullptr ? &arLags : nullptr);
+    // Plain least squares (no weights, instruments, ARMA terms or
+    // variance regressors) screens the sample in the sweep that forms its
+    // cross product.
+    bool weighted = false;
+    for (const vstring& option : equation->options)
+        weighted = weighted || (optionLetter(option) == 'W' && !optionValue(option).empty());
+    const bool screenInFit = fuseScreening && arma == nullptr && !weighted &&
+                             (familyCode == MethodCode::LeastSquares ||
+                              familyCode == MethodCode::AuxiliaryRegression) &&
+                             (isListSpec || isLinear) && variables.size() >= 2 &&
+                             instruments.empty() && members.empty() &&
+                             varianceRegressors.empty() && over.flags() != nullptr &&
+                             over.obsCount > 0;
+    if (screenInFit)
+        screenWithCrossProduct(check);
+    else
+        excludeMissing(check, arma != nullptr ? &arLags : nullptr);
     equation->applyIterationOptions();
     if (familyCode == MethodCode::LeastSquares || familyCode == MethodCode::TwoStage) {
         for (const vstring& option : equation->options) {
@@ -400,7 +422,7 @@ void EqHandler::prepareEstimation() {
     obsCount = over.includedCount;
     armaReach.reset();
     armaReachDerivatives.reset();
-    sampleRuns = includedRuns(over);
+    if (!screenInFit) sampleRuns = includedRuns(over);
     // The families whose data shape their coefficients.
     if (familyCode == MethodCode::OrderedFamily)
         prepareOrdered();

@@ -42,6 +42,16 @@
 // a sample of one chunk is summed as one sequence. The QR fold itself runs
 // on one thread.
 //
+// A plain least-squares fit (no weights, instruments or ARMA terms) on the
+// fast road reads its columns three times: the NA screening of the sample
+// and the cross product in one sweep (`screenWithCrossProduct`, called by
+// the preparation), the correction, which also writes the base residuals
+// and sums the dependent variable, and the residual pass, which forms the
+// final residuals, their sum of squares and the Durbin-Watson sums. The
+// correction needs the whole cross product solved and the residual pass
+// the corrected solution, so neither joins the sweep before it without
+// changing the digits.
+//
 // Every successful estimation ends the same way: the sample header lines,
 // the residual series, the summary statistics (weighted and unweighted
 // under weights) and the covariance go into the equation's `EqEstimates`;
@@ -71,6 +81,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -108,11 +119,15 @@ constexpr int CrossRows = 256;
 // number of threads gives the same bits. A sample of at most one chunk is
 // summed in one sequence from its first observation, as one thread would.
 constexpr int PassChunk = 32768;
+// Observations per block of the NA screening in the cross product's sweep
+// (a column's block long enough to stream from memory, the block of every
+// column within the second-level cache while the cross product takes it).
+constexpr int ScreenRows = 2048;
 // Observations per stretch of the residuals (they stay in the cache while
 // every column is taken off).
 constexpr int ResidualRows = 2048;
 static_assert(PassChunk % CrossRows == 0 && PassChunk % CorrectionChunk == 0 &&
-              PassChunk % ResidualRows == 0);
+              PassChunk % ResidualRows == 0 && PassChunk % ScreenRows == 0);
 
 // Calls use(from, to) for the part of each run of included observations
 // that lies in [begin, end], in order.
@@ -258,6 +273,61 @@ std::vector<double> crossProductOfColumns(const std::vector<const DataColumn*>& 
     return out;
 }
 
+// Screens the observations lo..hi of the sample (flags) for the members as
+// excluding missing values does: an observation stays when its flag is set
+// and every member is readable and not NA there. keep[i] is 1 for
+// observation lo + i that stays, else 0; the flags of the others are
+// cleared, and the number of those that were included is returned. (The
+// NA test reads the mask once, and keep is of a type that no double
+// aliases, so that the loop over a member's values vectorizes.)
+int screenObservations(const SampleDataList& list, std::int16_t* flags, int lo, int hi,
+                       std::uint32_t* keep) {
+    const int count = hi - lo + 1;
+    for (int i = 0; i < count; ++i)
+        keep[i] = flags[lo + i] != 0 ? 1 : 0;
+    const std::uint32_t mask = NAMask;
+    for (const SampleDataMember& m : list.members) {
+        // The observations where the member is readable.
+        const long long from = std::max<long long>(lo, -static_cast<long long>(m.dataShift));
+        const long long to =
+            m.data == nullptr
+                ? from - 1
+                : std::min<long long>(hi, static_cast<long long>(m.length) - 1 - m.dataShift);
+        for (long long t = lo; t < std::min<long long>(from, hi + 1); ++t)
+            keep[t - lo] = 0;
+        for (long long t = std::max<long long>(to + 1, lo); t <= hi; ++t)
+            keep[t - lo] = 0;
+        if (to < from) continue;
+        const double* v = m.data + m.dataShift + from;
+        std::uint32_t* into = keep + (from - lo);
+        const int length = static_cast<int>(to - from + 1);
+        // An NA has every exponent bit set (the mask holds them): adding 1
+        // to the exponent field carries into the sign bit exactly then. A
+        // stretch where no value carries has no NA.
+        constexpr std::uint64_t Exponent = 0x7FF0000000000000ull;
+        constexpr std::uint64_t ExponentOne = 0x0010000000000000ull;
+        std::uint64_t carries = 0;
+        for (int i = 0; i < length; ++i) {
+            std::uint64_t bits;
+            std::memcpy(&bits, v + i, sizeof bits);
+            carries |= (bits & Exponent) + ExponentOne;
+        }
+        if ((carries >> 63) == 0 && (mask & 0x7FF00000u) == 0x7FF00000u) continue;
+        for (int i = 0; i < length; ++i) {
+            std::uint64_t bits;
+            std::memcpy(&bits, v + i, sizeof bits);
+            into[i] &= (static_cast<std::uint32_t>(bits >> 32) & mask) != mask ? 1u : 0u;
+        }
+    }
+    int removed = 0;
+    for (int i = 0; i < count; ++i)
+        if (keep[i] == 0 && flags[lo + i] != 0) {
+            flags[lo + i] = 0;
+            ++removed;
+        }
+    return removed;
+}
+
 // The share |r_jj|^2 / ||x_j||^2 of column j (0 for an empty column).
 double diagonalShare(const FoldResult& f, int p, int j) {
     const double d = f.r[static_cast<std::size_t>(j) * p + j];
@@ -282,6 +352,107 @@ std::vector<double> correctionFromPartials(const std::vector<std::vector<long do
 }
 
 } // namespace
+
+// The sweep walks each chunk in blocks of CrossRows observations: a block
+// is screened column by column, then its observations extend the runs kept,
+// and every stretch of a run that reaches CrossRows observations (or the
+// run's or the chunk's end) is added to the chunk's cross product at once,
+// while its rows are still in the cache. The chunks, the runs within them
+// and the stretches are those crossProductOfColumns takes over the screened
+// sample, so the cross product has the same bits; the observations before
+// the first kept one and after the last are screened first, one by one,
+// since the chunks count from the first kept observation.
+int EqHandler::screenWithCrossProduct(const std::vector<const DataColumn*>& check) {
+    if (errorPending()) return 0;
+    sample& over = *estimationSample;
+    const SampleDataList list = missingValueList(check);
+    int removed = over.trimForMemberReach(list, 0, 0, list.count() - 1);
+    std::int16_t* flags = over.flags();
+    std::uint32_t one = 0;
+    auto kept = [&](int t) {
+        removed += screenObservations(list, flags, t, t, &one);
+        return one != 0;
+    };
+    int firstKept = over.first;
+    while (firstKept <= over.last && !kept(firstKept))
+        ++firstKept;
+    int lastKept = over.last;
+    while (lastKept > firstKept && !kept(lastKept))
+        --lastKept;
+    // The fit's columns: the regressors, then the dependent part.
+    std::vector<const DataColumn*> columns;
+    for (std::size_t j = 1; j < variables.size(); ++j)
+        columns.push_back(&variables[j]);
+    columns.push_back(&variables[0]);
+    const int p = static_cast<int>(columns.size());
+    const std::size_t cells = static_cast<std::size_t>(p) * p;
+    const std::vector<double> ones(static_cast<std::size_t>(CrossRows), 1.0);
+    PassChunks chunks;
+    if (firstKept <= over.last) {
+        chunks.first = firstKept;
+        chunks.last = lastKept;
+    }
+    struct Part {
+        std::vector<double> cross;
+        std::vector<std::pair<int, int>> runs;
+        int removed = 0;
+    };
+    std::vector<Part> partial(chunks.count());
+    forEachChunk(chunks, [&](std::size_t chunk) {
+        const int begin = chunks.begin(chunk);
+        const int end = chunks.end(chunk);
+        Part part;
+        part.cross.assign(cells, 0.0);
+        std::vector<const double*> at(static_cast<std::size_t>(p));
+        std::vector<std::uint32_t> keep(static_cast<std::size_t>(ScreenRows));
+        auto add = [&](int from, int count) {
+            for (int j = 0; j < p; ++j) {
+                const DataColumn& c = *columns[static_cast<std::size_t>(j)];
+                at[static_cast<std::size_t>(j)] = c.constant ? ones.data() : c.base + c.shift + from;
+            }
+            linalg::crossProductAdd(p, count, at.data(), part.cross.data(), p);
+        };
+        int runStart = -1;
+        int from = 0;
+        for (int lo = begin; lo <= end; lo += ScreenRows) {
+            const int hi = std::min(end, lo + ScreenRows - 1);
+            part.removed += screenObservations(list, flags, lo, hi, keep.data());
+            for (int t = lo; t <= hi; ++t) {
+                if (keep[t - lo] != 0) {
+                    if (runStart < 0) runStart = from = t;
+                    if (t - from + 1 == CrossRows) {
+                        add(from, CrossRows);
+                        from = t + 1;
+                    }
+                } else if (runStart >= 0) {
+                    if (t > from) add(from, t - from);
+                    part.runs.emplace_back(runStart, t - 1);
+                    runStart = -1;
+                }
+            }
+        }
+        if (runStart >= 0) {
+            if (end >= from) add(from, end - from + 1);
+            part.runs.emplace_back(runStart, end);
+        }
+        partial[chunk] = std::move(part);
+    });
+    screenedCrossProduct.assign(cells, 0.0);
+    sampleRuns.clear();
+    for (const Part& part : partial) {
+        for (std::size_t i = 0; i < cells; ++i)
+            screenedCrossProduct[i] += part.cross[i];
+        for (const auto& run : part.runs) {
+            if (!sampleRuns.empty() && sampleRuns.back().second + 1 == run.first)
+                sampleRuns.back().second = run.second;
+            else
+                sampleRuns.push_back(run);
+        }
+        removed += part.removed;
+    }
+    over.finishExclusion(removed);
+    return removed;
+}
 
 TriangularMatrix* EqHandler::coefCovariance() const {
     return equation != nullptr && equation->estimates != nullptr ? equation->estimates->covariance
@@ -329,7 +500,9 @@ void EqHandler::estimate(series* given) {
         raiseError(err::InternalError);
         return;
     }
+    fuseScreening = true;
     prepareEstimation();
+    fuseScreening = false;
     if (familyCode == MethodCode::BinaryFamily)
         prepareBinary();
     else if (familyCode == MethodCode::CountFamily)
@@ -485,7 +658,14 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
     const int p = k + 1;
     if (k <= 0 || obsCount < k) return false;
     const DataColumn* w = hasWeights ? &weightSeries : nullptr;
-    const std::vector<double> a = crossProductOfColumns(columns, sampleRuns, w);
+    // The cross product the screening sweep formed, when it is this fit's.
+    std::vector<double> a;
+    if (!screenedCrossProduct.empty() && &x == &variables && w == nullptr &&
+        screenedCrossProduct.size() == static_cast<std::size_t>(p) * p)
+        a = std::move(screenedCrossProduct);
+    else
+        a = crossProductOfColumns(columns, sampleRuns, w);
+    screenedCrossProduct.clear();
     // Cell (i, j) of the symmetric cross product from its lower triangle.
     auto at = [&](int i, int j) {
         return i >= j ? a[static_cast<std::size_t>(j) * p + i]
@@ -566,10 +746,15 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
     // order.
     const PassChunks chunks = chunksOf(sampleRuns);
     std::vector<std::vector<long double>> partial(chunks.count());
+    // With the base residuals stored, the dependent's sums that the
+    // residual pass reads, chunk by chunk as that pass takes them.
+    std::vector<ResidualSums> dependentSums(out != nullptr ? chunks.count() : 0);
+    const double* y = data[static_cast<std::size_t>(k)];
     forEachChunk(chunks, [&](std::size_t chunk) {
         std::vector<long double> g(static_cast<std::size_t>(k), 0.0L);
         std::vector<double> rounded(static_cast<std::size_t>(CorrectionChunk));
         std::vector<const double*> rowsAt(static_cast<std::size_t>(k));
+        ResidualSums sums;
         forEachRunWithin(sampleRuns, chunks.begin(chunk), chunks.end(chunk), [&](int lo, int hi) {
             for (int from = lo; from <= hi; from += CorrectionChunk) {
                 const int length = std::min(CorrectionChunk, hi - from + 1);
@@ -579,8 +764,14 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
                             ? ones.data()
                             : data[static_cast<std::size_t>(j)] + from;
                 double* e = out != nullptr ? out + from : rounded.data();
-                linalg::extendedResiduals(length, k, rowsAt.data(), b0.data(),
-                                          data[static_cast<std::size_t>(k)] + from, e);
+                linalg::extendedResiduals(length, k, rowsAt.data(), b0.data(), y + from, e);
+                if (out != nullptr) {
+                    for (int i = from; i < from + length; ++i) {
+                        sums.sum += y[i];
+                        sums.squares += y[i] * y[i];
+                    }
+                    sums.count += length;
+                }
                 if (wdata != nullptr) {
                     for (int i = 0; i < length; ++i)
                         rounded[static_cast<std::size_t>(i)] =
@@ -604,6 +795,17 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
             }
         });
         partial[chunk] = std::move(g);
+        if (out != nullptr && sums.count > 0) {
+            // The squares about the chunk's mean, from the chunk's rows
+            // still in the cache.
+            const double mean = sums.sum / sums.count;
+            forEachRunWithin(sampleRuns, chunks.begin(chunk), chunks.end(chunk),
+                             [&](int lo, int hi) {
+                                 for (int t = lo; t <= hi; ++t)
+                                     sums.tss += (y[t] - mean) * (y[t] - mean);
+                             });
+        }
+        if (out != nullptr) dependentSums[chunk] = sums;
     });
     const std::vector<double> d = correctionFromPartials(partial, k, r);
     b.assign(static_cast<std::size_t>(k), 0.0);
@@ -613,6 +815,7 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
     if (out != nullptr) {
         baseCoefficients = std::move(b0);
         baseResidualsStored = true;
+        dependentChunkSums = std::move(dependentSums);
     } else {
         extendedResiduals = true;
     }
@@ -623,6 +826,7 @@ void EqHandler::qrSolve(const std::vector<DataColumn>& x, std::vector<double>& b
     if (errorPending()) return;
     extendedResiduals = false;
     baseResidualsStored = false;
+    dependentChunkSums.clear();
     const int k = static_cast<int>(x.size()) - 1;
     const int p = k + 1;
     const DataColumn* w = hasWeights ? &weightSeries : nullptr;
@@ -937,13 +1141,19 @@ EqHandler::ResidualSums EqHandler::linearResidualPass(series* resid, const DataC
     const ResidualForm form = linearResidualForm(values, b);
     const double* y = variables[0].base + variables[0].shift;
     const int pairsFrom = estimationSample->first + 1;
+    const PassChunks chunks = chunksOf(sampleRuns);
+    // The dependent's sums of the correction pass, when it formed them.
+    std::vector<ResidualSums> dependentSums;
+    if (form == ResidualForm::FromBase && w == nullptr &&
+        dependentChunkSums.size() == chunks.count())
+        dependentSums = std::move(dependentChunkSums);
+    dependentChunkSums.clear();
     struct Part {
         ResidualSums sums;
         // The chunk's first observation pairs with the one before it (in the
         // chunk before), which is summed when the chunks are folded.
         bool joins = false;
     };
-    const PassChunks chunks = chunksOf(sampleRuns);
     std::vector<Part> partial(chunks.count());
     forEachChunk(chunks, [&](std::size_t chunk) {
         const int begin = chunks.begin(chunk);
@@ -970,11 +1180,19 @@ EqHandler::ResidualSums EqHandler::linearResidualPass(series* resid, const DataC
                     use(y[t] * w->at(t));
             });
         };
-        forEachDependent([&s](double v) {
-            s.sum += v;
-            ++s.count;
-        });
-        if (s.count > 0) {
+        if (!dependentSums.empty()) {
+            const ResidualSums& held = dependentSums[chunk];
+            s.sum = held.sum;
+            s.count = held.count;
+            s.tss = held.tss;
+            s.squares = held.squares;
+        } else {
+            forEachDependent([&s](double v) {
+                s.sum += v;
+                ++s.count;
+            });
+        }
+        if (dependentSums.empty() && s.count > 0) {
             const double mean = s.sum / s.count;
             forEachDependent([&s, mean](double v) { s.tss += (v - mean) * (v - mean); });
             forEachDependent([&s](double v) { s.squares += v * v; });

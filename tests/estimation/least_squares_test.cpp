@@ -23,6 +23,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -880,6 +881,113 @@ TEST_F(LargeSample, StatisticsAgreeWithTheResidualsSummedApart) {
     EXPECT_NEAR(coef(eq, 1), 2, 1e-3);
     EXPECT_NEAR(coef(eq, 2), -3, 1e-3);
     EXPECT_NEAR(coef(eq, 3), 0.5, 1e-3);
+}
+
+// Missing values where the sweeps over the rows change step: before the
+// first observation kept (so the chunks count from later), at the ends of
+// the 256- and 2048-row blocks and of the 32768-row chunks counted from it,
+// a run of them across a chunk's end, and at the sample's end. The fit
+// keeps exactly the other observations, solves the normal equations over
+// them, and gives the same bits as the sample that leaves the same
+// observations out by an IF condition on complete data.
+TEST_F(EstimationWorkfile, MissingValuesAtBlockAndChunkEdges) {
+    constexpr int N = 70000;
+    constexpr int Lead = 10; // X2 is NA at the first ten observations
+    makeUndated(N);
+    std::uint64_t seed = 81;
+    auto draw = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
+    };
+    std::vector<double> x1(N), x2(N), y(N), keep(N, 1.0);
+    for (int t = 0; t < N; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        x1[i] = draw();
+        x2[i] = draw();
+        y[i] = 1 + 2 * x1[i] - x2[i] + 0.1 * draw();
+    }
+    // Observation indexes (from 0) of the NAs of each series.
+    std::vector<int> naX1 = {Lead + 255, Lead + 2048, Lead + 32767, N - 3, N - 2, N - 1};
+    std::vector<int> naX2 = {Lead + 256, Lead + 2047, Lead + 32768};
+    for (int t = 0; t < Lead; ++t)
+        naX2.push_back(t);
+    std::vector<int> naY;
+    for (int t = Lead + 65530; t <= Lead + 65540; ++t)
+        naY.push_back(t);
+    for (const auto& [name, column, missing] :
+         {std::tuple<const char*, std::vector<double>*, std::vector<int>*>{"A1", &x1, &naX1},
+          {"A2", &x2, &naX2},
+          {"AY", &y, &naY}}) {
+        makeSeries(name, *column);
+        for (int t : *missing)
+            keep[static_cast<std::size_t>(t)] = 0.0;
+    }
+    makeSeries("KEEP", keep);
+    auto withNA = [](std::vector<double> v, const std::vector<int>& missing) {
+        for (int t : missing)
+            v[static_cast<std::size_t>(t)] = NA;
+        return v;
+    };
+    makeSeries("X1", withNA(x1, naX1));
+    makeSeries("X2", withNA(x2, naX2));
+    makeSeries("Y", withNA(y, naY));
+
+    auto residualValues = [this] {
+        return static_cast<series*>(wf_->findObject("RESID", 0, false))->values();
+    };
+    Equation eq;
+    estimate(eq, MethodCode::LeastSquares, "Y C X1 X2");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    const std::vector<double> e(residualValues(), residualValues() + N);
+    // 13 dropped at the ends, 6 single NAs and the run of 11 inside.
+    EXPECT_EQ(stat(eq, Stat::Observations), N - 13 - 17);
+    EXPECT_EQ(text(eq.estimates->messages[0]), "Sample(adjusted): 11 69997");
+    EXPECT_EQ(text(eq.estimates->messages[1]), "Included observations: 69970");
+    EXPECT_EQ(text(eq.estimates->messages[2]),
+              "Excluded observations: 17 after adjusting endpoints");
+    // The normal equations over the observations kept, in long double.
+    long double a[3][4] = {};
+    for (int t = 0; t < N; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        EXPECT_EQ(isNA(e[i]), keep[i] == 0.0) << t;
+        if (keep[i] == 0.0) continue;
+        const long double row[4] = {1.0L, x1[i], x2[i], y[i]};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                a[r][c] += row[r] * row[c];
+    }
+    for (int p = 0; p < 3; ++p)
+        for (int r = p + 1; r < 3; ++r) {
+            const long double f = a[r][p] / a[p][p];
+            for (int c = p; c < 4; ++c)
+                a[r][c] -= f * a[p][c];
+        }
+    long double b[3];
+    for (int r = 2; r >= 0; --r) {
+        b[r] = a[r][3];
+        for (int c = r + 1; c < 3; ++c)
+            b[r] -= a[r][c] * b[c];
+        b[r] /= a[r][r];
+    }
+    for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(coef(eq, j) / static_cast<double>(b[j]), 1.0, 1e-13) << j;
+
+    // The same observations left out by the sample instead.
+    wf_->currentSample()->setFromText(vstring("1 70000 if keep=1"), 0);
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    Equation narrowed;
+    estimate(narrowed, MethodCode::LeastSquares, "AY C A1 A2");
+    ASSERT_FALSE(errorPending()) << errorMessageText().text();
+    EXPECT_EQ(stat(narrowed, Stat::Observations), N - 13 - 17);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(coef(narrowed, j), coef(eq, j)) << j;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j <= i; ++j)
+            EXPECT_EQ(*narrowed.estimates->covariance->cellAddress(j, i),
+                      *eq.estimates->covariance->cellAddress(j, i));
+    for (int s : {Stat::Ssr, Stat::MeanDep, Stat::SdDep, Stat::DurbinWatson})
+        EXPECT_EQ(stat(narrowed, s), stat(eq, s)) << s;
+    EXPECT_EQ(std::memcmp(residualValues(), e.data(), e.size() * sizeof(double)), 0);
 }
 
 // ---------------------------------------------------------------------------
