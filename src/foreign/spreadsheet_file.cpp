@@ -133,6 +133,10 @@ bool SpreadSheetFile::readRecordHeader(int& type, int& length) {
     return !errorPending();
 }
 
+bool SpreadSheetFile::readWholeRecord(int& type, int& length) {
+    return readRecordHeader(type, length) && readBody(length);
+}
+
 bool SpreadSheetFile::readBody(int length) {
     body_.resize(static_cast<std::size_t>(length));
     const std::size_t n = static_cast<std::size_t>(length);
@@ -196,9 +200,7 @@ std::string labelText(const std::vector<unsigned char>& body, std::size_t start)
 bool LotusFile::readRecord() {
     int type = 0;
     int length = 0;
-    if (!readRecordHeader(type, length)) return true;
-    if (!readBody(length)) return true;
-    if (type == 0x0001) return true;
+    if (!readWholeRecord(type, length) || type == 0x0001) return true;
     const unsigned char* b = body_.data();
     switch (type) {
     case 0x000D: // INTEGER
@@ -354,9 +356,7 @@ double Lotus3File::readCell80(const unsigned char* bytes) const {
 bool Lotus3File::readRecord() {
     int type = 0;
     int length = 0;
-    if (!readRecordHeader(type, length)) return true;
-    if (!readBody(length)) return true;
-    if (type == 0x0001) return true;
+    if (!readWholeRecord(type, length) || type == 0x0001) return true;
     const unsigned char* b = body_.data();
     // Addresses: row uint16, sheet byte (ignored), column byte.
     switch (type) {
