@@ -22,13 +22,6 @@ bool storeOptionText(char* field, int size, const std::string& text, const char*
     return true;
 }
 
-std::string blankTrimmed(const std::string& text) {
-    const std::size_t a = text.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = text.find_last_not_of(" \t");
-    return text.substr(a, b - a + 1);
-}
-
 int evaluatedInteger(const char* text) {
     const int v = evalIntegerExpression(vstring(upperCased(text).c_str()));
     clearError();

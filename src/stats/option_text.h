@@ -1,6 +1,8 @@
 // option_text.h - option values kept in the fixed text fields of a view's settings record.
 #pragma once
 
+#include "core/text_utils.h"
+
 #include <string>
 
 // Copies the text into a field of `size` bytes, terminating null included.
@@ -9,8 +11,6 @@
 // the field is left as it was.
 bool storeOptionText(char* field, int size, const std::string& text, const char* keyword);
 
-// The text without the blanks and tabs at either end.
-std::string blankTrimmed(const std::string& text);
 // The text of a field, upper-cased and evaluated as an integer (a scalar)
 // expression, with any error of the evaluation cleared.
 int evaluatedInteger(const char* text);
