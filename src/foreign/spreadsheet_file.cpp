@@ -1,6 +1,7 @@
 // spreadsheet_file.cpp - the worksheet base and the Lotus WKS, WK1 and WK3 readers and writers.
 #include "foreign/spreadsheet_file.h"
 
+#include "core/text_utils.h"
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -186,13 +187,11 @@ namespace {
 // The label text of a record body: from the byte after the prefix at
 // `start` up to a zero byte or the end, upper-cased.
 std::string labelText(const std::vector<unsigned char>& body, std::size_t start) {
-    std::string text;
-    for (std::size_t i = start + 1; i < body.size() && body[i] != 0; ++i) {
-        char c = static_cast<char>(body[i]);
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        text.push_back(c);
-    }
-    return text;
+    std::size_t end = start + 1;
+    while (end < body.size() && body[end] != 0)
+        ++end;
+    if (end <= start + 1) return std::string();
+    return upperCased(std::string_view(reinterpret_cast<const char*>(body.data()) + start + 1, end - start - 1));
 }
 
 } // namespace
