@@ -4,6 +4,7 @@
 #include "command/command_interpreter.h"
 #include "core/pending_error.h"
 #include "core/views.h"
+#include "shell/base_window.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -40,4 +41,18 @@ void runDeclaredProcedure(CommandInterpreter& ci, nobject& made) {
     const vstring arguments(ci.args.text());
     made.runProc(code, ci.options, arguments);
     made.dropRef();
+}
+
+void finishDeclaration(CommandInterpreter& ci, nobject* object, bool untitledMade) {
+    ci.currentObject = object;
+    runDeclaredProcedure(ci, *object);
+    if (untitledMade) {
+        if (errorPending()) {
+            ci.currentObject = nullptr;
+            delete object;
+            return;
+        }
+        object->show(0, 1);
+    }
+    TBaseWindow::refreshViews(currentWorkfileWindow());
 }

@@ -27,3 +27,9 @@ nobject* declaredObject(const workfile& wf, const vstring& name, int typeCode);
 // declared object with the declaration's options and arguments; nothing
 // without a word.
 void runDeclaredProcedure(CommandInterpreter& ci, nobject& made);
+
+// The end of a declaration: the object becomes the current object and its
+// procedure word runs on it; an untitled object just made then goes into
+// its own window, or is deleted when the procedure failed. The workfile
+// window is redrawn unless the untitled object was deleted.
+void finishDeclaration(CommandInterpreter& ci, nobject* object, bool untitledMade);

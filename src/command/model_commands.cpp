@@ -9,7 +9,6 @@
 #include "core/pending_error.h"
 #include "database/store_fetch.h"
 #include "models/model.h"
-#include "shell/base_window.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -48,18 +47,8 @@ void declareModelObject(CommandInterpreter& ci) {
             return;
         }
     }
-    ci.currentObject = model;
-    runDeclaredProcedure(ci, *model);
-    if (made && name.empty()) {
-        if (errorPending()) {
-            ci.currentObject = nullptr;
-            delete model;
-            return;
-        }
-        // An untitled model lives in its window.
-        model->show(0, 1);
-    }
-    TBaseWindow::refreshViews(currentWorkfileWindow());
+    // An untitled model lives in its window.
+    finishDeclaration(ci, model, made && name.empty());
 }
 
 void CommandInterpreter::execSOLVE() {

@@ -7,7 +7,6 @@
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/views.h"
-#include "shell/base_window.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -34,15 +33,5 @@ void declareTextModelObject(CommandInterpreter& ci, int typeCode, nobject* (*mak
             }
         }
     }
-    ci.currentObject = made;
-    runDeclaredProcedure(ci, *made);
-    if (name.empty()) {
-        if (errorPending()) {
-            ci.currentObject = nullptr;
-            delete made;
-            return;
-        }
-        made->show(0, 1);
-    }
-    TBaseWindow::refreshViews(currentWorkfileWindow());
+    finishDeclaration(ci, made, name.empty());
 }

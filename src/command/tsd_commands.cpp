@@ -94,13 +94,8 @@ void tsdLoadCommand(CommandInterpreter& ci) {
     const vstring path = tsdFileName(ci, true);
     if (path.empty()) return;
     FileSpecification file(path);
-    file.openRead(false);
-    if (errorPending()) return;
     TSDBounds bounds;
-    if (!scanTSDFile(file, false, bounds)) {
-        file.close();
-        return;
-    }
+    if (!openScannedTSDFile(file, false, bounds)) return;
     workfile* previous = currentWorkfile();
     TBaseWindow* previousWindow = currentWorkfileWindow();
     auto* wf = new workfile();

@@ -12,7 +12,6 @@
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/views.h"
-#include "shell/base_window.h"
 #include "var/var.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -43,9 +42,7 @@ void declareVarObject(CommandInterpreter& ci) {
             return;
         }
     }
-    ci.currentObject = var;
-    runDeclaredProcedure(ci, *var);
-    TBaseWindow::refreshViews(currentWorkfileWindow());
+    finishDeclaration(ci, var, false);
 }
 
 void CommandInterpreter::declareVAR(const vstring&) {

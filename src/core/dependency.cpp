@@ -60,6 +60,18 @@ int placeholderTypeOf(const char* name) {
     return placeholder ? placeholder->expectedType : -1;
 }
 
+// Each dependent that still lists the source drops it from its sources,
+// and the list of dependents empties.
+void releaseDependents(objectList& dependents, const object* source) {
+    for (int i = dependents.count - 1; i >= 0; --i) {
+        auto* dependent = static_cast<nobject*>(dependents.at(i));
+        if (dependencySpec* theirs = dependent ? dependencyRecord(*dependent) : nullptr)
+            theirs->sources.remove(source);
+    }
+    dependents.zeroAll();
+    dependents.count = 0;
+}
+
 void tellRenamed(nobject& renamed) {
     forEachDependentRecord(renamed, [&](dependencySpec& record) { record.sourceRenamed(renamed); });
 }
@@ -81,13 +93,7 @@ dependencySpec::~dependencySpec() {
     unlinkSources();
     // Dependents still listing the owner let go of it: their records must
     // not keep a pointer to an object that is going.
-    for (int i = dependents.count - 1; i >= 0; --i) {
-        auto* dependent = static_cast<nobject*>(dependents.at(i));
-        if (dependencySpec* theirs = dependent ? dependencyRecord(*dependent) : nullptr)
-            theirs->sources.remove(owner);
-    }
-    dependents.zeroAll();
-    dependents.count = 0;
+    releaseDependents(dependents, owner);
 }
 
 int dependencySpec::relink() {
@@ -331,13 +337,7 @@ phantomDep::phantomDep(const vstring& name, int type) : expectedType(type), depe
 phantomDep::~phantomDep() {
     if (home_ != nullptr) home_->remove(this);
     // Objects still waiting for the name drop it from their sources.
-    for (int i = dependents.count - 1; i >= 0; --i) {
-        auto* dependent = static_cast<nobject*>(dependents.at(i));
-        if (dependencySpec* theirs = dependent ? dependencyRecord(*dependent) : nullptr)
-            theirs->sources.remove(this);
-    }
-    dependents.zeroAll();
-    dependents.count = 0;
+    releaseDependents(dependents, this);
     // The name is the placeholder's own: it was never in the object lists.
     if (header() != nullptr) header()->name[0] = '\0';
 }

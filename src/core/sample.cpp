@@ -441,39 +441,36 @@ int sample::equals(const sample& other) const {
                : 0;
 }
 
-void sample::setUnion(const sample* const* samples, int count) {
+void sample::combineFlags(const sample* const* samples, int count, bool intersect) {
     std::int16_t* f = flags();
     if (f == nullptr) return;
-    std::fill_n(f, obsCount, std::int16_t{0});
+    std::fill_n(f, obsCount, static_cast<std::int16_t>(intersect ? 1 : 0));
     for (int k = 0; k < count; ++k) {
         const sample* s = samples[k];
         if (s == nullptr) continue;
         const std::int16_t* g = s->flags();
         const int n = std::min(obsCount, s->obsCount);
-        for (int i = 0; i < n; ++i)
-            f[i] = static_cast<std::int16_t>((f[i] != 0 || g[i] != 0) ? 1 : 0);
+        if (intersect) {
+            for (int i = 0; i < n; ++i)
+                f[i] = static_cast<std::int16_t>((f[i] != 0 && g[i] != 0) ? 1 : 0);
+            // A shorter sample has none of the observations past its end.
+            std::fill(f + n, f + obsCount, std::int16_t{0});
+        } else {
+            for (int i = 0; i < n; ++i)
+                f[i] = static_cast<std::int16_t>((f[i] != 0 || g[i] != 0) ? 1 : 0);
+        }
     }
     first = 0;
     last = obsCount - 1;
     recount();
 }
 
+void sample::setUnion(const sample* const* samples, int count) {
+    combineFlags(samples, count, false);
+}
+
 void sample::setIntersection(const sample* const* samples, int count) {
-    std::int16_t* f = flags();
-    if (f == nullptr) return;
-    std::fill_n(f, obsCount, std::int16_t{1});
-    for (int k = 0; k < count; ++k) {
-        const sample* s = samples[k];
-        if (s == nullptr) continue;
-        const std::int16_t* g = s->flags();
-        const int n = std::min(obsCount, s->obsCount);
-        for (int i = 0; i < n; ++i)
-            f[i] = static_cast<std::int16_t>((f[i] != 0 && g[i] != 0) ? 1 : 0);
-        std::fill(f + n, f + obsCount, std::int16_t{0});
-    }
-    first = 0;
-    last = obsCount - 1;
-    recount();
+    combineFlags(samples, count, true);
 }
 
 // ---------------------------------------------------------------------------

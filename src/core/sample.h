@@ -268,6 +268,8 @@ class sample : public nobject, public basedate {
     std::unique_ptr<Array<int>> positionMap;
 
   private:
+    // setUnion and setIntersection: one pass over the list with either rule.
+    void combineFlags(const sample* const* samples, int count, bool intersect);
     bool allocateFlags(int n, int extra);
     void setDateBase(const basedate& base);
     int applyText(const vstring& text, int ignoreCondition, bool restoreOnFailure);

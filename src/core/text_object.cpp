@@ -90,10 +90,14 @@ TextObject::TextObject(diskBuffer& record, int fileVersion) : TextObject() {
 }
 
 int TextObject::save(workIOFile& file) {
+    return saveTextRecord(file, RecordClassTextObject);
+}
+
+int TextObject::saveTextRecord(workIOFile& file, int recordClass) {
     commitEdits();
     if (errorPending()) return 0;
     DiskLink& target = file.saveTarget();
-    diskBuffer record(file, RecordClassTextObject, TextRecordHeadSize + std::int64_t(length_) + 1);
+    diskBuffer record(file, recordClass, TextRecordHeadSize + std::int64_t(length_) + 1);
     record.putShort(0);
     record.putInt(static_cast<std::int32_t>(length_));
     record.putShort(static_cast<std::int16_t>(wideLines));

@@ -171,6 +171,11 @@ class TextObject : public viewObject, public EditedText {
     // read from a workfile, declared by TEXT or frozen survives its window.
     int windowOwned = 1;
 
+  protected:
+    // The record above under the record class (a model's text keeps its
+    // own class).
+    int saveTextRecord(workIOFile& file, int recordClass);
+
   private:
     void reserve(std::uint32_t n);
     const vstring* emitLine(std::uint32_t start, std::uint32_t end);

@@ -598,14 +598,27 @@ std::string upperCased(std::string_view text) {
     return out;
 }
 
-std::string trimmedText(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
     std::size_t b = 0;
     std::size_t e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= 32)
         ++b;
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
         --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
+}
+
+std::string blankTrimmed(std::string_view text) {
+    std::size_t a = 0, b = text.size();
+    while (a < b && (text[a] == ' ' || text[a] == '\t'))
+        ++a;
+    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t'))
+        --b;
+    return std::string(text.substr(a, b - a));
+}
+
+std::string trimmedText(std::string_view text) {
+    return std::string(trimmedView(text));
 }
 
 std::string lowerCased(std::string_view text) {
@@ -629,6 +642,42 @@ std::vector<std::string> blankSeparatedWords(std::string_view text) {
     }
     if (!word.empty()) out.push_back(std::move(word));
     return out;
+}
+
+std::vector<std::string> quotedWords(std::string_view text, bool lineBreaksSplit) {
+    const auto isBreak = [lineBreaksSplit](char c) {
+        return c == ' ' || c == '\t' || (lineBreaksSplit && (c == '\r' || c == '\n'));
+    };
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBreak(text[i]))
+            ++i;
+        if (i >= text.size()) break;
+        std::string word;
+        bool quoted = false;
+        while (i < text.size() && (quoted || !isBreak(text[i]))) {
+            if (text[i] == '"')
+                quoted = !quoted;
+            else
+                word += text[i];
+            ++i;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<std::string> splitAtSeparator(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, begin);
+        parts.emplace_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+        if (end == std::string_view::npos) break;
+        begin = end + 1;
+    }
+    return parts;
 }
 
 vstring& expandChainedEquals(const vstring& text) {

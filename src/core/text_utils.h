@@ -55,11 +55,22 @@ bool isParenthesizedGroup(const char* text);
 // the code page's accented letters among them, stay as they are.
 std::string upperCased(std::string_view text);
 // The text without the control characters and blanks (bytes up to 32) at
-// either end.
+// either end: a view into the text, or a copy.
+std::string_view trimmedView(std::string_view text);
 std::string trimmedText(std::string_view text);
+// The text without the blanks and tabs at either end; other control
+// characters stay.
+std::string blankTrimmed(std::string_view text);
 std::string lowerCased(std::string_view text);
 // The words of a text, split at blanks (isTextBlank), empty words dropped.
 std::vector<std::string> blankSeparatedWords(std::string_view text);
+// The words of a text split at blanks and tabs (and at line breaks when
+// lineBreaksSplit) outside double quotes; the quotes themselves are dropped,
+// so "a b"c is the one word a bc. A word of only quotes is an empty word.
+std::vector<std::string> quotedWords(std::string_view text, bool lineBreaksSplit);
+// The fields of a text between the separators, empty ones kept: "a,,b"
+// gives "a", "", "b"; a text without a separator is one field.
+std::vector<std::string> splitAtSeparator(std::string_view text, char separator);
 
 // In place: trims, then takes off a trailing balanced "(...)" (NAME(3) -> NAME).
 void removeTrailingArgs(vstring& text);

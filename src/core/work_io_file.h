@@ -38,6 +38,7 @@
 #include "core/containers.h"
 #include "core/file_names.h"
 #include "core/object.h"
+#include "core/pending_error.h"
 #include "core/vstring.h"
 #include "core/disk_buffer.h"
 
@@ -144,6 +145,13 @@ class NobTable : public Array<DirectoryEntry> {
 // Builds an object from the record a buffer was opened on; null on failure.
 // parent is the object whose attached records are being read, or null.
 using RecordReader = object* (*)(diskBuffer& record, workIOFile& file, object* parent);
+// What a reader returns for the object it made from the record: the object,
+// or null (the object deleted) when making it left an error pending.
+template <class T> object* madeUnlessError(T* made) {
+    if (!errorPending()) return made;
+    delete made;
+    return nullptr;
+}
 // Installs (or, with null, removes) the reader of a record class.
 void setRecordReader(int recordClass, RecordReader reader);
 RecordReader recordReaderOf(int recordClass);

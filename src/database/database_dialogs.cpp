@@ -29,6 +29,16 @@ constexpr int EditRegistryButton = 1183;
 constexpr int SelectButton = 1184;
 constexpr const char* DatabaseFileFilter = "Database(*.qdb)|*.qdb|All files(*.*)|*.*|";
 
+// Runs the dialog; a control that closed the form (its code left in
+// closeWith) ends it with its own code, unless the form was cancelled.
+int runDialogClosedBy(const char* resource, int& closeWith) {
+    closeWith = 0;
+    int result = ui::current().runDialog(resource);
+    if (closeWith != 0 && result != ui::IdCancel) result = closeWith;
+    closeWith = 0;
+    return result;
+}
+
 template <std::size_t N> void copyField(char (&field)[N], const char* text) {
     std::strncpy(field, text != nullptr ? text : "", N - 1);
     field[N - 1] = '\0';
@@ -142,12 +152,7 @@ void DBSpecDialog::enableFields() {
 
 int DBSpecDialog::execute() {
     setupWindow();
-    form_.closeWith = 0;
-    int result = ui::current().runDialog(resource_.text());
-    // A control that closed the form ends it with its own code.
-    if (form_.closeWith != 0 && result != ui::IdCancel) result = form_.closeWith;
-    form_.closeWith = 0;
-    return result;
+    return runDialogClosedBy(resource_.text(), form_.closeWith);
 }
 
 void DBSpecDialog::controlNotified(int id) {
@@ -440,11 +445,7 @@ void qxDBRegDialog::fillList() {
 
 int qxDBRegDialog::execute() {
     setupWindow();
-    registryDialogRecord.closeWith = 0;
-    int result = ui::current().runDialog(resource_.text());
-    if (registryDialogRecord.closeWith != 0 && result != ui::IdCancel) result = registryDialogRecord.closeWith;
-    registryDialogRecord.closeWith = 0;
-    return result;
+    return runDialogClosedBy(resource_.text(), registryDialogRecord.closeWith);
 }
 
 void qxDBRegDialog::controlNotified(int id) {

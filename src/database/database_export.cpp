@@ -37,18 +37,6 @@ namespace {
 // Paths up to this length get "Database: " in front in the display heading.
 constexpr std::size_t ShortPathLength = 34;
 
-std::vector<std::string> splitFields(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, begin);
-        parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos) break;
-        begin = end + 1;
-    }
-    return parts;
-}
-
 std::string trimmedText(const std::string& s) {
     const std::size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
@@ -198,7 +186,7 @@ std::string qxDatabase::workfileProposal() {
             return std::string();
         }
         setStatusLineText(("Lookup " + name).c_str());
-        const std::vector<std::string> fields = splitFields(trimmedText(found), ',');
+        const std::vector<std::string> fields = splitAtSeparator(trimmedText(found), ',');
         const std::string frequency = fields.empty() ? std::string() : trimmedText(fields[0]);
         std::string start = fields.size() > 1 ? trimmedText(fields[1]) : std::string();
         std::string end = fields.size() > 2 ? trimmedText(fields[2]) : std::string();

@@ -51,18 +51,6 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, begin);
-        parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos) break;
-        begin = end + 1;
-    }
-    return parts;
-}
-
 // The width code of a further column; -1 for a word that has none (the
 // description and label, and words the listing does not know).
 int columnCode(const std::string& word) {
@@ -608,7 +596,7 @@ int qxDatabase::advancedQuery(int report) {
     AdvQueryTransfer record;
     std::strncpy(record.select, columns.text(), sizeof record.select - 1);
     std::strncpy(record.condition, condition.text(), sizeof record.condition - 1);
-    const std::vector<std::string> orderWords = splitAt(trimmed(order.text()), ' ');
+    const std::vector<std::string> orderWords = splitAtSeparator(trimmed(order.text()), ' ');
     std::strncpy(record.order, orderWords[0].c_str(), sizeof record.order - 1);
     const bool descending = orderWords.size() > 1 && lowerCased(orderWords[1]) == "desc";
     record.descending = descending ? 1 : 0;
@@ -623,7 +611,7 @@ int qxDatabase::advancedQuery(int report) {
 int qxDatabase::applyAdvancedQuery(const AdvQueryTransfer& record, int report) {
     std::string kept;
     bool description = false, label = false;
-    for (const std::string& part : splitAt(lowerCased(std::string(record.select, strnlen(record.select, sizeof record.select))), ',')) {
+    for (const std::string& part : splitAtSeparator(lowerCased(std::string(record.select, strnlen(record.select, sizeof record.select))), ',')) {
         const std::string word = trimmed(part);
         if (word.empty() || word == "name" || word == "type" || word[0] == '*') continue;
         if (word == "description") {
@@ -751,7 +739,7 @@ void qxDatabase::refreshContents() {
     columnCodes.clear();
     {
         int words = 0;
-        for (const std::string& part : splitAt(lowerCased(columns.text()), ',')) {
+        for (const std::string& part : splitAtSeparator(lowerCased(columns.text()), ',')) {
             if (++words > MaxColumnWords) break;
             const std::string word = trimmed(part);
             if (word == "name" || word == "type") continue;
@@ -953,7 +941,7 @@ void qxDatabase::addListingEntry(const vstring& name) {
                 std::string row;
                 int more = 0;
                 if (qx::read_record(s->handle(), row, FieldSeparator, more) == 0 && more != 0) {
-                    const std::vector<std::string> f = splitAt(row, FieldSeparator[0]);
+                    const std::vector<std::string> f = splitAtSeparator(row, FieldSeparator[0]);
                     if (f.size() >= 3 && !f[2].empty()) type = typeCodeOfField(f[2], f[0].empty() ? ' ' : f[0][0]);
                 }
                 qx::abort_selection(s->handle());

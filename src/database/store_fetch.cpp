@@ -73,25 +73,7 @@ vstring v(const std::string& s) {
 
 // Blank-separated words, a double-quoted text kept whole (quotes removed).
 std::vector<std::string> wordsOf(const vstring& text) {
-    std::vector<std::string> words;
-    const std::string s = text.text();
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-            ++i;
-        if (i >= s.size()) break;
-        std::string word;
-        bool quoted = false;
-        while (i < s.size() && (quoted || (s[i] != ' ' && s[i] != '\t'))) {
-            if (s[i] == '"')
-                quoted = !quoted;
-            else
-                word += s[i];
-            ++i;
-        }
-        words.push_back(word);
-    }
-    return words;
+    return quotedWords(text.text(), false);
 }
 
 class ActiveSwitch {

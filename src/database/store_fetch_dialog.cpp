@@ -39,25 +39,9 @@ constexpr const char* DatabaseFilter = "Database(*.qdb)|*.qdb|All files(*.*)|*.*
 constexpr const char* ObjectFilter = "Data Bank(*.db)|*.db*|All files(*.*)|*.*|";
 constexpr const char* ObjectFilesFilter = "Data Bank(*.db?)|*.db*|All files(*.*)|*.*|";
 
+// Words of the names field, which may hold line breaks.
 std::vector<std::string> blankWords(const std::string& s) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
-            ++i;
-        if (i >= s.size()) break;
-        std::string word;
-        bool quoted = false;
-        while (i < s.size() && (quoted || (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n'))) {
-            if (s[i] == '"')
-                quoted = !quoted;
-            else
-                word += s[i];
-            ++i;
-        }
-        words.push_back(word);
-    }
-    return words;
+    return quotedWords(s, true);
 }
 
 std::string clipped(const std::string& text, std::size_t limit) {

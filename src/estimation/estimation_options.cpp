@@ -5,6 +5,7 @@
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/settings.h"
+#include "core/text_utils.h"
 #include "estimation/equation.h"
 #include "estimation/method_codes.h"
 #include "expr/scalar_expression.h"
@@ -16,15 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
-        --b;
-    return s.substr(a, b - a);
-}
 
 void copyText(char* target, std::size_t size, const char* text) {
     std::snprintf(target, size, "%s", text);
@@ -46,9 +38,9 @@ SplitOption splitOptionWord(const vstring& option, bool upperCase) {
         for (char& c : text)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::size_t equals = text.find('=');
-    out.name = trimmed(equals == std::string::npos ? text : text.substr(0, equals));
+    out.name = blankTrimmed(equals == std::string::npos ? text : text.substr(0, equals));
     if (equals != std::string::npos) {
-        out.value = trimmed(text.substr(equals + 1));
+        out.value = blankTrimmed(text.substr(equals + 1));
         out.hasValue = true;
     }
     return out;

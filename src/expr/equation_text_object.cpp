@@ -47,10 +47,7 @@ std::string firstWordUpper(const vstring& line) {
 }
 
 object* modelTextReader(diskBuffer& record, workIOFile& file, object*) {
-    auto* made = new RPNModel(record, file.version());
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return madeUnlessError(new RPNModel(record, file.version()));
 }
 
 } // namespace
@@ -68,19 +65,7 @@ int RPNModel::save(workIOFile& file) {
 }
 
 int RPNModel::saveModelText(workIOFile& file, int recordClass) {
-    commitEdits();
-    if (errorPending()) return 0;
-    DiskLink& target = file.saveTarget();
-    const std::uint32_t n = textLength();
-    diskBuffer record(file, recordClass, TextRecordHeadSize + std::int64_t(n) + 1);
-    record.putShort(0);
-    record.putInt(static_cast<std::int32_t>(n));
-    record.putShort(static_cast<std::int16_t>(wideLines));
-    record.putShort(static_cast<std::int16_t>(fixedFont));
-    record.putBytes(text(), std::int64_t(n) + 1);
-    if (errorPending()) return 0;
-    record.writeRecord(target);
-    return errorPending() ? 0 : 1;
+    return saveTextRecord(file, recordClass);
 }
 
 void RPNModel::compileEquations(int flags, RPNArray* target) {

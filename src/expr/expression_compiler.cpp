@@ -147,15 +147,6 @@ double numberValue(std::string w) {
     return v;
 }
 
-std::string trim(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
-        --b;
-    return s.substr(a, b - a);
-}
-
 // Splits a parenthesised group's inside at its top-level commas.
 std::vector<std::string> splitArguments(const std::string& inside) {
     std::vector<std::string> parts;
@@ -165,13 +156,13 @@ std::vector<std::string> splitArguments(const std::string& inside) {
         if (c == '(') ++depth;
         if (c == ')') --depth;
         if (c == ',' && depth == 0) {
-            parts.push_back(trim(cur));
+            parts.push_back(blankTrimmed(cur));
             cur.clear();
         } else {
             cur += c;
         }
     }
-    parts.push_back(trim(cur));
+    parts.push_back(blankTrimmed(cur));
     return parts;
 }
 
@@ -428,7 +419,7 @@ int ExpressionParser::readLag(const std::string& name, const std::string& inside
     ok = true;
     // An empty group or a lag whose value is NA is no lag 0.
     int lag = 0;
-    if (trim(inside).empty() || !readIntegerArgument(inside, lag)) {
+    if (blankTrimmed(inside).empty() || !readIntegerArgument(inside, lag)) {
         if (!errorPending())
             raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(),
                            vs(name + "(" + inside + ")"));
@@ -561,7 +552,7 @@ bool ExpressionParser::lagMacro(std::int32_t code, bool isDifference, bool isDlo
     if (!operand()) return false;
     std::string inside;
     skipBlanks();
-    if (!readGroup(inside) || trim(inside).empty()) {
+    if (!readGroup(inside) || blankTrimmed(inside).empty()) {
         raiseErrorIfNone(err::EquationTooComplex);
         return false;
     }
@@ -574,8 +565,8 @@ bool ExpressionParser::lagMacro(std::int32_t code, bool isDifference, bool isDlo
     // An order or span whose value is NA is as illegal as a negative one.
     int n = 0, s = 0;
     bool known = true;
-    if (args.size() > 1 && !trim(args[1]).empty()) known = readIntegerArgument(args[1], n);
-    if (known && args.size() > 2 && !trim(args[2]).empty()) known = readIntegerArgument(args[2], s);
+    if (args.size() > 1 && !blankTrimmed(args[1]).empty()) known = readIntegerArgument(args[1], n);
+    if (known && args.size() > 2 && !blankTrimmed(args[2]).empty()) known = readIntegerArgument(args[2], s);
     if (errorPending()) return false;
     if (args[0].empty()) {
         raiseErrorIfNone(err::SyntaxError);
@@ -699,7 +690,7 @@ bool ExpressionParser::statistic(std::int32_t written) {
         raiseErrorIfNone(err::MoreArgumentsRequired);
         return false;
     }
-    if ((twoSeries || quantile || element) && (args.size() < 2 || trim(args[1]).empty())) {
+    if ((twoSeries || quantile || element) && (args.size() < 2 || blankTrimmed(args[1]).empty())) {
         raiseErrorIfNone(err::SyntaxError);
         return false;
     }
@@ -729,7 +720,7 @@ bool ExpressionParser::statistic(std::int32_t written) {
     if (element) {
         // @ELEM(x, date): the value at the date's observation.
         const basedate* base = activeDateBase();
-        const std::string date = trim(args[1]);
+        const std::string date = blankTrimmed(args[1]);
         const int obs = base != nullptr ? base->parseDateText(upperCased(date).c_str()) : -1;
         if (errorPending()) return false;
         if (obs < 0 || obs >= activeObservationCount()) {
@@ -746,7 +737,7 @@ bool ExpressionParser::statistic(std::int32_t written) {
     int method = 0;
     if (quantile) {
         q = evalScalarExpression(vs(args[1]));
-        if (args.size() > 2 && !trim(args[2]).empty()) {
+        if (args.size() > 2 && !blankTrimmed(args[2]).empty()) {
             const double type = evalScalarExpression(vs(args[2])) - 1;
             if (errorPending()) return false;
             if (isNA(type) || type < 0 || type != std::floor(type) || type > 4) {
@@ -761,14 +752,14 @@ bool ExpressionParser::statistic(std::int32_t written) {
         args.size() > sampleArgument ? args[sampleArgument] : statSample_;
     std::unique_ptr<sample> over;
     const sample* s = activeSample();
-    if (!trim(sampleText).empty()) {
+    if (!blankTrimmed(sampleText).empty()) {
         over = std::make_unique<sample>();
         if (!over->setFromText(vs(upperCased(sampleText)), 0)) {
             // The text stands where the statistic takes its sample.
             if (pendingErrorCode() == err::NotDefined) {
                 clearError();
                 raiseErrorTexts(err::IllegalSampleSpecification, "",
-                                ("\"" + trim(sampleText) + "\" in @" +
+                                ("\"" + blankTrimmed(sampleText) + "\" in @" +
                                  functionWordOf(written))
                                     .c_str());
             }
@@ -941,7 +932,7 @@ bool ExpressionParser::groupElement(nobject& group, const std::string& name, boo
         raiseErrorArgs(err::ExistsWithWrongType, vs(name), vstring());
         return false;
     }
-    if (!hasGroup || trim(inside).empty()) {
+    if (!hasGroup || blankTrimmed(inside).empty()) {
         raiseErrorArgs(err::NoGroupIndex, vstring(), vs(name));
         return false;
     }
@@ -1461,7 +1452,7 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
     if (errorPending()) return;
     std::string text(given.text(), static_cast<std::size_t>(given.length()));
     if (const auto quote = text.find('\''); quote != std::string::npos) text.erase(quote);
-    text = trim(text);
+    text = blankTrimmed(text);
     eq.clear();
     eq.text = vs(text);
     eq.compileFlags = flags;
@@ -1479,8 +1470,8 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
                 raiseErrorIfNone(err::TooManySubexpressions);
                 return;
             }
-            subexpressions.push_back(trim(text.substr(0, arrow)));
-            text = trim(text.substr(arrow + 2));
+            subexpressions.push_back(blankTrimmed(text.substr(0, arrow)));
+            text = blankTrimmed(text.substr(arrow + 2));
         }
         for (std::size_t k = 0; k < subexpressions.size(); ++k) {
             const std::size_t equals = assignmentPosition(subexpressions[k]);
@@ -1488,7 +1479,7 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
                 subexpressions.resize(k);
                 break;
             }
-            subexpressionSlots.names[k] = vs(upperCased(trim(subexpressions[k].substr(0, equals))));
+            subexpressionSlots.names[k] = vs(upperCased(blankTrimmed(subexpressions[k].substr(0, equals))));
             subexpressions[k] = subexpressions[k].substr(equals + 1);
         }
         if (text.empty()) {
@@ -1504,7 +1495,7 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
             raiseErrorIfNone(err::SyntaxError);
             return;
         }
-        std::string left = upperCased(trim(text.substr(0, eqPos)));
+        std::string left = upperCased(blankTrimmed(text.substr(0, eqPos)));
         body = text.substr(eqPos + 1);
         if (left.empty()) {
             raiseErrorIfNone(err::SyntaxError);
@@ -1698,7 +1689,7 @@ bool isHeldOperator(const std::string& word) {
 // read as written, anything else is evaluated without disturbing the
 // pending error; 0 when it does not evaluate.
 int symbolicIndex(const std::string& group) {
-    const std::string text = trim(splitArguments(group)[0]);
+    const std::string text = blankTrimmed(splitArguments(group)[0]);
     if (!text.empty() && text.size() <= 9 &&
         std::all_of(text.begin(), text.end(),
                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))

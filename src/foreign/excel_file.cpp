@@ -1,6 +1,7 @@
 // excel_file.cpp - the BIFF2 worksheet writer.
 #include "foreign/excel_file.h"
 
+#include "core/text_utils.h"
 #include "core/dates.h"
 #include "core/error_codes.h"
 #include "core/na.h"
@@ -96,12 +97,6 @@ std::uint32_t at32(const std::vector<unsigned char>& b, std::size_t i) {
     return static_cast<std::uint32_t>(at16(b, i)) | (static_cast<std::uint32_t>(at16(b, i + 2)) << 16);
 }
 
-std::string upperCasedAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 } // namespace
 
 bool ExcelFile::readRecord() {
@@ -172,7 +167,7 @@ std::string ExcelFile::labelText(std::size_t length) const {
     std::string text;
     for (std::size_t i = 8; i < length; ++i)
         text.push_back(static_cast<char>(body_[i]));
-    return upperCasedAscii(text);
+    return upperCased(text);
 }
 
 void ExcelFile::writeHeader() {

@@ -8,6 +8,7 @@
 // and its user break work as for any file.
 #include "foreign/excel_file.h"
 
+#include "core/text_utils.h"
 #include "core/error_codes.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
@@ -38,18 +39,6 @@ std::uint32_t get32(const unsigned char* p) {
 char codePageChar(unsigned unit) {
     const int b = platform::codePageByteOfUnicode(static_cast<char32_t>(unit));
     return b < 0 ? '_' : static_cast<char>(b);
-}
-
-std::string lowerCasedAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string upperCasedAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // Reads the bytes of a record and of the CONTINUE records after it as one
@@ -286,7 +275,7 @@ bool Excel5File::matchSheet(const unsigned char* body, std::size_t length,
             at += 1;
         }
     }
-    return info_.sheetName.empty() || lowerCasedAscii(name) == lowerCasedAscii(info_.sheetName);
+    return info_.sheetName.empty() || lowerCased(name) == lowerCased(info_.sheetName);
 }
 
 std::size_t Excel5File::readSharedStrings(std::size_t at, std::size_t length) {
@@ -316,7 +305,7 @@ void Excel5File::readSharedStringCell(std::size_t length) {
     if (length < 10) return;
     const std::uint32_t index = get32(body_.data() + 6);
     if (index >= sharedStrings_.size()) return;
-    storeLabel(upperCasedAscii(sharedStrings_[index]),
+    storeLabel(upperCased(sharedStrings_[index]),
                readCellPosition(get16(body_.data()), get16(body_.data() + 2)));
 }
 
@@ -339,5 +328,5 @@ std::string Excel5File::labelText(std::size_t length) const {
             at += 1;
         }
     }
-    return upperCasedAscii(text);
+    return upperCased(text);
 }

@@ -18,16 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 
-std::string_view trimmedView(std::string_view text) {
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
-        --e;
-    return text.substr(b, e - b);
-}
-
 namespace {
 
 std::string trimmed(const std::string& text) {
@@ -156,36 +146,41 @@ bool applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
     return true;
 }
 
+// The words that only set a field, of the command's description or of its
+// text-file settings, to a number.
+struct FlagWord {
+    const char* word;
+    int FileInfo::*field;
+    int AsciiOptions::*asciiField;
+    int value;
+};
+constexpr FlagWord FlagWords[] = {
+    {"T", &FileInfo::byObservation, nullptr, 0},
+    {"REPORT", &FileInfo::report, nullptr, 1},
+    {"NOREPORT", &FileInfo::report, nullptr, 0},
+    {"BYCROSS", &FileInfo::byCrossSection, nullptr, 1},
+    {"BYPER", &FileInfo::byCrossSection, nullptr, 0},
+    {"PER", &FileInfo::byCrossSection, nullptr, 0},
+    {"NEGPAREN", nullptr, &AsciiOptions::parensNegative, 1},
+    {"ALLOWCOMMA", nullptr, &AsciiOptions::allowCommas, 1},
+    {"BREAKROWWRITE", nullptr, &AsciiOptions::breakRowOnWrite, 1},
+    {"NOBREAKROWWRITE", nullptr, &AsciiOptions::breakRowOnWrite, 0},
+    {"SINGLEQUOTE", nullptr, &AsciiOptions::singleQuote, 1},
+    {"DROPSTRINGS", nullptr, &AsciiOptions::dropStrings, 1},
+    {"MULT", nullptr, &AsciiOptions::multipleAsOne, 1},
+    {"NOMULT", nullptr, &AsciiOptions::multipleAsOne, 0},
+    {"RECT", nullptr, &AsciiOptions::rectangle, 1},
+    {"NORECT", nullptr, &AsciiOptions::rectangle, 0},
+};
+
 bool applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
-    AsciiOptions& a = info.ascii;
-    if (word == "T")
-        info.byObservation = 0;
-    else if (word == "NEGPAREN")
-        a.parensNegative = 1;
-    else if (word == "ALLOWCOMMA")
-        a.allowCommas = 1;
-    else if (word == "DEBUG")
+    for (const FlagWord& f : FlagWords)
+        if (word == f.word) {
+            (f.field != nullptr ? info.*f.field : info.ascii.*f.asciiField) = f.value;
+            return true;
+        }
+    if (word == "DEBUG")
         info.report = info.debug = 1;
-    else if (word == "REPORT")
-        info.report = 1;
-    else if (word == "NOREPORT")
-        info.report = 0;
-    else if (word == "BREAKROWWRITE")
-        a.breakRowOnWrite = 1;
-    else if (word == "NOBREAKROWWRITE")
-        a.breakRowOnWrite = 0;
-    else if (word == "SINGLEQUOTE")
-        a.singleQuote = 1;
-    else if (word == "DROPSTRINGS")
-        a.dropStrings = 1;
-    else if (word == "MULT")
-        a.multipleAsOne = 1;
-    else if (word == "NOMULT")
-        a.multipleAsOne = 0;
-    else if (word == "RECT")
-        a.rectangle = 1;
-    else if (word == "NORECT")
-        a.rectangle = 0;
     else if (word == "ID" || word == "DATES") {
         // Dates are written, never read.
         if (!info.isWrite) return false;
@@ -199,10 +194,6 @@ bool applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
         applyNaming(info, pass, NamingNone, 0);
     else if (word == "NAMES")
         applyNaming(info, pass, NamingNames, 1);
-    else if (word == "BYCROSS")
-        info.byCrossSection = 1;
-    else if (word == "BYPER" || word == "PER")
-        info.byCrossSection = 0;
     else {
         // A worksheet's data cell; only the first cell reference counts.
         std::string cell = word;

@@ -15,6 +15,8 @@
 // worksheet cell test and the lines of the read report.
 #pragma once
 
+#include "core/text_utils.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -114,9 +116,6 @@ void completeFileName(std::string& name, int type);
 
 // The lines of the read report.
 std::vector<std::string> readReportLines(const FileInfo& info);
-
-// The text without the blanks and control characters at either end.
-std::string_view trimmedView(std::string_view text);
 
 // The file name's extension with its ".", when the "." lies within the
 // last four characters and after the last folder separator; else "".

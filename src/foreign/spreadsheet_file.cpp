@@ -1,6 +1,7 @@
 // spreadsheet_file.cpp - the worksheet base and the Lotus WKS, WK1 and WK3 readers and writers.
 #include "foreign/spreadsheet_file.h"
 
+#include "core/text_utils.h"
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -133,6 +134,10 @@ bool SpreadSheetFile::readRecordHeader(int& type, int& length) {
     return !errorPending();
 }
 
+bool SpreadSheetFile::readWholeRecord(int& type, int& length) {
+    return readRecordHeader(type, length) && readBody(length);
+}
+
 bool SpreadSheetFile::readBody(int length) {
     body_.resize(static_cast<std::size_t>(length));
     const std::size_t n = static_cast<std::size_t>(length);
@@ -182,13 +187,11 @@ namespace {
 // The label text of a record body: from the byte after the prefix at
 // `start` up to a zero byte or the end, upper-cased.
 std::string labelText(const std::vector<unsigned char>& body, std::size_t start) {
-    std::string text;
-    for (std::size_t i = start + 1; i < body.size() && body[i] != 0; ++i) {
-        char c = static_cast<char>(body[i]);
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        text.push_back(c);
-    }
-    return text;
+    std::size_t end = start + 1;
+    while (end < body.size() && body[end] != 0)
+        ++end;
+    if (end <= start + 1) return std::string();
+    return upperCased(std::string_view(reinterpret_cast<const char*>(body.data()) + start + 1, end - start - 1));
 }
 
 } // namespace
@@ -196,9 +199,7 @@ std::string labelText(const std::vector<unsigned char>& body, std::size_t start)
 bool LotusFile::readRecord() {
     int type = 0;
     int length = 0;
-    if (!readRecordHeader(type, length)) return true;
-    if (!readBody(length)) return true;
-    if (type == 0x0001) return true;
+    if (!readWholeRecord(type, length) || type == 0x0001) return true;
     const unsigned char* b = body_.data();
     switch (type) {
     case 0x000D: // INTEGER
@@ -354,9 +355,7 @@ double Lotus3File::readCell80(const unsigned char* bytes) const {
 bool Lotus3File::readRecord() {
     int type = 0;
     int length = 0;
-    if (!readRecordHeader(type, length)) return true;
-    if (!readBody(length)) return true;
-    if (type == 0x0001) return true;
+    if (!readWholeRecord(type, length) || type == 0x0001) return true;
     const unsigned char* b = body_.data();
     // Addresses: row uint16, sheet byte (ignored), column byte.
     switch (type) {

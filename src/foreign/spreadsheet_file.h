@@ -60,6 +60,8 @@ class SpreadSheetFile : public ForeignFile {
     // Reads the record body of the length into `body_`; false (error 49
     // pending) when the file ends inside it.
     bool readBody(int length);
+    // Both: the next record's header and body; false as either is.
+    bool readWholeRecord(int& type, int& length);
 
     void emit16(int value);
     void emit8(int value);

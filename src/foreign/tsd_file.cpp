@@ -478,16 +478,19 @@ bool writeTSDText(const vstring& path, const std::string& text) {
     return !errorPending();
 }
 
+bool openScannedTSDFile(FileSpecification& file, bool mixedFrequencies, TSDBounds& bounds) {
+    file.openRead(false);
+    if (errorPending()) return false;
+    if (scanTSDFile(file, mixedFrequencies, bounds)) return true;
+    file.close();
+    return false;
+}
+
 void fetchTSDFile(const vstring& path, int method) {
     if (errorPending()) return;
     FileSpecification file(path);
-    file.openRead(false);
-    if (errorPending()) return;
     TSDBounds bounds;
-    if (!scanTSDFile(file, true, bounds)) {
-        file.close();
-        return;
-    }
+    if (!openScannedTSDFile(file, true, bounds)) return;
     std::string unconverted;
     for (int k = 0; k < bounds.seriesCount && !errorPending(); ++k) {
         skipBlankLines(file);

@@ -75,6 +75,9 @@ int tsdFrequencyOfLine(const std::string& line2);
 std::string tsdDateToText(const std::string& field, int frequency, int dayFirst);
 // Scans the file from its start and rewinds it; false with an error pending.
 bool scanTSDFile(FileSpecification& file, bool mixedFrequencies, TSDBounds& bounds);
+// Opens the file for reading and scans it; false with an error pending and
+// the file closed.
+bool openScannedTSDFile(FileSpecification& file, bool mixedFrequencies, TSDBounds& bounds);
 
 // Reads the next series block into a new series of the workfile (which
 // must be the active one; a holding workfile holds it); the series, or

@@ -39,10 +39,7 @@ std::vector<std::string> upperWords(const vstring& text) {
 }
 
 object* modelReader(diskBuffer& record, workIOFile& file, object*) {
-    auto* made = new Model(record, file.version());
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return madeUnlessError(new Model(record, file.version()));
 }
 
 } // namespace

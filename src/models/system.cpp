@@ -30,10 +30,7 @@ const KeywordEntry SystemKeywords[] = {
 constexpr int SystemMethodCount = 8;
 
 object* systemReader(diskBuffer& record, workIOFile& file, object*) {
-    auto* made = new System(record, file.version());
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return madeUnlessError(new System(record, file.version()));
 }
 
 nobject* makeSystemOfText(const TextObject& text) {

@@ -23,13 +23,6 @@ bool storeOptionText(char* field, int size, const std::string& text, const char*
     return true;
 }
 
-std::string blankTrimmed(const std::string& text) {
-    const std::size_t a = text.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = text.find_last_not_of(" \t");
-    return text.substr(a, b - a + 1);
-}
-
 void readOptionWords(const vstring* options, bool stopAtEmpty,
                      const std::function<void(const std::string& word)>& flag,
                      const std::function<void(const std::string& key, const vstring& value)>& setting) {

@@ -1,6 +1,8 @@
 // option_text.h - option values kept in the fixed text fields of a view's settings record.
 #pragma once
 
+#include "core/text_utils.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +23,6 @@ void readOptionWords(const vstring* options, bool stopAtEmpty,
                      const std::function<void(const std::string& word)>& flag,
                      const std::function<void(const std::string& key, const vstring& value)>& setting);
 
-// The text without the blanks and tabs at either end.
-std::string blankTrimmed(const std::string& text);
 // The words of the text between any of the separator characters.
 std::vector<std::string> wordsBetween(const std::string& text, const char* separators);
 // The words of the text between blanks and tabs.

@@ -12,6 +12,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +231,40 @@ TEST(TextUtils, RepeatedCharactersAndHex) {
     EXPECT_EQ(rewritten("AB\xff", [](vstring& s) { toHex(s, 3); }), "4142FF");
     EXPECT_EQ(rewritten("AB\xff", [](vstring& s) { toHex(s, 1); }), "41");
     EXPECT_EQ(rewritten("AB", [](vstring& s) { toHex(s, 9); }), "4142");
+}
+
+TEST(TextUtils, TrimmingKeepsWhatLiesInside) {
+    // trimmedText drops every control byte at the ends; blankTrimmed only
+    // blanks and tabs, so a line break there stays.
+    EXPECT_EQ(trimmedText("\r\n\t a b \x01"), "a b");
+    EXPECT_EQ(trimmedView(" \t "), "");
+    EXPECT_EQ(blankTrimmed("\t a\tb \n"), "a\tb \n");
+    EXPECT_EQ(blankTrimmed("   "), "");
+}
+
+TEST(TextUtils, WordsAndFields) {
+    using Words = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        bool lineBreaksSplit;
+        Words words;
+    };
+    const Case cases[] = {
+        {"  a\tb  ", false, {"a", "b"}},
+        {"\"x y\" z", false, {"x y", "z"}},
+        {"ab\"c d\"e", false, {"abc de"}},
+        {"\"\" a", false, {"", "a"}},
+        {"a\nb c", false, {"a\nb", "c"}},
+        {"a\r\nb c", true, {"a", "b", "c"}},
+        {"\"open quote", false, {"open quote"}},
+        {"", true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quotedWords(c.text, c.lineBreaksSplit), c.words) << c.text;
+    EXPECT_EQ(splitAtSeparator("a,,b", ','), (Words{"a", "", "b"}));
+    EXPECT_EQ(splitAtSeparator(",", ','), (Words{"", ""}));
+    EXPECT_EQ(splitAtSeparator("", ','), (Words{""}));
+    EXPECT_EQ(splitAtSeparator("a b", ','), (Words{"a b"}));
 }
 
 TEST(TextUtils, TakeLeadingNumber) {
