@@ -11,6 +11,7 @@
 // end. The end of the file ends the item where it stands.
 #include "foreign/ascii_file.h"
 
+#include "core/dates.h"
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/number_format.h"
@@ -19,6 +20,8 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "platform/worker_pool.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -1245,8 +1248,14 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
         int end = 0;
         std::size_t chunks = 0;
         std::vector<std::string> texts = std::vector<std::string>(WriteChunksPerBatch);
+        // The header cells of the rows: the observation of a date, formatted
+        // by the chunk that writes its row, or -1 and the text itself.
+        std::vector<int> dateObservations;
         std::vector<std::string> dateTexts;
     };
+    workfile* wf = currentWorkfile();
+    const basedate* dates = wf != nullptr ? wf->dateBase() : nullptr;
+    const int dayFirst = dayFirstSetting();
     Batch batches[2];
     auto format = [&](Batch& b) {
         platform::parallelChunks(b.chunks, [&](std::size_t k) {
@@ -1260,8 +1269,11 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
             // longest cells, and is cut to its length at the end.
             std::size_t longest = static_cast<std::size_t>(n) * 2;
             for (std::size_t d = std::size_t(begin - b.begin) * headers;
-                 d < std::size_t(end - b.begin) * headers; ++d)
+                 d < std::size_t(end - b.begin) * headers; ++d) {
+                if (b.dateObservations[d] >= 0)
+                    b.dateTexts[d] = ForeignFile::dateTextOf(dates, b.dateObservations[d], dayFirst);
                 longest += b.dateTexts[d].size() + separator.size();
+            }
             longest += static_cast<std::size_t>(n) * static_cast<std::size_t>(columns) *
                        (std::max<std::size_t>(na.size(), 32) + separator.size());
             std::string& out = b.texts[k];
@@ -1324,10 +1336,16 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
             rows, std::int64_t{batch} + std::int64_t{WriteChunkRows} * WriteChunksPerBatch));
         next.chunks = static_cast<std::size_t>((next.end - next.begin + WriteChunkRows - 1) / WriteChunkRows);
         if (headers > 0) {
-            next.dateTexts.clear();
+            const std::size_t cells = static_cast<std::size_t>(next.end - next.begin) * headers;
+            next.dateObservations.resize(cells);
+            next.dateTexts.resize(cells);
+            std::size_t d = 0;
             for (int r = next.begin; r < next.end; ++r)
-                for (int h = 0; h < headers; ++h)
-                    next.dateTexts.push_back(target_->rowHeaderText(r, h, info_));
+                for (int h = 0; h < headers; ++h, ++d) {
+                    const int observation = target_->rowHeaderDateObservation(r, h, info_);
+                    next.dateObservations[d] = observation;
+                    if (observation < 0) next.dateTexts[d] = target_->rowHeaderText(r, h, info_);
+                }
         }
         if (ready == nullptr) {
             format(next);
