@@ -109,8 +109,8 @@ struct WriteFixture {
             names += " " + name;
         }
         if (dated)
-            benchsupport::check(
-                runLines("smpl @first @first+" + std::to_string(rows - 1) + "\r\n"), "the sample");
+            benchsupport::check(runLines("smpl @first @first+" + std::to_string(rows - 1) + "\r\n"),
+                                "the sample");
         outPath = scratchPath(tag + ".csv");
         floorPath = scratchPath(tag + ".floor");
         arguments = "\"" + outPath + "\"" + names;
@@ -126,7 +126,8 @@ struct WriteFixture {
         const vstring options[2] = {vstring("D=C"), vstring("DATES")};
         readWriteFile(group, 1, vstring(arguments.c_str()), options, dated ? 2 : 1);
         if (errorPending()) {
-            std::fprintf(stderr, "WRITE failed with error %d: %s\n", pendingErrorCode(), errorMessageText().text());
+            std::fprintf(stderr, "WRITE failed with error %d: %s\n", pendingErrorCode(),
+                         errorMessageText().text());
             std::abort();
         }
     }

@@ -542,7 +542,7 @@ bool AsciiFile::readRecord() {
 // to 12 significant digits, trailing zeros dropped, in exponent form below
 // 1e-4 and from 1e12 on. In the fixed range the twelve digits are rounded
 // directly from the exact product of the value and a power of ten
-// (twelveDigitDecimal). Elsewhere the shortest text that reads back as the
+// (fixedRangeText). Elsewhere the shortest text that reads back as the
 // value (std::to_chars without a precision) gives the same digits whenever it
 // has at most 12 of them: the value lies within half a unit of its last
 // binary place of that text, far closer than any 12-digit rounding point.
@@ -591,9 +591,10 @@ std::size_t writeDigits(char* out, bool negative, const char* digits, int count,
 }
 
 // Two digits of each number below 100.
-constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                              "8081828384858687888990919293949596979899";
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 void twoDigits(char* out, std::uint32_t v) {
     std::memcpy(out, DigitPairs + 2 * v, 2);
@@ -1271,7 +1272,8 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
             for (std::size_t d = std::size_t(begin - b.begin) * headers;
                  d < std::size_t(end - b.begin) * headers; ++d) {
                 if (b.dateObservations[d] >= 0)
-                    b.dateTexts[d] = ForeignFile::dateTextOf(dates, b.dateObservations[d], dayFirst);
+                    b.dateTexts[d] =
+                        ForeignFile::dateTextOf(dates, b.dateObservations[d], dayFirst);
                 longest += b.dateTexts[d].size() + separator.size();
             }
             longest += static_cast<std::size_t>(n) * static_cast<std::size_t>(columns) *

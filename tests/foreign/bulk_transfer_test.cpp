@@ -29,9 +29,9 @@
 #include <sys/resource.h>
 
 #include <cfloat>
-#include <csignal>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
