@@ -138,6 +138,9 @@ class basedate {
     vstring& formatObs(int obs, int style, char separator, int dayFirst) const;
     // formatObs with style 0, separator 0 and "DateFormat".
     vstring& formatObs(int obs) const { return formatObs(obs, 0, 0, dayFirstSetting()); }
+    // The text of formatObs as a string of its own: it reads no global
+    // state but the date settings, so worker threads may call it at once.
+    std::string formatObsText(int obs, int style, char separator, int dayFirst) const;
     // Axis label of an observation in the unit style / 2 (0 native, 1 year,
     // 2 quarter, 3 month, 4 day); odd styles cut the year to two digits.
     // separatorMode: 0 by "Freq in Date Format", 1 ':' unless '/', 2 the
@@ -187,6 +190,5 @@ class basedate {
     std::int64_t obsOfDayNumber(std::int64_t n) const;
     std::int64_t dayOfObs(std::int64_t obs) const;
     CalendarDate dateOfObs64(std::int64_t obs) const;
-    std::string formatObsText(int obs, int style, char separator, int dayFirst) const;
     std::string formatObsAsText(int obs, int style, int separatorMode, int dayFirst) const;
 };

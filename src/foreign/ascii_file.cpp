@@ -11,6 +11,7 @@
 // end. The end of the file ends the item where it stands.
 #include "foreign/ascii_file.h"
 
+#include "core/dates.h"
 #include "core/io_specification.h"
 #include "core/na.h"
 #include "core/number_format.h"
@@ -19,6 +20,8 @@
 #include "core/pending_error.h"
 #include "core/vstring.h"
 #include "platform/worker_pool.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 
 #include <algorithm>
 #include <bit>
@@ -538,8 +541,10 @@ bool AsciiFile::readRecord() {
 //
 // A written number is %.12g of the "C" locale: the value correctly rounded
 // to 12 significant digits, trailing zeros dropped, in exponent form below
-// 1e-4 and from 1e12 on. The shortest text that reads back as the value
-// (std::to_chars without a precision) gives the same digits whenever it
+// 1e-4 and from 1e12 on. In the fixed range the twelve digits are rounded
+// directly from the exact product of the value and a power of ten
+// (fixedRangeText). Elsewhere the shortest text that reads back as the
+// value (std::to_chars without a precision) gives the same digits whenever it
 // has at most 12 of them: the value lies within half a unit of its last
 // binary place of that text, far closer than any 12-digit rounding point.
 // With more digits the text is rounded at the 12th; that is the value's own
@@ -586,34 +591,99 @@ std::size_t writeDigits(char* out, bool negative, const char* digits, int count,
     return static_cast<std::size_t>(out - start);
 }
 
-// Powers of ten from 1e-4 to 1e12, for the decimal exponent of a value.
-constexpr double DecadeStarts[17] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,  1e2,  1e3, 1e4,
-                                     1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11, 1e12};
+// Two digits of each number below 100.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-// The common case of a written number: a value of the fixed range of %g
-// (1e-4 <= magnitude < 1e12) that some decimal of at most 12 significant
-// digits reads back to; that decimal's digits and exponent. The decimal m /
-// 10^d (m < 10^12, d <= 15, both exact doubles) reads back to the value
-// when the correctly rounded quotient is the value, and it is then the
-// value's 12-digit rounding (see formatWrittenNumber). False otherwise.
-bool twelveDigitDecimal(double magnitude, char* digits, int& count, int& exponent) {
-    if (!(magnitude >= 1e-4 && magnitude < 1e12)) return false;
-    int decade = 0;
-    while (decade < 16 && magnitude >= DecadeStarts[decade + 1])
-        ++decade;
-    const int power = 15 - decade; // 11 - (decade - 4): twelve digits in all
-    const double m = std::nearbyint(magnitude * PowersOfTen[power]);
-    if (!(m < 1e12) || m / PowersOfTen[power] != magnitude) return false;
-    const auto integer = static_cast<std::uint64_t>(m);
-    const char* end = std::to_chars(digits, digits + 20, integer).ptr;
-    count = static_cast<int>(end - digits);
-    exponent = count - 1 - power;
-    return true;
+void twoDigits(char* out, std::uint32_t v) {
+    std::memcpy(out, DigitPairs + 2 * v, 2);
+}
+
+// The twelve digits of m < 10^12, leading zeros included.
+void twelveDigits(char* out, std::uint64_t m) {
+    const auto high = static_cast<std::uint32_t>(m / 100000000); // below 10^4
+    const auto low = static_cast<std::uint32_t>(m % 100000000);
+    const std::uint32_t middle = low / 10000;
+    const std::uint32_t last = low % 10000;
+    twoDigits(out, high / 100);
+    twoDigits(out + 2, high % 100);
+    twoDigits(out + 4, middle / 100);
+    twoDigits(out + 6, middle % 100);
+    twoDigits(out + 8, last / 100);
+    twoDigits(out + 10, last % 100);
+}
+
+// The common case of a written number: %.12g of a value of the fixed range
+// (1e-4 <= magnitude < 1e12), or 0 for any other value (NaN included) and
+// for a value that rounds to 1e12. The value is rounded to twelve
+// significant digits exactly as %.12g rounds it (the exact binary value,
+// halfway cases to even). With p the power of ten that brings the
+// magnitude to twelve digits (p <= 16, so 10^p is an exact double), the
+// nearest integer of the rounded product magnitude * 10^p is the nearest
+// integer of the exact product, except when the rounded product lies at a
+// halfway point: the exact product is the rounded one plus the fused
+// multiply-add's remainder, whose sign then decides (a zero remainder is a
+// true halfway case, which the rounding to even already settled). The
+// first p comes from the binary exponent and is one too large at most; a
+// rounded product of thirteen digits takes the next smaller power. out has
+// room for 32 bytes.
+std::size_t fixedRangeText(double value, char* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e12)) return 0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023; // the range is normal
+    // floor(binaryExponent * log10(2)): the decade of 2^binaryExponent, the
+    // magnitude's own decade or the one below it.
+    const int decade = (binaryExponent * 78913) >> 18;
+    int power = 11 - decade;
+    double m = 0;
+    for (;;) {
+        const double scale = PowersOfTen[power];
+        const double product = magnitude * scale;
+        // The nearest integer, ties to even: the product is below 2^52.
+        constexpr double Shift = 4503599627370496.0; // 2^52
+        m = (product + Shift) - Shift;
+        const double fraction = product - m; // exact
+        if (fraction == 0.5 || fraction == -0.5) {
+            const double remainder = std::fma(magnitude, scale, -product);
+            if (fraction == 0.5 && remainder > 0) m += 1;
+            if (fraction == -0.5 && remainder < 0) m -= 1;
+        }
+        if (m < 1e12) break;
+        if (power == 0) return 0;
+        --power;
+    }
+    char digits[32];
+    twelveDigits(digits, static_cast<std::uint64_t>(m));
+    int count = 12;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    const int exponent = 11 - power;
+    char* o = out;
+    if (value < 0) *o++ = '-';
+    if (exponent >= 0) {
+        // The integer digits, then the point and the rest when there is a rest.
+        const int whole = exponent + 1;
+        std::memcpy(o, digits, 12);
+        if (count <= whole) return static_cast<std::size_t>(o + whole - out);
+        std::memcpy(o + whole + 1, digits + whole, 12);
+        o[whole] = '.';
+        return static_cast<std::size_t>(o + count + 1 - out);
+    }
+    // 0.000ddd: the point and -exponent - 1 zeros before the digits.
+    std::memcpy(o, "0.000", 5);
+    o += 1 - exponent;
+    std::memcpy(o, digits, 12);
+    return static_cast<std::size_t>(o + count - out);
 }
 
 } // namespace
 
 std::size_t formatWrittenNumber(double value, char* out) {
+    if (const std::size_t n = fixedRangeText(value, out)) return n;
     char* const start = out;
     if (value == 0) {
         if (std::signbit(value)) *out++ = '-';
@@ -631,11 +701,6 @@ std::size_t formatWrittenNumber(double value, char* out) {
     int exponent = 0;
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
-    if (twelveDigitDecimal(magnitude, digits, count, exponent)) {
-        while (count > 1 && digits[count - 1] == '0')
-            --count;
-        return writeDigits(start, negative, digits, count, exponent);
-    }
     char shortest[40];
     const char* const end =
         std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
@@ -1324,8 +1389,14 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
         int end = 0;
         std::size_t chunks = 0;
         std::vector<std::string> texts = std::vector<std::string>(WriteChunksPerBatch);
+        // The header cells of the rows: the observation of a date, formatted
+        // by the chunk that writes its row, or -1 and the text itself.
+        std::vector<int> dateObservations;
         std::vector<std::string> dateTexts;
     };
+    workfile* wf = currentWorkfile();
+    const basedate* dates = wf != nullptr ? wf->dateBase() : nullptr;
+    const int dayFirst = dayFirstSetting();
     Batch batches[2];
     auto format = [&](Batch& b) {
         platform::parallelChunks(b.chunks, [&](std::size_t k) {
@@ -1335,28 +1406,61 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
             std::vector<double> values(static_cast<std::size_t>(n) * columns);
             for (int c = 0; c < columns; ++c)
                 target_->gatherColumn(c, begin, end, values.data() + std::size_t(c) * n);
+            // The chunk's text goes straight into its buffer, sized for the
+            // longest cells, and is cut to its length at the end.
+            std::size_t longest = static_cast<std::size_t>(n) * 2;
+            for (std::size_t d = std::size_t(begin - b.begin) * headers;
+                 d < std::size_t(end - b.begin) * headers; ++d) {
+                if (b.dateObservations[d] >= 0)
+                    b.dateTexts[d] =
+                        ForeignFile::dateTextOf(dates, b.dateObservations[d], dayFirst);
+                longest += b.dateTexts[d].size() + separator.size();
+            }
+            longest += static_cast<std::size_t>(n) * static_cast<std::size_t>(columns) *
+                       (std::max<std::size_t>(na.size(), 32) + separator.size());
             std::string& out = b.texts[k];
-            out.clear();
-            out.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 14);
-            char text[64];
+            out.resize(longest);
+            char* p = out.data();
+            const char* const sep = separator.data();
+            const std::size_t sepSize = separator.size();
             for (int r = 0; r < n; ++r) {
                 for (int h = 0; h < headers; ++h) {
-                    out += b.dateTexts[static_cast<std::size_t>(begin - b.begin + r) * headers + h];
-                    out += columns > 0 || h + 1 < headers ? separator : std::string("\r\n");
+                    const std::string& date =
+                        b.dateTexts[static_cast<std::size_t>(begin - b.begin + r) * headers + h];
+                    std::memcpy(p, date.data(), date.size());
+                    p += date.size();
+                    if (columns > 0 || h + 1 < headers) {
+                        std::memcpy(p, sep, sepSize);
+                        p += sepSize;
+                    } else {
+                        *p++ = '\r';
+                        *p++ = '\n';
+                    }
                 }
                 for (int c = 0; c < columns; ++c) {
                     const double value = values[std::size_t(c) * n + r];
-                    if (std::isnan(value)) {
-                        out += na;
+                    if (const std::size_t length = fixedRangeText(value, p)) {
+                        p += length;
+                    } else if (std::isnan(value)) {
+                        std::memcpy(p, na.data(), na.size());
+                        p += na.size();
                     } else {
-                        out.append(text, formatWrittenNumber(value, text));
+                        p += formatWrittenNumber(value, p);
                     }
-                    if (c + 1 < columns)
-                        out += separator;
-                    else
-                        out.append("\r\n", 2);
+                    if (c + 1 < columns) {
+                        if (sepSize == 1) {
+                            *p++ = *sep;
+                        } else {
+                            std::memcpy(p, sep, sepSize);
+                            p += sepSize;
+                        }
+                    } else {
+                        *p++ = '\r';
+                        *p++ = '\n';
+                    }
                 }
             }
+            out.resize(static_cast<std::size_t>(p - out.data()));
         });
     };
     auto writeOut = [&](const Batch& b) {
@@ -1374,10 +1478,16 @@ void AsciiFile::writeCellsInBulk(std::int64_t first, std::int64_t count) {
             rows, std::int64_t{batch} + std::int64_t{WriteChunkRows} * WriteChunksPerBatch));
         next.chunks = static_cast<std::size_t>((next.end - next.begin + WriteChunkRows - 1) / WriteChunkRows);
         if (headers > 0) {
-            next.dateTexts.clear();
+            const std::size_t cells = static_cast<std::size_t>(next.end - next.begin) * headers;
+            next.dateObservations.resize(cells);
+            next.dateTexts.resize(cells);
+            std::size_t d = 0;
             for (int r = next.begin; r < next.end; ++r)
-                for (int h = 0; h < headers; ++h)
-                    next.dateTexts.push_back(target_->rowHeaderText(r, h, info_));
+                for (int h = 0; h < headers; ++h, ++d) {
+                    const int observation = target_->rowHeaderDateObservation(r, h, info_);
+                    next.dateObservations[d] = observation;
+                    if (observation < 0) next.dateTexts[d] = target_->rowHeaderText(r, h, info_);
+                }
         }
         if (ready == nullptr) {
             format(next);

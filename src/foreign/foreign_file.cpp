@@ -101,8 +101,13 @@ bool ForeignFile::showProgressAndPump(const char* what, std::int64_t left, std::
 
 std::string ForeignFile::dateText(int observation) {
     workfile* wf = currentWorkfile();
-    if (wf != nullptr && wf->dateBase() != nullptr)
-        return wf->dateBase()->formatObs(observation).text();
+    const basedate* base = wf != nullptr ? wf->dateBase() : nullptr;
+    if (base != nullptr && errorPending()) return "";
+    return dateTextOf(base, observation, dayFirstSetting());
+}
+
+std::string ForeignFile::dateTextOf(const basedate* base, int observation, int dayFirst) {
+    if (base != nullptr) return base->formatObsText(observation, 0, 0, dayFirst);
     return std::to_string(observation + 1);
 }
 

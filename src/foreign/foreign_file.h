@@ -31,6 +31,7 @@
 #include <vector>
 
 class IOSpecification;
+class basedate;
 
 class ForeignFile {
   public:
@@ -87,6 +88,10 @@ class ForeignFile {
     const std::vector<std::string>& logLines() const { return log_; }
     // The text of an observation's date (its number without dates).
     static std::string dateText(int observation);
+    // The same text from the date base given (null for an undated
+    // workfile: the observation number from 1) and the "DateFormat" day
+    // order; reads no global state, so worker threads may call it at once.
+    static std::string dateTextOf(const basedate* base, int observation, int dayFirst);
 
   protected:
     // The next byte, -1 at the end of the file or while an error is pending.

@@ -298,11 +298,19 @@ int PoolTarget::rowHeaderColumns(const FileInfo& info) const {
     return 2 * datesFlag(info);
 }
 
-std::string PoolTarget::rowHeaderText(int row, int h, const FileInfo&) const {
+std::string PoolTarget::rowHeaderText(int row, int h, const FileInfo& info) const {
+    const int observation = rowHeaderDateObservation(row, h, info);
+    if (observation >= 0) return ForeignFile::dateText(observation);
+    int c = 0;
+    int position = 0;
+    splitLine(row, c, position);
+    return list_.crossSectionId(c);
+}
+
+int PoolTarget::rowHeaderDateObservation(int row, int h, const FileInfo&) const {
     int c = 0;
     int position = 0;
     splitLine(row, c, position);
     const bool identifier = (h == 0) == byCrossSection_;
-    if (identifier) return list_.crossSectionId(c);
-    return ForeignFile::dateText(observations_[static_cast<std::size_t>(position)]);
+    return identifier ? -1 : observations_[static_cast<std::size_t>(position)];
 }

@@ -64,6 +64,7 @@ class PoolTarget : public TransferTarget {
     void gatherColumn(int column, int firstRow, int endRow, double* out) const override;
     int rowHeaderColumns(const FileInfo& info) const override;
     std::string rowHeaderText(int row, int h, const FileInfo& info) const override;
+    int rowHeaderDateObservation(int row, int h, const FileInfo& info) const override;
 
   private:
     // Cross-section and sample position of a file line.

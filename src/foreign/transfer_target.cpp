@@ -169,6 +169,13 @@ std::string TransferTarget::rowHeaderText(int row, int, const FileInfo& info) co
     return isDate ? ForeignFile::dateText(observation) : label;
 }
 
+int TransferTarget::rowHeaderDateObservation(int row, int, const FileInfo& info) const {
+    bool isDate = false;
+    int observation = 0;
+    (void)headerLabel(TransferPosition{row, -1}, info, isDate, observation);
+    return isDate ? observation : -1;
+}
+
 std::string TransferTarget::headerLabel(TransferPosition, const FileInfo&, bool& isDate,
                                         int& observation) const {
     isDate = false;

@@ -154,6 +154,10 @@ class TransferTarget {
     }
     // Header cell h of output row r as text (the date of the row's observation).
     virtual std::string rowHeaderText(int row, int h, const FileInfo& info) const;
+    // The observation whose date is header cell h of output row r, or -1
+    // when the cell holds another text; the bulk writer formats those dates
+    // on its worker threads (ForeignFile::dateTextOf).
+    virtual int rowHeaderDateObservation(int row, int h, const FileInfo& info) const;
     // The value of a data cell (NA when missing).
     virtual double cellValue(TransferPosition position) const = 0;
     // Writes the data cell at the position into the file: its value through

@@ -26,10 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +213,32 @@ TEST(WrittenNumbers, TwelveSignificantDigitsAsPrintfGives) {
         {1.000000000005, "1.00000000001"},   // and this one above it
         {HUGE_VAL, "inf"},
         {-HUGE_VAL, "-inf"},
+        // The texts below are %.12g of the values as Python's correctly
+        // rounded formatting gives them.
+        {1e-7, "1e-07"},
+        {1e21, "1e+21"},
+        {9007199254740991.0, "9.00719925474e+15"},
+        {9007199254740993.0, "9.00719925474e+15"},
+        {-9007199254740992.0, "-9.00719925474e+15"},
+        {4503599627370497.0, "4.50359962737e+15"},
+        // Exact halfway points at the twelfth digit go to the even digit.
+        {100000000000.5, "100000000000"},
+        {123456789012.5, "123456789012"},
+        {123456789013.5, "123456789014"},
+        {-123456789013.5, "-123456789014"},
+        {10000000000.25, "10000000000.2"},
+        {10000000000.75, "10000000000.8"},
+        {549755813888.5, "549755813888"},
+        // Values that round at the last printed digit, across a decade.
+        {9.999999999995, "9.99999999999"},
+        {99999999999.95, "99999999999.9"},
+        {0.00099999999999995, "0.001"},
+        {999999999999.4999, "999999999999"},
+        {1023.99999999999, "1024"},
+        {0.30000000000000004, "0.3"},
+        {0.000244140625, "0.000244140625"},
+        {1e-4, "0.0001"},
+        {0.00010000000000000005, "0.0001"},
     };
     for (const auto& c : cases) {
         char text[64];
@@ -494,6 +523,76 @@ TEST_F(BulkTransferTest, WritesGiveTheCellLoopsBytes) {
     EXPECT_EQ(readFile("hand.csv"),
               "X\r\n0\r\nNA\r\n1e-300\r\n1e+300\r\n100000000000\r\n0.333333333333\r\n"
               "1.23456789012e+17\r\n0.3\r\n-0.666666666667\r\n1e-05\r\n");
+}
+
+// Rows on both sides of the chunk (1024 rows) and batch (32768 rows)
+// boundaries, with a date column and NA cells among them: the bulk path
+// gives the cell loop's bytes with one thread and with four.
+TEST_F(BulkTransferTest, WritesAcrossChunkAndBatchBoundaries) {
+    const std::vector<std::string> setup = {
+        "create d 1/1/1990 12/31/2300",
+        "smpl @first @first+66560",
+        "series x = (@trend - 30000) / 7",
+        "series y = exp((@trend - 33000) / 1000) - 1",
+        "smpl @all",
+        "x(1024) = na",
+        "x(1025) = na",
+        "y(32768) = na",
+        "y(32769) = 0.1",
+        "smpl @first @first+66560",
+    };
+    std::string cellLoop;
+    for (const int threads : {0, 1, 4}) {
+        setBulkTextTransfer(threads > 0);
+        platform::setWorkerCount(static_cast<std::size_t>(threads));
+        WorkfileList::closeAll();
+        for (const std::string& line : setup)
+            run(line);
+        run("write(d=c,dates) rows.csv x y");
+        const std::string bytes = readFile("rows.csv");
+        if (threads == 0)
+            cellLoop = bytes;
+        else
+            EXPECT_TRUE(bytes == cellLoop) << threads << " threads";
+    }
+    // The first row, the first row of the second chunk and the last of the
+    // first batch with the first of the second; dates and numbers as
+    // numpy's business days and Python's %.12g give them.
+    std::vector<std::string> lines;
+    std::istringstream in(cellLoop);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 66562U);
+    EXPECT_EQ(lines[0], "OBS,X,Y\r");
+    EXPECT_EQ(lines[1], "1/01/1990,-4285.71428571,-1\r");
+    EXPECT_EQ(lines[1024], "12/02/1993,NA,-1\r");
+    EXPECT_EQ(lines[32768], "8/07/2115,395.285714286,NA\r");
+    EXPECT_EQ(lines[32769], "8/08/2115,395.428571429,0.1\r");
+}
+
+// A WRITE that fails part way (the file may grow to 1 MB only) reports the
+// error, leaves the old file as it was and no temporary file behind.
+TEST_F(BulkTransferTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+    run("create u 400000");
+    run("series x = @trend / 3");
+    writeFile("kept.csv", "old bytes");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    run("write(d=c) kept.csv x");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_NE(out_.str().find("Error writing file"), std::string::npos) << out_.str();
+    EXPECT_EQ(readFile("kept.csv"), "old bytes");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(data_)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
 }
 
 // The file of awkward values that the writer before the bulk path wrote
