@@ -169,11 +169,7 @@ DenseTable* cointTestForGroup(series_list& list, const vstring& text, const vstr
     run.validateOptions();
     if (errorPending()) return nullptr;
     DenseTable* table = run.writeOutput(nullptr);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 // ---------------------------------------------------------------------------

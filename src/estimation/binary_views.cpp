@@ -41,7 +41,6 @@
 namespace {
 
 using limitedview::Centred;
-using limitedview::finished;
 using limitedview::Left;
 using limitedview::Right;
 using limitedview::rule;
@@ -65,7 +64,7 @@ nobject* Equation::dependentFrequencyView() {
     const EqHandler& h = *prepared.handler;
     const int categories = h.categoryCount;
     auto* table = new DenseTable(6, categories + 12, 120, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 50);
     table->setColumnWidth(1, 110);
     table->setColumnWidth(3, 110);
@@ -95,7 +94,7 @@ nobject* Equation::dependentFrequencyView() {
     }
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 nobject* Equation::binaryRegressorStatsView() {
@@ -112,7 +111,7 @@ nobject* Equation::binaryRegressorStatsView() {
     if (errorPending() || stats == nullptr) return nullptr;
     const int m = static_cast<int>(prepared.handler->variables.size());
     auto* table = new DenseTable(4, 2 * m + 20, 120, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 200);
     int row = 0;
     writeOutputHeader(*this, *table, row);
@@ -147,7 +146,7 @@ nobject* Equation::binaryRegressorStatsView() {
     ++row;
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 nobject* Equation::expectationPredictionView(const vstring* options) {
@@ -213,7 +212,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
     const double n = count[0] + count[1];
 
     auto* table = new DenseTable(7, 35, 80, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 150); // "Percent Gain**" whole in the window
     int row = 0;
     writeOutputHeader(*this, *table, row);
@@ -299,7 +298,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
         0, row++, "**Percent of incorrect (default) prediction corrected by equation", Left);
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 namespace {
@@ -577,7 +576,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
 
     const bool risk = spec.riskGrouping;
     auto* table = new DenseTable(risk ? 9 : 8, groups + 18, 80, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 40);
     table->setColumnWidth(4, 100);
     table->setColumnWidth(6, 100);
@@ -655,7 +654,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
     ++row;
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 BinaryPredictTransfer binaryPredictTransfer;

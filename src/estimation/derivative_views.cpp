@@ -500,14 +500,6 @@ void writeDerivativeLines(const EqHandler& h, DenseTable& table, int& row, bool 
     }
 }
 
-DenseTable* finished(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
-}
-
 DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     const bool leastSquares = leastSquaresFamily(h.familyCode);
     if (leastSquares) h.prepareAnalyticDerivatives(0);
@@ -531,7 +523,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     const double n = h.estimationSample->includedCount;
 
     auto* table = new DenseTable(4, k + 20, 110, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 150);
     int row = 0;
     writeWrapped(*table, row,
@@ -567,7 +559,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     }
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 // The derivative element's text as the table shows it: the negated
@@ -603,7 +595,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
         " = " + s;
     const int k = h.structuralCoefCount;
     auto* table = new DenseTable(2, k + 20, 650, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 150);
     int row = 0;
     writeLine(*table, row, "Derivatives of the equation specification");
@@ -637,7 +629,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
     if (h.arma != nullptr)
         writeLine(*table, row, "*Note: derivative expressions do not account for AR components");
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 // The new group of the series: unnamed and owned by the group (temporary),

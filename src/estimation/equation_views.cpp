@@ -267,11 +267,7 @@ nobject* Equation::covarianceView() {
         for (int j = 0; j < k; ++j)
             table->setCellNumberAligned(j + 1, i + 1, *cov.cellAddress(j, i), -10, 2);
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResiduals& out) {

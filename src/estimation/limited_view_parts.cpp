@@ -30,14 +30,6 @@ EstimatesScope::~EstimatesScope() {
     eq.releaseHandler();
 }
 
-DenseTable* finished(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
-}
-
 std::vector<std::string> specificationWords(const Equation& eq, bool stopAtStar) {
     std::vector<std::string> out;
     const vstring* names = eq.meanCoefficientNames.get();

@@ -4,7 +4,7 @@
 // estimates (`EstimatesScope`), prepares the data as the estimation did,
 // reads what it needs at the estimated coefficients and releases the
 // handler when the scope ends; its table is kept only when no error is
-// pending (`finished`). The regressor means views list the specification's
+// pending (`finishedTable`). The regressor means views list the specification's
 // terms by their words (`specificationWords`).
 #pragma once
 
@@ -37,9 +37,6 @@ struct EstimatesScope {
     EstimatesScope(const EstimatesScope&) = delete;
     EstimatesScope& operator=(const EstimatesScope&) = delete;
 };
-
-// The table, or null (the table deleted) when an error is pending.
-DenseTable* finished(DenseTable* table);
 
 // The words of the specification's mean terms, in order, up to a "@" word
 // (and a "*" word too when stopAtStar).

@@ -34,7 +34,6 @@
 namespace {
 
 using limitedview::Centred;
-using limitedview::finished;
 using limitedview::Left;
 using limitedview::Right;
 using limitedview::rule;
@@ -143,7 +142,7 @@ nobject* Equation::orderedPredictionTable() {
     if (errorPending()) return nullptr;
     const int J = h.categoryCount;
     auto* table = new DenseTable(7, J + 12, 80, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 50);
     table->setColumnWidth(2, 130);
     table->setColumnWidth(4, 130);
@@ -173,7 +172,7 @@ nobject* Equation::orderedPredictionTable() {
     }
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 nobject* Equation::censoredMeansView() {
@@ -197,7 +196,7 @@ nobject* Equation::censoredMeansView() {
     const double cR = *stats->cellAddress(2, 0);
     const int a = (cR > 0 ? 1 : 0) + (cL > 0 ? 1 : 0);
     auto* table = new DenseTable(a + 3, 2 * members + 20, 130 - 10 * a, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, a < 2 ? 200 : 170);
     int row = 0;
     writeOutputHeader(*this, *table, row);
@@ -252,5 +251,5 @@ nobject* Equation::censoredMeansView() {
     ++row;
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }

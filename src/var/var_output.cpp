@@ -171,11 +171,7 @@ DenseTable* VAR::estimationOutputTable() {
         table->setRowFlags(row++, RuleRow);
     }
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 TextObject* VAR::representationText(int mode) {
