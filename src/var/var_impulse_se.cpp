@@ -143,6 +143,36 @@ bool coefficientSigma(const VAR& v, int factorization, std::vector<double>& sigm
     return true;
 }
 
+// The residual covariance Sigma_o in the positions of the ordering (n x n,
+// row-major).
+std::vector<double> orderedResidualCovariance(const VAR& v, const std::vector<int>& ord) {
+    const int n = v.equationCount;
+    std::vector<double> sigma(std::size_t(n) * n);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            sigma[std::size_t(a) * n + b] =
+                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    return sigma;
+}
+
+// V (np x np): the (X'X)^-1 block of the lag regressors, index
+// (lag - 1) n + position, zero for lags not in the list.
+std::vector<double> lagCoefficientInverse(const TriangularMatrix& inverse,
+                                          const std::vector<int>& lags,
+                                          const std::vector<int>& ord, int n, int np) {
+    const int nL = int(lags.size());
+    std::vector<double> vlag(std::size_t(np) * np, 0.0);
+    for (int b = 0; b < nL; ++b)
+        for (int b2 = 0; b2 < nL; ++b2)
+            for (int j = 0; j < n; ++j)
+                for (int j2 = 0; j2 < n; ++j2)
+                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
+                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
+                        *inverse.cellAddress(ord[std::size_t(j)] * nL + b,
+                                             ord[std::size_t(j2)] * nL + b2);
+    return vlag;
+}
+
 } // namespace
 
 bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factorization) const {
@@ -309,22 +339,8 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
     std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
     if (inverse == nullptr) return false;
     const Matrix& coef = *v.coefficients;
-    std::vector<double> sigma(static_cast<std::size_t>(N));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            sigma[std::size_t(a) * n + b] =
-                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
-    // V (np x np): the (X'X)^-1 block of the lag regressors, index
-    // (lag - 1) n + position, zero for lags not in the list.
-    std::vector<double> vlag(std::size_t(np) * np, 0.0);
-    for (int b = 0; b < nL; ++b)
-        for (int b2 = 0; b2 < nL; ++b2)
-            for (int j = 0; j < n; ++j)
-                for (int j2 = 0; j2 < n; ++j2)
-                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
-                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
-                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
-                                              ord[std::size_t(j2)] * nL + b2);
+    std::vector<double> sigma = orderedResidualCovariance(v, ord);
+    const std::vector<double> vlag = lagCoefficientInverse(*inverse, lags, ord, n, np);
     // A_L in positions: a[(L - 1)][e][v].
     std::vector<double> a(std::size_t(pmax) * N, 0.0);
     for (int b = 0; b < nL; ++b)
@@ -518,11 +534,7 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
             g[std::size_t(a) * m + b] = *inverse->cellAddress(varIndex(a), varIndex(b));
     if (!dense::choleskyLowerOrRefuse<dense::RowMajor>(g, m, EnginePivotShare, true)) return false;
     // U = L', L L' = Sigma_o^-1.
-    std::vector<double> u(static_cast<std::size_t>(N));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            u[std::size_t(a) * n + b] =
-                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    std::vector<double> u = orderedResidualCovariance(v, ord);
     if (!dense::luInvertOrRefuse(u, n) ||
         !dense::choleskyLowerOrRefuse<dense::RowMajor>(u, n, EnginePivotShare, true))
         return false;
@@ -721,20 +733,8 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
     const double T = v.observationCount;
     std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
     if (inverse == nullptr) return;
-    std::vector<double> sigma(static_cast<std::size_t>(N));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            sigma[std::size_t(a) * n + b] =
-                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
-    std::vector<double> vlag(std::size_t(np) * np, 0.0);
-    for (int b = 0; b < nL; ++b)
-        for (int b2 = 0; b2 < nL; ++b2)
-            for (int j = 0; j < n; ++j)
-                for (int j2 = 0; j2 < n; ++j2)
-                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
-                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
-                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
-                                              ord[std::size_t(j2)] * nL + b2);
+    std::vector<double> sigma = orderedResidualCovariance(v, ord);
+    const std::vector<double> vlag = lagCoefficientInverse(*inverse, lags, ord, n, np);
     // Lambda = (I - sum of the A_b)^-1 in positions.
     std::vector<double> lam(static_cast<std::size_t>(N), 0.0);
     for (int e = 0; e < n; ++e) {
