@@ -113,52 +113,20 @@ nobject* Equation::binaryRegressorStatsView() {
     auto* table = new DenseTable(4, 2 * m + 20, 120, 0);
     if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 200);
-    int row = 0;
-    writeOutputHeader(*this, *table, row);
-    table->setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
-    rule(*table, row);
-    const std::vector<std::string> words = limitedview::specificationWords(*this, false);
-    auto block = [&](const char* title, int firstColumn) {
-        table->setCellTextAlignedC(2, row++, title, Centred);
-        const char* heads[] = {"Variable", "Dep=0", "Dep=1", "All"};
-        for (int c = 0; c < 4; ++c)
-            table->setCellTextAlignedC(c, row, heads[c], c == 0 ? Left : Centred);
-        ++row;
-        rule(*table, row);
-        for (std::size_t i = 0; i < words.size() && static_cast<int>(i) + 1 < m; ++i) {
-            vstring label(words[i].c_str());
-            label.toOutputCase();
-            table->setCellTextAligned(0, row, label, Centred);
-            for (int c = 0; c < 3; ++c)
-                table->setCellNumberAligned(
-                    c + 1, row, *stats->cellAddress(firstColumn + c, static_cast<int>(i) + 1), -9,
-                    Centred);
-            ++row;
-        }
-    };
-    block("Mean", 0);
-    rule(*table, row);
-    block("Standard Deviation", 3);
-    rule(*table, row);
-    table->setCellTextAlignedC(0, row, "Observations", Centred);
-    for (int c = 0; c < 3; ++c)
-        table->setCellNumberAligned(c + 1, row, *stats->cellAddress(c, 0), 9.0, Centred);
-    ++row;
-    rule(*table, row);
-    table->hideRowsFrom(row);
+    limitedview::RegressorStatsLayout layout;
+    layout.heads = {"Variable", "Dep=0", "Dep=1", "All"};
+    layout.firstHeadLeft = true;
+    layout.labels = limitedview::specificationWords(*this, false);
+    if (static_cast<int>(layout.labels.size()) > m - 1)
+        layout.labels.resize(static_cast<std::size_t>(std::max(m - 1, 0)));
+    layout.columns = {0, 1, 2};
+    layout.sdOffset = 3;
+    limitedview::writeRegressorStats(*this, *table, *stats, layout);
     return finishedTable(table);
 }
 
 nobject* Equation::expectationPredictionView(const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (familyCode != MethodCode::BinaryFamily) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (!hasEstimates || estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
+    if (!limitedview::estimatedOfFamily(*this, MethodCode::BinaryFamily)) return nullptr;
     // The cutoff: the first option when it lies strictly between 0 and 1;
     // otherwise, from a menu, the dialog asks until it has one, and outside
     // a menu 0.5 stands.
@@ -405,15 +373,7 @@ std::string chiSquareLabel(int df) {
 } // namespace
 
 nobject* Equation::goodnessOfFitView(const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (familyCode != MethodCode::BinaryFamily) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (!hasEstimates || estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
+    if (!limitedview::estimatedOfFamily(*this, MethodCode::BinaryFamily)) return nullptr;
     GoodnessOfFitSpec spec;
     spec.readOptions(options);
     if (!spec.groupingGiven && isInteractiveMenuCall()) {

@@ -38,6 +38,30 @@ struct EstimatesScope {
     EstimatesScope& operator=(const EstimatesScope&) = delete;
 };
 
+// True when the view may run: no error pending, the equation of the family
+// and with estimates; otherwise false, with error NotAvailableForMethod or
+// EquationEstimatesNotValid raised unless one was pending.
+bool estimatedOfFamily(const Equation& eq, int family);
+
+// The layout of a regressor statistics view: the means, then the standard
+// deviations, of each regressor by class, and the observations by class.
+// Column c of the table shows the statistics matrix's column
+// columns[c] (means) or sdOffset + columns[c] (standard deviations); row
+// i + 1 of the matrix is labels[i], row 0 holds the observations.
+struct RegressorStatsLayout {
+    int titleColumn = 2;
+    std::vector<std::string> heads;  // "Variable" and a heading per class
+    bool firstHeadLeft = false;      // "Variable" left-aligned, else centred
+    std::vector<std::string> labels; // one a regressor row, in order
+    std::vector<int> columns;
+    int sdOffset = 0;
+};
+
+// Writes the view from the first row: the output header, the title, the
+// two blocks and the observations, then hides the rows after.
+void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& stats,
+                         const RegressorStatsLayout& layout);
+
 // The words of the specification's mean terms, in order, up to a "@" word
 // (and a "*" word too when stopAtStar).
 std::vector<std::string> specificationWords(const Equation& eq, bool stopAtStar);
