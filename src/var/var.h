@@ -205,10 +205,9 @@ class VAR : public nobject {
     // for each regressor what `coefficient` appends then "*" and the
     // regressor as systemText writes it, each line followed by an empty
     // one. A new text, or null with an error pending.
-    TextObject* equationsText(
-        const std::vector<std::string>& regressors,
-        const std::function<void(std::string& line, int equation, int regressor)>& coefficient)
-        const;
+    TextObject* equationsText(const std::vector<std::string>& regressors,
+                              const std::function<void(std::string& line, int equation,
+                                                       int regressor)>& coefficient) const;
     // MAKESYSTEM: options N=name and BYLAG; the text goes to a new system.
     void makeSystem(const vstring* options, bool byVariable);
 

@@ -158,8 +158,8 @@ std::vector<double> orderedResidualCovariance(const VAR& v, const std::vector<in
 // V (np x np): the (X'X)^-1 block of the lag regressors, index
 // (lag - 1) n + position, zero for lags not in the list.
 std::vector<double> lagCoefficientInverse(const TriangularMatrix& inverse,
-                                          const std::vector<int>& lags,
-                                          const std::vector<int>& ord, int n, int np) {
+                                          const std::vector<int>& lags, const std::vector<int>& ord,
+                                          int n, int np) {
     const int nL = int(lags.size());
     std::vector<double> vlag(std::size_t(np) * np, 0.0);
     for (int b = 0; b < nL; ++b)
