@@ -346,10 +346,10 @@ bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
     return false;
 }
 
-// The per-observation derivatives of the residual by the structural
-// coefficients.
-bool derivativeTerms(EqHandler& h, Terms& out) {
-    if (errorPending()) return false;
+// True when the equation's residual has derivatives by structural
+// coefficients: a least-squares or ARCH family with structural
+// coefficients; otherwise false with the error raised.
+bool hasStructuralDerivatives(const EqHandler& h) {
     if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
         raiseError(err::NotAvailableForMethod);
         return false;
@@ -358,6 +358,14 @@ bool derivativeTerms(EqHandler& h, Terms& out) {
         raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
         return false;
     }
+    return true;
+}
+
+// The per-observation derivatives of the residual by the structural
+// coefficients.
+bool derivativeTerms(EqHandler& h, Terms& out) {
+    if (errorPending()) return false;
+    if (!hasStructuralDerivatives(h)) return false;
     std::vector<double> e;
     Terms x;
     if (!leastSquaresColumns(h, true, e, x)) return false;
@@ -576,14 +584,7 @@ std::string shownDerivative(const DerivativeElement& d, const EqHandler& h) {
 }
 
 DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
-    if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (h.structuralCoefCount == 0) {
-        raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
-        return nullptr;
-    }
+    if (!hasStructuralDerivatives(h)) return nullptr;
     h.prepareAnalyticDerivatives(0);
     const vstring* spec = eq.estimationSpec();
     vstring left, right, bracket, tail;
