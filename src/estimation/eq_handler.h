@@ -165,6 +165,10 @@ class EqHandler : public BaseHandler {
 
     // The estimation run: preparation, the method's estimator, the results.
     void estimate(series* residuals);
+    // Appends element index (from 0) of the coefficient vector to the
+    // coefficients; false with error InvalidCoefficientOrMatrixIndex when
+    // the vector has no such element.
+    bool appendCoefficient(nobject* vector, int index);
 
     // ---- preparation (estimation_data.cpp) ----
     // The data columns, the missing-value exclusions, weights and

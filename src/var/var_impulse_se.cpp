@@ -143,6 +143,15 @@ bool coefficientSigma(const VAR& v, int factorization, std::vector<double>& sigm
     return true;
 }
 
+// m' B m for a vector m of na elements and B (na x na, row-major).
+double quadraticForm(const std::vector<double>& m, const std::vector<double>& b, int na) {
+    double sum = 0.0;
+    for (int z = 0; z < na; ++z)
+        for (int z2 = 0; z2 < na; ++z2)
+            sum += m[std::size_t(z)] * b[std::size_t(z) * na + z2] * m[std::size_t(z2)];
+    return sum;
+}
+
 // The residual covariance Sigma_o in the positions of the ordering (n x n,
 // row-major).
 std::vector<double> orderedResidualCovariance(const VAR& v, const std::vector<int>& ord) {
@@ -462,12 +471,7 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
                         for (int z = 0; z < na; ++z)
                             mrow[std::size_t(z)] += w * hp[std::size_t(i * n + c) * na + z];
                     }
-                    double b2 = 0.0;
-                    for (int z = 0; z < na; ++z)
-                        for (int z2 = 0; z2 < na; ++z2)
-                            b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
-                                  mrow[std::size_t(z2)];
-                    var += b2 / T;
+                    var += quadraticForm(mrow, bsig, na) / T;
                 }
                 double& cell = at(se, s, i * n + l);
                 if (isNA(var)) {
@@ -779,12 +783,7 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
                     for (int z = 0; z < na; ++z)
                         mrow[std::size_t(z)] +=
                             lam[std::size_t(l) * n + c] * hp[std::size_t(i * n + c) * na + z];
-                double b2 = 0.0;
-                for (int z = 0; z < na; ++z)
-                    for (int z2 = 0; z2 < na; ++z2)
-                        b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
-                              mrow[std::size_t(z2)];
-                var += b2 / T;
+                var += quadraticForm(mrow, bsig, na) / T;
             }
             if (var < 0) negative = true;
             at(out, l, i) = var >= 0 ? std::sqrt(var) : NA;
