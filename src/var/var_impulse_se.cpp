@@ -166,9 +166,9 @@ std::vector<double> orderedResidualCovariance(const VAR& v, const std::vector<in
 
 // V (np x np): the (X'X)^-1 block of the lag regressors, index
 // (lag - 1) n + position, zero for lags not in the list.
-std::vector<double> lagCoefficientInverse(const TriangularMatrix& inverse,
-                                          const std::vector<int>& lags, const std::vector<int>& ord,
-                                          int n, int np) {
+std::vector<double> laggedRegressorBlock(const TriangularMatrix& inverse,
+                                         const std::vector<int>& lags, const std::vector<int>& ord,
+                                         int n, int np) {
     const int nL = int(lags.size());
     std::vector<double> vlag(std::size_t(np) * np, 0.0);
     for (int b = 0; b < nL; ++b)
@@ -349,7 +349,7 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
     if (inverse == nullptr) return false;
     const Matrix& coef = *v.coefficients;
     std::vector<double> sigma = orderedResidualCovariance(v, ord);
-    const std::vector<double> vlag = lagCoefficientInverse(*inverse, lags, ord, n, np);
+    const std::vector<double> vlag = laggedRegressorBlock(*inverse, lags, ord, n, np);
     // A_L in positions: a[(L - 1)][e][v].
     std::vector<double> a(std::size_t(pmax) * N, 0.0);
     for (int b = 0; b < nL; ++b)
@@ -738,7 +738,7 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
     std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
     if (inverse == nullptr) return;
     std::vector<double> sigma = orderedResidualCovariance(v, ord);
-    const std::vector<double> vlag = lagCoefficientInverse(*inverse, lags, ord, n, np);
+    const std::vector<double> vlag = laggedRegressorBlock(*inverse, lags, ord, n, np);
     // Lambda = (I - sum of the A_b)^-1 in positions.
     std::vector<double> lam(static_cast<std::size_t>(N), 0.0);
     for (int e = 0; e < n; ++e) {
