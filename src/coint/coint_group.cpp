@@ -38,15 +38,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// A word of an optional sign and digits only.
-bool isIntegerWord(const std::string& w) {
-    std::size_t i = (!w.empty() && (w[0] == '-' || w[0] == '+')) ? 1 : 0;
-    if (i >= w.size()) return false;
-    for (; i < w.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(w[i]))) return false;
-    return true;
-}
-
 // The integer of a word as the lag texts read it: an optional sign and the
 // leading digits, bounded so that no overflow can happen.
 long integerOf(const std::string& w) {
@@ -68,17 +59,6 @@ int caseOfLetter(const std::string& word) {
     for (const auto& l : letters)
         if (word == l.letter) return l.trendCase;
     return -1;
-}
-
-std::string withoutConstant(const std::string& text) {
-    std::string out;
-    for (const std::string& w : blankWords(text.c_str())) {
-        const std::string u = upper(w);
-        if (u == "C") continue;
-        if (!out.empty()) out += ' ';
-        out += u;
-    }
-    return out;
 }
 
 // "1 d", or "0 0" for no lags.
@@ -135,7 +115,7 @@ CointGroupRequest resolveCointGroupRequest(const series_list& list, const vstrin
         request.caseGiven = false;
     }
     request.lagText = lags.c_str();
-    request.exogenousText = withoutConstant(exogenous).c_str();
+    request.exogenousText = exogenousWithoutConstant(exogenous).c_str();
     return request;
 }
 
@@ -152,7 +132,7 @@ DenseTable* cointTestForGroup(series_list& list, const vstring& text, const vstr
             false);
         if (answer != ui::IdOk) return nullptr;
         request.trendCase = list.displayOption(2) % 7;
-        request.exogenousText = withoutConstant(request.exogenousText.text()).c_str();
+        request.exogenousText = exogenousWithoutConstant(request.exogenousText.text()).c_str();
     }
     if (errorPending()) return nullptr;
     VAR temporary;
@@ -169,11 +149,7 @@ DenseTable* cointTestForGroup(series_list& list, const vstring& text, const vstr
     run.validateOptions();
     if (errorPending()) return nullptr;
     DenseTable* table = run.writeOutput(nullptr);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 // ---------------------------------------------------------------------------

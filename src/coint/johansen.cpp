@@ -82,6 +82,8 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+} // namespace
+
 bool isIntegerWord(const std::string& w) {
     std::size_t i = (!w.empty() && (w[0] == '+' || w[0] == '-')) ? 1 : 0;
     if (i >= w.size()) return false;
@@ -90,8 +92,7 @@ bool isIntegerWord(const std::string& w) {
     return true;
 }
 
-// The exogenous list without the word C, upper-cased.
-std::string withoutConstant(const std::string& text) {
+std::string exogenousWithoutConstant(const std::string& text) {
     std::string out;
     for (const std::string& w : blankWords(text.c_str())) {
         const std::string u = upper(w);
@@ -101,8 +102,6 @@ std::string withoutConstant(const std::string& text) {
     }
     return out;
 }
-
-} // namespace
 
 float johansenCriticalValue(int trendCode, int i, int level, int statistic) {
     if (trendCode < 0 || trendCode >= 5 || i < 0 || i >= 11 || (level != 5 && level != 1))
@@ -272,7 +271,7 @@ int Johansen::parseRestrictOptions(const vstring& arguments, const vstring* opti
 }
 
 int Johansen::validateOptions() {
-    exogenousText = withoutConstant(exogenousText.text()).c_str();
+    exogenousText = exogenousWithoutConstant(exogenousText.text()).c_str();
     if (trendCase < 0 || trendCase > 5) trendCase = 0;
     if (maxIterations <= 0) maxIterations = defaultIterationLimit();
     // The stored settings keep the limit in 16 bits.
@@ -351,7 +350,7 @@ void Johansen::prepareData() {
         if (trendCase == TrendE) shortRunColumns.push_back(trend);
     }
     if (trendCase != TrendA) levelColumns.push_back(constant);
-    exogenousText = withoutConstant(exogenousText.text()).c_str();
+    exogenousText = exogenousWithoutConstant(exogenousText.text()).c_str();
     exogenous = std::make_unique<series_list>(VarEndogenousLimit);
     if (!exogenousText.empty()) {
         exogenous->addNames(exogenousText, 0, 1, 1, 0, 0);

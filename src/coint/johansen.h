@@ -85,6 +85,11 @@ float johansenCriticalValue(int trendCode, int i, int level, int statistic);
 // (the indicated rank still counts it as a rejection).
 int rejectionStars(double statistic, float fivePercent, float onePercent);
 
+// True for a word of an optional sign and digits only (a lag count).
+bool isIntegerWord(const std::string& word);
+// The exogenous list without the word C, upper-cased, one blank apart.
+std::string exogenousWithoutConstant(const std::string& text);
+
 // The "Trend assumption: " text of a trend code.
 const char* johansenTrendText(int trendCode);
 

@@ -219,9 +219,5 @@ DenseTable* johansenLRTables(VAR& v) {
     writeCriterion(t, row, values.schwarz, k, false);
     t.setRowLine(row++);
     t.hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }

@@ -458,11 +458,7 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
                 innovations[static_cast<std::size_t>(reach - k)] =
                     armaWork.margins[static_cast<std::size_t>(q - k)];
         in.e = innovations.data() + reach;
-        in.arLags = &poly.arLags;
-        in.arCoefs = &poly.arCoefs;
-        in.maLags = &poly.maLags;
-        in.maCoefs = &poly.maCoefs;
-        in.armaU = structural.data() + reach;
+        in.takeArma(poly, structural.data() + reach);
     }
     varianceFirst = f;
     varianceSeries.resize(static_cast<std::size_t>(n));
@@ -1315,13 +1311,7 @@ void EqHandler::estimateARCH() {
     checkArchOptionWords(equation->options);
     if (errorPending()) return;
     if (!bindCoefficientCells(*this, err::InternalError)) return;
-    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
-    if (length <= static_cast<std::size_t>(over.last)) {
-        raiseError(err::InternalError);
-        return;
-    }
-    armaWork.u.assign(length, NA);
-    armaWork.w.assign(length, NA);
+    if (!resetArmaWork(false)) return;
     backcastValue = NA;
     if (isListSpec)
         archStartingValuesList();

@@ -22,6 +22,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "estimation/forecast_handler.h"
+#include "expr/arma_terms.h"
 #include "expr/stack_evaluator.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -33,6 +34,14 @@
 #include <vector>
 
 namespace arch {
+
+void RecursionInput::takeArma(const ArmaPolynomials& poly, double* u) {
+    arLags = &poly.arLags;
+    arCoefs = &poly.arCoefs;
+    maLags = &poly.maLags;
+    maCoefs = &poly.maCoefs;
+    armaU = u;
+}
 
 int VarianceLayout::archEnd() const {
     int a = q;
@@ -591,13 +600,7 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
         in.lambda = *coefficients[0].cell();
         in.inMeanValues = noInMean.data();
         in.inMeanFrom = l + 1 - f;
-        if (inMeanArma) {
-            in.arLags = &poly.arLags;
-            in.arCoefs = &poly.arCoefs;
-            in.maLags = &poly.maLags;
-            in.maCoefs = &poly.maCoefs;
-            in.armaU = structural.data() + reach;
-        }
+        if (inMeanArma) in.takeArma(poly, structural.data() + reach);
     }
     varianceFirst = f;
     varianceSeries.assign(static_cast<std::size_t>(n), NA);

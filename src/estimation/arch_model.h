@@ -30,6 +30,8 @@
 
 #include <vector>
 
+struct ArmaPolynomials;
+
 namespace arch {
 
 // 0.5 ln(2 pi), the constant of the normal log density.
@@ -113,6 +115,9 @@ struct RecursionInput {
     const std::vector<int>* maLags = nullptr;
     const std::vector<double>* maCoefs = nullptr;
     double* armaU = nullptr;
+    // Points the ARMA terms at the polynomials' lags and coefficients and
+    // armaU at u.
+    void takeArma(const ArmaPolynomials& poly, double* u);
     // False: only the variances and squared residuals are wanted (the log
     // likelihood is left 0); the problem and overflow flags still come back.
     bool termsWanted = true;

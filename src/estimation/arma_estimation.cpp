@@ -566,6 +566,18 @@ double EqHandler::armaStartingValues() {
     return s;
 }
 
+bool EqHandler::resetArmaWork(bool innovations) {
+    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
+    if (length <= static_cast<std::size_t>(estimationSample->last)) {
+        raiseError(err::InternalError);
+        return false;
+    }
+    armaWork.u.assign(length, NA);
+    armaWork.w.assign(length, NA);
+    if (innovations) armaWork.e.assign(length, NA);
+    return true;
+}
+
 void EqHandler::estimateARMA() {
     if (errorPending()) return;
     const sample& over = *estimationSample;
@@ -586,14 +598,7 @@ void EqHandler::estimateARMA() {
     reportArmaSettings(*this);
     if (errorPending()) return;
 
-    const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
-    if (length <= static_cast<std::size_t>(over.last)) {
-        raiseError(err::InternalError);
-        return;
-    }
-    armaWork.u.assign(length, NA);
-    armaWork.w.assign(length, NA);
-    armaWork.e.assign(length, NA);
+    if (!resetArmaWork(true)) return;
 
     const int k = coefCount;
     parameterCount = k;

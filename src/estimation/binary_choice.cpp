@@ -454,14 +454,10 @@ void EqHandler::binaryStatistics() {
     if (errorPending() || equation->estimates == nullptr) return;
     const double ll = binaryLogLikelihood();
     if (errorPending()) return;
-    limited::residualFitStatistics(*this);
-    if (errorPending()) return;
-    summary_stat& s = *equation->estimates->statistics;
-    s.setValue(Stat::LogLikelihood, ll);
-    for (int i :
-         {Stat::R2, Stat::AdjustedR2, Stat::FStatistic, Stat::DurbinWatson, Stat::FProbability})
-        s.setValue(i, NA);
-    residuals->markModified();
+    if (limited::likelihoodFitStatistics(*this, ll,
+                                         {Stat::R2, Stat::AdjustedR2, Stat::FStatistic,
+                                          Stat::DurbinWatson, Stat::FProbability}) == nullptr)
+        return;
     const double n0 = categoryCounts[0];
     const double n1 = categoryCounts[1];
     const double p = n1 / (n0 + n1);

@@ -41,7 +41,6 @@
 namespace {
 
 using limitedview::Centred;
-using limitedview::finished;
 using limitedview::Left;
 using limitedview::Right;
 using limitedview::rule;
@@ -65,7 +64,7 @@ nobject* Equation::dependentFrequencyView() {
     const EqHandler& h = *prepared.handler;
     const int categories = h.categoryCount;
     auto* table = new DenseTable(6, categories + 12, 120, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 50);
     table->setColumnWidth(1, 110);
     table->setColumnWidth(3, 110);
@@ -95,7 +94,7 @@ nobject* Equation::dependentFrequencyView() {
     }
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 nobject* Equation::binaryRegressorStatsView() {
@@ -112,54 +111,22 @@ nobject* Equation::binaryRegressorStatsView() {
     if (errorPending() || stats == nullptr) return nullptr;
     const int m = static_cast<int>(prepared.handler->variables.size());
     auto* table = new DenseTable(4, 2 * m + 20, 120, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 200);
-    int row = 0;
-    writeOutputHeader(*this, *table, row);
-    table->setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
-    rule(*table, row);
-    const std::vector<std::string> words = limitedview::specificationWords(*this, false);
-    auto block = [&](const char* title, int firstColumn) {
-        table->setCellTextAlignedC(2, row++, title, Centred);
-        const char* heads[] = {"Variable", "Dep=0", "Dep=1", "All"};
-        for (int c = 0; c < 4; ++c)
-            table->setCellTextAlignedC(c, row, heads[c], c == 0 ? Left : Centred);
-        ++row;
-        rule(*table, row);
-        for (std::size_t i = 0; i < words.size() && static_cast<int>(i) + 1 < m; ++i) {
-            vstring label(words[i].c_str());
-            label.toOutputCase();
-            table->setCellTextAligned(0, row, label, Centred);
-            for (int c = 0; c < 3; ++c)
-                table->setCellNumberAligned(
-                    c + 1, row, *stats->cellAddress(firstColumn + c, static_cast<int>(i) + 1), -9,
-                    Centred);
-            ++row;
-        }
-    };
-    block("Mean", 0);
-    rule(*table, row);
-    block("Standard Deviation", 3);
-    rule(*table, row);
-    table->setCellTextAlignedC(0, row, "Observations", Centred);
-    for (int c = 0; c < 3; ++c)
-        table->setCellNumberAligned(c + 1, row, *stats->cellAddress(c, 0), 9.0, Centred);
-    ++row;
-    rule(*table, row);
-    table->hideRowsFrom(row);
-    return finished(table);
+    limitedview::RegressorStatsLayout layout;
+    layout.heads = {"Variable", "Dep=0", "Dep=1", "All"};
+    layout.firstHeadLeft = true;
+    layout.labels = limitedview::specificationWords(*this, false);
+    if (static_cast<int>(layout.labels.size()) > m - 1)
+        layout.labels.resize(static_cast<std::size_t>(std::max(m - 1, 0)));
+    layout.columns = {0, 1, 2};
+    layout.sdOffset = 3;
+    limitedview::writeRegressorStats(*this, *table, *stats, layout);
+    return finishedTable(table);
 }
 
 nobject* Equation::expectationPredictionView(const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (familyCode != MethodCode::BinaryFamily) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (!hasEstimates || estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
+    if (!limitedview::estimatedOfFamily(*this, MethodCode::BinaryFamily)) return nullptr;
     // The cutoff: the first option when it lies strictly between 0 and 1;
     // otherwise, from a menu, the dialog asks until it has one, and outside
     // a menu 0.5 stands.
@@ -213,7 +180,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
     const double n = count[0] + count[1];
 
     auto* table = new DenseTable(7, 35, 80, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 150); // "Percent Gain**" whole in the window
     int row = 0;
     writeOutputHeader(*this, *table, row);
@@ -299,7 +266,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
         0, row++, "**Percent of incorrect (default) prediction corrected by equation", Left);
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 namespace {
@@ -406,15 +373,7 @@ std::string chiSquareLabel(int df) {
 } // namespace
 
 nobject* Equation::goodnessOfFitView(const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (familyCode != MethodCode::BinaryFamily) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (!hasEstimates || estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
+    if (!limitedview::estimatedOfFamily(*this, MethodCode::BinaryFamily)) return nullptr;
     GoodnessOfFitSpec spec;
     spec.readOptions(options);
     if (!spec.groupingGiven && isInteractiveMenuCall()) {
@@ -577,7 +536,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
 
     const bool risk = spec.riskGrouping;
     auto* table = new DenseTable(risk ? 9 : 8, groups + 18, 80, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 40);
     table->setColumnWidth(4, 100);
     table->setColumnWidth(6, 100);
@@ -655,7 +614,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
     ++row;
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 BinaryPredictTransfer binaryPredictTransfer;

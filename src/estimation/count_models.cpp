@@ -61,31 +61,6 @@ bool isCountMethod(int method) {
     return method >= MethodCode::CountPoisson && method <= MethodCode::CountNegBinomialQml;
 }
 
-// body(partial, first, last) over the sample in the chunks of
-// limited::chunkedPass: on the worker pool when `parallel`, otherwise on
-// this thread, chunk after chunk (a body that may raise an error must run
-// here). The partials come back in chunk order either way, so both roads
-// give the same sums.
-template <class Partial, class Body>
-std::vector<Partial> countChunks(const EqHandler& h, bool parallel, const Partial& init, Body&& body) {
-    if (parallel) return limited::chunkedPass(h.sampleRuns, init, body);
-    std::vector<Partial> parts;
-    const auto& runs = h.sampleRuns;
-    if (runs.empty()) return parts;
-    const int first = runs.front().first;
-    const int grain = limited::PassGrain;
-    auto run = runs.begin();
-    for (int lo = first; lo <= runs.back().second && !errorPending(); lo += grain) {
-        const int hi = std::min(runs.back().second, lo + grain - 1);
-        parts.push_back(init);
-        while (run != runs.end() && run->second < lo)
-            ++run;
-        for (auto r = run; r != runs.end() && r->first <= hi; ++r)
-            body(parts.back(), std::max(r->first, lo), std::min(r->second, hi));
-    }
-    return parts;
-}
-
 } // namespace
 
 void EqHandler::prepareCount() {
@@ -320,47 +295,47 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
     double* index = indexValues.data();
     double* family = familyValues.data();
     const double* logFactorials = countLogFactorials.data();
-    const std::vector<Partial> parts =
-        countChunks(*this, countDataNonNegative, init, [&](Partial& part, int lo, int hi) {
+    const std::vector<Partial> parts = limited::chunkedPassOn(
+        countDataNonNegative, sampleRuns, init, [&](Partial& part, int lo, int hi) {
             for (int from = lo; from <= hi; from += limited::KernelBlock) {
-            const int to = std::min(hi, from + limited::KernelBlock - 1);
-            limited::indexBlock(d.x.data(), d.b.data(), d.regressors, from, to - from + 1,
-                                index + from);
-            for (int t = from; t <= to; ++t) {
-                const double y = d.y[t];
-                const double xb = index[t];
-                const double m = std::exp(xb);
-                const double u = y - m;
-                e[t] = u;
-                double r = u;
-                double l = 0.0;
-                switch (method) {
-                case MethodCode::CountPoisson:
-                    l = y * xb - m - logFactorials[t];
-                    break;
-                case MethodCode::CountNegBinomial:
-                case MethodCode::CountNegBinomialQml: {
-                    const double em = dispersion * m;
-                    r = u / (1 + em);
-                    l = y * std::log(em) - (y + q) * std::log1p(em);
-                    if (gammaTerms) l += logGamma(y + q) - logGammaQ - logGamma(y + 1);
-                    break;
+                const int to = std::min(hi, from + limited::KernelBlock - 1);
+                limited::indexBlock(d.x.data(), d.b.data(), d.regressors, from, to - from + 1,
+                                    index + from);
+                for (int t = from; t <= to; ++t) {
+                    const double y = d.y[t];
+                    const double xb = index[t];
+                    const double m = std::exp(xb);
+                    const double u = y - m;
+                    e[t] = u;
+                    double r = u;
+                    double l = 0.0;
+                    switch (method) {
+                    case MethodCode::CountPoisson:
+                        l = y * xb - m - logFactorials[t];
+                        break;
+                    case MethodCode::CountNegBinomial:
+                    case MethodCode::CountNegBinomialQml: {
+                        const double em = dispersion * m;
+                        r = u / (1 + em);
+                        l = y * std::log(em) - (y + q) * std::log1p(em);
+                        if (gammaTerms) l += logGamma(y + q) - logGammaQ - logGamma(y + 1);
+                        break;
+                    }
+                    case MethodCode::CountExponential:
+                        r = u / m;
+                        l = -xb - y / m;
+                        break;
+                    default: // normal
+                        r = u * m;
+                        l = -logV - HalfLogTwoPi - u * u / (2 * v);
+                        break;
+                    }
+                    family[t] = r;
+                    part.sum += l;
+                    if (information == nullptr) continue;
+                    const double w = curvature.add(part.acc.data(), d, t, m, r, defer);
+                    if (defer) part.deferred.add(d, part.acc.data() + 1 + kk, coefCount, t, w);
                 }
-                case MethodCode::CountExponential:
-                    r = u / m;
-                    l = -xb - y / m;
-                    break;
-                default: // normal
-                    r = u * m;
-                    l = -logV - HalfLogTwoPi - u * u / (2 * v);
-                    break;
-                }
-                family[t] = r;
-                part.sum += l;
-                if (information == nullptr) continue;
-                const double w = curvature.add(part.acc.data(), d, t, m, r, defer);
-                if (defer) part.deferred.add(d, part.acc.data() + 1 + kk, coefCount, t, w);
-            }
             }
             if (defer) part.deferred.flush(d, part.acc.data() + 1 + kk, coefCount);
         });
@@ -391,8 +366,8 @@ void EqHandler::countInformation(TriangularMatrix& m, int useHessian) {
     const std::size_t size = 1 + kk + kk * kk;
     const double* indexes = indexValues.data();
     const double* family = familyValues.data();
-    const std::vector<std::vector<double>> parts = countChunks(
-        *this, countDataNonNegative, std::vector<double>(size + kk, 0.0),
+    const std::vector<std::vector<double>> parts = limited::chunkedPassOn(
+        countDataNonNegative, sampleRuns, std::vector<double>(size + kk, 0.0),
         [&](std::vector<double>& acc, int lo, int hi) {
             DeferredBlock deferred;
             const bool defer = curvature.weighted();
@@ -438,8 +413,8 @@ void EqHandler::countStartValues() {
         // The moments by chunk: X'z (k) then X'X (k x k); log of a count
         // above -0.5 raises no error, so the chunks may run on the pool.
         const std::size_t kk = static_cast<std::size_t>(k);
-        const std::vector<std::vector<double>> parts = countChunks(
-            *this, countDataNonNegative, std::vector<double>(kk + kk * kk, 0.0),
+        const std::vector<std::vector<double>> parts = limited::chunkedPassOn(
+            countDataNonNegative, sampleRuns, std::vector<double>(kk + kk * kk, 0.0),
             [&](std::vector<double>& sums, int lo, int hi) {
                 double* xz = sums.data();
                 double* cross = xz + kk;
@@ -483,13 +458,10 @@ void EqHandler::countStatistics() {
     if (errorPending() || equation->estimates == nullptr) return;
     const double ll = countLogLikelihood();
     if (errorPending()) return;
-    limited::residualFitStatistics(*this);
-    if (errorPending()) return;
-    summary_stat& s = *equation->estimates->statistics;
-    s.setValue(Stat::LogLikelihood, ll);
-    for (int i : {Stat::FStatistic, Stat::DurbinWatson, Stat::FProbability})
-        s.setValue(i, NA);
-    residuals->markModified();
+    summary_stat* fit = limited::likelihoodFitStatistics(
+        *this, ll, {Stat::FStatistic, Stat::DurbinWatson, Stat::FProbability});
+    if (fit == nullptr) return;
+    summary_stat& s = *fit;
 
     // The model whose mean is the sample mean of the dependent.
     double restricted = NA;

@@ -346,10 +346,10 @@ bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
     return false;
 }
 
-// The per-observation derivatives of the residual by the structural
-// coefficients.
-bool derivativeTerms(EqHandler& h, Terms& out) {
-    if (errorPending()) return false;
+// True when the equation's residual has derivatives by structural
+// coefficients: a least-squares or ARCH family with structural
+// coefficients; otherwise false with the error raised.
+bool hasStructuralDerivatives(const EqHandler& h) {
     if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
         raiseError(err::NotAvailableForMethod);
         return false;
@@ -358,6 +358,14 @@ bool derivativeTerms(EqHandler& h, Terms& out) {
         raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
         return false;
     }
+    return true;
+}
+
+// The per-observation derivatives of the residual by the structural
+// coefficients.
+bool derivativeTerms(EqHandler& h, Terms& out) {
+    if (errorPending()) return false;
+    if (!hasStructuralDerivatives(h)) return false;
     std::vector<double> e;
     Terms x;
     if (!leastSquaresColumns(h, true, e, x)) return false;
@@ -500,14 +508,6 @@ void writeDerivativeLines(const EqHandler& h, DenseTable& table, int& row, bool 
     }
 }
 
-DenseTable* finished(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
-}
-
 DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     const bool leastSquares = leastSquaresFamily(h.familyCode);
     if (leastSquares) h.prepareAnalyticDerivatives(0);
@@ -531,7 +531,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     const double n = h.estimationSample->includedCount;
 
     auto* table = new DenseTable(4, k + 20, 110, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 150);
     int row = 0;
     writeWrapped(*table, row,
@@ -567,7 +567,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     }
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 // The derivative element's text as the table shows it: the negated
@@ -584,14 +584,7 @@ std::string shownDerivative(const DerivativeElement& d, const EqHandler& h) {
 }
 
 DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
-    if (!leastSquaresFamily(h.familyCode) && h.familyCode != MethodCode::Arch) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (h.structuralCoefCount == 0) {
-        raiseErrorArgs(err::NoCoefficientsSpecified, vstring(), vstring(NoStructuralCoefficients));
-        return nullptr;
-    }
+    if (!hasStructuralDerivatives(h)) return nullptr;
     h.prepareAnalyticDerivatives(0);
     const vstring* spec = eq.estimationSpec();
     vstring left, right, bracket, tail;
@@ -603,7 +596,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
         " = " + s;
     const int k = h.structuralCoefCount;
     auto* table = new DenseTable(2, k + 20, 650, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 150);
     int row = 0;
     writeLine(*table, row, "Derivatives of the equation specification");
@@ -637,7 +630,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
     if (h.arma != nullptr)
         writeLine(*table, row, "*Note: derivative expressions do not account for AR components");
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 // The new group of the series: unnamed and owned by the group (temporary),

@@ -167,6 +167,15 @@ double EqHandler::convergenceScale(double newValue, double oldValue, int index) 
     return BaseHandler::convergenceScale(newValue, oldValue, index);
 }
 
+bool EqHandler::appendCoefficient(nobject* vector, int index) {
+    vstring name(vector->nameText());
+    name.appendIndex(index + 1);
+    coefficients.push_back({name, vector, index});
+    if (coefficients.back().cell() != nullptr) return true;
+    raiseError(err::InvalidCoefficientOrMatrixIndex);
+    return false;
+}
+
 void EqHandler::compileSpecification(int flags, const vstring& text) {
     if (errorPending()) return;
     vstring spec(text);
@@ -367,13 +376,7 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
         }
         int next = coefficients.back().index + 1;
         for (std::size_t i = 0; i < varianceTerms.size(); ++i, ++next) {
-            vstring name(vector->nameText());
-            name.appendIndex(next + 1);
-            coefficients.push_back({name, vector, next});
-            if (coefficients.back().cell() == nullptr) {
-                raiseError(err::InvalidCoefficientOrMatrixIndex);
-                return;
-            }
+            if (!appendCoefficient(vector, next)) return;
         }
         coefCount = static_cast<int>(coefficients.size());
         parameterCount = coefCount;
@@ -388,13 +391,7 @@ void EqHandler::compileSpecification(int flags, const vstring& text) {
             raiseError(err::NoCoefficientsSpecified);
             return;
         }
-        vstring name(vector->nameText());
-        name.appendIndex(coefficients.back().index + 2);
-        coefficients.push_back({name, vector, coefficients.back().index + 1});
-        if (coefficients.back().cell() == nullptr) {
-            raiseError(err::InvalidCoefficientOrMatrixIndex);
-            return;
-        }
+        if (!appendCoefficient(vector, coefficients.back().index + 1)) return;
         coefCount = static_cast<int>(coefficients.size());
         meanCoefCount = coefCount;
         parameterCount = coefCount;

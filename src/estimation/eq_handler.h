@@ -155,6 +155,10 @@ class EqHandler : public BaseHandler {
 
     // The estimation run: preparation, the method's estimator, the results.
     void estimate(series* residuals);
+    // Appends element index (from 0) of the coefficient vector to the
+    // coefficients; false with error InvalidCoefficientOrMatrixIndex when
+    // the vector has no such element.
+    bool appendCoefficient(nobject* vector, int index);
 
     // ---- preparation (estimation_data.cpp) ----
     // The data columns, the missing-value exclusions, weights and
@@ -327,6 +331,10 @@ class EqHandler : public BaseHandler {
     void armaDerivatives(const double* u, const double* w, const double* e);
     // The start values; the start-value fraction (0 with the option S).
     double armaStartingValues();
+    // The work arrays u and w (and e with `innovations`) over the residual
+    // series' length, NA throughout; false with an internal error when that
+    // length does not reach the estimation sample's last observation.
+    bool resetArmaWork(bool innovations);
     // ---- ARMA terms of an explicit equation (explicit_arma.cpp) ----
     // The bracket term that ends an explicit right side: its AR terms
     // become the handler's `arma`, their coefficients follow the

@@ -267,11 +267,7 @@ nobject* Equation::covarianceView() {
         for (int j = 0; j < k; ++j)
             table->setCellNumberAligned(j + 1, i + 1, *cov.cellAddress(j, i), -10, 2);
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 bool computeEquationResiduals(Equation& eq, bool& standardized, EquationResiduals& out) {
@@ -535,6 +531,12 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     if (code < 0) code = currentView();
     // A view that needs estimates asked of an equation without them shows
     // nothing.
+    // A procedure that needs the estimates refuses without them.
+    auto refusedWithoutEstimates = [this]() {
+        if (hasEstimates) return false;
+        raiseError(err::EquationEstimatesNotValid);
+        return true;
+    };
     auto withoutEstimates = [this, &code]() {
         if (hasEstimates) return false;
         code = -1;
@@ -708,10 +710,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         return runViewProc(code, shifted, arguments);
     }
     case 153:
-        if (!hasEstimates) {
-            raiseError(err::EquationEstimatesNotValid);
-            return 0;
-        }
+        if (refusedWithoutEstimates()) return 0;
         makeResiduals(arguments, options);
         return 0;
     case 150:
@@ -721,20 +720,14 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         return 0;
     }
     case 157:
-        if (!hasEstimates) {
-            raiseError(err::EquationEstimatesNotValid);
-            return 0;
-        }
+        if (refusedWithoutEstimates()) return 0;
         makeRegressorGroup(arguments);
         code = -1;
         return 0;
     case 154: {
         // MAKELIMITS: the option V asks for the covariance of the limit
         // points.
-        if (!hasEstimates) {
-            raiseError(err::EquationEstimatesNotValid);
-            return 0;
-        }
+        if (refusedWithoutEstimates()) return 0;
         int kind = 0;
         for (int i = 0; options != nullptr && i < CommandOptionCount; ++i) {
             vstring word(options[i]);
@@ -746,10 +739,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
         return 0;
     }
     case 156:
-        if (!hasEstimates) {
-            raiseError(err::EquationEstimatesNotValid);
-            return 0;
-        }
+        if (refusedWithoutEstimates()) return 0;
         makeModel(arguments);
         code = -1;
         return 0;
@@ -759,10 +749,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
             code = -1;
             return 0;
         }
-        if (!hasEstimates) {
-            raiseError(err::EquationEstimatesNotValid);
-            return 0;
-        }
+        if (refusedWithoutEstimates()) return 0;
         makeConditionalVariance(arguments);
         code = -1;
         return 0;

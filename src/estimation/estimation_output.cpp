@@ -619,9 +619,5 @@ DenseTable* buildEstimationOutputTable(const Equation& eq, DenseTable* table, in
     writeLagDistributions(*table, row, eq);
 
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }

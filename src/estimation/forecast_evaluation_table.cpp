@@ -108,11 +108,7 @@ DenseTable* makeForecastEvaluationTable(const sample& forecastSample, const samp
     table->setRowLine(lastRow + 1);
     // The rows after the closing rule stay unused.
     table->resize(ColumnCount, lastRow + 2);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 std::vector<std::string> forecastEvaluationLines(DenseTable& table) {

@@ -180,6 +180,17 @@ void residualFitStatistics(EqHandler& h) {
     h.presetSSR = 0.0;
 }
 
+summary_stat* likelihoodFitStatistics(EqHandler& h, double ll, std::initializer_list<int> absent) {
+    residualFitStatistics(h);
+    if (errorPending()) return nullptr;
+    summary_stat& s = *h.equation->estimates->statistics;
+    s.setValue(Stat::LogLikelihood, ll);
+    for (int i : absent)
+        s.setValue(i, NA);
+    h.residuals->markModified();
+    return &s;
+}
+
 } // namespace limited
 
 namespace {

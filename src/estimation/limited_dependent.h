@@ -10,10 +10,12 @@
 // covariances.
 #pragma once
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 class EqHandler;
+class summary_stat;
 class TriangularMatrix;
 
 namespace limited {
@@ -48,6 +50,10 @@ void raiseNonPositive(const EqHandler& h, int t);
 // sum of squares (summed by chunks of the sample, in chunk order) standing
 // for the least-squares one.
 void residualFitStatistics(EqHandler& h);
+// residualFitStatistics, then the log likelihood ll and NA for each of the
+// statistics a likelihood fit does not have; the residuals are marked
+// modified. The equation's statistics, or null with an error pending.
+summary_stat* likelihoodFitStatistics(EqHandler& h, double ll, std::initializer_list<int> absent);
 
 } // namespace limited
 
@@ -64,6 +70,7 @@ double quadraticFormOfOnes(std::vector<double> cross, const std::vector<double>&
                            double tolerance);
 } // namespace limited
 
+#include "core/pending_error.h"
 #include "platform/worker_pool.h"
 
 #include <algorithm>
@@ -178,9 +185,9 @@ std::vector<Partial> chunkedPass(const std::vector<std::pair<int, int>>& runs, c
 }
 
 // The same chunks, on the worker pool when `parallel`, otherwise on this
-// thread chunk after chunk (a body that may raise an error must run here);
-// the partials come back in chunk order either way, so both roads give the
-// same sums.
+// thread chunk after chunk, stopping after the chunk that raised an error
+// (a body that may raise an error must run here); the partials come back
+// in chunk order either way, so both roads give the same sums.
 template <class Partial, class Body>
 std::vector<Partial> chunkedPassOn(bool parallel, const std::vector<std::pair<int, int>>& runs,
                                    const Partial& init, Body&& body) {
@@ -188,7 +195,8 @@ std::vector<Partial> chunkedPassOn(bool parallel, const std::vector<std::pair<in
     std::vector<Partial> parts;
     if (runs.empty()) return parts;
     auto run = runs.begin();
-    for (int lo = runs.front().first; lo <= runs.back().second; lo += PassGrain) {
+    for (int lo = runs.front().first; lo <= runs.back().second && !errorPending();
+         lo += PassGrain) {
         const int hi = std::min(runs.back().second, lo + PassGrain - 1);
         parts.push_back(init);
         while (run != runs.end() && run->second < lo)

@@ -6,6 +6,8 @@
 #include "core/text_utils.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_output.h"
+#include "numeric/matrix.h"
 #include "table/dense_table.h"
 
 namespace limitedview {
@@ -30,12 +32,56 @@ EstimatesScope::~EstimatesScope() {
     eq.releaseHandler();
 }
 
-DenseTable* finished(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
+bool estimatedOfFamily(const Equation& eq, int family) {
+    if (errorPending()) return false;
+    if (eq.familyCode != family) {
+        raiseError(err::NotAvailableForMethod);
+        return false;
     }
-    return table;
+    if (!eq.hasEstimates || eq.estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return false;
+    }
+    return true;
+}
+
+void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& stats,
+                         const RegressorStatsLayout& layout) {
+    int row = 0;
+    writeOutputHeader(eq, table, row);
+    table.setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
+    rule(table, row);
+    const std::size_t shown = layout.columns.size();
+    auto block = [&](const char* title, int offset) {
+        table.setCellTextAlignedC(layout.titleColumn, row++, title, Centred);
+        for (std::size_t c = 0; c < layout.heads.size(); ++c)
+            table.setCellTextAlignedC(static_cast<int>(c), row, layout.heads[c].c_str(),
+                                      c == 0 && layout.firstHeadLeft ? Left : Centred);
+        ++row;
+        rule(table, row);
+        for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+            vstring label(layout.labels[i].c_str());
+            label.toOutputCase();
+            table.setCellTextAligned(0, row, label, Centred);
+            for (std::size_t c = 0; c < shown; ++c)
+                table.setCellNumberAligned(
+                    static_cast<int>(c) + 1, row,
+                    *stats.cellAddress(offset + layout.columns[c], static_cast<int>(i) + 1), -9,
+                    Centred);
+            ++row;
+        }
+    };
+    block("Mean", 0);
+    rule(table, row);
+    block("Standard Deviation", layout.sdOffset);
+    rule(table, row);
+    table.setCellTextAlignedC(0, row, "Observations", Centred);
+    for (std::size_t c = 0; c < shown; ++c)
+        table.setCellNumberAligned(static_cast<int>(c) + 1, row,
+                                   *stats.cellAddress(layout.columns[c], 0), 9.0, Centred);
+    ++row;
+    rule(table, row);
+    table.hideRowsFrom(row);
 }
 
 std::vector<std::string> specificationWords(const Equation& eq, bool stopAtStar) {

@@ -4,7 +4,7 @@
 // estimates (`EstimatesScope`), prepares the data as the estimation did,
 // reads what it needs at the estimated coefficients and releases the
 // handler when the scope ends; its table is kept only when no error is
-// pending (`finished`). The regressor means views list the specification's
+// pending (`finishedTable`). The regressor means views list the specification's
 // terms by their words (`specificationWords`).
 #pragma once
 
@@ -38,8 +38,29 @@ struct EstimatesScope {
     EstimatesScope& operator=(const EstimatesScope&) = delete;
 };
 
-// The table, or null (the table deleted) when an error is pending.
-DenseTable* finished(DenseTable* table);
+// True when the view may run: no error pending, the equation of the family
+// and with estimates; otherwise false, with error NotAvailableForMethod or
+// EquationEstimatesNotValid raised unless one was pending.
+bool estimatedOfFamily(const Equation& eq, int family);
+
+// The layout of a regressor statistics view: the means, then the standard
+// deviations, of each regressor by class, and the observations by class.
+// Column c of the table shows the statistics matrix's column
+// columns[c] (means) or sdOffset + columns[c] (standard deviations); row
+// i + 1 of the matrix is labels[i], row 0 holds the observations.
+struct RegressorStatsLayout {
+    int titleColumn = 2;
+    std::vector<std::string> heads;  // "Variable" and a heading per class
+    bool firstHeadLeft = false;      // "Variable" left-aligned, else centred
+    std::vector<std::string> labels; // one a regressor row, in order
+    std::vector<int> columns;
+    int sdOffset = 0;
+};
+
+// Writes the view from the first row: the output header, the title, the
+// two blocks and the observations, then hides the rows after.
+void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& stats,
+                         const RegressorStatsLayout& layout);
 
 // The words of the specification's mean terms, in order, up to a "@" word
 // (and a "*" word too when stopAtStar).

@@ -34,7 +34,6 @@
 namespace {
 
 using limitedview::Centred;
-using limitedview::finished;
 using limitedview::Left;
 using limitedview::Right;
 using limitedview::rule;
@@ -127,15 +126,7 @@ void Equation::makeLimits(const vstring& givenName, int kind) {
 }
 
 nobject* Equation::orderedPredictionTable() {
-    if (errorPending()) return nullptr;
-    if (familyCode != MethodCode::OrderedFamily) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (!hasEstimates || estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
+    if (!limitedview::estimatedOfFamily(*this, MethodCode::OrderedFamily)) return nullptr;
     EstimatesHandler prepared(*this);
     if (prepared.handler == nullptr) return nullptr;
     EqHandler& h = *prepared.handler;
@@ -143,7 +134,7 @@ nobject* Equation::orderedPredictionTable() {
     if (errorPending()) return nullptr;
     const int J = h.categoryCount;
     auto* table = new DenseTable(7, J + 12, 80, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, 50);
     table->setColumnWidth(2, 130);
     table->setColumnWidth(4, 130);
@@ -173,19 +164,11 @@ nobject* Equation::orderedPredictionTable() {
     }
     rule(*table, row);
     table->hideRowsFrom(row);
-    return finished(table);
+    return finishedTable(table);
 }
 
 nobject* Equation::censoredMeansView() {
-    if (errorPending()) return nullptr;
-    if (familyCode != MethodCode::CensoredFamily) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
-    if (!hasEstimates || estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
+    if (!limitedview::estimatedOfFamily(*this, MethodCode::CensoredFamily)) return nullptr;
     EstimatesHandler prepared(*this);
     if (prepared.handler == nullptr) return nullptr;
     EqHandler& h = *prepared.handler;
@@ -197,60 +180,32 @@ nobject* Equation::censoredMeansView() {
     const double cR = *stats->cellAddress(2, 0);
     const int a = (cR > 0 ? 1 : 0) + (cL > 0 ? 1 : 0);
     auto* table = new DenseTable(a + 3, 2 * members + 20, 130 - 10 * a, 0);
-    if (errorPending()) return finished(table);
+    if (errorPending()) return finishedTable(table);
     table->setColumnWidth(0, a < 2 ? 200 : 170);
-    int row = 0;
-    writeOutputHeader(*this, *table, row);
-    table->setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
-    rule(*table, row);
     // The classes present, in order, and their headings.
-    std::vector<int> classes;
-    std::vector<std::string> heads{"Variable"};
+    limitedview::RegressorStatsLayout layout;
+    layout.titleColumn = a == 0 ? 1 : 2;
+    layout.heads = {"Variable"};
     if (cL > 0) {
-        classes.push_back(0);
-        if (!h.truncatedSample) heads.emplace_back("Dep=L");
+        layout.columns.push_back(0);
+        if (!h.truncatedSample) layout.heads.emplace_back("Dep=L");
     }
     if (cU != 0) {
-        classes.push_back(1);
-        heads.push_back(std::string(cL > 0 ? "L<" : "") + "Dep" + (cR > 0 ? "<R" : ""));
+        layout.columns.push_back(1);
+        layout.heads.push_back(std::string(cL > 0 ? "L<" : "") + "Dep" + (cR > 0 ? "<R" : ""));
     }
     if (cR > 0) {
-        classes.push_back(2);
-        if (!h.truncatedSample) heads.emplace_back("Dep=R");
+        layout.columns.push_back(2);
+        if (!h.truncatedSample) layout.heads.emplace_back("Dep=R");
     }
-    classes.push_back(3);
-    heads.emplace_back("All");
-    std::vector<std::string> labels;
-    labels.emplace_back(dependentText != nullptr ? dependentText->text() : "");
+    layout.columns.push_back(3);
+    layout.heads.emplace_back("All");
+    layout.labels.emplace_back(dependentText != nullptr ? dependentText->text() : "");
     for (const std::string& w : limitedview::specificationWords(*this, true))
-        labels.push_back(w);
-    auto block = [&](const char* title, int offset) {
-        table->setCellTextAlignedC(a == 0 ? 1 : 2, row++, title, Centred);
-        for (std::size_t c = 0; c < heads.size(); ++c)
-            table->setCellTextAlignedC(static_cast<int>(c), row, heads[c].c_str(), Centred);
-        ++row;
-        rule(*table, row);
-        for (int m = 0; m < members && m < static_cast<int>(labels.size()); ++m) {
-            vstring label(labels[static_cast<std::size_t>(m)].c_str());
-            label.toOutputCase();
-            table->setCellTextAligned(0, row, label, Centred);
-            for (std::size_t c = 0; c < classes.size(); ++c)
-                table->setCellNumberAligned(static_cast<int>(c) + 1, row,
-                                            *stats->cellAddress(offset + classes[c], m + 1), -9,
-                                            Centred);
-            ++row;
-        }
-    };
-    block("Mean", 0);
-    rule(*table, row);
-    block("Standard Deviation", 4);
-    rule(*table, row);
-    table->setCellTextAlignedC(0, row, "Observations", Centred);
-    for (std::size_t c = 0; c < classes.size(); ++c)
-        table->setCellNumberAligned(static_cast<int>(c) + 1, row,
-                                    *stats->cellAddress(classes[c], 0), 9.0, Centred);
-    ++row;
-    rule(*table, row);
-    table->hideRowsFrom(row);
-    return finished(table);
+        layout.labels.push_back(w);
+    if (static_cast<int>(layout.labels.size()) > members)
+        layout.labels.resize(static_cast<std::size_t>(std::max(members, 0)));
+    layout.sdOffset = 4;
+    limitedview::writeRegressorStats(*this, *table, *stats, layout);
+    return finishedTable(table);
 }

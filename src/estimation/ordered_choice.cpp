@@ -181,13 +181,8 @@ void EqHandler::prepareOrdered() {
     std::string labels;
     std::vector<std::string> limitNames;
     for (int j = 1; j < J; ++j, ++next) {
-        vstring name(vector->nameText());
-        name.appendIndex(next + 1);
-        coefficients.push_back({name, vector, next});
-        if (coefficients.back().cell() == nullptr) {
-            raiseError(err::InvalidCoefficientOrMatrixIndex);
-            return;
-        }
+        if (!appendCoefficient(vector, next)) return;
+        const vstring& name = coefficients.back().name;
         limitNames.emplace_back(name.text());
         if (!labels.empty()) labels += ' ';
         labels += "Limit_" + integerText(categoryValues[static_cast<std::size_t>(j)]) + ":" +

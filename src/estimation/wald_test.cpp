@@ -322,11 +322,7 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
     if (!w.observationNote.empty())
         table->setCellTextAlignedC(0, row++, w.observationNote.c_str(), Left);
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 } // namespace

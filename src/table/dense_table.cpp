@@ -443,6 +443,14 @@ DenseSheet::DenseSheet(int columns, int rows, int width, int style)
     sheetMode = 1;
 }
 
+DenseTable* finishedTable(DenseTable* table) {
+    if (errorPending()) {
+        delete table;
+        return nullptr;
+    }
+    return table;
+}
+
 DenseSheet* makeUserTable(int rows, int columns) {
     auto* made = new DenseSheet(std::max(columns, 1), std::max(rows, 1), DefaultColumnWidth, 0);
     if (errorPending()) {

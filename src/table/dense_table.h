@@ -132,6 +132,10 @@ class DenseSheet : public DenseTable {
     void readRecord(diskBuffer& record, workIOFile& file);
 };
 
+// The table a view built, or null (the table deleted) when an error is
+// pending: no half-built table is shown.
+DenseTable* finishedTable(DenseTable* table);
+
 // The size of a TABLE declaration: rows then columns, each at least 1, as
 // a DenseSheet of width 100 and style 0.
 DenseSheet* makeUserTable(int rows, int columns);

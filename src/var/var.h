@@ -22,6 +22,7 @@
 #include "core/vstring.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,13 @@ class VAR : public nobject {
     // terms written as their relations, the constant as the bare
     // coefficient. A new text, or null with an error pending.
     TextObject* systemText(bool byVariable) const;
+    // The text of the equations: a line per equation, its name, " = " and
+    // for each regressor what `coefficient` appends then "*" and the
+    // regressor as systemText writes it, each line followed by an empty
+    // one. A new text, or null with an error pending.
+    TextObject* equationsText(const std::vector<std::string>& regressors,
+                              const std::function<void(std::string& line, int equation,
+                                                       int regressor)>& coefficient) const;
     // MAKESYSTEM: options N=name and BYLAG; the text goes to a new system.
     void makeSystem(const vstring* options, bool byVariable);
 

@@ -258,9 +258,5 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
         table->setCellTextC(0, row++, note.c_str());
     }
     table->hideRowsFrom(row + 1);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }

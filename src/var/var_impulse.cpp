@@ -711,11 +711,7 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     }
     table->setRowLine(row++);
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& is,

@@ -143,6 +143,45 @@ bool coefficientSigma(const VAR& v, int factorization, std::vector<double>& sigm
     return true;
 }
 
+// m' B m for a vector m of na elements and B (na x na, row-major).
+double quadraticForm(const std::vector<double>& m, const std::vector<double>& b, int na) {
+    double sum = 0.0;
+    for (int z = 0; z < na; ++z)
+        for (int z2 = 0; z2 < na; ++z2)
+            sum += m[std::size_t(z)] * b[std::size_t(z) * na + z2] * m[std::size_t(z2)];
+    return sum;
+}
+
+// The residual covariance Sigma_o in the positions of the ordering (n x n,
+// row-major).
+std::vector<double> orderedResidualCovariance(const VAR& v, const std::vector<int>& ord) {
+    const int n = v.equationCount;
+    std::vector<double> sigma(std::size_t(n) * n);
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            sigma[std::size_t(a) * n + b] =
+                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    return sigma;
+}
+
+// V (np x np): the (X'X)^-1 block of the lag regressors, index
+// (lag - 1) n + position, zero for lags not in the list.
+std::vector<double> laggedRegressorBlock(const TriangularMatrix& inverse,
+                                         const std::vector<int>& lags, const std::vector<int>& ord,
+                                         int n, int np) {
+    const int nL = int(lags.size());
+    std::vector<double> vlag(std::size_t(np) * np, 0.0);
+    for (int b = 0; b < nL; ++b)
+        for (int b2 = 0; b2 < nL; ++b2)
+            for (int j = 0; j < n; ++j)
+                for (int j2 = 0; j2 < n; ++j2)
+                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
+                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
+                        *inverse.cellAddress(ord[std::size_t(j)] * nL + b,
+                                             ord[std::size_t(j2)] * nL + b2);
+    return vlag;
+}
+
 } // namespace
 
 bool VAR::factorizationDerivative(const Matrix& factor, Matrix& out, int factorization) const {
@@ -309,22 +348,8 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
     std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
     if (inverse == nullptr) return false;
     const Matrix& coef = *v.coefficients;
-    std::vector<double> sigma(static_cast<std::size_t>(N));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            sigma[std::size_t(a) * n + b] =
-                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
-    // V (np x np): the (X'X)^-1 block of the lag regressors, index
-    // (lag - 1) n + position, zero for lags not in the list.
-    std::vector<double> vlag(std::size_t(np) * np, 0.0);
-    for (int b = 0; b < nL; ++b)
-        for (int b2 = 0; b2 < nL; ++b2)
-            for (int j = 0; j < n; ++j)
-                for (int j2 = 0; j2 < n; ++j2)
-                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
-                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
-                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
-                                              ord[std::size_t(j2)] * nL + b2);
+    std::vector<double> sigma = orderedResidualCovariance(v, ord);
+    const std::vector<double> vlag = laggedRegressorBlock(*inverse, lags, ord, n, np);
     // A_L in positions: a[(L - 1)][e][v].
     std::vector<double> a(std::size_t(pmax) * N, 0.0);
     for (int b = 0; b < nL; ++b)
@@ -446,12 +471,7 @@ bool ImpRsp::analyticSE(const std::vector<int>& ord, const Matrix& factor, const
                         for (int z = 0; z < na; ++z)
                             mrow[std::size_t(z)] += w * hp[std::size_t(i * n + c) * na + z];
                     }
-                    double b2 = 0.0;
-                    for (int z = 0; z < na; ++z)
-                        for (int z2 = 0; z2 < na; ++z2)
-                            b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
-                                  mrow[std::size_t(z2)];
-                    var += b2 / T;
+                    var += quadraticForm(mrow, bsig, na) / T;
                 }
                 double& cell = at(se, s, i * n + l);
                 if (isNA(var)) {
@@ -518,11 +538,7 @@ bool ImpRsp::monteCarloSE(const std::vector<int>& ord, const Matrix& p, Matrix& 
             g[std::size_t(a) * m + b] = *inverse->cellAddress(varIndex(a), varIndex(b));
     if (!dense::choleskyLowerOrRefuse<dense::RowMajor>(g, m, EnginePivotShare, true)) return false;
     // U = L', L L' = Sigma_o^-1.
-    std::vector<double> u(static_cast<std::size_t>(N));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            u[std::size_t(a) * n + b] =
-                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
+    std::vector<double> u = orderedResidualCovariance(v, ord);
     if (!dense::luInvertOrRefuse(u, n) ||
         !dense::choleskyLowerOrRefuse<dense::RowMajor>(u, n, EnginePivotShare, true))
         return false;
@@ -721,20 +737,8 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
     const double T = v.observationCount;
     std::unique_ptr<TriangularMatrix> inverse = regressorInverseMoments(v);
     if (inverse == nullptr) return;
-    std::vector<double> sigma(static_cast<std::size_t>(N));
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            sigma[std::size_t(a) * n + b] =
-                *v.residualCovariance->cellAddress(ord[std::size_t(a)], ord[std::size_t(b)]);
-    std::vector<double> vlag(std::size_t(np) * np, 0.0);
-    for (int b = 0; b < nL; ++b)
-        for (int b2 = 0; b2 < nL; ++b2)
-            for (int j = 0; j < n; ++j)
-                for (int j2 = 0; j2 < n; ++j2)
-                    vlag[std::size_t((lags[std::size_t(b)] - 1) * n + j) * np +
-                         std::size_t((lags[std::size_t(b2)] - 1) * n + j2)] =
-                        *inverse->cellAddress(ord[std::size_t(j)] * nL + b,
-                                              ord[std::size_t(j2)] * nL + b2);
+    std::vector<double> sigma = orderedResidualCovariance(v, ord);
+    const std::vector<double> vlag = laggedRegressorBlock(*inverse, lags, ord, n, np);
     // Lambda = (I - sum of the A_b)^-1 in positions.
     std::vector<double> lam(static_cast<std::size_t>(N), 0.0);
     for (int e = 0; e < n; ++e) {
@@ -779,12 +783,7 @@ void ImpRsp::longRunResponseSEMember(Matrix& out) {
                     for (int z = 0; z < na; ++z)
                         mrow[std::size_t(z)] +=
                             lam[std::size_t(l) * n + c] * hp[std::size_t(i * n + c) * na + z];
-                double b2 = 0.0;
-                for (int z = 0; z < na; ++z)
-                    for (int z2 = 0; z2 < na; ++z2)
-                        b2 += mrow[std::size_t(z)] * bsig[std::size_t(z) * na + z2] *
-                              mrow[std::size_t(z2)];
-                var += b2 / T;
+                var += quadraticForm(mrow, bsig, na) / T;
             }
             if (var < 0) negative = true;
             at(out, l, i) = var >= 0 ? std::sqrt(var) : NA;

@@ -355,9 +355,5 @@ DenseTable* VAR::lagOrderView(const vstring* options) {
         table->setCellTextC(0, row++, note);
     ++row;
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }

@@ -318,11 +318,7 @@ nobject* VAR::arRootsView(const vstring* options, bool graph) {
     }
     ++row;
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 nobject* VAR::arRootsGraph(const Matrix& roots) {

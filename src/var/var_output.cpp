@@ -171,52 +171,25 @@ DenseTable* VAR::estimationOutputTable() {
         table->setRowFlags(row++, RuleRow);
     }
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 TextObject* VAR::representationText(int mode) {
     if (errorPending() || coefficients == nullptr) return nullptr;
-    auto* text = new TextObject;
-    const std::vector<std::string> equations = blankWords(endogenousNames.text());
-    const std::vector<std::string> regressors = blankWords(regressorNames.text());
-    for (int e = 0; e < equationCount && !errorPending(); ++e) {
-        std::string line = (e < int(equations.size()) ? equations[e] : std::string()) + " = ";
-        for (int j = 0; j < regressorCount; ++j) {
-            const double value = mode == 1 ? 1.0 : *coefficients->cellAddress(e, j);
-            std::string term;
-            if (mode == 1) {
-                term = "@COEF(" + std::to_string(j + 1) + ")";
-            } else {
-                term = isNA(value) ? "NA" : printDouble("%.10g", std::fabs(value));
-            }
-            if (isNA(value) || value >= 0)
-                line += j == 0 ? "" : " + ";
-            else
-                line += " - ";
-            line += term;
-            const std::string name = j < int(regressors.size()) ? regressors[j] : "";
-            vstring regressor(name.c_str());
-            if (name.compare(0, 7, "CointEq") == 0)
-                regressor = relationText(regressor);
-            else
-                parenthesizeExpression(regressor);
-            if (name != "C") {
-                line += "*";
-                line += regressor.text();
-            }
+    return equationsText(blankWords(regressorNames.text()), [&](std::string& line, int e, int j) {
+        const double value = mode == 1 ? 1.0 : *coefficients->cellAddress(e, j);
+        std::string term;
+        if (mode == 1) {
+            term = "@COEF(" + std::to_string(j + 1) + ")";
+        } else {
+            term = isNA(value) ? "NA" : printDouble("%.10g", std::fabs(value));
         }
-        text->appendLine(vstring(line.c_str()));
-        text->appendLine(vstring());
-    }
-    if (errorPending()) {
-        delete text;
-        return nullptr;
-    }
-    return text;
+        if (isNA(value) || value >= 0)
+            line += j == 0 ? "" : " + ";
+        else
+            line += " - ";
+        line += term;
+    });
 }
 
 vstring VAR::relationText(const vstring& regressor) const {

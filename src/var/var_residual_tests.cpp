@@ -173,11 +173,7 @@ std::string prefix(const VAR& v) {
 
 DenseTable* finish(DenseTable* table, int row) {
     table->hideRowsFrom(row + 1);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 } // namespace

@@ -1698,9 +1698,5 @@ DenseTable* svarOutputTable(VAR& v) {
     table->setRowFlags(row++, LineRow);
     ++row;
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }

@@ -54,22 +54,17 @@ vstring regressorNamesByLag(const vstring& names, int n, int lagCount) {
     return vstring(joined(out).c_str());
 }
 
-TextObject* VAR::systemText(bool byVariable) const {
-    if (errorPending()) return nullptr;
+TextObject* VAR::equationsText(
+    const std::vector<std::string>& regressors,
+    const std::function<void(std::string& line, int equation, int regressor)>& coefficient) const {
     auto* text = new TextObject();
     const std::vector<std::string> equations = blankWords(endogenousNames.text());
-    const vstring ordered =
-        byVariable ? regressorNames : regressorNamesByLag(regressorNames, equationCount, lagCount);
-    const std::vector<std::string> regressors = blankWords(ordered.text());
-    int c = 0;
     for (int i = 0; i < equationCount && !errorPending(); ++i) {
         std::string line =
             (std::size_t(i) < equations.size() ? equations[std::size_t(i)] : std::string()) +
             " = ";
         for (int j = 0; j < regressorCount; ++j) {
-            ++c;
-            if (j > 0) line += " + ";
-            line += "C(" + std::to_string(c) + ")";
+            coefficient(line, i, j);
             vstring name(std::size_t(j) < regressors.size() ? regressors[std::size_t(j)].c_str()
                                                              : "");
             if (isCointEqName(name.text())) {
@@ -90,6 +85,18 @@ TextObject* VAR::systemText(bool byVariable) const {
         return nullptr;
     }
     return text;
+}
+
+TextObject* VAR::systemText(bool byVariable) const {
+    if (errorPending()) return nullptr;
+    const vstring ordered =
+        byVariable ? regressorNames : regressorNamesByLag(regressorNames, equationCount, lagCount);
+    int c = 0;
+    return equationsText(blankWords(ordered.text()), [&c](std::string& line, int, int j) {
+        ++c;
+        if (j > 0) line += " + ";
+        line += "C(" + std::to_string(c) + ")";
+    });
 }
 
 void VAR::makeSystem(const vstring* options, bool byVariable) {

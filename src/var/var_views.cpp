@@ -151,11 +151,7 @@ nobject* VAR::residualCovarianceView(bool correlation) {
             table->setCellNumberAligned(j + 1, i + 1, v, -9, 2);
         }
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
 
 nobject* VAR::makeView(int n, int report) {

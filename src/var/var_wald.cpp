@@ -300,9 +300,5 @@ DenseTable* VAR::waldLagTestView(bool granger, const vstring* options) {
         }
         table->hideRowsFrom(row);
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return finishedTable(table);
 }
