@@ -439,6 +439,53 @@ TEST_F(FilesTest, AtomicSaveWithBackupKeepsTheOldFileUnderTheBackupName) {
     setWorkerCount(0);
 }
 
+// A replacement that frees the old file after the commit: the new bytes
+// under the target at once, the old file's extra name gone soon after; a
+// failed write leaves the old file alone and no second name.
+TEST_F(FilesTest, AtomicSaveThatFreesTheReplacedFileLater) {
+    const auto names = [&] {
+        return std::distance(fs::directory_iterator(root_), fs::directory_iterator());
+    };
+    for (std::size_t threads : {1u, 4u}) {
+        setWorkerCount(threads);
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        put("t.csv", "old rows");
+        {
+            AtomicFile atomic;
+            atomic.freeReplacedFileLater(true);
+            ASSERT_TRUE(atomic.begin(at("t.csv")));
+            atomic.file().write("new rows");
+            ASSERT_TRUE(atomic.commit());
+        }
+        EXPECT_EQ(get("t.csv"), "new rows");
+        for (int wait = 0; wait < 500 && names() > 1; ++wait)
+            usleep(10000);
+        EXPECT_EQ(names(), 1);
+
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool committed = true;
+        {
+            AtomicFile atomic;
+            atomic.freeReplacedFileLater(true);
+            ASSERT_TRUE(atomic.begin(at("t.csv")));
+            atomic.file().write(std::string(300000, 'z'));
+            committed = atomic.commit();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(get("t.csv"), "new rows");
+        EXPECT_EQ(fs::hard_link_count(root_ / "t.csv"), 1u);
+        EXPECT_EQ(names(), 1);
+    }
+    setWorkerCount(0);
+}
+
 // Readers open regular files only: a named pipe would block the open until
 // a writer comes (for ever, when none does) and a device may never end.
 TEST_F(FilesTest, ReadRefusesPipesAndDevices) {
