@@ -28,6 +28,21 @@ using namespace platform;
 
 namespace {
 
+// Runs the body under a file size limit of 1000 bytes: a longer write fails
+// part way, as on a full disk.
+template <class Body>
+void underASmallFileSizeLimit(Body body) {
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    body();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+}
+
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -257,15 +272,9 @@ TEST_F(FilesTest, AtomicSaveReplacesWholeOrNotAtAll) {
     EXPECT_EQ(get("save.wf1"), "new");
 
     // A write that fails half-way: the file size limit stops it.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    FileError e = writeFileAtomically(at("save.wf1"), std::string(300000, 'z'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    FileError e = FileError::None;
+    underASmallFileSizeLimit(
+        [&] { e = writeFileAtomically(at("save.wf1"), std::string(300000, 'z')); });
     EXPECT_EQ(e, FileError::DiskFull);
     EXPECT_EQ(get("save.wf1"), "new");
     std::vector<FolderEntry> entries;
@@ -462,22 +471,15 @@ TEST_F(FilesTest, AtomicSaveThatFreesTheReplacedFileLater) {
             usleep(10000);
         EXPECT_EQ(names(), 1);
 
-        struct rlimit old;
-        getrlimit(RLIMIT_FSIZE, &old);
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = old;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        bool committed = true;
-        {
+        bool begun = false, committed = true;
+        underASmallFileSizeLimit([&] {
             AtomicFile atomic;
             atomic.freeReplacedFileLater(true);
-            ASSERT_TRUE(atomic.begin(at("t.csv")));
+            begun = atomic.begin(at("t.csv"));
             atomic.file().write(std::string(300000, 'z'));
             committed = atomic.commit();
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        });
+        EXPECT_TRUE(begun);
         EXPECT_FALSE(committed);
         EXPECT_EQ(get("t.csv"), "new rows");
         EXPECT_EQ(fs::hard_link_count(root_ / "t.csv"), 1u);
