@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -732,6 +735,65 @@ pid_t temporaryOwner(std::string_view entry, const std::string& prefix) {
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
+// Removes files in the background: the last name of a large file with
+// cached pages takes the system a while to free, which a write that
+// replaced the file need not wait for. One thread, started on the first
+// file, takes the names in turn; at exit it removes what is still queued
+// (a process killed before leaves the names, which are temporaries of
+// their targets and swept by the next write of the target).
+class BackgroundRemover {
+  public:
+    ~BackgroundRemover() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+    void remove(std::string systemName) {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            queued_.insert(systemName);
+            order_.push_back(std::move(systemName));
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+    // True while the name waits for removal or is being removed.
+    bool holds(const std::string& systemName) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return queued_.count(systemName) != 0;
+    }
+
+  private:
+    void run() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stopping_ || !order_.empty(); });
+            if (order_.empty()) return;
+            const std::string name = std::move(order_.front());
+            order_.erase(order_.begin());
+            hold.unlock();
+            unlink(name.c_str());
+            hold.lock();
+            queued_.erase(name);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::string> order_;
+    std::set<std::string> queued_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+BackgroundRemover& backgroundRemover() {
+    static BackgroundRemover remover;
+    return remover;
+}
+
 // Removes what killed saves of the same target left behind: temporaries whose
 // process no longer runs (or is this process, which has none open outside the
 // mutex) and whose writer's lock is gone. A live writer elsewhere (a process
@@ -744,6 +806,9 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
     while (dirent* e = readdir(dir)) {
         pid_t owner = temporaryOwner(e->d_name, prefix);
         if (owner == 0) continue;
+        // A replaced target on its way out: opening it here could leave
+        // this thread the one that frees it.
+        if (owner == self && backgroundRemover().holds(joinPath(folder, e->d_name))) continue;
         if (owner != self && (kill(owner, 0) == 0 || errno == EPERM)) continue;
         int fd =
             openat(dirfd(dir), e->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -825,7 +890,7 @@ bool AtomicFile::commit(std::string_view backupName) {
         abort();
         return false;
     }
-    std::string released;
+    std::string released, parked;
     sideBySide(
         [&] {
             struct stat st;
@@ -833,7 +898,13 @@ bool AtomicFile::commit(std::string_view backupName) {
             file_.sync();
         },
         [&] {
-            if (!backupName.empty()) keepBackup(backupName, released);
+            if (!backupName.empty()) {
+                keepBackup(backupName, released);
+            } else if (freesReplacedLater_) {
+                struct stat st;
+                if (stat(targetSystemName_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                    parked = temporaryLinkTo(targetSystemName_);
+            }
         });
     if (file_.failed() ||
         rename(tempSystemName_.c_str(), targetSystemName_.c_str()) != 0) {
@@ -842,6 +913,7 @@ bool AtomicFile::commit(std::string_view backupName) {
         error_ = file_.failed() ? file_.error() : lastError();
         abort();
         if (!released.empty()) unlink(released.c_str());
+        if (!parked.empty()) unlink(parked.c_str()); // the target keeps the file
         return false;
     }
     tempSystemName_.clear();
@@ -853,6 +925,8 @@ bool AtomicFile::commit(std::string_view backupName) {
         [&] {
             if (!released.empty()) unlink(released.c_str());
         });
+    // The replaced file's last name goes once the new one is on disk.
+    if (!parked.empty()) backgroundRemover().remove(std::move(parked));
     return true;
 }
 
@@ -866,21 +940,24 @@ void AtomicFile::keepBackup(std::string_view backupName, std::string& released) 
     if (stat(targetSystemName_.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) return;
     const std::string backup = targetSystemName(backupName, nullptr);
     if (stat(backup.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        (existing.st_dev != target.st_dev || existing.st_ino != target.st_ino)) {
-        std::string folder, base;
-        splitLast(targetSystemName_, folder, base);
-        const std::string prefix = temporaryPrefix(base);
-        std::lock_guard<std::mutex> hold(temporaryNamesMutex());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = temporaryName(folder, prefix);
-            if (linkat(AT_FDCWD, backup.c_str(), AT_FDCWD, name.c_str(), 0) == 0) {
-                released = std::move(name);
-                break;
-            }
-            if (errno != EEXIST) break;
-        }
-    }
+        (existing.st_dev != target.st_dev || existing.st_ino != target.st_ino))
+        released = temporaryLinkTo(backup);
     (void)linkOrCopyFile(target_, backupName);
+}
+
+// A second name for the file, one of the target's temporaries; empty when
+// none could be made.
+std::string AtomicFile::temporaryLinkTo(const std::string& systemName) const {
+    std::string folder, base;
+    splitLast(targetSystemName_, folder, base);
+    const std::string prefix = temporaryPrefix(base);
+    std::lock_guard<std::mutex> hold(temporaryNamesMutex());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryName(folder, prefix);
+        if (linkat(AT_FDCWD, systemName.c_str(), AT_FDCWD, name.c_str(), 0) == 0) return name;
+        if (errno != EEXIST) break;
+    }
+    return {};
 }
 
 void AtomicFile::abort() {

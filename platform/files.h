@@ -220,6 +220,13 @@ class AtomicFile {
     // backup waits for the disk little longer than one without. A failed
     // backup leaves the save to go on, as a save without one.
     bool commit(std::string_view backupName = {});
+    // A commit without a backup name that replaces a file: when set, the
+    // old file first gets a temporary second name, so the rename over it
+    // frees none of its blocks, and that name is removed in the background
+    // after the commit (freeing the cached pages of a large file costs
+    // about as long as writing them). A process killed before leaves it as
+    // a temporary of the target, which the next write of the target sweeps.
+    void freeReplacedFileLater(bool later) { freesReplacedLater_ = later; }
     void abort();
     FileError error() const { return error_; }
     // The name of the target after case resolution.
@@ -227,12 +234,14 @@ class AtomicFile {
 
   private:
     void keepBackup(std::string_view backupName, std::string& released);
+    std::string temporaryLinkTo(const std::string& systemName) const;
 
     File file_;
     std::string target_;           // engine text
     std::string targetSystemName_; // where the rename goes (a link's end)
     std::string tempSystemName_;
     FileError error_ = FileError::None;
+    bool freesReplacedLater_ = false;
 };
 
 // Writes a whole file atomically.

@@ -1261,72 +1261,110 @@ bool AsciiFile::readInBulk() {
     std::size_t capacity = static_cast<std::size_t>(
         std::clamp<std::int64_t>(total / 32, std::int64_t{1} << 14, BulkBlockBytes));
     capacity = std::max(capacity, readEnd_ - readPos_);
-    std::vector<unsigned char> block(capacity + BulkSlack);
-    std::size_t have = readEnd_ - readPos_;
-    std::memcpy(block.data(), buffer_.data() + readPos_, have);
+    // Two blocks: while the workers parse the lines of one, they count the
+    // lines of the next, which this thread has read meanwhile, so each
+    // block costs one wait on the pool.
+    struct Block {
+        std::vector<unsigned char> bytes;
+        std::size_t have = 0; // bytes read into it
+        std::size_t cut = 0;  // the end of its last whole line
+        std::vector<BulkChunk> chunks;
+    };
+    Block blocks[2];
+    Block* current = &blocks[0];
+    Block* next = &blocks[1];
+    current->bytes.resize(capacity + BulkSlack);
+    current->have = readEnd_ - readPos_;
+    std::memcpy(current->bytes.data(), buffer_.data() + readPos_, current->have);
     readPos_ = readEnd_ = 0;
     bool atEof = remaining_ <= 0;
-    std::int64_t row = 0;     // the data row of the block's first line
-    std::int64_t covered = 0; // rows the blocks wrote
-    std::int64_t consumed = 0;
-    std::vector<BulkChunk> chunks;
-    for (;;) {
-        while (!atEof && have < capacity) {
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::int64_t>(remaining_, static_cast<std::int64_t>(capacity - have)));
-            const std::size_t got = stream_.read(block.data() + have, want);
-            if (errorPending()) return true;
-            have += got;
-            remaining_ -= static_cast<std::int64_t>(got);
-            if (got == 0 || remaining_ <= 0) {
-                remaining_ = 0;
-                atEof = true;
+    // Fills the block up to its capacity, finds its last whole line (at the
+    // end of the file, all of it) and splits it into chunks. False when a
+    // read failed.
+    const auto prepare = [&](Block& b) {
+        for (;;) {
+            if (b.bytes.size() < capacity + BulkSlack) b.bytes.resize(capacity + BulkSlack);
+            while (!atEof && b.have < capacity) {
+                const std::size_t want = static_cast<std::size_t>(
+                    std::min<std::int64_t>(remaining_, static_cast<std::int64_t>(capacity - b.have)));
+                const std::size_t got = stream_.read(b.bytes.data() + b.have, want);
+                if (errorPending()) return false;
+                b.have += got;
+                remaining_ -= static_cast<std::int64_t>(got);
+                if (got == 0 || remaining_ <= 0) {
+                    remaining_ = 0;
+                    atEof = true;
+                }
             }
+            b.cut = b.have;
+            if (atEof) break;
+            while (b.cut > 0 && b.bytes[b.cut - 1] != '\n')
+                --b.cut;
+            if (b.cut > 0) break;
+            // One line longer than the block: a larger block.
+            capacity *= 2;
         }
-        // The lines that end in the block; at the end of the file, all of it.
-        std::size_t cut = have;
-        if (!atEof) {
-            while (cut > 0 && block[cut - 1] != '\n')
-                --cut;
-            if (cut == 0) {
-                // One line longer than the block: a larger block.
-                capacity *= 2;
-                block.resize(capacity + BulkSlack);
-                continue;
-            }
-        }
-        chunks.clear();
-        for (std::size_t begin = 0; begin < cut;) {
+        b.chunks.clear();
+        for (std::size_t begin = 0; begin < b.cut;) {
             std::size_t end = begin + BulkChunkBytes;
-            if (end >= cut) {
-                end = cut;
+            if (end >= b.cut) {
+                end = b.cut;
             } else {
-                const void* lineEnd = std::memchr(block.data() + end - 1, '\n', cut - (end - 1));
+                const void* lineEnd =
+                    std::memchr(b.bytes.data() + end - 1, '\n', b.cut - (end - 1));
                 end = lineEnd != nullptr
                           ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) -
-                                                     block.data()) +
+                                                     b.bytes.data()) +
                                 1
-                          : cut;
+                          : b.cut;
             }
             BulkChunk chunk;
             chunk.begin = begin;
             chunk.end = end;
-            chunks.push_back(std::move(chunk));
+            b.chunks.push_back(std::move(chunk));
             begin = end;
         }
-        const unsigned char* const data = block.data();
-        // The lines of every chunk, counted first, give each its first row.
-        platform::parallelChunks(chunks.size(), [&](std::size_t k) {
-            chunks[k].lines = countLineFeeds(data + chunks[k].begin, chunks[k].end - chunks[k].begin);
-        });
-        for (BulkChunk& chunk : chunks) {
+        return true;
+    };
+    const auto countChunk = [](const Block& b, BulkChunk& chunk) {
+        chunk.lines = countLineFeeds(b.bytes.data() + chunk.begin, chunk.end - chunk.begin);
+    };
+    std::int64_t row = 0; // the data row after the counted lines
+    // The lines of every chunk, counted, give each its first row.
+    const auto placeChunks = [&row](Block& b) {
+        for (BulkChunk& chunk : b.chunks) {
             chunk.row = row;
             row += chunk.lines;
         }
-        platform::parallelChunks(chunks.size(),
-                                 [&](std::size_t k) { parseBulkChunk(layout, data, chunks[k]); });
+    };
+    if (!prepare(*current)) return true;
+    platform::parallelChunks(current->chunks.size(),
+                             [&](std::size_t k) { countChunk(*current, current->chunks[k]); });
+    placeChunks(*current);
+    std::int64_t covered = 0; // rows the blocks wrote
+    std::int64_t consumed = 0;
+    for (;;) {
+        const std::size_t left = current->have - current->cut;
+        // Lines past the last row store nothing.
+        const bool more = !(atEof && left == 0) && row < layout.rows;
+        if (more) {
+            // The partial line at the block's end begins the next block.
+            if (next->bytes.size() < capacity + BulkSlack) next->bytes.resize(capacity + BulkSlack);
+            std::memcpy(next->bytes.data(), current->bytes.data() + current->cut, left);
+            next->have = left;
+            if (!prepare(*next)) return true;
+        } else {
+            next->chunks.clear();
+        }
+        const std::size_t parsing = current->chunks.size();
+        platform::parallelChunks(parsing + next->chunks.size(), [&](std::size_t k) {
+            if (k < parsing)
+                parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
+            else
+                countChunk(*next, next->chunks[k - parsing]);
+        });
         bool fallback = false;
-        for (const BulkChunk& chunk : chunks) {
+        for (const BulkChunk& chunk : current->chunks) {
             fallback = fallback || chunk.fallback;
             storedAny_ = storedAny_ || chunk.stored;
             for (std::size_t c = 0; c < chunk.touched.size() && c < columnTouched_.size(); ++c)
@@ -1342,16 +1380,15 @@ bool AsciiFile::readInBulk() {
             openRead(dataOffset);
             return false;
         }
-        const bool partialLine = cut > 0 && block[cut - 1] != '\n';
+        const bool partialLine = current->cut > 0 && current->bytes[current->cut - 1] != '\n';
         covered = std::min(row + (partialLine ? 1 : 0), layout.rows);
-        consumed += static_cast<std::int64_t>(cut);
-        std::memmove(block.data(), block.data() + cut, have - cut);
-        have -= cut;
-        // Lines past the last row store nothing.
-        if ((atEof && have == 0) || row >= layout.rows) break;
+        consumed += static_cast<std::int64_t>(current->cut);
+        if (!more) break;
+        placeChunks(*next);
+        std::swap(current, next);
         if (total > static_cast<std::int64_t>(BufferSize) &&
-            showProgressAndPump("Reading file: ", remaining_ + static_cast<std::int64_t>(have),
-                                total))
+            showProgressAndPump("Reading file: ",
+                                remaining_ + static_cast<std::int64_t>(current->have), total))
             return true;
     }
     for (int& filled : staged->filled)

@@ -116,6 +116,7 @@ class AtomicWriteStream : public IOSpecification {
   public:
     bool begin(const std::string& path) {
         path_ = vstring(path.c_str());
+        file_.freeReplacedFileLater(true);
         if (file_.begin(path)) return true;
         raiseErrorArgs(err::UnableToOpenFile, path_, vstring());
         return false;

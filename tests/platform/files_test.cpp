@@ -28,6 +28,21 @@ using namespace platform;
 
 namespace {
 
+// Runs the body under a file size limit of 1000 bytes: a longer write fails
+// part way, as on a full disk.
+template <class Body>
+void underASmallFileSizeLimit(Body body) {
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    body();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+}
+
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -257,15 +272,9 @@ TEST_F(FilesTest, AtomicSaveReplacesWholeOrNotAtAll) {
     EXPECT_EQ(get("save.wf1"), "new");
 
     // A write that fails half-way: the file size limit stops it.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    FileError e = writeFileAtomically(at("save.wf1"), std::string(300000, 'z'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    FileError e = FileError::None;
+    underASmallFileSizeLimit(
+        [&] { e = writeFileAtomically(at("save.wf1"), std::string(300000, 'z')); });
     EXPECT_EQ(e, FileError::DiskFull);
     EXPECT_EQ(get("save.wf1"), "new");
     std::vector<FolderEntry> entries;
@@ -435,6 +444,46 @@ TEST_F(FilesTest, AtomicSaveWithBackupKeepsTheOldFileUnderTheBackupName) {
             EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()),
                       c.backupAfter ? 2 : 1);
         }
+    }
+    setWorkerCount(0);
+}
+
+// A replacement that frees the old file after the commit: the new bytes
+// under the target at once, the old file's extra name gone soon after; a
+// failed write leaves the old file alone and no second name.
+TEST_F(FilesTest, AtomicSaveThatFreesTheReplacedFileLater) {
+    const auto names = [&] {
+        return std::distance(fs::directory_iterator(root_), fs::directory_iterator());
+    };
+    for (std::size_t threads : {1u, 4u}) {
+        setWorkerCount(threads);
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        put("t.csv", "old rows");
+        {
+            AtomicFile atomic;
+            atomic.freeReplacedFileLater(true);
+            ASSERT_TRUE(atomic.begin(at("t.csv")));
+            atomic.file().write("new rows");
+            ASSERT_TRUE(atomic.commit());
+        }
+        EXPECT_EQ(get("t.csv"), "new rows");
+        for (int wait = 0; wait < 500 && names() > 1; ++wait)
+            usleep(10000);
+        EXPECT_EQ(names(), 1);
+
+        bool begun = false, committed = true;
+        underASmallFileSizeLimit([&] {
+            AtomicFile atomic;
+            atomic.freeReplacedFileLater(true);
+            begun = atomic.begin(at("t.csv"));
+            atomic.file().write(std::string(300000, 'z'));
+            committed = atomic.commit();
+        });
+        EXPECT_TRUE(begun);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(get("t.csv"), "new rows");
+        EXPECT_EQ(fs::hard_link_count(root_ / "t.csv"), 1u);
+        EXPECT_EQ(names(), 1);
     }
     setWorkerCount(0);
 }
