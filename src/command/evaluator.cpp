@@ -443,14 +443,14 @@ EvalResult evalWithHandler(Node* node, int maximum, ValueHandler handler) {
 }
 
 EvalResult evalBuiltinWord(Node* node, int arity) {
-    static constexpr ValueHandler handlers[] = {evalBuiltin0, evalBuiltin1, evalBuiltin2,
-                                                evalBuiltin3, evalBuiltin4};
+    static constexpr ValueHandler handlers[] = {evalBuiltin<0>, evalBuiltin<1>, evalBuiltin<2>,
+                                                evalBuiltin<3>, evalBuiltin<4>};
     return evalWithHandler(node, arity, handlers[arity]);
 }
 
 EvalResult evalFillStatement(Node* node, int parameters) {
-    static constexpr ValueHandler handlers[] = {evalRandomFill0, evalRandomFill1,
-                                                evalRandomFill2};
+    static constexpr ValueHandler handlers[] = {evalRandomFill<0>, evalRandomFill<1>,
+                                                evalRandomFill<2>};
     return evalWithHandler(node, parameters + 1, handlers[parameters]);
 }
 
