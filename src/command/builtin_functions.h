@@ -13,7 +13,7 @@
 //   function defines it and the result is then NA. A code the evaluator does
 //   not serve raises 281 "Bad distribution requested" with the detail
 //   "distribution(" code ")" ("distribution " code for four arguments).
-// - The handlers `evalBuiltin0` ... `evalBuiltin4` take a node's evaluated
+// - The handlers `evalBuiltin<0>` ... `evalBuiltin<4>` take a node's evaluated
 //   arguments. A scalar first argument gives a temporary scalar (never
 //   owned); a column or row vector, a matrix, a symmetric matrix or a series
 //   as the first argument gives an owned copy in which every stored cell has
@@ -23,7 +23,7 @@
 //   which operates on a".
 //
 // The random fill statements (RNORM(m), RUNIF(m, 0, 1) ...) change their
-// first argument in place through `evalRandomFill0` ... `evalRandomFill2`.
+// first argument in place through `evalRandomFill<0>` ... `evalRandomFill<2>`.
 //
 // The derivative type of "@BETADER", "@BETALOGDER", "@GAMMAINCDER" and
 // "@BETAINCDER" (their last argument) is truncated toward zero; the scaling
@@ -65,24 +65,21 @@ double evalBuiltinFourArgs(double x, double y, double z, double w, int code);
 // emptied, on every path. The result is {null, false} while an error is
 // pending on entry or when the call ends with one; an owned copy made here is
 // then released.
-//   evalBuiltin0: any argument raises 216 "Too many arguments".
-//   evalBuiltin1: none raises 215 "More arguments required", more than one 216.
-//   evalBuiltin2: none raises 215, one 214 ("Required argument 2"), more 216.
-//   evalBuiltin3, evalBuiltin4: fewer raise 214 for the first one missing,
+//   evalBuiltin<0>: any argument raises 216 "Too many arguments".
+//   evalBuiltin<1>: none raises 215 "More arguments required", more than one 216.
+//   evalBuiltin<2>: none raises 215, one 214 ("Required argument 2"), more 216.
+//   evalBuiltin<3>, evalBuiltin<4>: fewer raise 214 for the first one missing,
 //     more 216.
-EvalValue evalBuiltin0(int code, EvalValue* arguments, int count);
-EvalValue evalBuiltin1(int code, EvalValue* arguments, int count);
-EvalValue evalBuiltin2(int code, EvalValue* arguments, int count);
-EvalValue evalBuiltin3(int code, EvalValue* arguments, int count);
-EvalValue evalBuiltin4(int code, EvalValue* arguments, int count);
+// Arity runs from 0 to 4; the five handlers are instantiated in
+// builtin_handlers.cpp.
+template <int Arity> EvalValue evalBuiltin(int code, EvalValue* arguments, int count);
+template <> EvalValue evalBuiltin<0>(int code, EvalValue* arguments, int count);
 
 // The fill statements: arguments[0] is the target, filled in place and
 // returned not owned (a scalar target receives one draw). A target that is
 // neither a scalar nor of a matrix kind (type code 40 and up) raises 5
 // "Illegal function call"; a parameter of the wrong kind raises 247.
-//   evalRandomFill0: exactly 1 argument; evalRandomFill1: exactly 2;
-//   evalRandomFill2: exactly 3 (fewer: 214 for the first one missing,
+//   evalRandomFill<Parameters>, Parameters from 0 to 2: exactly
+//   Parameters + 1 arguments (fewer: 214 for the first one missing,
 //   none: 215; more: 216).
-EvalValue evalRandomFill0(int code, EvalValue* arguments, int count);
-EvalValue evalRandomFill1(int code, EvalValue* arguments, int count);
-EvalValue evalRandomFill2(int code, EvalValue* arguments, int count);
+template <int Parameters> EvalValue evalRandomFill(int code, EvalValue* arguments, int count);

@@ -234,7 +234,7 @@ EvalValue fillRandom(int code, int parameters, EvalValue* arguments, int count) 
 
 } // namespace
 
-EvalValue evalBuiltin0(int code, EvalValue* arguments, int count) {
+template <> EvalValue evalBuiltin<0>(int code, EvalValue* arguments, int count) {
     if (errorPending() || count > 0) {
         if (count > 0) raiseErrorIfNone(err::TooManyArguments);
         releaseAll(arguments, count);
@@ -245,30 +245,18 @@ EvalValue evalBuiltin0(int code, EvalValue* arguments, int count) {
     return {nextTempScalar(y), false};
 }
 
-EvalValue evalBuiltin1(int code, EvalValue* arguments, int count) {
-    return applyFunction(code, 1, arguments, count);
+template <int Arity> EvalValue evalBuiltin(int code, EvalValue* arguments, int count) {
+    return applyFunction(code, Arity, arguments, count);
 }
 
-EvalValue evalBuiltin2(int code, EvalValue* arguments, int count) {
-    return applyFunction(code, 2, arguments, count);
+template <int Parameters> EvalValue evalRandomFill(int code, EvalValue* arguments, int count) {
+    return fillRandom(code, Parameters, arguments, count);
 }
 
-EvalValue evalBuiltin3(int code, EvalValue* arguments, int count) {
-    return applyFunction(code, 3, arguments, count);
-}
-
-EvalValue evalBuiltin4(int code, EvalValue* arguments, int count) {
-    return applyFunction(code, 4, arguments, count);
-}
-
-EvalValue evalRandomFill0(int code, EvalValue* arguments, int count) {
-    return fillRandom(code, 0, arguments, count);
-}
-
-EvalValue evalRandomFill1(int code, EvalValue* arguments, int count) {
-    return fillRandom(code, 1, arguments, count);
-}
-
-EvalValue evalRandomFill2(int code, EvalValue* arguments, int count) {
-    return fillRandom(code, 2, arguments, count);
-}
+template EvalValue evalBuiltin<1>(int, EvalValue*, int);
+template EvalValue evalBuiltin<2>(int, EvalValue*, int);
+template EvalValue evalBuiltin<3>(int, EvalValue*, int);
+template EvalValue evalBuiltin<4>(int, EvalValue*, int);
+template EvalValue evalRandomFill<0>(int, EvalValue*, int);
+template EvalValue evalRandomFill<1>(int, EvalValue*, int);
+template EvalValue evalRandomFill<2>(int, EvalValue*, int);

@@ -299,42 +299,38 @@ const char* valueAsString(const object* value) {
 
 // ---- operand rules -----------------------------------------------------------
 
+namespace {
+
+// The error of an operand of the wrong type, by operator.
+struct OperandErrorRow {
+    int op;
+    int code;
+};
+constexpr OperandErrorRow OperandErrorRows[] = {
+    {OperandOp::FunctionOperand, err::SentToFunctionOperatingOn},
+    {OperandOp::FunctionArgument, err::SentToFunctionExpecting},
+    {'*', err::MultipliedBy},
+    {OperandOp::Kronecker, err::MultipliedBy},
+    {'+', err::AddedTo},
+    {'-', err::SubtractedFrom},
+    {'/', err::DividedBy},
+    {'=', err::AssignedTo},
+    {'^', err::RaisedTo},
+    {OperandOp::Convert, err::ConvertedTo},
+};
+
+} // namespace
+
 void raiseOperandTypeError(int op, int leftType, int rightType, const char* leftName,
                            const char* rightName) {
     int code = 0;
-    switch (op) {
-    case OperandOp::FunctionOperand:
-        code = err::SentToFunctionOperatingOn;
-        break;
-    case OperandOp::FunctionArgument:
-        code = err::SentToFunctionExpecting;
-        break;
-    case '*':
-    case OperandOp::Kronecker:
-        code = err::MultipliedBy;
-        break;
-    case '+':
-        code = err::AddedTo;
-        break;
-    case '-':
-        code = err::SubtractedFrom;
-        break;
-    case '/':
-        code = err::DividedBy;
-        break;
-    case '=':
-        code = err::AssignedTo;
-        break;
-    case '^':
-        code = err::RaisedTo;
-        break;
-    case OperandOp::Convert:
-        code = err::ConvertedTo;
-        break;
-    default:
-        if (op >= NodeKind::GreaterEqual && op <= NodeKind::And) code = err::ComparedWith;
-        break;
-    }
+    for (const OperandErrorRow& row : OperandErrorRows)
+        if (row.op == op) {
+            code = row.code;
+            break;
+        }
+    // The comparisons share one message.
+    if (code == 0 && op >= NodeKind::GreaterEqual && op <= NodeKind::And) code = err::ComparedWith;
     if (code == 0) return;
     raiseOperandTypesError(code, leftType, rightType, leftName, rightName, op == '-');
 }
@@ -443,14 +439,14 @@ EvalResult evalWithHandler(Node* node, int maximum, ValueHandler handler) {
 }
 
 EvalResult evalBuiltinWord(Node* node, int arity) {
-    static constexpr ValueHandler handlers[] = {evalBuiltin0, evalBuiltin1, evalBuiltin2,
-                                                evalBuiltin3, evalBuiltin4};
+    static constexpr ValueHandler handlers[] = {evalBuiltin<0>, evalBuiltin<1>, evalBuiltin<2>,
+                                                evalBuiltin<3>, evalBuiltin<4>};
     return evalWithHandler(node, arity, handlers[arity]);
 }
 
 EvalResult evalFillStatement(Node* node, int parameters) {
-    static constexpr ValueHandler handlers[] = {evalRandomFill0, evalRandomFill1,
-                                                evalRandomFill2};
+    static constexpr ValueHandler handlers[] = {evalRandomFill<0>, evalRandomFill<1>,
+                                                evalRandomFill<2>};
     return evalWithHandler(node, parameters + 1, handlers[parameters]);
 }
 

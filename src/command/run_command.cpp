@@ -48,11 +48,7 @@ RunDialog::RunDialog() : ResourceDialog(ui::CommandWindowRef, "RunProg") {
 }
 
 int RunDialog::execute() {
-    const RunDialogRecord before = runDialogRecord;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) runDialogRecord = before;
-    return result;
+    return executeKeeping(runDialogRecord);
 }
 
 void CommandInterpreter::execRUN() {

@@ -106,11 +106,7 @@ void ExtractWFDialog::setupWindow() {
 }
 
 int ExtractWFDialog::execute() {
-    const ExtractSettings before = extractTransfer;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) extractTransfer = before;
-    return result;
+    return executeKeeping(extractTransfer);
 }
 
 int askExtractSettings(ExtractSettings& settings, const vstring& defaultList) {

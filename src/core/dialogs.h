@@ -64,6 +64,15 @@ class ResourceDialog : public ModalDialog {
     int execute() override;
 
   protected:
+    // Runs the dialog as `execute` does, with `record` as its transfer data,
+    // which is put back as it was unless the dialog ends with OK.
+    template <class Record> int executeKeeping(Record& record) {
+        const Record before = record;
+        const int result = ResourceDialog::execute();
+        if (result != ui::IdOk) record = before;
+        return result;
+    }
+
     friend void setupCenteredDialog(ResourceDialog& dialog);
     vstring resource_;
     ui::DialogPlace place_;

@@ -1,5 +1,6 @@
 // na.cpp - the missing value and the NA-aware comparisons.
 #include "core/na.h"
+#include "core/value_span.h"
 
 #include <bit>
 #include <cmath>
@@ -27,6 +28,17 @@ constinit std::uint32_t NAMask = 0x7FF00000u;
 void initMissingValues() {
     NA = naFromBits();
     NAMask = 0x7FF00000u;
+}
+
+bool valueSpan(const double* values, int count, int& first, int& last) {
+    first = 0;
+    while (first < count && isNA(values[first]))
+        ++first;
+    if (first >= count) return false;
+    last = count - 1;
+    while (last > first && isNA(values[last]))
+        --last;
+    return true;
 }
 
 int naEqual(double a, double b) {

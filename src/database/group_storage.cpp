@@ -100,11 +100,7 @@ DBStorageOptionsDialog::DBStorageOptionsDialog(const char* resource) : ResourceD
 }
 
 int DBStorageOptionsDialog::execute() {
-    const DBStorageOptionsRecord before = dbStorageOptionsRecord;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) dbStorageOptionsRecord = before;
-    return result;
+    return executeKeeping(dbStorageOptionsRecord);
 }
 
 bool runGroupStorageDialog(int& mode, const char* resource) {

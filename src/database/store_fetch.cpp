@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "core/io_specification.h"
 #include "core/na.h"
+#include "core/value_span.h"
 #include "core/names.h"
 #include "core/nobject.h"
 #include "core/object.h"
@@ -137,12 +138,8 @@ bool storeSeriesTrimmed(series& s, const vstring& target, bool replace) {
     const int n = s.observationCount();
     const double* x = s.values();
     int first = 0;
-    while (first < n && isNA(x[first]))
-        ++first;
     int last = n - 1;
-    while (last > first && isNA(x[last]))
-        --last;
-    if (first >= n || (first == 0 && last == n - 1)) return s.store(nullptr, target, replace ? 2 : 0) != 0;
+    if (!valueSpan(x, n, first, last) || (first == 0 && last == n - 1)) return s.store(nullptr, target, replace ? 2 : 0) != 0;
     const basedate base = basedate::shiftedTo(*wf->dateBase(), first);
     auto holding = std::make_unique<HelperWF>(base, last - first + 1, 1);
     if (errorPending()) return false;
@@ -191,12 +188,8 @@ bool mergeStoreSeries(series& s, const vstring& alias, const vstring& name, cons
     const int n = s.observationCount();
     const double* x = s.values();
     int j = 0;
-    while (j < n && isNA(x[j]))
-        ++j;
     int i = n - 1;
-    while (i > j && isNA(x[i]))
-        --i;
-    if (j >= n) return true; // nothing to merge in
+    if (!valueSpan(x, n, j, i)) return true; // nothing to merge in
     const int lo = std::min(a, j);
     const int hi = std::max(a + length - 1, i);
     auto merged = std::make_unique<HelperWF>(basedate::shiftedTo(active, lo), hi - lo + 1, 1);

@@ -13,6 +13,7 @@
 #include "core/disk_buffer.h"
 #include "core/io_specification.h"
 #include "core/labels.h"
+#include "core/value_span.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
@@ -156,7 +157,7 @@ class TSDStore : public qx::FormatStore {
         const int n = std::min(holding->observationCount(), s->observationCount());
         int first = 0;
         int last = n - 1;
-        if (!tsdValueSpan(s->values(), n, first, last)) {
+        if (!valueSpan(s->values(), n, first, last)) {
             first = 0;
             last = n - 1;
         }

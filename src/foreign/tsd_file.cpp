@@ -8,6 +8,7 @@
 #include "core/io_specification.h"
 #include "core/labels.h"
 #include "core/na.h"
+#include "core/value_span.h"
 #include "core/names.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
@@ -405,7 +406,7 @@ bool writeTSDSeries(const series& s, const workfile& wf, std::string& out) {
     }
     int first = 0;
     int last = 0;
-    if (!tsdValueSpan(s.values(), std::min(wf.observationCount(), s.observationCount()), first, last)) return true;
+    if (!valueSpan(s.values(), std::min(wf.observationCount(), s.observationCount()), first, last)) return true;
     return writeTSDBlock(s, wf, s.nameText(), first, last, out);
 }
 
@@ -415,17 +416,6 @@ TSDActiveWorkfile::TSDActiveWorkfile(workfile* wf) : previous_(currentWorkfile()
 
 TSDActiveWorkfile::~TSDActiveWorkfile() {
     setCurrentWorkfile(previous_);
-}
-
-bool tsdValueSpan(const double* x, int count, int& first, int& last) {
-    first = 0;
-    while (first < count && isNA(x[first]))
-        ++first;
-    if (first >= count) return false;
-    last = count - 1;
-    while (last > first && isNA(x[last]))
-        --last;
-    return true;
 }
 
 bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,

@@ -92,9 +92,6 @@ std::string formatTSDValue(double value);
 // Appends the block of a series of the workfile to `out`; nothing for a
 // series that is NA throughout. Error 250 for an undated workfile.
 bool writeTSDSeries(const series& s, const workfile& wf, std::string& out);
-// The first and last of the count values that are not NA; false when all
-// of them are.
-bool tsdValueSpan(const double* values, int count, int& first, int& last);
 // Appends the block of observations first to last of the series under the
 // name given (its first 16 characters).
 bool writeTSDBlock(const series& s, const workfile& wf, const std::string& name, int first, int last,

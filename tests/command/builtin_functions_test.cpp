@@ -233,7 +233,7 @@ class Builtin1Test : public ::testing::Test {
 
     static EvalValue call(int code, EvalValue argument) {
         EvalValue args[1] = {argument};
-        EvalValue result = evalBuiltin1(code, args, 1);
+        EvalValue result = evalBuiltin<1>(code, args, 1);
         EXPECT_EQ(args[0].value, nullptr);
         return result;
     }
@@ -363,7 +363,7 @@ TEST_F(Builtin1Test, ArgumentCounts) {
         clearError();
         Scalar a(1.0), b(2.0), d(3.0);
         EvalValue args[3] = {{&a, false}, {&b, false}, {&d, false}};
-        EvalValue r = evalBuiltin1(BuiltinCode::Abs, args, c.count);
+        EvalValue r = evalBuiltin<1>(BuiltinCode::Abs, args, c.count);
         EXPECT_EQ(r.value, nullptr);
         EXPECT_EQ(pendingErrorCode(), c.error);
         for (int i = 0; i < c.count; ++i)
@@ -392,7 +392,7 @@ TEST_F(Builtin1Test, OwnedArgumentsAreReleased) {
     x->references = 3;
     raiseError(err::NotDefined);
     EvalValue args[2] = {{x.get(), true}, {x.get(), true}};
-    EXPECT_EQ(evalBuiltin1(BuiltinCode::Abs, args, 2).value, nullptr);
+    EXPECT_EQ(evalBuiltin<1>(BuiltinCode::Abs, args, 2).value, nullptr);
     EXPECT_EQ(pendingErrorCode(), err::NotDefined);
     EXPECT_EQ(x->references, 1);
     EXPECT_EQ(args[0].value, nullptr);

@@ -632,7 +632,7 @@ class BuiltinHandlerTest : public ::testing::Test {
 TEST_F(BuiltinHandlerTest, ScalarArgumentsGiveATemporaryScalar) {
     Scalar x(7.0);
     vstring three("3"); // a numeric string serves as a later argument
-    EvalValue r = call(evalBuiltin2, codeOf("@MOD"), {{&x, false}, {&three, false}});
+    EvalValue r = call(evalBuiltin<2>, codeOf("@MOD"), {{&x, false}, {&three, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     EXPECT_FALSE(r.owned);
     EXPECT_EQ(isTempScalar(r.value), 1);
@@ -642,7 +642,7 @@ TEST_F(BuiltinHandlerTest, ScalarArgumentsGiveATemporaryScalar) {
     Scalar* a = nextTempScalar(0.5);
     Scalar* b = nextTempScalar(2.0);
     Scalar* c = nextTempScalar(3.0);
-    r = call(evalBuiltin3, codeOf("@CBETA"), {{a, false}, {b, false}, {c, false}});
+    r = call(evalBuiltin<3>, codeOf("@CBETA"), {{a, false}, {b, false}, {c, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     // I_0.5(2, 3) = 11/16.
     EXPECT_DOUBLE_EQ(static_cast<Scalar*>(r.value)->value, 11.0 / 16.0);
@@ -654,7 +654,7 @@ TEST_F(BuiltinHandlerTest, MatrixArgumentsAreTakenCellByCell) {
     Matrix n(2, 2);
     setCells(n, {3, 2, 5, 1});
     Scalar three(3.0);
-    EvalValue r = call(evalBuiltin2, codeOf("@MOD"), {{&m, false}, {&three, false}});
+    EvalValue r = call(evalBuiltin<2>, codeOf("@MOD"), {{&m, false}, {&three, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     EXPECT_TRUE(r.owned);
     auto* made = dynamic_cast<Matrix*>(r.value);
@@ -666,7 +666,7 @@ TEST_F(BuiltinHandlerTest, MatrixArgumentsAreTakenCellByCell) {
     EXPECT_TRUE(isNA(got[3]));
     made->discard();
 
-    r = call(evalBuiltin2, codeOf("@MOD"), {{&m, false}, {&n, false}});
+    r = call(evalBuiltin<2>, codeOf("@MOD"), {{&m, false}, {&n, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     got = cellsOf(*static_cast<Matrix*>(r.value));
     EXPECT_EQ(got[0], 1);
@@ -684,7 +684,7 @@ TEST_F(BuiltinHandlerTest, MatrixArgumentsAreTakenCellByCell) {
     Matrix a(2, 1);
     setCells(a, {1, 2});
     Scalar one(1.0);
-    r = call(evalBuiltin3, codeOf("@CBETA"), {{&p, false}, {&a, false}, {&one, false}});
+    r = call(evalBuiltin<3>, codeOf("@CBETA"), {{&p, false}, {&a, false}, {&one, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     got = cellsOf(*static_cast<Matrix*>(r.value));
     // I_x(a, 1) = x^a.
@@ -697,7 +697,7 @@ TEST_F(BuiltinHandlerTest, SeriesAndSymmetricOperandsKeepTheirKind) {
     std::unique_ptr<series> x(series::makeUnnamed(4, 1.0));
     x->values()[1] = 8;
     Scalar two(2.0);
-    EvalValue r = call(evalBuiltin2, BuiltinCode::LogX, {{x.get(), false}, {&two, false}});
+    EvalValue r = call(evalBuiltin<2>, BuiltinCode::LogX, {{x.get(), false}, {&two, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     ASSERT_EQ(r.value->typeCode(), TypeSeries);
     EXPECT_EQ(static_cast<series*>(r.value)->values()[0], 0.0);
@@ -707,7 +707,7 @@ TEST_F(BuiltinHandlerTest, SeriesAndSymmetricOperandsKeepTheirKind) {
     TriangularMatrix s(2);
     setCells(s, {0.5, 0.25, 0.75});
     Scalar zero(0.0), one(1.0);
-    r = call(evalBuiltin3, codeOf("@QUNIF"), {{&s, false}, {&zero, false}, {&one, false}});
+    r = call(evalBuiltin<3>, codeOf("@QUNIF"), {{&s, false}, {&zero, false}, {&one, false}});
     ASSERT_NE(r.value, nullptr) << pendingErrorCode();
     ASSERT_EQ(r.value->typeCode(), TypeSym);
     EXPECT_EQ(cellsOf(*static_cast<TriangularMatrix*>(r.value)),
@@ -732,24 +732,24 @@ TEST_F(BuiltinHandlerTest, ArgumentsOfTheWrongKindOrSize) {
     };
     const Case cases[] = {
         {"matrices of two sizes",
-         evalBuiltin2,
+         evalBuiltin<2>,
          "@MOD",
          {&m, &small},
          err::MatrixFunctionSizeMismatch},
         {"a vector beside a matrix",
-         evalBuiltin2,
+         evalBuiltin<2>,
          "@MOD",
          {&m, &v},
          err::SentToFunctionOperatingOn},
-        {"a group beside a matrix", evalBuiltin2, "@MOD", {&m, g}, err::SentToFunctionOperatingOn},
-        {"a group first", evalBuiltin2, "@MOD", {g, &one}, err::SentToFunctionOperatingOn},
+        {"a group beside a matrix", evalBuiltin<2>, "@MOD", {&m, g}, err::SentToFunctionOperatingOn},
+        {"a group first", evalBuiltin<2>, "@MOD", {g, &one}, err::SentToFunctionOperatingOn},
         {"a matrix after a number",
-         evalBuiltin3,
+         evalBuiltin<3>,
          "@CBETA",
          {&m, &one, &m},
          err::NonNumericalArgument},
         {"a matrix second to a number",
-         evalBuiltin2,
+         evalBuiltin<2>,
          "@MOD",
          {&one, &m},
          err::NonNumericalArgument},
@@ -778,14 +778,14 @@ TEST_F(BuiltinHandlerTest, ArgumentCounts) {
         const char* first;
     };
     const Case cases[] = {
-        {evalBuiltin0, "@RND", 1, err::TooManyArguments, ""},
-        {evalBuiltin2, "@MOD", 0, err::MoreArgumentsRequired, ""},
-        {evalBuiltin2, "@MOD", 1, err::Missing, "Required argument 2"},
-        {evalBuiltin2, "@MOD", 3, err::TooManyArguments, ""},
-        {evalBuiltin3, "@CBETA", 2, err::Missing, "Required argument 3"},
-        {evalBuiltin3, "@CBETA", 4, err::TooManyArguments, ""},
-        {evalBuiltin4, "@BETAINCDER", 3, err::Missing, "Required argument 4"},
-        {evalRandomFill1, "@RCHISQ", 1, err::Missing, "Required argument 2"},
+        {evalBuiltin<0>, "@RND", 1, err::TooManyArguments, ""},
+        {evalBuiltin<2>, "@MOD", 0, err::MoreArgumentsRequired, ""},
+        {evalBuiltin<2>, "@MOD", 1, err::Missing, "Required argument 2"},
+        {evalBuiltin<2>, "@MOD", 3, err::TooManyArguments, ""},
+        {evalBuiltin<3>, "@CBETA", 2, err::Missing, "Required argument 3"},
+        {evalBuiltin<3>, "@CBETA", 4, err::TooManyArguments, ""},
+        {evalBuiltin<4>, "@BETAINCDER", 3, err::Missing, "Required argument 4"},
+        {evalRandomFill<1>, "@RCHISQ", 1, err::Missing, "Required argument 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.word << " " << c.count);
@@ -807,7 +807,7 @@ TEST_F(BuiltinHandlerTest, OwnedArgumentsAreReleasedOnEveryPath) {
         setCells(*m, {1, 2});
         auto* n = new Matrix(fail ? 1 : 2, 1);
         n->fill(3);
-        EvalValue r = call(evalBuiltin2, codeOf("@MOD"), {{m, true}, {n, true}});
+        EvalValue r = call(evalBuiltin<2>, codeOf("@MOD"), {{m, true}, {n, true}});
         EXPECT_EQ(r.value == nullptr, fail);
         if (r.value != nullptr) static_cast<Matrix*>(r.value)->discard();
         clearError();
@@ -816,7 +816,7 @@ TEST_F(BuiltinHandlerTest, OwnedArgumentsAreReleasedOnEveryPath) {
 
 TEST_F(BuiltinHandlerTest, FillStatementsChangeTheirTargetInPlace) {
     Matrix m(2, 3);
-    EvalValue r = call(evalRandomFill2, statementCodeOf("RUNIF"),
+    EvalValue r = call(evalRandomFill<2>, statementCodeOf("RUNIF"),
                        {{&m, false}, {nextTempScalar(5.0), false}, {nextTempScalar(6.0), false}});
     ASSERT_EQ(r.value, &m) << pendingErrorCode();
     EXPECT_FALSE(r.owned);
@@ -832,7 +832,7 @@ TEST_F(BuiltinHandlerTest, FillStatementsChangeTheirTargetInPlace) {
     seedRandom(5);
     const double wanted = drawStandardNormal();
     seedRandom(5);
-    r = call(evalRandomFill0, statementCodeOf("RNORM"), {{&s, false}});
+    r = call(evalRandomFill<0>, statementCodeOf("RNORM"), {{&s, false}});
     ASSERT_EQ(r.value, &s) << pendingErrorCode();
     EXPECT_TRUE(sameBits(s.value, wanted));
 
@@ -844,7 +844,7 @@ TEST_F(BuiltinHandlerTest, FillStatementsChangeTheirTargetInPlace) {
     for (double mean : {1, 2, 3, 4, 5, 6})
         wantedCells.push_back(exponentialDraw(mean));
     seedRandom(11);
-    r = call(evalRandomFill1, statementCodeOf("REXP"), {{&m, false}, {&means, false}});
+    r = call(evalRandomFill<1>, statementCodeOf("REXP"), {{&m, false}, {&means, false}});
     ASSERT_EQ(r.value, &m) << pendingErrorCode();
     const std::vector<double> got = cellsOf(m);
     for (std::size_t i = 0; i < got.size(); ++i)
@@ -865,14 +865,14 @@ TEST_F(BuiltinHandlerTest, FillStatementTargetsAndParametersOfTheWrongKind) {
         int error;
     };
     const Case cases[] = {
-        {"a group target", evalRandomFill0, "RNORM", {g}, err::IllegalFunctionCall},
+        {"a group target", evalRandomFill<0>, "RNORM", {g}, err::IllegalFunctionCall},
         {"a vector beside a matrix",
-         evalRandomFill2,
+         evalRandomFill<2>,
          "RUNIF",
          {&m, &v, &one},
          err::SentToFunctionOperatingOn},
         {"a matrix parameter of a scalar",
-         evalRandomFill1,
+         evalRandomFill<1>,
          "RCHISQ",
          {&s, &m},
          err::SentToFunctionOperatingOn},

@@ -1,10 +1,12 @@
 // na_test.cpp - the missing value and the NA-aware comparisons.
 #include "core/na.h"
+#include "core/value_span.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,35 @@ TEST(MissingValue, RoundSignificant) {
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(roundSignificant(c.x, c.n, c.t), c.expected) << c.x << " " << c.n;
     EXPECT_TRUE(isNA(roundSignificant(NA, 3, 0)));
+}
+
+// The span runs from the first to the last value that is not NA; NA inside
+// it stays inside, and a run of NA only has none.
+TEST(MissingValue, ValueSpan) {
+    const double x = 2.5;
+    // The values, whether a span is found, its first and last, and what the case shows.
+    struct Case {
+        std::vector<double> values;
+        bool found;
+        int first, last;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{}, false, 0, -7, "no values"},
+        {{NA, NA, NA}, false, 3, -7, "NA throughout"},
+        {{x}, true, 0, 0, "one value"},
+        {{NA, x, NA, x, NA, NA}, true, 1, 3, "NA at both ends"},
+        {{NA, NA, x, NA}, true, 2, 2, "one value among NA"},
+        {{x, x, x}, true, 0, 2, "no NA"},
+    };
+    for (const Case& c : cases) {
+        int first = -7;
+        int last = -7;
+        EXPECT_EQ(valueSpan(c.values.data(), static_cast<int>(c.values.size()), first, last), c.found)
+            << c.what;
+        EXPECT_EQ(first, c.first) << c.what;
+        EXPECT_EQ(last, c.last) << c.what;
+    }
 }
 
 } // namespace
