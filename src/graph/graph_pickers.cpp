@@ -5,6 +5,8 @@
 #include "graph/graph_pens.h"
 #include "graph/line_widths.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -42,38 +44,38 @@ void drawNumber(GraphDC& dc, int n, int x, int y) {
 
 } // namespace
 
+namespace {
+
+// The item count and item height of each picker, in the order of PickerKind.
+struct PickerShape {
+    int count;
+    int height;
+};
+constexpr PickerShape PickerShapes[] = {
+    {10, 14}, // LinePattern
+    {1, 0},   // Colour
+    {15, 14}, // GrayShade
+    {7, 24},  // Hatch
+    {10, 18}, // LineWidth
+    {12, 16}, // Symbol
+};
+static_assert(std::size(PickerShapes) == static_cast<std::size_t>(PickerKind::Symbol) + 1);
+
+const PickerShape* pickerShape(PickerKind kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    return i < std::size(PickerShapes) ? &PickerShapes[i] : nullptr;
+}
+
+} // namespace
+
 int pickerItemCount(PickerKind kind) {
-    switch (kind) {
-    case PickerKind::LinePattern:
-    case PickerKind::LineWidth:
-        return 10;
-    case PickerKind::Colour:
-        return 1;
-    case PickerKind::GrayShade:
-        return 15;
-    case PickerKind::Hatch:
-        return 7;
-    case PickerKind::Symbol:
-        return 12;
-    }
-    return 0;
+    const PickerShape* shape = pickerShape(kind);
+    return shape != nullptr ? shape->count : 0;
 }
 
 int pickerItemHeight(PickerKind kind) {
-    switch (kind) {
-    case PickerKind::LinePattern:
-    case PickerKind::GrayShade:
-        return 14;
-    case PickerKind::Colour:
-        return 0;
-    case PickerKind::Hatch:
-        return 24;
-    case PickerKind::LineWidth:
-        return 18;
-    case PickerKind::Symbol:
-        return 16;
-    }
-    return 0;
+    const PickerShape* shape = pickerShape(kind);
+    return shape != nullptr ? shape->height : 0;
 }
 
 const char* lineWidthLabel(int i) {

@@ -353,26 +353,72 @@ int deleteMatchingFiles(const std::string& folder, std::string_view pattern) {
 
 } // namespace tramo
 
+namespace {
+
+bool loadTextFile(TextObject& text, const std::string& path) {
+    std::string bytes;
+    if (platform::readWholeFile(path, bytes, MaxResultBytes) != platform::FileError::None) return false;
+    for (char& c : bytes)
+        if (c == 0) c = ' ';
+    text.setText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Both tables
+
+tramo::ResultFiles::ResultFiles(std::string runFolder, const char* program, int count, const char* inputFile,
+                                std::vector<std::string> mainFiles)
+    : runFolder_(std::move(runFolder)), program_(program), count_(count), inputFile_(inputFile),
+      mainFiles_(std::move(mainFiles)) {}
+
+std::string tramo::ResultFiles::fileName(int index) const {
+    if (index < 0 || index >= count_) {
+        internalError("idx out of range!");
+        return std::string();
+    }
+    const char* name = nameAt(index);
+    return name != nullptr ? name : "";
+}
+
+std::string tramo::ResultFiles::fileDescription(int index) const {
+    const std::string name = fileName(index);
+    if (name.empty()) return name;
+    const char* description = descriptionAt(index);
+    return description != nullptr ? description : name;
+}
+
+bool tramo::ResultFiles::loadMainText(TextObject& text) const {
+    text.wideLines = 1;
+    text.fixedFont = 1;
+    std::string tried;
+    for (const std::string& file : mainFiles_) {
+        const std::string path = runFolder_ + file;
+        if (platform::fileExists(path) && loadTextFile(text, path)) return true;
+        tried += (tried.empty() ? "" : " nor ") + path;
+    }
+    const std::string detail = tried + ". Check the " + program_ + " input file " + inputFile_ +
+                               " for possible input error.";
+    raiseErrorTexts(err::UnableToOpenFile, "", detail.c_str());
+    return false;
+}
+
+void tramo::ResultFiles::labelSeries(series& s, int index) const {
+    setLabelField(s, LabelSource, vstring((std::string(program_) + " output file " + fileName(index)).c_str()));
+    setLabelField(s, LabelDisplayName, vstring(fileDescription(index).c_str()));
+}
+
 // ---------------------------------------------------------------------------
 // TRAMO
 
-std::string TramoOutput::fileName(int index) const {
-    if (index < 0 || index >= Count) {
-        internalError("idx out of range!");
-        return std::string();
-    }
-    return tramoTable[index].name != nullptr ? tramoTable[index].name : "";
-}
+TramoOutput::TramoOutput(std::string runFolder)
+    : ResultFiles(std::move(runFolder), "TRAMO", Count, "serie", {"TRAMO/OUTPUT/QXTRAMO.OUT"}) {}
 
-std::string TramoOutput::fileDescription(int index) const {
-    if (index < 0 || index >= Count) {
-        internalError("idx out of range!");
-        return std::string();
-    }
-    const TableEntry& e = tramoTable[index];
-    if (e.name == nullptr) return std::string();
-    return e.description != nullptr ? e.description : e.name;
-}
+const char* TramoOutput::nameAt(int index) const { return tramoTable[index].name; }
+
+const char* TramoOutput::descriptionAt(int index) const { return tramoTable[index].description; }
 
 std::string TramoOutput::folderFor(int index, bool* several) const {
     if (several != nullptr) *several = false;
@@ -395,31 +441,6 @@ void TramoOutput::removeOldFiles() const {
     }
 }
 
-namespace {
-
-bool loadTextFile(TextObject& text, const std::string& path) {
-    std::string bytes;
-    if (platform::readWholeFile(path, bytes, MaxResultBytes) != platform::FileError::None) return false;
-    for (char& c : bytes)
-        if (c == 0) c = ' ';
-    text.setText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return true;
-}
-
-} // namespace
-
-bool TramoOutput::loadMainText(TextObject& text) const {
-    text.wideLines = 1;
-    text.fixedFont = 1;
-    const std::string path = runFolder_ + "TRAMO/OUTPUT/QXTRAMO.OUT";
-    if (!platform::fileExists(path) || !loadTextFile(text, path)) {
-        const std::string detail = path + ". Check the TRAMO input file serie for possible input error.";
-        raiseErrorTexts(err::UnableToOpenFile, "", detail.c_str());
-        return false;
-    }
-    return true;
-}
-
 int TramoOutput::readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const {
     if (errorPending()) return 1;
     const bool data = index == 1 || index == 2 || (index >= 4 && index <= 7) || (index >= 9 && index <= 17) ||
@@ -440,31 +461,19 @@ int TramoOutput::readSeries(int index, std::vector<std::string>& headers, series
                         [&](series& target) { labelSeries(target, index); });
 }
 
-void TramoOutput::labelSeries(series& s, int index) const {
-    setLabelField(s, LabelSource, vstring(("TRAMO output file " + fileName(index)).c_str()));
-    setLabelField(s, LabelDisplayName, vstring(fileDescription(index).c_str()));
-}
-
 // ---------------------------------------------------------------------------
 // SEATS
 
-std::string SeatsOutput::fileName(int index) const {
-    if (index < 0 || index >= Count) {
-        internalError("idx out of range!");
-        return std::string();
-    }
-    return seatsNames[index] != nullptr ? seatsNames[index] : "";
-}
+SeatsOutput::SeatsOutput(std::string runFolder)
+    : ResultFiles(std::move(runFolder), "SEATS", Count, "serie2",
+                  {"SEATS/OUTPUT/QXTRAMO.OUT", "SEATS/OUTPUT/NOSERIE.OUT"}) {}
 
-std::string SeatsOutput::fileDescription(int index) const {
-    if (index < 0 || index >= Count) {
-        internalError("idx out of range!");
-        return std::string();
-    }
-    if (seatsNames[index] == nullptr) return std::string();
+const char* SeatsOutput::nameAt(int index) const { return seatsNames[index]; }
+
+const char* SeatsOutput::descriptionAt(int index) const {
     if (index >= 2 && index <= 50) return seatsDescriptions[index - 2];
     if (index == 106) return "Forecast of original (uncorrected) series";
-    return seatsNames[index];
+    return nullptr;
 }
 
 std::string SeatsOutput::folderFor(int index) const {
@@ -488,19 +497,6 @@ void SeatsOutput::removeOldFiles() const {
         if (seatsNames[i] != nullptr) platform::deleteFile(folderFor(i) + seatsNames[i]);
 }
 
-bool SeatsOutput::loadMainText(TextObject& text) const {
-    text.wideLines = 1;
-    text.fixedFont = 1;
-    const std::string first = runFolder_ + "SEATS/OUTPUT/QXTRAMO.OUT";
-    const std::string second = runFolder_ + "SEATS/OUTPUT/NOSERIE.OUT";
-    if (platform::fileExists(first) && loadTextFile(text, first)) return true;
-    if (platform::fileExists(second) && loadTextFile(text, second)) return true;
-    const std::string detail =
-        first + " nor " + second + ". Check the SEATS input file serie2 for possible input error.";
-    raiseErrorTexts(err::UnableToOpenFile, "", detail.c_str());
-    return false;
-}
-
 int SeatsOutput::readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const {
     if (errorPending()) return 1;
     const bool data = (index >= 1 && index <= 50) || (index >= 52 && index <= 68) || (index >= 70 && index <= 79) ||
@@ -509,9 +505,4 @@ int SeatsOutput::readSeries(int index, std::vector<std::string>& headers, series
     const std::string name = seatsNames[index];
     return readDataFile(folderFor(index) + name, extensionOf(name), true, headers, s, finish, 0,
                         [&](series& target) { labelSeries(target, index); });
-}
-
-void SeatsOutput::labelSeries(series& s, int index) const {
-    setLabelField(s, LabelSource, vstring(("SEATS output file " + fileName(index)).c_str()));
-    setLabelField(s, LabelDisplayName, vstring(fileDescription(index).c_str()));
 }

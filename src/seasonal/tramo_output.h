@@ -23,6 +23,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TextObject;
@@ -54,40 +55,74 @@ int deleteMatchingFiles(const std::string& folder, std::string_view pattern);
 
 } // namespace tramo
 
-class TramoOutput {
+namespace tramo {
+
+// What the TRAMO and SEATS result tables share: the run folder, the program
+// that labels what is read, the range check of an index, the main output
+// text and the labels of a series read from a result file.
+class ResultFiles {
   public:
-    explicit TramoOutput(std::string runFolder) : runFolder_(std::move(runFolder)) {}
-    virtual ~TramoOutput() = default;
+    virtual ~ResultFiles() = default;
+
+    // The file name of the index ("" for an unused index); an index out of
+    // range raises an internal error.
+    std::string fileName(int index) const;
+    // The description that labels a series read from the file: its own
+    // description, else the file name.
+    std::string fileDescription(int index) const;
+    // Loads the first of the main output files that opens; none raises
+    // "unable to open" naming them all and the program's input file.
+    bool loadMainText(TextObject& text) const;
+    void labelSeries(series& s, int index) const;
+    virtual void removeOldFiles() const = 0;
+    virtual int readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const = 0;
+
+  protected:
+    // mainFiles: below the run folder, in the order they are tried.
+    ResultFiles(std::string runFolder, const char* program, int count, const char* inputFile,
+                std::vector<std::string> mainFiles);
+    // Null for an unused index.
+    virtual const char* nameAt(int index) const = 0;
+    // Null where the file name serves.
+    virtual const char* descriptionAt(int index) const = 0;
+
+    std::string runFolder_;
+
+  private:
+    const char* program_;
+    int count_;
+    const char* inputFile_;
+    std::vector<std::string> mainFiles_;
+};
+
+} // namespace tramo
+
+class TramoOutput final : public tramo::ResultFiles {
+  public:
+    explicit TramoOutput(std::string runFolder);
 
     static constexpr int Count = 28;
-    std::string fileName(int index) const;
-    std::string fileDescription(int index) const;
     // The folder of the index under the run folder; `several` tells a name
     // that stands for several files.
     std::string folderFor(int index, bool* several = nullptr) const;
-    void removeOldFiles() const;
-    bool loadMainText(TextObject& text) const;
-    int readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const;
-    void labelSeries(series& s, int index) const;
+    void removeOldFiles() const override;
+    int readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const override;
 
   private:
-    std::string runFolder_;
+    const char* nameAt(int index) const override;
+    const char* descriptionAt(int index) const override;
 };
 
-class SeatsOutput {
+class SeatsOutput final : public tramo::ResultFiles {
   public:
-    explicit SeatsOutput(std::string runFolder) : runFolder_(std::move(runFolder)) {}
-    virtual ~SeatsOutput() = default;
+    explicit SeatsOutput(std::string runFolder);
 
     static constexpr int Count = 112;
-    std::string fileName(int index) const;
-    std::string fileDescription(int index) const;
     std::string folderFor(int index) const;
-    void removeOldFiles() const;
-    bool loadMainText(TextObject& text) const;
-    int readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const;
-    void labelSeries(series& s, int index) const;
+    void removeOldFiles() const override;
+    int readSeries(int index, std::vector<std::string>& headers, series* s, bool finish) const override;
 
   private:
-    std::string runFolder_;
+    const char* nameAt(int index) const override;
+    const char* descriptionAt(int index) const override;
 };

@@ -423,35 +423,31 @@ void removeSelectedElement(TBaseWindow* window) {
     pane->paintRequested();
 }
 
+namespace {
+
+// A pane that edits the view's text in place, when the view is an Edited.
+template <class Edited> TSubWindow* textPaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
+    auto* edited = dynamic_cast<Edited*>(view);
+    if (edited == nullptr) return nullptr;
+    auto* pane = new TTextSubWindow(parent, edited, edited, ownsView);
+    pane->setup();
+    return pane;
+}
+
+} // namespace
+
 TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (view != nullptr && view->typeCode() == TypeGraph)
         if (auto* graph = dynamic_cast<Graph*>(view)) return new TGraphSubWindow(parent, graph, ownsView);
     if (view != nullptr && view->typeCode() == TypeTable)
         if (auto* table = dynamic_cast<Table*>(view))
             return new TTableWindow(parent, table, ownsView);
-    if (auto* screen = dynamic_cast<GroupDefScreen*>(view)) {
-        // The definition screen is edited in place.
-        auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
-        pane->setup();
-        return pane;
-    }
-    if (auto* model = dynamic_cast<Model*>(view)) {
-        // A model's specification is edited in place too.
-        auto* pane = new TTextSubWindow(parent, model, model, ownsView);
-        pane->setup();
-        return pane;
-    }
-    if (auto* system = dynamic_cast<System*>(view)) {
-        // A system's specification is edited in place too.
-        auto* pane = new TTextSubWindow(parent, system, system, ownsView);
-        pane->setup();
-        return pane;
-    }
-    if (auto* screen = dynamic_cast<AliasScreen*>(view)) {
-        // So is a database's alias map; closing the window asks before saving.
-        auto* pane = new TTextSubWindow(parent, screen, screen, ownsView);
-        pane->setup();
-        return pane;
-    }
+    // A group's definition screen, a model's or a system's specification and
+    // a database's alias map are edited in place (closing the alias map's
+    // window asks before saving).
+    if (auto* pane = textPaneFor<GroupDefScreen>(parent, view, ownsView)) return pane;
+    if (auto* pane = textPaneFor<Model>(parent, view, ownsView)) return pane;
+    if (auto* pane = textPaneFor<System>(parent, view, ownsView)) return pane;
+    if (auto* pane = textPaneFor<AliasScreen>(parent, view, ownsView)) return pane;
     return new TSubWindow(parent, view, ownsView);
 }

@@ -51,11 +51,6 @@ std::vector<MenuLine> menuLines(int menuIndex) {
     }
 }
 
-TBaseWindow* makeLoglWindowService(nobject& shown) {
-    auto* logl = dynamic_cast<MLEobject*>(&shown);
-    return logl != nullptr ? new TMLEWindow(logl, currentWorkfile()) : nullptr;
-}
-
 } // namespace
 
 std::vector<ObjectMenuItem> loglMenuItems(int menuIndex) {
@@ -67,5 +62,5 @@ TMLEWindow::TMLEWindow(MLEobject* shown, workfile* wf) : TTextModelWindow<MLEobj
 TMLEWindow::~TMLEWindow() = default;
 
 void installLoglWindow() {
-    windowServices().makeLoglWindow = makeLoglWindowService;
+    windowServices().makeLoglWindow = makeObjectWindow<TMLEWindow, MLEobject>;
 }

@@ -8,15 +8,6 @@
 TMatrixWindow::TMatrixWindow(nobject* shown, workfile* wf)
     : TNOBWindow(shown, wf, MatrixWindowWidth) {}
 
-namespace {
-
-TBaseWindow* makeMatrixWindowService(nobject& shown) {
-    auto* m = dynamic_cast<BaseMatrix*>(&shown);
-    return m != nullptr ? new TMatrixWindow(m, currentWorkfile()) : nullptr;
-}
-
-} // namespace
-
 void installMatrixWindow() {
-    windowServices().makeMatrixWindow = makeMatrixWindowService;
+    windowServices().makeMatrixWindow = makeObjectWindow<TMatrixWindow, BaseMatrix>;
 }

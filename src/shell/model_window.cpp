@@ -15,11 +15,6 @@ namespace {
 
 constexpr int ModelWindowWidth = 66;
 
-TBaseWindow* makeModelWindowService(nobject& shown) {
-    auto* model = dynamic_cast<Model*>(&shown);
-    return model != nullptr ? new TModelWindow(model, currentWorkfile()) : nullptr;
-}
-
 } // namespace
 
 std::vector<std::string> copiedObjectNames(const std::string& clipboard) {
@@ -69,5 +64,5 @@ void TModelWindow::paste() {
 }
 
 void installModelWindow() {
-    windowServices().makeModelWindow = makeModelWindowService;
+    windowServices().makeModelWindow = makeObjectWindow<TModelWindow, Model>;
 }

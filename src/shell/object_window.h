@@ -12,8 +12,16 @@
 
 #include "shell/base_window.h"
 #include "core/dialogs.h"
+#include "workfile/workfile_list.h"
 
 constexpr int MaxWindowsBeforeWarning = 40;
+
+// The window service of a class of objects: a new Window on the object in
+// the current workfile, or null when the object is not a Shown.
+template <class Window, class Shown> TBaseWindow* makeObjectWindow(nobject& shown) {
+    auto* object = dynamic_cast<Shown*>(&shown);
+    return object != nullptr ? new Window(object, currentWorkfile()) : nullptr;
+}
 
 class TNOBWindow : public TBaseWindow {
   public:

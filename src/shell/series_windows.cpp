@@ -209,16 +209,6 @@ int GroupDefScreen::queryClose() {
 
 namespace {
 
-TBaseWindow* makeSeriesWindowService(nobject& shown) {
-    auto* s = dynamic_cast<series*>(&shown);
-    return s != nullptr ? new TSeriesWindow(s, currentWorkfile()) : nullptr;
-}
-
-TBaseWindow* makeGroupWindowService(nobject& shown) {
-    auto* g = dynamic_cast<series_list*>(&shown);
-    return g != nullptr ? new TGroupWindow(g, currentWorkfile()) : nullptr;
-}
-
 nobject* definitionScreenView(const ViewRequest& request) {
     auto* g = dynamic_cast<series_list*>(request.object);
     if (g == nullptr) {
@@ -236,8 +226,8 @@ nobject* definitionScreenView(const ViewRequest& request) {
 } // namespace
 
 void installSeriesAndGroupWindows() {
-    windowServices().makeSeriesWindow = makeSeriesWindowService;
-    windowServices().makeGroupWindow = makeGroupWindowService;
+    windowServices().makeSeriesWindow = makeObjectWindow<TSeriesWindow, series>;
+    windowServices().makeGroupWindow = makeObjectWindow<TGroupWindow, series_list>;
     installViewBuilder(ViewKind::DefinitionScreen, definitionScreenView);
 }
 

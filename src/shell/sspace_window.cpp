@@ -92,11 +92,6 @@ std::vector<MenuLine> menuLines(int menuIndex) {
     }
 }
 
-TBaseWindow* makeSspaceWindowService(nobject& shown) {
-    auto* space = dynamic_cast<StateSpace*>(&shown);
-    return space != nullptr ? new TStateSpaceWindow(space, currentWorkfile()) : nullptr;
-}
-
 } // namespace
 
 std::vector<ObjectMenuItem> sspaceMenuItems(int menuIndex) {
@@ -108,5 +103,5 @@ TStateSpaceWindow::TStateSpaceWindow(StateSpace* shown, workfile* wf) : TTextMod
 TStateSpaceWindow::~TStateSpaceWindow() = default;
 
 void installSspaceWindow() {
-    windowServices().makeSspaceWindow = makeSspaceWindowService;
+    windowServices().makeSspaceWindow = makeObjectWindow<TStateSpaceWindow, StateSpace>;
 }

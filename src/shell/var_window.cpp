@@ -118,11 +118,6 @@ bool isViewMenu(int menuIndex) {
     return menuIndex == 6 || menuIndex == 86 || menuIndex == 87 || menuIndex == 30;
 }
 
-TBaseWindow* makeVARWindowService(nobject& shown) {
-    auto* v = dynamic_cast<VAR*>(&shown);
-    return v != nullptr ? new TVARWindow(v, currentWorkfile()) : nullptr;
-}
-
 } // namespace
 
 std::vector<ObjectMenuItem> varMenuItems(int menuIndex) {
@@ -189,5 +184,5 @@ void installVARSpecificationDialog(VARSpecificationDialog dialog) {
 }
 
 void installVARWindow() {
-    windowServices().makeVARWindow = makeVARWindowService;
+    windowServices().makeVARWindow = makeObjectWindow<TVARWindow, VAR>;
 }
