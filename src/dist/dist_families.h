@@ -43,6 +43,12 @@ class location_scale_dist : public location_scale_base_dist {
     double zOf(double x) const;
     // The score of a location-scale family whose dLogDensity is c at x.
     double scoreFrom(int index, double x, double c) const;
+    // The family's cdf and density at x from the standard ones at z; NA
+    // where z is NA.
+    double standardCdf(double x, double (*cdf)(double)) const;
+    double standardDensity(double x, double (*density)(double)) const;
+    // m + s u: a standard quantile or draw at the family's location and scale.
+    double fromStandard(double u) const { return p_[0] + p_[1] * u; }
 };
 
 class normal_dist : public location_scale_dist {

@@ -68,6 +68,16 @@ double location_scale_dist::scoreFrom(int index, double x, double c) const {
     return NA;
 }
 
+double location_scale_dist::standardCdf(double x, double (*cdf)(double)) const {
+    const double z = zOf(x);
+    return isNA(z) ? NA : cdf(z);
+}
+
+double location_scale_dist::standardDensity(double x, double (*density)(double)) const {
+    const double z = zOf(x);
+    return isNA(z) ? NA : density(z) / p_[1];
+}
+
 double location_scale_dist::score(int index, double x) const {
     return scoreFrom(index, x, dLogDensity(x));
 }
@@ -90,21 +100,19 @@ vstring normal_dist::invalidParameterText() const {
 }
 
 double normal_dist::cdf(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : normalCdf(z);
+    return standardCdf(x, normalCdf);
 }
 
 double normal_dist::density(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : normalDensity(z) / p_[1];
+    return standardDensity(x, normalDensity);
 }
 
 double normal_dist::quantile(double p) const {
-    return p_[0] + p_[1] * normalQuantile(p);
+    return fromStandard(normalQuantile(p));
 }
 
 double normal_dist::draw() const {
-    return p_[0] + p_[1] * drawStandardNormal();
+    return fromStandard(drawStandardNormal());
 }
 
 void normal_dist::fitML(const EdfSample& data) {
@@ -139,21 +147,19 @@ double logistic_dist::variance() const {
 }
 
 double logistic_dist::cdf(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : logisticCdf(z);
+    return standardCdf(x, logisticCdf);
 }
 
 double logistic_dist::density(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : logisticDensity(z) / p_[1];
+    return standardDensity(x, logisticDensity);
 }
 
 double logistic_dist::quantile(double p) const {
-    return p_[0] + p_[1] * logisticQuantile(p);
+    return fromStandard(logisticQuantile(p));
 }
 
 double logistic_dist::draw() const {
-    return p_[0] + p_[1] * logisticDraw();
+    return fromStandard(logisticDraw());
 }
 
 double logistic_dist::dLogDensity(double x) const {
@@ -416,21 +422,19 @@ double extreme_min_dist::median() const {
 }
 
 double extreme_min_dist::cdf(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : extremeValueCdf(z);
+    return standardCdf(x, extremeValueCdf);
 }
 
 double extreme_min_dist::density(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : extremeValueDensity(z) / p_[1];
+    return standardDensity(x, extremeValueDensity);
 }
 
 double extreme_min_dist::quantile(double p) const {
-    return p_[0] + p_[1] * extremeValueQuantile(p);
+    return fromStandard(extremeValueQuantile(p));
 }
 
 double extreme_min_dist::draw() const {
-    return p_[0] + p_[1] * extremeValueDraw();
+    return fromStandard(extremeValueDraw());
 }
 
 double extreme_min_dist::dLogDensity(double x) const {

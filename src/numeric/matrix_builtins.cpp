@@ -58,6 +58,45 @@ template <class F> void replaceCells(BaseMatrix& d, F f) {
     d.markModified();
 }
 
+// An argument of the evaluator at cell i: a scalar as it is, a matrix
+// argument's own cell.
+inline double argumentAt(double x, std::int64_t) {
+    return x;
+}
+inline double argumentAt(const double* x, std::int64_t i) {
+    return x[i];
+}
+
+// The evaluator of the given number of arguments (besides the code).
+template <int Count> auto evaluatorOf(const BuiltinFunctionServices& f) {
+    if constexpr (Count == 0) return f.noArg;
+    else if constexpr (Count == 1) return f.oneArg;
+    else if constexpr (Count == 2) return f.twoArgs;
+    else if constexpr (Count == 3) return f.threeArgs;
+    else return f.fourArgs;
+}
+
+// Cell i of D := the evaluator of (D_i when cellFirst, then) the arguments
+// at cell i; error 400 when that evaluator is missing.
+template <class... Arguments>
+void applyEvaluator(BaseMatrix& d, int code, int cellFirst, Arguments... a) {
+    const auto& f = builtinFunctionServices();
+    constexpr int count = static_cast<int>(sizeof...(Arguments));
+    if (cellFirst) {
+        const auto evaluator = evaluatorOf<count + 1>(f);
+        if (!have(evaluator)) return;
+        replaceCells(d, [&]([[maybe_unused]] std::int64_t i, double di) {
+            return evaluator(di, argumentAt(a, i)..., code);
+        });
+    } else {
+        const auto evaluator = evaluatorOf<count>(f);
+        if (!have(evaluator)) return;
+        replaceCells(d, [&]([[maybe_unused]] std::int64_t i, double) {
+            return evaluator(argumentAt(a, i)..., code);
+        });
+    }
+}
+
 // Error 281 "distribution CODE" unless the code is the four-argument one.
 bool isFourArgumentCode(int code) {
     if (code == IncompleteBetaDerivativeCode) return true;
@@ -77,38 +116,17 @@ int selectorOf(double z) {
 
 void BaseMatrix::applyBuiltin(int code, int cellFirst) {
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    if (cellFirst) {
-        if (!have(f.oneArg)) return;
-        replaceCells(*this, [&](std::int64_t, double di) { return f.oneArg(di, code); });
-    } else {
-        if (!have(f.noArg)) return;
-        replaceCells(*this, [&](std::int64_t, double) { return f.noArg(code); });
-    }
+    applyEvaluator(*this, code, cellFirst);
 }
 
 void BaseMatrix::applyBuiltinS(double x, int code, int cellFirst) {
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    if (cellFirst) {
-        if (!have(f.twoArgs)) return;
-        replaceCells(*this, [&](std::int64_t, double di) { return f.twoArgs(di, x, code); });
-    } else {
-        if (!have(f.oneArg)) return;
-        replaceCells(*this, [&](std::int64_t, double) { return f.oneArg(x, code); });
-    }
+    applyEvaluator(*this, code, cellFirst, x);
 }
 
 void BaseMatrix::applyBuiltinSS(double x, double y, int code, int cellFirst) {
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    if (cellFirst) {
-        if (!have(f.threeArgs)) return;
-        replaceCells(*this, [&](std::int64_t, double di) { return f.threeArgs(di, x, y, code); });
-    } else {
-        if (!have(f.twoArgs)) return;
-        replaceCells(*this, [&](std::int64_t, double) { return f.twoArgs(x, y, code); });
-    }
+    applyEvaluator(*this, code, cellFirst, x, y);
 }
 
 void BaseMatrix::applyBuiltinSSS(double x, double y, double z, int code) {
@@ -127,47 +145,21 @@ void BaseMatrix::applyBuiltinM(const BaseMatrix& n, int code, int cellFirst) {
     if (errorPending()) return;
     checkConformable(*this, n);
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    const double* ni = n.cells();
-    if (cellFirst) {
-        if (!have(f.twoArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double di) { return f.twoArgs(di, ni[i], code); });
-    } else {
-        if (!have(f.oneArg)) return;
-        replaceCells(*this, [&](std::int64_t i, double) { return f.oneArg(ni[i], code); });
-    }
+    applyEvaluator(*this, code, cellFirst, n.cells());
 }
 
 void BaseMatrix::applyBuiltinMS(const BaseMatrix& n, double x, int code, int cellFirst) {
     if (errorPending()) return;
     checkConformable(*this, n);
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    const double* ni = n.cells();
-    if (cellFirst) {
-        if (!have(f.threeArgs)) return;
-        replaceCells(*this,
-                     [&](std::int64_t i, double di) { return f.threeArgs(di, ni[i], x, code); });
-    } else {
-        if (!have(f.twoArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double) { return f.twoArgs(ni[i], x, code); });
-    }
+    applyEvaluator(*this, code, cellFirst, n.cells(), x);
 }
 
 void BaseMatrix::applyBuiltinMSS(const BaseMatrix& n, double x, double y, int code, int cellFirst) {
     if (errorPending()) return;
     checkConformable(*this, n);
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    const double* ni = n.cells();
-    if (cellFirst) {
-        if (!have(f.fourArgs)) return;
-        replaceCells(*this,
-                     [&](std::int64_t i, double di) { return f.fourArgs(di, ni[i], x, y, code); });
-    } else {
-        if (!have(f.threeArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double) { return f.threeArgs(ni[i], x, y, code); });
-    }
+    applyEvaluator(*this, code, cellFirst, n.cells(), x, y);
 }
 
 void BaseMatrix::applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int code, int cellFirst) {
@@ -175,17 +167,7 @@ void BaseMatrix::applyBuiltinMM(const BaseMatrix& n, const BaseMatrix& p, int co
     checkConformable(*this, n);
     checkConformable(*this, p);
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    const double* ni = n.cells();
-    const double* pi = p.cells();
-    if (cellFirst) {
-        if (!have(f.threeArgs)) return;
-        replaceCells(
-            *this, [&](std::int64_t i, double di) { return f.threeArgs(di, ni[i], pi[i], code); });
-    } else {
-        if (!have(f.twoArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double) { return f.twoArgs(ni[i], pi[i], code); });
-    }
+    applyEvaluator(*this, code, cellFirst, n.cells(), p.cells());
 }
 
 void BaseMatrix::applyBuiltinMMS(const BaseMatrix& n, const BaseMatrix& p, double x, int code,
@@ -194,19 +176,7 @@ void BaseMatrix::applyBuiltinMMS(const BaseMatrix& n, const BaseMatrix& p, doubl
     checkConformable(*this, n);
     checkConformable(*this, p);
     if (errorPending()) return;
-    const auto& f = builtinFunctionServices();
-    const double* ni = n.cells();
-    const double* pi = p.cells();
-    if (cellFirst) {
-        if (!have(f.fourArgs)) return;
-        replaceCells(*this, [&](std::int64_t i, double di) {
-            return f.fourArgs(di, ni[i], pi[i], x, code);
-        });
-    } else {
-        if (!have(f.threeArgs)) return;
-        replaceCells(*this,
-                     [&](std::int64_t i, double) { return f.threeArgs(ni[i], pi[i], x, code); });
-    }
+    applyEvaluator(*this, code, cellFirst, n.cells(), p.cells(), x);
 }
 
 void BaseMatrix::applyBuiltinMMM(const BaseMatrix& n, const BaseMatrix& p, const BaseMatrix& q,

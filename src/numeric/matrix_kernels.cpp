@@ -200,23 +200,36 @@ vstring& symmetricText(const TriangularMatrix& s, const vstring& separator, Symm
     return text.result();
 }
 
+
+// out_i := f(a_i) over A's stored cells; out may be A.
+template <class F> void mapCells(const BaseMatrix& a, BaseMatrix& out, F f) {
+    const double* p = a.cells();
+    double* y = out.cells();
+    for (std::int64_t i = 0, n = a.cellCount(); i < n; ++i)
+        y[i] = f(p[i]);
+}
+
+// out_i := f(a_i, b_i) over A's stored cells; out may be A or B.
+template <class F> void combineCells(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& out, F f) {
+    const double* p = a.cells();
+    const double* q = b.cells();
+    double* y = out.cells();
+    for (std::int64_t i = 0, n = a.cellCount(); i < n; ++i)
+        y[i] = f(p[i], q[i]);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Cell-by-cell kernels
 
 void BaseMatrix::negateInPlace(BaseMatrix& a) {
-    double* x = a.cells();
-    for (std::int64_t i = 0, n = a.cellCount(); i < n; ++i)
-        x[i] = -x[i];
+    mapCells(a, a, [](double u) { return -u; });
 }
 
 void BaseMatrix::negateInto(const BaseMatrix& a, BaseMatrix& out) {
     if (errorPending()) return;
-    const double* x = a.cells();
-    double* y = out.cells();
-    for (std::int64_t i = 0, n = a.cellCount(); i < n; ++i)
-        y[i] = -x[i];
+    mapCells(a, out, [](double u) { return -u; });
 }
 
 void BaseMatrix::scaleInPlace(BaseMatrix& a, double x) {
@@ -225,10 +238,7 @@ void BaseMatrix::scaleInPlace(BaseMatrix& a, double x) {
 
 void BaseMatrix::scaleInto(const BaseMatrix& a, double x, BaseMatrix& out) {
     if (errorPending()) return;
-    const double* p = a.cells();
-    double* y = out.cells();
-    for (std::int64_t i = 0, n = a.cellCount(); i < n; ++i)
-        y[i] = p[i] * x;
+    mapCells(a, out, [x](double u) { return u * x; });
 }
 
 void BaseMatrix::addScalarInPlace(BaseMatrix& a, double x, int sign) {
@@ -237,15 +247,10 @@ void BaseMatrix::addScalarInPlace(BaseMatrix& a, double x, int sign) {
 
 void BaseMatrix::addScalarInto(const BaseMatrix& a, double x, int sign, BaseMatrix& out) {
     if (errorPending()) return;
-    const double* p = a.cells();
-    double* y = out.cells();
-    const std::int64_t n = a.cellCount();
     if (adds(sign))
-        for (std::int64_t i = 0; i < n; ++i)
-            y[i] = p[i] + x;
+        mapCells(a, out, [x](double u) { return u + x; });
     else
-        for (std::int64_t i = 0; i < n; ++i)
-            y[i] = p[i] - x;
+        mapCells(a, out, [x](double u) { return u - x; });
 }
 
 void BaseMatrix::addOrSubtractCells(BaseMatrix& a, const BaseMatrix& b, int sign) {
@@ -255,16 +260,10 @@ void BaseMatrix::addOrSubtractCells(BaseMatrix& a, const BaseMatrix& b, int sign
 void BaseMatrix::addOrSubtractCellsInto(const BaseMatrix& a, const BaseMatrix& b, int sign,
                                         BaseMatrix& out) {
     if (errorPending()) return;
-    const double* p = a.cells();
-    const double* q = b.cells();
-    double* y = out.cells();
-    const std::int64_t n = a.cellCount();
     if (adds(sign))
-        for (std::int64_t i = 0; i < n; ++i)
-            y[i] = p[i] + q[i];
+        combineCells(a, b, out, [](double u, double v) { return u + v; });
     else
-        for (std::int64_t i = 0; i < n; ++i)
-            y[i] = p[i] - q[i];
+        combineCells(a, b, out, [](double u, double v) { return u - v; });
 }
 
 // One pass: the same cells as a copy followed by the update, and right also
@@ -280,16 +279,10 @@ void BaseMatrix::multiplyOrDivideCells(BaseMatrix& a, const BaseMatrix& b, int m
 void BaseMatrix::elementwiseProductOrQuotient(const BaseMatrix& a, const BaseMatrix& b, int mode,
                                               BaseMatrix& out) {
     if (errorPending()) return;
-    const double* p = a.cells();
-    const double* q = b.cells();
-    double* y = out.cells();
-    const std::int64_t n = a.cellCount();
     if (multiplies(mode))
-        for (std::int64_t i = 0; i < n; ++i)
-            y[i] = p[i] * q[i];
+        combineCells(a, b, out, [](double u, double v) { return u * v; });
     else
-        for (std::int64_t i = 0; i < n; ++i)
-            y[i] = quotient(p[i], q[i]);
+        combineCells(a, b, out, [](double u, double v) { return quotient(u, v); });
 }
 
 void BaseMatrix::axpyInto(const BaseMatrix& a, double x, const BaseMatrix& b, BaseMatrix& out) {
@@ -299,11 +292,7 @@ void BaseMatrix::axpyInto(const BaseMatrix& a, double x, const BaseMatrix& b, Ba
         sizeMismatch();
         return;
     }
-    const double* p = a.cells();
-    const double* q = b.cells();
-    double* y = out.cells();
-    for (std::int64_t i = 0; i < n; ++i)
-        y[i] = p[i] + x * q[i];
+    combineCells(a, b, out, [x](double u, double v) { return u + x * v; });
 }
 
 // ---------------------------------------------------------------------------

@@ -560,10 +560,17 @@ void SSHandler::scoreDerivatives(Matrix& target, int zeroNA) {
             if (isNA(columns[std::size_t(j)][t])) columns[std::size_t(j)][t] = 0;
 }
 
-void SSHandler::prepareDifferences() {
+int SSHandler::prepareDifferences() {
     const int n = observations();
     for (Vector* v : {&up_, &down_, &up2_, &down2_, &base_})
         if (!errorPending() && v->length() != n + 1) v->resize(1, n + 1, NA, 0);
+    const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
+    baseReady_ = false;
+    if (kind == SSDerivForward) {
+        logLikelihood(&base_);
+        baseReady_ = !errorPending();
+    }
+    return kind;
 }
 
 void SSHandler::fillGradients(Matrix& target, int zeroNA) {
@@ -572,14 +579,8 @@ void SSHandler::fillGradients(Matrix& target, int zeroNA) {
         scoreDerivatives(target, zeroNA);
         return;
     }
-    prepareDifferences();
-    const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
-    baseReady_ = false;
-    if (kind == SSDerivForward) {
-        logLikelihood(&base_);
-        if (errorPending()) return;
-        baseReady_ = true;
-    }
+    const int kind = prepareDifferences();
+    if (errorPending()) return;
     for (int j = 0; j < coefficientCount && !errorPending(); ++j)
         numericDerivative(j, kind, target.cellAddress(j + 1, 0), up_, down_, base_, zeroNA);
 }
@@ -599,14 +600,8 @@ void SSHandler::gradientSums(Vector& target, int zeroNA) {
         }
         return;
     }
-    prepareDifferences();
-    const int kind = space.fastDerivs == 1 ? SSDerivForward : SSDerivRichardson;
-    baseReady_ = false;
-    if (kind == SSDerivForward) {
-        logLikelihood(&base_);
-        if (errorPending()) return;
-        baseReady_ = true;
-    }
+    const int kind = prepareDifferences();
+    if (errorPending()) return;
     std::vector<double> d(static_cast<std::size_t>(n));
     for (int j = 0; j < coefficientCount && !errorPending(); ++j) {
         numericDerivative(j, kind, d.data(), up_, down_, base_, zeroNA);

@@ -118,6 +118,9 @@ class SSHandler : public BaseHandler {
     void systemCovText(std::vector<std::string>& strings, int offset);
     void systemCoefValues(Matrix& target, int offset);
     void systemCovValues(TriangularMatrix& target, int offset);
+    // Evaluates the system matrices at the observation offset from the
+    // initial state; false with the error pending.
+    bool systemReadyAt(int offset);
     // One residual graph per signal (a page of them for two or more): the
     // one-step-ahead standardized residuals with the actual and predicted
     // signal, or (smoothed) the standardized smoothed signal disturbances
@@ -154,8 +157,11 @@ class SSHandler : public BaseHandler {
     void systemDerivatives();
 
     // The contributions of the difference evaluations (n + 1 each), made
-    // at the first numeric derivative and kept for the next ones.
-    void prepareDifferences();
+    // at the first numeric derivative and kept for the next ones; for
+    // forward differences also the contributions at the coefficients
+    // themselves. Returns the difference kind (SSDerivForward or
+    // SSDerivRichardson).
+    int prepareDifferences();
     Vector up_, down_, up2_, down2_, base_;
     bool baseReady_ = false;
     bool analyticAllowed_ = false;

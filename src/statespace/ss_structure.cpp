@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/dialogs.h"
 #include "core/error_codes.h"
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
@@ -55,11 +56,15 @@ std::string wordsAsText(const std::vector<std::string>& words) {
 // ---------------------------------------------------------------------------
 // System matrices
 
-void SSHandler::systemCoefText(std::vector<std::string>& strings, int offset) {
-    if (errorPending()) return;
+bool SSHandler::systemReadyAt(int offset) {
+    if (errorPending()) return false;
     spec->prepareInitialState(1);
     spec->evaluateFormulasAt(offset);
-    if (errorPending()) return;
+    return !errorPending();
+}
+
+void SSHandler::systemCoefText(std::vector<std::string>& strings, int offset) {
+    if (!systemReadyAt(offset)) return;
     const int m = spec->nStates;
     const int n = spec->nSignals;
     const int rows = m + n;
@@ -78,10 +83,7 @@ void SSHandler::systemCoefText(std::vector<std::string>& strings, int offset) {
 }
 
 void SSHandler::systemCovText(std::vector<std::string>& strings, int offset) {
-    if (errorPending()) return;
-    spec->prepareInitialState(1);
-    spec->evaluateFormulasAt(offset);
-    if (errorPending()) return;
+    if (!systemReadyAt(offset)) return;
     const int m = spec->nStates;
     const int n = spec->nSignals;
     const int rows = m + n;
@@ -102,10 +104,7 @@ void SSHandler::systemCovText(std::vector<std::string>& strings, int offset) {
 }
 
 void SSHandler::systemCoefValues(Matrix& target, int offset) {
-    if (errorPending()) return;
-    spec->prepareInitialState(1);
-    spec->evaluateFormulasAt(offset);
-    if (errorPending()) return;
+    if (!systemReadyAt(offset)) return;
     const int m = spec->nStates;
     const int n = spec->nSignals;
     for (int i = 0; i < m; ++i) {
@@ -121,10 +120,7 @@ void SSHandler::systemCoefValues(Matrix& target, int offset) {
 }
 
 void SSHandler::systemCovValues(TriangularMatrix& target, int offset) {
-    if (errorPending()) return;
-    spec->prepareInitialState(1);
-    spec->evaluateFormulasAt(offset);
-    if (errorPending()) return;
+    if (!systemReadyAt(offset)) return;
     const int m = spec->nStates;
     const int n = spec->nSignals;
     // The packed store holds (i, j) with i >= j once.
@@ -238,11 +234,7 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
         table = new LabeledMatrixTable(covValues.release(), currentWorkfile(), columnLabels,
                                        rowLabels, title, 1);
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 // ---------------------------------------------------------------------------
@@ -272,11 +264,7 @@ nobject* StateSpace::waldView(const vstring& restrictions) {
         const GlobalErrorHolder held;
         restoreSavedCoefs();
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/engine_clock.h"
 #include "core/error_codes.h"
 #include "core/na.h"
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "core/text_utils.h"
 #include "numeric/distributions.h"
@@ -133,11 +134,7 @@ nobject* StateSpace::makeOutputTable() {
     }
     lineRow(*table, row);
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 // View 16 (GRADS): the sums and means of the per-observation derivatives of
@@ -166,11 +163,7 @@ nobject* StateSpace::gradientSummaryView() {
         GlobalErrorHolder held;
         restoreSavedCoefs();
     }
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 DenseTable* SSHandler::gradientTable() {
@@ -237,9 +230,5 @@ DenseTable* SSHandler::gradientTable() {
     }
     lineRow(*table, row);
     table->hideRowsFrom(row);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }

@@ -17,6 +17,7 @@
 #include "core/eval_value.h"
 #include "core/na.h"
 #include "core/option_list.h"
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
@@ -285,11 +286,7 @@ nobject* StateSpace::stateTable(bool vector, bool initial) {
     title.append(vector ? "Vector" : "Covariance Matrix");
     auto* table = new LabeledMatrixTable(made.release(), currentWorkfile(),
                                          vector ? vstring() : stateNames, stateNames, title, 1);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 // ---------------------------------------------------------------------------
@@ -327,9 +324,5 @@ nobject* StateSpace::residualMatrixTable(bool correlation) {
     title.append(" Matrix");
     auto* table = new LabeledMatrixTable(made.release(), currentWorkfile(), signalDependents,
                                          signalDependents, title, 1);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }

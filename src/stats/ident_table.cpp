@@ -13,6 +13,7 @@
 #include "stats/seriesviews.h"
 
 #include "core/na.h"
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "numeric/distributions.h"
@@ -395,11 +396,7 @@ IdentTable* correlogramView(nobject& object, const sample* s, int armaTerms) {
     const int difference = object.displayOption(2) / 7;
     IdentTable* table = x != nullptr ? new IdentTable(*x, lags, difference, s, armaTerms)
                                      : new IdentTable(*group, lags, difference, s, armaTerms);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 namespace {

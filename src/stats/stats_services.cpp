@@ -24,6 +24,7 @@
 #include "stats/view_object.h"
 #include "stats/xtab.h"
 
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "workfile/series_group.h"
 #include "workfile/view_builders.h"
@@ -44,11 +45,7 @@ nobject* covarianceView(const ViewRequest& request) {
     const int correlation = (request.type & CovarianceCorrelation) != 0 ? 1 : 0;
     if ((request.type & CovariancePairwise) != 0) return pairwiseMatrixView(*group, correlation);
     auto* table = new CovaTable(group, correlation, currentWorkfile());
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "table/dense_table.h"
 #include "table/spreadsheet.h"
 
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 
 #include <algorithm>
@@ -444,11 +445,7 @@ DenseSheet::DenseSheet(int columns, int rows, int width, int style)
 }
 
 DenseTable* finishedTable(DenseTable* table) {
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 DenseSheet* makeUserTable(int rows, int columns) {
