@@ -17,6 +17,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "numeric/compensated_sum.h"
 #include "platform/worker_pool.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
@@ -121,15 +122,8 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
     // differs by what their terms do and not by the rounding of a running
     // sum of thousands: the optimiser compares such values at its last
     // steps.
-    struct Partial {
-        double sum = 0.0;
-        double compensation = 0.0;
+    struct Partial : CompensatedSum {
         bool problem = false;
-        void add(double v) {
-            const double s = sum + v;
-            compensation += std::fabs(sum) >= std::fabs(v) ? (sum - s) + v : (v - s) + sum;
-            sum = s;
-        }
     };
     auto chunk = [&](std::size_t begin, std::size_t end) {
         Partial p;
@@ -166,7 +160,7 @@ void likelihoodTerms(const RecursionOutput& out, double* terms, int count, Recur
     } else {
         total = platform::parallelReduce(n, Grain, Partial{}, chunk, combine);
     }
-    r.logLikelihood = total.sum + total.compensation;
+    r.logLikelihood = total.total();
     r.problem = r.problem || total.problem;
 }
 

@@ -15,6 +15,7 @@
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "numeric/compensated_sum.h"
 #include "numeric/small_symmetric.h"
 #include "workfile/member_list.h"
 
@@ -824,16 +825,9 @@ double kalman_filter::logLikelihood(Vector* contributions) {
 // The sum of the likelihood terms, compensated: the likelihood's resolution
 // is the optimiser's at a tight criterion, and a plain running sum rounds
 // at every term.
-struct kalman_filter::TermSum {
-    double sum = 0.0;
-    double compensation = 0.0;
+struct kalman_filter::TermSum : CompensatedSum {
     bool failed = false;
-    void add(double term) {
-        const double next = sum + term;
-        compensation += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term : (term - next) + sum;
-        sum = next;
-    }
-    double value() const { return failed || isNA(sum) ? -DBL_MAX : sum + compensation; }
+    double value() const { return failed || isNA(sum) ? -DBL_MAX : total(); }
 };
 
 bool kalman_filter::likelihoodAndErrorSums(double& likelihood, kalmankernel::ErrorSums& sums) {
