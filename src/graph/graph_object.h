@@ -192,6 +192,22 @@ class GraphObject {
     GrObArray children_;
 };
 
+// The members an axis element (DataScaleObject, TimeScaleObject) overrides:
+// an axis has no owner of its own to draw for; it measures its box, paints
+// its ticks and labels, takes the axis font of its record, hides itself on
+// removal, opens the axes page of the options sheet, copies itself, and
+// writes and reads its record.
+#define GRAPH_AXIS_ELEMENT_OVERRIDES                                                               \
+    void measure() override;                                                                       \
+    void paint() override;                                                                         \
+    bool hasOwner() const override { return false; }                                               \
+    const LogFont* font() const override;                                                          \
+    void removeFromGraph() override;                                                               \
+    int edit() override;                                                                           \
+    std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;                      \
+    void save(workIOFile& file, DiskLink& out) override;                                           \
+    void readRecord(diskBuffer& record, workIOFile& file);
+
 class Graph : public viewObject, public GraphObject {
   public:
     // A graph of the type code under an owner (null for a root page), with
