@@ -463,10 +463,7 @@ void DataScaleObject::save(workIOFile& file, DiskLink& out) {
 }
 
 void DataScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     const int stored = record.getShort();
     if (errorPending()) return;
     if (stored < AxisLeft || stored > AxisTop) {
@@ -501,10 +498,7 @@ void UserScaleObject::save(workIOFile& file, DiskLink& out) {
 }
 
 void TimeScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     if (file.version() < FirstVersionWithWidePositions)
         for (int i = 0; i < 3; ++i)
             record.getShort();

@@ -136,9 +136,11 @@ class GraphObject {
     virtual void save(workIOFile& file, DiskLink& out);
     // The head of every element record: child count, rectangle, display
     // flags, the font field and one link per child (their records are
-    // written here). Reading builds each child by its record class.
+    // written here). Reading starts at the head of the record and builds
+    // each child by its record class; false when an error is pending (also
+    // one pending before).
     void writeCommonFields(diskBuffer& record);
-    void readCommonFields(diskBuffer& record, workIOFile& file);
+    bool readCommonFields(diskBuffer& record, workIOFile& file);
 
     // Copies the rectangle, display flags, font record and (as clones) the
     // children into target.

@@ -56,10 +56,7 @@ void installTextRecordReaders() {
 
 GrTextObject::GrTextObject(GraphObject* owner, diskBuffer& record, workIOFile& file)
     : GraphObject(owner) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     text = record.getString();
     reserved = record.getShort();
     textWidth = record.getShort();
@@ -88,10 +85,7 @@ void GrTextObject::save(workIOFile& file, DiskLink& out) {
 // The legend
 
 Legend::Legend(GraphObject* owner, diskBuffer& record, workIOFile& file) : GraphObject(owner) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     rows = record.getShort();
     columns = record.getShort();
     sampleLength = record.getShort();
