@@ -15,6 +15,7 @@
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/text_utils.h"
 #include "core/work_io_file.h"
 #include "graph/graph_pens.h"
 #include "graph/graph_records.h"
@@ -33,14 +34,6 @@ constexpr int TickLoopLimit = 10000;
 int truncated(double v) {
     if (!(v > -2147483647.0 && v < 2147483647.0)) return 0;
     return static_cast<int>(v >= 0 ? v + 1e-6 : v - 1e-6);
-}
-
-std::string stripped(const char* text) {
-    std::string s(text ? text : "");
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
 }
 
 void damaged() {
@@ -73,7 +66,7 @@ void normalizeDecade(double v, double& mantissa, int& exponent) {
 
 std::string valueAxisLabel(double v, double step, double labelFormat, bool trimZero) {
     if (std::fabs(v) <= 5e-6 * std::fabs(step)) return "0";
-    std::string s = stripped(formatNumber(v, static_cast<float>(labelFormat)));
+    std::string s = blankTrimmed(formatNumber(v, static_cast<float>(labelFormat)));
     if (trimZero) {
         const auto digitAt = [&](std::size_t i) {
             return i < s.size() && s[i] >= '0' && s[i] <= '9';
@@ -440,7 +433,7 @@ void UserScaleObject::paint() {
                 p.lineTo(ix, frameBottom + len);
         }
         if (labelled) {
-            const std::string text = stripped(formatNumber(v, labelFormat));
+            const std::string text = blankTrimmed(formatNumber(v, labelFormat));
             dc()->drawText(text, ix, labelTop, 2);
             drawn_.push_back(AxisLabel{ix, text});
         }
