@@ -447,8 +447,8 @@ void UserScaleObject::paint() {
 
 void DataScaleObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassValueAxis, CommonElementFieldsSize + 2 + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassValueAxis,
+                      elementRecordSize(*this, CommonElementFieldsSize + 2));
     writeCommonFields(record);
     record.putShort(static_cast<std::int16_t>(axis));
     if (errorPending()) return;
@@ -468,12 +468,11 @@ void DataScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
 
 void TimeScaleObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
     const int recordClass =
         kindCode() == KindUserAxis ? RecordClassUserAxis : RecordClassObservationAxis;
     const std::int64_t size =
         kindCode() == KindUserAxis ? CommonElementFieldsSize + 30 : CommonElementFieldsSize;
-    diskBuffer record(file, recordClass, size + RecordLinkSize * n);
+    diskBuffer record(file, recordClass, elementRecordSize(*this, size));
     writeCommonFields(record);
     if (const auto* user = dynamic_cast<const UserScaleObject*>(this)) {
         record.putShort(static_cast<std::int16_t>(user->extraObs));

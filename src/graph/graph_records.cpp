@@ -179,6 +179,10 @@ void GraphObject::writeCommonFields(diskBuffer& record) {
     }
 }
 
+std::int64_t elementRecordSize(const GraphObject& element, std::int64_t fixedPart) {
+    return fixedPart + RecordLinkSize * std::int64_t(element.children().count());
+}
+
 bool GraphObject::readCommonFields(diskBuffer& record, workIOFile& file) {
     if (errorPending()) return false;
     record.setPosition(0);
@@ -425,8 +429,7 @@ DrawObj::DrawObj(GraphObject* owner, diskBuffer& record, workIOFile& file) : Gra
 
 void DrawObj::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassDrawing, DrawingRecordBaseSize + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassDrawing, elementRecordSize(*this, DrawingRecordBaseSize));
     writeCommonFields(record);
     record.putDouble(from);
     record.putDouble(to);

@@ -69,8 +69,7 @@ GrTextObject::GrTextObject(GraphObject* owner, diskBuffer& record, workIOFile& f
 
 void GrTextObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassGraphText, TextRecordBaseSize + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassGraphText, elementRecordSize(*this, TextRecordBaseSize));
     writeCommonFields(record);
     if (errorPending()) return;
     record.putString(text);
@@ -101,8 +100,7 @@ Legend::Legend(GraphObject* owner, diskBuffer& record, workIOFile& file) : Graph
 
 void Legend::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassGraphLegend, LegendRecordBaseSize + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassGraphLegend, elementRecordSize(*this, LegendRecordBaseSize));
     writeCommonFields(record);
     if (errorPending()) return;
     record.putShort(low16(rows));
