@@ -115,11 +115,7 @@ const NobAttr& TextObject::viewProcTable() const {
 }
 
 nobject* TextObject::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n < 0) n = currentView();
-    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
-    setCurrentView(0);
-    return this;
+    return selfOrLabelView(*this, n, report);
 }
 
 nobject* TextObject::view(int n) {

@@ -222,6 +222,14 @@ nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int r
     return view;
 }
 
+nobject* selfOrLabelView(nobject& object, int n, int report) {
+    if (errorPending()) return nullptr;
+    if (n < 0) n = object.currentView();
+    if (n == LabelViewCode) return finishView(object, n, nullptr, nullptr, report);
+    object.setCurrentView(0);
+    return &object;
+}
+
 // ---------------------------------------------------------------------------
 // Named results
 

@@ -78,6 +78,11 @@ nobject* takeProcedureView();
 // reported (report set) or cleared, and the default view answered instead.
 nobject* finishView(nobject& object, int n, nobject* view, ButtonBar* bar, int report);
 
+// View n of an object whose one view is itself: the label view for n = 80
+// (through finishView), else view 0, the object itself; n < 0 is the view
+// shown last. Null while an error is pending.
+nobject* selfOrLabelView(nobject& object, int n, int report);
+
 // Gives an object made from a source the source's label and the requested
 // name, asking (outside programs, or after Yes to All) whether to replace an
 // object of that name. Returns the object that holds the result, or null

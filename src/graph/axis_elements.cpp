@@ -15,6 +15,7 @@
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
+#include "core/text_utils.h"
 #include "core/work_io_file.h"
 #include "graph/graph_pens.h"
 #include "graph/graph_records.h"
@@ -33,14 +34,6 @@ constexpr int TickLoopLimit = 10000;
 int truncated(double v) {
     if (!(v > -2147483647.0 && v < 2147483647.0)) return 0;
     return static_cast<int>(v >= 0 ? v + 1e-6 : v - 1e-6);
-}
-
-std::string stripped(const char* text) {
-    std::string s(text ? text : "");
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
 }
 
 void damaged() {
@@ -73,7 +66,7 @@ void normalizeDecade(double v, double& mantissa, int& exponent) {
 
 std::string valueAxisLabel(double v, double step, double labelFormat, bool trimZero) {
     if (std::fabs(v) <= 5e-6 * std::fabs(step)) return "0";
-    std::string s = stripped(formatNumber(v, static_cast<float>(labelFormat)));
+    std::string s = blankTrimmed(formatNumber(v, static_cast<float>(labelFormat)));
     if (trimZero) {
         const auto digitAt = [&](std::size_t i) {
             return i < s.size() && s[i] >= '0' && s[i] <= '9';
@@ -440,7 +433,7 @@ void UserScaleObject::paint() {
                 p.lineTo(ix, frameBottom + len);
         }
         if (labelled) {
-            const std::string text = stripped(formatNumber(v, labelFormat));
+            const std::string text = blankTrimmed(formatNumber(v, labelFormat));
             dc()->drawText(text, ix, labelTop, 2);
             drawn_.push_back(AxisLabel{ix, text});
         }
@@ -454,8 +447,8 @@ void UserScaleObject::paint() {
 
 void DataScaleObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassValueAxis, CommonElementFieldsSize + 2 + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassValueAxis,
+                      elementRecordSize(*this, CommonElementFieldsSize + 2));
     writeCommonFields(record);
     record.putShort(static_cast<std::int16_t>(axis));
     if (errorPending()) return;
@@ -463,10 +456,7 @@ void DataScaleObject::save(workIOFile& file, DiskLink& out) {
 }
 
 void DataScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     const int stored = record.getShort();
     if (errorPending()) return;
     if (stored < AxisLeft || stored > AxisTop) {
@@ -478,12 +468,11 @@ void DataScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
 
 void TimeScaleObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
     const int recordClass =
         kindCode() == KindUserAxis ? RecordClassUserAxis : RecordClassObservationAxis;
     const std::int64_t size =
         kindCode() == KindUserAxis ? CommonElementFieldsSize + 30 : CommonElementFieldsSize;
-    diskBuffer record(file, recordClass, size + RecordLinkSize * n);
+    diskBuffer record(file, recordClass, elementRecordSize(*this, size));
     writeCommonFields(record);
     if (const auto* user = dynamic_cast<const UserScaleObject*>(this)) {
         record.putShort(static_cast<std::int16_t>(user->extraObs));
@@ -501,10 +490,7 @@ void UserScaleObject::save(workIOFile& file, DiskLink& out) {
 }
 
 void TimeScaleObject::readRecord(diskBuffer& record, workIOFile& file) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     if (file.version() < FirstVersionWithWidePositions)
         for (int i = 0; i < 3; ++i)
             record.getShort();

@@ -34,24 +34,16 @@ class DataScaleObject : public GraphObject {
     DataScaleObject(GraphObject* owner, int axis);
 
     int kindCode() const override { return KindValueAxis; }
-    // Left: x = -k w, width k w; right: x = graph width, width k w; both
-    // with y = -0.6 h and height graph height + h, where k is the label
+    // measure: left: x = -k w, width k w; right: x = graph width, width k w;
+    // both with y = -0.6 h and height graph height + h, where k is the label
     // width in characters when it is 4 or more, else 3. Bottom: x = -2w,
     // width graph width + 4w, y = graph height, height 1.5 h; top: y = -1.5 h.
     // (w, h: the font's average width and height in layout units.)
-    void measure() override;
-    // drawAxis on the resolved record, then the font is released.
-    void paint() override;
-    bool hasOwner() const override { return false; }
-    // The axis font of its axis.
-    const LogFont* font() const override;
-    // Hides the axis (tick mode none, labels hidden); the object stays.
-    void removeFromGraph() override;
-    // Opens the options sheet on the axes page at this axis; 1.
-    int edit() override;
-    std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
-    void save(workIOFile& file, DiskLink& out) override;
-    void readRecord(diskBuffer& record, workIOFile& file);
+    // paint: drawAxis on the resolved record, then the font is released.
+    // font: the axis font of its axis. removeFromGraph hides the axis (tick
+    // mode none, labels hidden); the object stays. edit opens the options
+    // sheet on the axes page at this axis; 1.
+    GRAPH_AXIS_ELEMENT_OVERRIDES
 
     // Draws ticks, labels, grid lines and the zero line of a record on a side.
     void drawAxis(AxisScale& axis, Graph& graph, int side);

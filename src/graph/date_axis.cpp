@@ -85,21 +85,11 @@ CalendarDate dateOfUnit(std::int64_t p, int level, int frequency, const Calendar
 }
 
 bool isBarLike(const Graph& g) {
+    if (g.isBarGraph()) return true;
     if (g.isMultiple()) return false;
-    switch (g.attributes().typeCode) {
-    case GraphTypeBar:
-    case GraphTypeBarLines:
-    case GraphTypeSpike:
-    case GraphTypeSpikeLines:
-    case GraphTypeHighLow:
-    case GraphTypeErrorBar:
-    case GraphTypeHistogram:
-    case GraphTypeStackedBar:
-    case GraphTypeBarAlias:
-        return true;
-    default:
-        return false;
-    }
+    const int t = g.attributes().typeCode;
+    return t == GraphTypeSpike || t == GraphTypeSpikeLines || t == GraphTypeHighLow ||
+           t == GraphTypeErrorBar;
 }
 
 // The weight of a label text: 1 a digit, 1.2 a capital, 0.65 anything else.

@@ -60,23 +60,14 @@ class TimeScaleObject : public GraphObject {
     explicit TimeScaleObject(GraphObject* owner);
 
     int kindCode() const override { return KindObservationAxis; }
-    // x = -2w, width = graph width + 4w, y = graph height, height 1.5h (w
-    // and h the font's average width and height in layout units); the
-    // levels are chosen again at the next paint.
-    void measure() override;
-    void paint() override;
-    bool hasOwner() const override { return false; }
-    // The axis font of the bottom value-axis record.
-    const LogFont* font() const override;
-    // Hides the axis: tick mode none and labels hidden; the object stays.
-    void removeFromGraph() override;
-    // Opens the options sheet on the axes page at the bottom axis; 1.
-    int edit() override;
-    std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;
-    // The record of class 26.
-    void save(workIOFile& file, DiskLink& out) override;
-    // Reads the fields of class 26 (the common fields first).
-    void readRecord(diskBuffer& record, workIOFile& file);
+    // measure: x = -2w, width = graph width + 4w, y = graph height, height
+    // 1.5h (w and h the font's average width and height in layout units);
+    // the levels are chosen again at the next paint. font: the axis font of
+    // the bottom value-axis record. removeFromGraph hides the axis: tick
+    // mode none and labels hidden; the object stays. edit opens the options
+    // sheet on the axes page at the bottom axis; 1. save writes the record
+    // of class 26; readRecord reads its fields (the common fields first).
+    GRAPH_AXIS_ELEMENT_OVERRIDES
 
     // The bottom value-axis record of the owner graph (ticks, grid, labels, font).
     AxisScale* axisScale() const;

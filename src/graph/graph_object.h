@@ -136,9 +136,11 @@ class GraphObject {
     virtual void save(workIOFile& file, DiskLink& out);
     // The head of every element record: child count, rectangle, display
     // flags, the font field and one link per child (their records are
-    // written here). Reading builds each child by its record class.
+    // written here). Reading starts at the head of the record and builds
+    // each child by its record class; false when an error is pending (also
+    // one pending before).
     void writeCommonFields(diskBuffer& record);
-    void readCommonFields(diskBuffer& record, workIOFile& file);
+    bool readCommonFields(diskBuffer& record, workIOFile& file);
 
     // Copies the rectangle, display flags, font record and (as clones) the
     // children into target.
@@ -191,6 +193,22 @@ class GraphObject {
     GraphDC* dc_;
     GrObArray children_;
 };
+
+// The members an axis element (DataScaleObject, TimeScaleObject) overrides:
+// an axis has no owner of its own to draw for; it measures its box, paints
+// its ticks and labels, takes the axis font of its record, hides itself on
+// removal, opens the axes page of the options sheet, copies itself, and
+// writes and reads its record.
+#define GRAPH_AXIS_ELEMENT_OVERRIDES                                                               \
+    void measure() override;                                                                       \
+    void paint() override;                                                                         \
+    bool hasOwner() const override { return false; }                                               \
+    const LogFont* font() const override;                                                          \
+    void removeFromGraph() override;                                                               \
+    int edit() override;                                                                           \
+    std::unique_ptr<GraphObject> clone(GraphObject* newOwner) const override;                      \
+    void save(workIOFile& file, DiskLink& out) override;                                           \
+    void readRecord(diskBuffer& record, workIOFile& file);
 
 class Graph : public viewObject, public GraphObject {
   public:

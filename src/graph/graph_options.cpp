@@ -863,11 +863,7 @@ const NobAttr& Graph::viewProcTable() const {
 }
 
 nobject* Graph::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n < 0) n = currentView();
-    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
-    setCurrentView(0);
-    return this;
+    return selfOrLabelView(*this, n, report);
 }
 
 int Graph::runProc(int& code, const vstring* options, const vstring& arguments) {

@@ -25,13 +25,7 @@ using Picker = ui::SheetPickerKind;
 
 ui::SheetControlSpec ctl(Kind kind, int id, const char* text, bool sameRow = false,
                          Picker picker = Picker::None) {
-    ui::SheetControlSpec c;
-    c.kind = kind;
-    c.id = id;
-    c.text = text;
-    c.sameRow = sameRow;
-    c.picker = picker;
-    return c;
+    return ui::SheetControlSpec{kind, id, text, sameRow, picker};
 }
 
 constexpr const char* ApplyText = "Apply page to all graphs   ( local options used if unchecked )";

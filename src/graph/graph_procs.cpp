@@ -19,6 +19,7 @@
 #include "core/option_list.h"
 #include "core/pending_error.h"
 #include "core/session.h"
+#include "core/text_utils.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -59,7 +60,7 @@ char firstLetter(const vstring& text) {
 
 // The argument text as typed: the last characters of the typed command line,
 // as many as the argument text has (the dispatcher upper-cases its copy),
-// trimmed of blanks.
+// trimmed of blanks (the control characters and the space).
 std::string typedArgument(const vstring& arguments) {
     const vstring* typed =
         commandServices().typedCommandLine ? commandServices().typedCommandLine() : nullptr;
@@ -69,13 +70,7 @@ std::string typedArgument(const vstring& arguments) {
         const std::size_t all = static_cast<std::size_t>(typed->length());
         text.assign(typed->text() + (all - n), n);
     }
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t b = 0, e = text.size();
-    while (b < e && blank(text[b]))
-        ++b;
-    while (e > b && blank(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
+    return trimmedText(text);
 }
 
 // A number of inches in an option (thousands separators allowed); false

@@ -179,8 +179,13 @@ void GraphObject::writeCommonFields(diskBuffer& record) {
     }
 }
 
-void GraphObject::readCommonFields(diskBuffer& record, workIOFile& file) {
-    if (errorPending()) return;
+std::int64_t elementRecordSize(const GraphObject& element, std::int64_t fixedPart) {
+    return fixedPart + RecordLinkSize * std::int64_t(element.children().count());
+}
+
+bool GraphObject::readCommonFields(diskBuffer& record, workIOFile& file) {
+    if (errorPending()) return false;
+    record.setPosition(0);
     ElementBudgetScope scope(file);
     const int n = record.getShort();
     if (file.version() >= FirstVersionWithWidePositions) {
@@ -195,12 +200,13 @@ void GraphObject::readCommonFields(diskBuffer& record, workIOFile& file) {
     displayFlags = static_cast<std::uint16_t>(record.getShort());
     LogFont font;
     if (record.getFont(font)) setOwnFont(font);
-    if (errorPending() || !roomFor(record, n, RecordLinkSize)) return;
+    if (errorPending() || !roomFor(record, n, RecordLinkSize)) return false;
     children().setCount(n);
     for (int i = 0; i < n && !errorPending(); ++i) {
         const DiskLink link = record.getLink();
         children().setAt(i, readGraphElement(link, file, this));
     }
+    return !errorPending();
 }
 
 // ---------------------------------------------------------------------------
@@ -282,9 +288,7 @@ Graph::Graph(diskBuffer& record, workIOFile& file, GraphObject* owner) : GraphOb
         readOldFormat(record, file);
         return;
     }
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
 
     const DiskLink attributesLink = record.getLink();
     if (!attributesLink.isEmpty()) {
@@ -393,10 +397,7 @@ void Graph::saveGraph(workIOFile& file, DiskLink& out) {
 // Lines and bands
 
 DrawObj::DrawObj(GraphObject* owner, diskBuffer& record, workIOFile& file) : GraphObject(owner) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     const int version = file.version();
     if (version <= LastVersionWithOldDrawingRecord) {
         from = record.getInt();
@@ -428,8 +429,7 @@ DrawObj::DrawObj(GraphObject* owner, diskBuffer& record, workIOFile& file) : Gra
 
 void DrawObj::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassDrawing, DrawingRecordBaseSize + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassDrawing, elementRecordSize(*this, DrawingRecordBaseSize));
     writeCommonFields(record);
     record.putDouble(from);
     record.putDouble(to);

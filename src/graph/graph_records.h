@@ -55,6 +55,9 @@ constexpr int LastVersionWithoutLabelBothAxes = 800421;   // attributes
 constexpr int FirstVersionWithoutSpareFrameByte = 800427; // attributes
 constexpr int FirstVersionWithCurrentWidthIndex = 800424; // series attributes
 
+// The size of an element's record: its fixed part and a link for each child.
+std::int64_t elementRecordSize(const GraphObject& element, std::int64_t fixedPart);
+
 // Builds an element of one record class from its opened record, owned by
 // owner; null (error pending) when the record is damaged.
 using ElementReader = std::unique_ptr<GraphObject> (*)(diskBuffer& record, workIOFile& file,

@@ -16,6 +16,7 @@
 #include "core/number_format.h"
 #include "core/number_text.h"
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "graph/axis_elements.h"
 #include "graph/draw_object.h"
 #include "graph/graph_object.h"
@@ -63,14 +64,6 @@ double numberOfText(const std::string& text) {
     const double v = readDouble(text.c_str(), &end);
     if (end == text.c_str() || !std::isfinite(v)) return NA;
     return v;
-}
-
-std::string trimmed(const char* text) {
-    std::string s(text ? text : "");
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
 }
 
 // The record index of an effective axis: the top axis shares the bottom one.
@@ -426,8 +419,8 @@ void Graph::computeAxisRange(int axisIndex) {
     if (axis.rangeMode == RangeNumbers) {
         axis.rangeMode = RangeTexts;
         const float format = static_cast<float>(axis.computed.labelFormat);
-        setFieldText(axis.upperText, trimmed(formatNumber(max, format)));
-        setFieldText(axis.lowerText, trimmed(formatNumber(first, format)));
+        setFieldText(axis.upperText, blankTrimmed(formatNumber(max, format)));
+        setFieldText(axis.lowerText, blankTrimmed(formatNumber(first, format)));
         axis.clearLimits();
     }
 }

@@ -269,28 +269,23 @@ std::int32_t GrSeries::position(int a) {
     return axis->position(v);
 }
 
-double GrSeries::rangeMin() const {
+double GrSeries::rangeEnd(double GrSeries::*end) const {
     if (mode & SeriesStacked) {
-        double m = minimum;
+        double m = this->*end;
         for (int i = 0; graph && i < index; ++i) {
             const GrSeries* below = graph->series(i);
-            if (below && stacksUnder(*below) && !below->isEmpty()) m += below->minimum;
+            if (below && stacksUnder(*below) && !below->isEmpty()) m += below->*end;
         }
         return m;
     }
-    if (mode & SeriesStandardised) return (minimum - mean) / standardDeviation;
-    return minimum;
+    if (mode & SeriesStandardised) return (this->*end - mean) / standardDeviation;
+    return this->*end;
+}
+
+double GrSeries::rangeMin() const {
+    return rangeEnd(&GrSeries::minimum);
 }
 
 double GrSeries::rangeMax() const {
-    if (mode & SeriesStacked) {
-        double m = maximum;
-        for (int i = 0; graph && i < index; ++i) {
-            const GrSeries* below = graph->series(i);
-            if (below && stacksUnder(*below) && !below->isEmpty()) m += below->maximum;
-        }
-        return m;
-    }
-    if (mode & SeriesStandardised) return (maximum - mean) / standardDeviation;
-    return maximum;
+    return rangeEnd(&GrSeries::maximum);
 }

@@ -95,6 +95,9 @@ class GrSeries {
     void bindTo(Graph& graph);
     // Whether another series counts for stacking under this one.
     bool stacksUnder(const GrSeries& other) const;
+    // One end of the range (minimum or maximum): with the series stacked
+    // under it added, or standardised, as the mode says.
+    double rangeEnd(double GrSeries::*end) const;
 
     std::unique_ptr<std::uint16_t[]> codes_;
 };

@@ -102,6 +102,19 @@ void applyViewOptions(Graph& graph, const ViewRequest& request) {
     graph.changeType(code, request.options);
 }
 
+// Error 500 for a request that does not fit its builder (the wrong object).
+nobject* notAView() {
+    raiseError(err::InternalError);
+    return nullptr;
+}
+
+// The graph a builder made, or null (the graph destroyed) when an error is pending.
+template <class G> nobject* keptUnlessError(G* graph) {
+    if (!errorPending()) return graph;
+    delete graph;
+    return nullptr;
+}
+
 // Error 29 when the graph has no observation to draw (an empty sample);
 // a page is judged by its first member, all members sharing the sample.
 bool refuseEmptySample(Graph& graph) {
@@ -113,10 +126,7 @@ bool refuseEmptySample(Graph& graph) {
 
 nobject* seriesGraphView(const ViewRequest& request) {
     auto* data = dynamic_cast<nvMatrix*>(request.object);
-    if (data == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    if (data == nullptr) return notAView();
     if (refuseGraphOptions(request, false)) return nullptr;
     nobject& owner = request.templateOwner != nullptr ? *request.templateOwner : *request.object;
     GrAttributes* templ = attributesFor(owner, request.flags);
@@ -124,19 +134,12 @@ nobject* seriesGraphView(const ViewRequest& request) {
     auto* graph = new SeriesGraph(data, request.type, nullptr, templ, request.range);
     if (!errorPending() && !refuseEmptySample(*graph)) applyViewOptions(*graph, request);
     if (!errorPending() && (request.flags & GraphLegendShown) != 0) graph->setAttributeOption(13, 1);
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(graph);
 }
 
 nobject* multipleGraphView(const ViewRequest& request) {
     auto* group = dynamic_cast<series_list*>(request.object);
-    if (group == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    if (group == nullptr) return notAView();
     // A group made for the view alone goes with the page, or is deleted
     // here when there is none.
     const int owns = (request.flags & GraphOwnsGroup) != 0 ? 1 : 0;
@@ -150,27 +153,17 @@ nobject* multipleGraphView(const ViewRequest& request) {
     // The page follows the group, which keeps it (own 0), or takes it.
     auto* page = new DynamicMultipleGraph(group, request.type, templ, request.range, owns);
     if (!errorPending() && !refuseEmptySample(*page)) applyViewOptions(*page, request);
-    if (errorPending()) {
-        delete page;
-        return nullptr;
-    }
-    return page;
+    return keptUnlessError(page);
 }
 
 // The actual, fitted and residual graph of an equation in the mode of the
 // request's type.
 nobject* equationResidualGraphView(const ViewRequest& request) {
     auto* eq = dynamic_cast<Equation*>(request.object);
-    if (eq == nullptr || request.type < ResidActualFitted || request.type > ResidStandardized) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    if (eq == nullptr || request.type < ResidActualFitted || request.type > ResidStandardized)
+        return notAView();
     auto* graph = new ResidGraph(*eq, request.type);
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(graph);
 }
 
 // The forecast graph of an equation: the forecast and its bands from the
@@ -178,23 +171,13 @@ nobject* equationResidualGraphView(const ViewRequest& request) {
 // its legend box (option 14) and shows the text beside its frame.
 nobject* forecastGraphView(const ViewRequest& request) {
     auto* group = dynamic_cast<var_list*>(request.object);
-    if (group == nullptr || request.range == nullptr) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    if (group == nullptr || request.range == nullptr) return notAView();
     if (request.type == ForecastWithVariance) {
         auto* list = dynamic_cast<series_list*>(group);
-        if (list == nullptr) {
-            raiseError(err::InternalError);
-            return nullptr;
-        }
+        if (list == nullptr) return notAView();
         auto* page = new ArchForecastGraph(
             *list, *request.range, request.arguments != nullptr ? request.arguments->text() : "");
-        if (errorPending()) {
-            delete page;
-            return nullptr;
-        }
-        return page;
+        return keptUnlessError(page);
     }
     auto* graph = new ForecastGraph(*group, *request.range, nullptr);
     if (!errorPending() && request.arguments != nullptr && !request.arguments->empty()) {
@@ -202,11 +185,7 @@ nobject* forecastGraphView(const ViewRequest& request) {
         graph->addTextAt(request.arguments->text(), graph->frameWidth() + 1800, 0, 12, false, 0,
                          true);
     }
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(graph);
 }
 
 // The graph type of a matrix's graph view (a page's views 40 to 44 take
@@ -233,10 +212,7 @@ int matrixGraphType(int view) {
 nobject* matrixGraphView(nobject& object, int view, const vstring* options) {
     auto* data = dynamic_cast<nvMatrix*>(&object);
     const int type = matrixGraphType(view);
-    if (data == nullptr || type == 0) {
-        raiseError(err::InternalError);
-        return nullptr;
-    }
+    if (data == nullptr || type == 0) return notAView();
     const bool multiple = view >= 40 && view <= 44;
     ViewRequest request;
     request.options = options;
@@ -252,11 +228,7 @@ nobject* matrixGraphView(nobject& object, int view, const vstring* options) {
     }
     if (!errorPending()) applyViewOptions(*graph, request);
     if (!errorPending()) graph->syncWithTemplate(0);
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(graph);
 }
 
 // The graph as a standard metafile for a rich-text picture: the records

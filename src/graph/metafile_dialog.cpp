@@ -41,9 +41,7 @@ void initMetafileTransfer(MetafileTransfer& r, int toFile) {
 }
 
 CopyMetaDialog::CopyMetaDialog(MetafileTransfer& record)
-    : ResourceDialog(ui::NoWindow, "CopyMeta"), record_(record) {
-    title = "Graph Metafile";
-}
+    : RecordResourceDialog(ui::NoWindow, "CopyMeta", "Graph Metafile", record) {}
 
 int CopyMetaDialog::execute() {
     setupWindow();

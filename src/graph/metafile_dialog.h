@@ -33,14 +33,10 @@ struct MetafileTransfer {
 void initMetafileTransfer(MetafileTransfer& record, int toFile);
 
 // "CopyMeta", caption "Graph Metafile"; it edits the caller's record.
-class CopyMetaDialog : public ResourceDialog {
+class CopyMetaDialog : public RecordResourceDialog<MetafileTransfer> {
   public:
     explicit CopyMetaDialog(MetafileTransfer& record);
     int execute() override;
-    MetafileTransfer& record() const { return record_; }
-
-  private:
-    MetafileTransfer& record_;
 };
 
 // The file a Save As answer names and its format: true for an enhanced

@@ -94,6 +94,18 @@ void MetafilePainter::dropHandle(std::uint32_t& handle) {
     handle = NoHandle;
 }
 
+void MetafilePainter::selectNew(std::uint32_t& slot, std::uint32_t made) {
+    std::uint32_t old = slot;
+    slot = made;
+    selectHandle(slot);
+    dropHandle(old);
+}
+
+void MetafilePainter::selectInitial(std::uint32_t& slot, std::uint32_t initial) {
+    selectHandle(initial);
+    dropHandle(slot);
+}
+
 std::uint32_t MetafilePainter::makePen(const ui::Pen& pen) {
     const mf::PenSpec spec{pen.style == ui::PenStyle::Null, pen.width, pen.colour};
     return emf_ ? emf_->createPen(spec) : wmf_->createPen(spec);
@@ -111,35 +123,25 @@ std::uint32_t MetafilePainter::makeBrush(const ui::Brush& brush) {
 
 void MetafilePainter::selectPen(const ui::Pen& pen) {
     if (finished_) return;
-    const std::uint32_t old = pen_;
-    pen_ = makePen(pen);
-    selectHandle(pen_);
-    std::uint32_t o = old;
-    dropHandle(o);
+    selectNew(pen_, makePen(pen));
     currentPen_ = pen;
 }
 
 void MetafilePainter::restorePen() {
     if (finished_) return;
-    selectHandle(initialPen_);
-    dropHandle(pen_);
+    selectInitial(pen_, initialPen_);
     currentPen_ = ui::Pen{};
 }
 
 void MetafilePainter::selectBrush(const ui::Brush& brush) {
     if (finished_) return;
-    const std::uint32_t old = brush_;
-    brush_ = makeBrush(brush);
-    selectHandle(brush_);
-    std::uint32_t o = old;
-    dropHandle(o);
+    selectNew(brush_, makeBrush(brush));
     currentBrush_ = brush;
 }
 
 void MetafilePainter::restoreBrush() {
     if (finished_) return;
-    selectHandle(initialBrush_);
-    dropHandle(brush_);
+    selectInitial(brush_, initialBrush_);
     currentBrush_ = ui::Brush{ui::Brush::Kind::Solid, ui::rgb(255, 255, 255)};
 }
 
@@ -232,19 +234,14 @@ void MetafilePainter::clearClip() {
 
 void MetafilePainter::selectFont(const ui::FontSpec& font) {
     if (finished_) return;
-    const std::uint32_t old = font_;
-    font_ = emf_ ? emf_->createFont(fontOf(font)) : wmf_->createFont(fontOf(font));
-    selectHandle(font_);
-    std::uint32_t o = old;
-    dropHandle(o);
+    selectNew(font_, emf_ ? emf_->createFont(fontOf(font)) : wmf_->createFont(fontOf(font)));
     currentFont_ = font;
     if (reference_) reference_->selectFont(font);
 }
 
 void MetafilePainter::restoreFont() {
     if (finished_) return;
-    selectHandle(initialFont_);
-    dropHandle(font_);
+    selectInitial(font_, initialFont_);
     currentFont_ = ui::FontSpec{};
     if (reference_) reference_->restoreFont();
 }

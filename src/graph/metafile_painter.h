@@ -66,6 +66,11 @@ class MetafilePainter : public ui::GraphPainter {
     std::uint32_t makeBrush(const ui::Brush& brush);
     void selectHandle(std::uint32_t handle);
     void dropHandle(std::uint32_t& handle);
+    // Selects an object just made for the slot (pen, brush or font) and
+    // deletes the one the slot held.
+    void selectNew(std::uint32_t& slot, std::uint32_t made);
+    // Selects the initial object of the slot again and deletes the slot's own.
+    void selectInitial(std::uint32_t& slot, std::uint32_t initial);
     int charWidth(char c) const;
 
     Format format_;

@@ -293,9 +293,7 @@ void GrSeries::fromOldData(Graph& g, const double* values, int count) {
 }
 
 void Graph::readOldFormat(diskBuffer& record, workIOFile& file) {
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     dpiBase_ = GraphDpiBase;
     sample_.reset();
     seriesCount = plottedSeriesCount = observationCount = 0;

@@ -37,6 +37,16 @@ void setLegend(Graph& g, int i, const std::string& text) {
     g.measured = false;
 }
 
+// The statistic (series 0, in style 0) between its two bands (series 1
+// and 2, both in style 1); the bands' legend text goes on series 1.
+void showBetweenBands(Graph& g, const std::string& statistic, const std::string& bands) {
+    setLegend(g, 0, statistic);
+    setLegend(g, 1, bands);
+    g.setSeriesStyle(0, 0);
+    g.setSeriesStyle(1, 1);
+    g.setSeriesStyle(2, 1);
+}
+
 // The 5% critical value of the CUSUM of squares for t = n/2 + 1.
 double cusumOfSquaresCritical(double t) {
     if (t >= 20)
@@ -169,11 +179,7 @@ void RLSGraph::buildRecursiveResiduals() {
         upper[j] = high;
     }
     residualSquares_ = squares;
-    setLegend(*this, 0, "Recursive Residuals");
-    setLegend(*this, 1, BandLegend);
-    setSeriesStyle(0, 0);
-    setSeriesStyle(1, 1);
-    setSeriesStyle(2, 1);
+    showBetweenBands(*this, "Recursive Residuals", BandLegend);
     setZeroLine(AxisLeft, true);
 }
 
@@ -210,11 +216,7 @@ void RLSGraph::buildCusum() {
         workCell(1, j) = -line;
         workCell(2, j) = line;
     }
-    setLegend(*this, 0, "CUSUM");
-    setLegend(*this, 1, "5% Significance");
-    setSeriesStyle(0, 0);
-    setSeriesStyle(1, 1);
-    setSeriesStyle(2, 1);
+    showBetweenBands(*this, "CUSUM", "5% Significance");
     setZeroLine(AxisLeft, true);
 }
 
@@ -236,11 +238,7 @@ void RLSGraph::buildCusumOfSquares() {
         workCell(1, j) = r / n - c0;
         workCell(2, j) = r / n + c0;
     }
-    setLegend(*this, 0, "CUSUM of Squares");
-    setLegend(*this, 1, "5% Significance");
-    setSeriesStyle(0, 0);
-    setSeriesStyle(1, 1);
-    setSeriesStyle(2, 1);
+    showBetweenBands(*this, "CUSUM of Squares", "5% Significance");
     setZeroLine(AxisLeft, true);
 }
 
@@ -254,11 +252,7 @@ void RLSGraph::buildCoefficient(int index) {
         workCell(1, j) = b - 2.0 * se;
         workCell(2, j) = b + 2.0 * se;
     }
-    setLegend(*this, 0, "Coef");
-    setLegend(*this, 1, BandLegend);
-    setSeriesStyle(0, 0);
-    setSeriesStyle(1, 1);
-    setSeriesStyle(2, 1);
+    showBetweenBands(*this, "Coef", BandLegend);
 }
 
 void RLSGraph::buildForecastTest(bool nStep) {

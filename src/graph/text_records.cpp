@@ -56,10 +56,7 @@ void installTextRecordReaders() {
 
 GrTextObject::GrTextObject(GraphObject* owner, diskBuffer& record, workIOFile& file)
     : GraphObject(owner) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     text = record.getString();
     reserved = record.getShort();
     textWidth = record.getShort();
@@ -72,8 +69,7 @@ GrTextObject::GrTextObject(GraphObject* owner, diskBuffer& record, workIOFile& f
 
 void GrTextObject::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassGraphText, TextRecordBaseSize + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassGraphText, elementRecordSize(*this, TextRecordBaseSize));
     writeCommonFields(record);
     if (errorPending()) return;
     record.putString(text);
@@ -88,10 +84,7 @@ void GrTextObject::save(workIOFile& file, DiskLink& out) {
 // The legend
 
 Legend::Legend(GraphObject* owner, diskBuffer& record, workIOFile& file) : GraphObject(owner) {
-    if (errorPending()) return;
-    record.setPosition(0);
-    readCommonFields(record, file);
-    if (errorPending()) return;
+    if (!readCommonFields(record, file)) return;
     rows = record.getShort();
     columns = record.getShort();
     sampleLength = record.getShort();
@@ -107,8 +100,7 @@ Legend::Legend(GraphObject* owner, diskBuffer& record, workIOFile& file) : Graph
 
 void Legend::save(workIOFile& file, DiskLink& out) {
     if (errorPending()) return;
-    const std::int64_t n = children().count();
-    diskBuffer record(file, RecordClassGraphLegend, LegendRecordBaseSize + RecordLinkSize * n);
+    diskBuffer record(file, RecordClassGraphLegend, elementRecordSize(*this, LegendRecordBaseSize));
     writeCommonFields(record);
     if (errorPending()) return;
     record.putShort(low16(rows));

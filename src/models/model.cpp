@@ -92,12 +92,8 @@ const NobAttr& Model::viewProcTable() const {
 }
 
 nobject* Model::makeView(int n, int report) {
-    if (errorPending()) return nullptr;
-    if (n < 0) n = currentView();
-    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
     // The specification: the model itself, edited in place.
-    setCurrentView(0);
-    return this;
+    return selfOrLabelView(*this, n, report);
 }
 
 nobject* Model::view(int n) {
