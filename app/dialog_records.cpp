@@ -1564,7 +1564,7 @@ void varSpecFromForm(const FormValues& v, VarSpecRecord& r) {
 }
 
 void varSpecLayoutToForm(const VarSpecRecord& r, const VAR& var, FormValues& v) {
-    const VarSpecSheetLayout layout = varSpecSheetLayout(r, var);
+    const VarDialogLayout layout = varSpecSheetLayout(r, var);
     for (const auto& [id, text] : layout.texts) {
         std::string shown;
         for (char c : text)

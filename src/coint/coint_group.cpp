@@ -4,6 +4,7 @@
 #include "coint/johansen.h"
 #include "coint/johansen_summary.h"
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "core/sample.h"
 #include "core/session.h"
 #include "stats/seriesviews.h"
@@ -24,19 +25,6 @@ namespace {
 
 constexpr int CaseCount = 6;
 constexpr int MaxStoredLag = 24;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 // The integer of a word as the lag texts read it: an optional sign and the
 // leading digits, bounded so that no overflow can happen.
@@ -85,7 +73,7 @@ CointGroupRequest resolveCointGroupRequest(const series_list& list, const vstrin
                                            const vstring* options, const sample& current) {
     CointGroupRequest request;
     if (options != nullptr) {
-        const int letter = caseOfLetter(upper(trimmed(options[0].text())));
+        const int letter = caseOfLetter(upperCased(trimmedView(options[0].text())));
         if (letter >= 0) {
             request.trendCase = letter;
             request.caseGiven = true;
@@ -104,9 +92,9 @@ CointGroupRequest resolveCointGroupRequest(const series_list& list, const vstrin
     const std::vector<std::string> words = blankWords(lagPart.c_str());
     std::string lags;
     if (!words.empty() && isIntegerWord(words[0])) {
-        lags = trimmed(lagPart);
-    } else if (options != nullptr && isIntegerWord(trimmed(options[1].text()))) {
-        const long d = integerOf(trimmed(options[1].text()));
+        lags = trimmedText(lagPart);
+    } else if (options != nullptr && isIntegerWord(trimmedText(options[1].text()))) {
+        const long d = integerOf(trimmedText(options[1].text()));
         if (d > 0 && d < 100) lags = lagTextOf(int(d));
         else if (d == 0) lags = lagTextOf(0);
     }
@@ -211,5 +199,5 @@ void COINTDialog::storeSettings() {
     }
     const long c = words.empty() ? -1 : integerOf(words.back());
     list_.setDisplayOption(3, c > MaxStoredLag || c < 0 || c == defaultLags_ ? 0 : int(c) + 1);
-    if (exogenous_ != nullptr) *exogenous_ = upper(record_.exogenousText).c_str();
+    if (exogenous_ != nullptr) *exogenous_ = upperCased(record_.exogenousText).c_str();
 }

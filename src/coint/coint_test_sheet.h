@@ -11,7 +11,7 @@
 // after OK; Cancel changes nothing.
 #pragma once
 
-#include "var/var_impulse_dialogs.h"
+#include "var/var_dialog_layout.h"
 
 #include <cstdint>
 

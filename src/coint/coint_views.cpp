@@ -15,6 +15,7 @@
 
 #include "core/nobject.h"
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "core/sample.h"
 #include "core/text_object.h"
 #include "stats/seriesviews.h"
@@ -28,7 +29,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -55,11 +55,9 @@ nobject* runTest(Johansen& run) {
         std::string text(run.lagText.text());
         text += " @ ";
         text += run.exogenousText.text();
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         vstring options[20];
         options[0] = "F";
-        return run.var->runCointTest(vstring(text.c_str()), options);
+        return run.var->runCointTest(vstring(upperCased(text).c_str()), options);
     }
     TextObject* restrictions = nullptr;
     if (run.restrict != 0) {
@@ -78,16 +76,7 @@ nobject* varJohansenTest(VAR& v, const vstring& arguments, const vstring* option
     if (errorPending()) return nullptr;
     Johansen run(&v, restrictionsAllowed);
     if (v.johansenSpec != nullptr) run.loadSpec(*v.johansenSpec);
-    std::string exogenous;
-    for (const std::string& w : blankWords(v.exogenousText.text())) {
-        std::string u(w);
-        for (char& c : u)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (u == "C") continue;
-        if (!exogenous.empty()) exogenous += ' ';
-        exogenous += u;
-    }
-    run.exogenousText = exogenous.c_str();
+    run.exogenousText = exogenousWithoutConstant(v.exogenousText.text()).c_str();
     if (!run.parseOptions(arguments, options)) return nullptr;
     nobject* view = runTest(run);
     if (view == nullptr || errorPending()) {

@@ -19,6 +19,7 @@
 #include "numeric/dense_kernels.h"
 #include "core/na.h"
 #include "core/pending_error.h"
+#include "core/text_utils.h"
 #include "core/sample.h"
 #include "core/session.h"
 #include "estimation/estimation_options.h"
@@ -69,19 +70,6 @@ const float CriticalValues[4][5][11] = {
      {6.51f, 15.69f, 22.99f, 28.82f, 35.17f, 41.00f, 47.15f, 53.90f, 59.78f, 65.21f, 72.36f},
      {12.97f, 20.20f, 26.81f, 33.24f, 39.79f, 46.82f, 51.91f, 57.95f, 63.71f, 69.94f, 76.63f}}};
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    const std::size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
-
 } // namespace
 
 bool isIntegerWord(const std::string& w) {
@@ -95,7 +83,7 @@ bool isIntegerWord(const std::string& w) {
 std::string exogenousWithoutConstant(const std::string& text) {
     std::string out;
     for (const std::string& w : blankWords(text.c_str())) {
-        const std::string u = upper(w);
+        const std::string u = upperCased(w);
         if (u == "C") continue;
         if (!out.empty()) out += ' ';
         out += u;
@@ -124,9 +112,9 @@ const char* johansenTrendText(int trendCode) {
 // ---------------------------------------------------------------------------
 // Settings and options
 
-Johansen::Johansen(VAR* owner, int allowed)
-    : var(owner), maxIterations(defaultIterationLimit()), convergence(defaultConvergence()),
-      restrictionsAllowed(allowed) {
+Johansen::Johansen(VAR* owner, int allowed) : var(owner), restrictionsAllowed(allowed) {
+    maxIterations = defaultIterationLimit();
+    convergence = defaultConvergence();
     if (var != nullptr) {
         trendCase = var->trendCase;
         endogenousText = var->endogenousText;
@@ -139,25 +127,11 @@ Johansen::Johansen(VAR* owner, int allowed)
 Johansen::~Johansen() = default;
 
 void Johansen::loadSpec(const JohansenSpec& spec) {
-    trendCase = spec.trendCase;
-    exogenousText = spec.exogenousText;
-    lagText = spec.lagText;
-    saveName = spec.saveName;
-    restrict = spec.restrict;
-    maxIterations = spec.maxIterations;
-    convergence = spec.convergence;
-    cointRank = spec.cointRank;
+    static_cast<JohansenSettings&>(*this) = spec;
 }
 
 void Johansen::storeSpec(JohansenSpec& spec) {
-    spec.trendCase = trendCase;
-    spec.exogenousText = exogenousText;
-    spec.lagText = lagText;
-    spec.saveName = saveName;
-    spec.restrict = restrict;
-    spec.maxIterations = maxIterations;
-    spec.convergence = convergence;
-    spec.cointRank = cointRank;
+    static_cast<JohansenSettings&>(spec) = *this;
     if (var == nullptr) return;
     if (trendCase == TrendSummary) {
         // The summary makes no relations of its own, and the relations of
@@ -243,8 +217,8 @@ int Johansen::parseRestrictOptions(const vstring& arguments, const vstring* opti
         }
         const std::size_t eq = o.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = trimmed(o.substr(0, eq));
-        const std::string value = trimmed(o.substr(eq + 1));
+        const std::string key = trimmedText(o.substr(0, eq));
+        const std::string value = trimmedText(o.substr(eq + 1));
         if (key == "MAXITER" || key == "M") {
             maxIterations = static_cast<int>(vstring(value.c_str()).toLong());
         } else if (key == "CVG" || key == "C") {

@@ -24,13 +24,13 @@
 #pragma once
 
 #include "core/vstring.h"
+#include "var/var_johansen_spec.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class DenseTable;
-class JohansenSpec;
 class Matrix;
 class TextObject;
 class VAR;
@@ -95,7 +95,9 @@ const char* johansenTrendText(int trendCode);
 
 struct CointTestTransfer;
 
-class Johansen {
+// The run keeps the settings it works on as JohansenSettings, the same
+// fields the VAR's spec stores.
+class Johansen : public JohansenSettings {
   public:
     Johansen(VAR* owner, int restrictionsAllowed);
     ~Johansen();
@@ -170,17 +172,9 @@ class Johansen {
     void storeVecResults(const RestrictedResult& result, double logLikelihood,
                          const std::vector<double>& deterministics);
 
-    // ---- settings ----
+    // ---- settings beyond JohansenSettings ----
     VAR* var = nullptr;
-    int trendCase = 0;
     vstring endogenousText;
-    vstring exogenousText;
-    vstring lagText{"1 1"};
-    vstring saveName;
-    int restrict = 0;
-    int maxIterations = 500;
-    double convergence = 0.0001;
-    int cointRank = 1;
     int restrictionsAllowed = 0;
 
     // ---- data ----

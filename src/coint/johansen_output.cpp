@@ -23,6 +23,7 @@
 #include "var/var.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -47,6 +48,17 @@ vstring outputName(const std::string& name) {
 
 void putText(DenseTable& t, int column, int row, const std::string& text, int flags = 0) {
     t.setCellTextAligned(column, row, vstring(text.c_str()), flags);
+}
+
+// Two rows of centred headings over the first five columns; a null text
+// leaves its cell empty.
+using HeadingRow = std::array<const char*, 5>;
+void putHeadingRows(DenseTable& t, int& row, const HeadingRow& top, const HeadingRow& bottom) {
+    for (const HeadingRow* texts : {&top, &bottom}) {
+        for (std::size_t c = 0; c < texts->size(); ++c)
+            if ((*texts)[c] != nullptr) putText(t, int(c), row, (*texts)[c], Centred);
+        ++row;
+    }
 }
 
 std::string criticalText(float c) {
@@ -87,15 +99,10 @@ void Johansen::writeRankTests(DenseTable& t, int& row, const std::vector<double>
                               int statistic) {
     const int n = seriesCount;
     t.setLineCells(row++, 0, 4);
-    putText(t, 0, row, "Hypothesized", Centred);
-    putText(t, 2, row, statistic == 1 ? "Trace" : "Max-Eigen", Centred);
-    putText(t, 3, row, "5 Percent", Centred);
-    putText(t, 4, row++, "1 Percent", Centred);
-    putText(t, 0, row, "No. of CE(s)", Centred);
-    putText(t, 1, row, "Eigenvalue", Centred);
-    putText(t, 2, row, "Statistic", Centred);
-    putText(t, 3, row, "Critical Value", Centred);
-    putText(t, 4, row++, "Critical Value", Centred);
+    putHeadingRows(t, row,
+                   {"Hypothesized", nullptr, statistic == 1 ? "Trace" : "Max-Eigen", "5 Percent",
+                    "1 Percent"},
+                   {"No. of CE(s)", "Eigenvalue", "Statistic", "Critical Value", "Critical Value"});
     t.setLineCells(row++, 0, 4);
     for (int j = 0; j < n; ++j) {
         const int i = n - 1 - j;
@@ -252,15 +259,8 @@ void Johansen::writeRestrictionTests(DenseTable& t, int& row, const std::vector<
 
     putText(t, 0, row++, "Tests of cointegration restrictions:");
     t.setLineCells(row++, 0, w);
-    putText(t, 0, row, "Hypothesized", Centred);
-    putText(t, 1, row, "Restricted", Centred);
-    putText(t, 2, row, "LR", Centred);
-    putText(t, 3, row++, "Degrees of", Centred);
-    putText(t, 0, row, "No. of CE(s)", Centred);
-    putText(t, 1, row, "Log-likehood", Centred);
-    putText(t, 2, row, "Statistic", Centred);
-    putText(t, 3, row, "Freedom", Centred);
-    putText(t, 4, row++, "Probability", Centred);
+    putHeadingRows(t, row, {"Hypothesized", "Restricted", "LR", "Degrees of", nullptr},
+                   {"No. of CE(s)", "Log-likehood", "Statistic", "Freedom", "Probability"});
     t.setLineCells(row++, 0, w);
     if (savedMatrix != nullptr)
         for (int i = 0; i <= n; ++i)

@@ -248,14 +248,23 @@ void Johansen::storeVecResults(const RestrictedResult& result, double logLikelih
     spec.vecLogLikelihood = logLikelihood;
 }
 
+namespace {
+
+// The views of the relations need a test or a VEC estimate that made them.
+void relationsNotMade() {
+    raiseErrorArgs(err::MessageInArgument,
+                   vstring("This view is available only if you tested for cointegration or "
+                           "estimated a VEC."),
+                   vstring());
+}
+
+} // namespace
+
 bool Johansen::makeCointSeries(series_list& group, sample& over, int count, bool named) {
     if (errorPending()) return false;
     const Matrix* relations = var != nullptr ? var->normalizedRelations.get() : nullptr;
     if (relations == nullptr) {
-        raiseErrorArgs(err::MessageInArgument,
-                       vstring("This view is available only if you tested for cointegration or "
-                               "estimated a VEC."),
-                       vstring());
+        relationsNotMade();
         return false;
     }
     if (count < 1 || count > relations->columnCount()) {
@@ -266,10 +275,7 @@ bool Johansen::makeCointSeries(series_list& group, sample& over, int count, bool
     if (trendCase == TrendSummary) {
         // Settings of the summary stored beside older relations (a workfile
         // saved before the summary dropped them): their trend case is lost.
-        raiseErrorArgs(err::MessageInArgument,
-                       vstring("This view is available only if you tested for cointegration or "
-                               "estimated a VEC."),
-                       vstring());
+        relationsNotMade();
         return false;
     }
     prepareData();

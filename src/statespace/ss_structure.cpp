@@ -42,15 +42,6 @@ void notEstimated() {
     raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
 }
 
-std::string wordsAsText(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -216,8 +207,8 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
         }
         for (const std::string& s : blankSeparatedWords(signalDependents.text()))
             rowWords.push_back(s);
-        columnLabels = wordsAsText(cols).c_str();
-        rowLabels = wordsAsText(rowWords).c_str();
+        columnLabels = joinedByBlanks(cols).c_str();
+        rowLabels = joinedByBlanks(rowWords).c_str();
     } else {
         columnLabels = specNames;
         rowLabels = specNames;

@@ -148,6 +148,13 @@ class VAR : public nobject {
     // row) against the unit circle; the axes run to +-1.5, or to 0.1 past
     // the largest real or imaginary part when that reaches 1.4.
     nobject* arRootsGraph(const Matrix& roots);
+    // A saved copy of a view's statistics (var_matrices.cpp): the matrix,
+    // taken over, named name with the remark "Created by " and this VAR's
+    // name in lower case followed by command, and shown outside programs
+    // when shown; false (the matrix freed) when the name is refused or an
+    // error is pending.
+    bool keepSaved(Matrix* saved, const vstring& name, const std::string& command,
+                   bool shown = true) const;
 
     // ---- impulse responses and decompositions (var_impulse.cpp) ----
     // The IMPULSE (kind 0) and DECOMP (kind 1) views; the settings of a
@@ -332,7 +339,9 @@ class VAR : public nobject {
 const KeywordEntry* varKeywordTable();
 const KeywordEntry* varMemberTable();
 
-// Installs the reader of record 36 in the object factory.
+// Installs the readers of records 36 (the VAR), 50 (its Johansen settings),
+// 51 (its impulse settings) and 52 (its structural results) in the object
+// factory.
 void installVarServices();
 
 // The Johansen test lives in a layer above the VAR (src/coint), which

@@ -6,6 +6,7 @@
 // without them these answer not available.
 #include "var/var.h"
 
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/session.h"
@@ -83,12 +84,7 @@ nobject* VAR::cointGraphView() {
     series_list group(r);
     sample over;
     if (!installedSeriesMaker(*this, group, over, r, false)) return nullptr;
-    auto* graph = new MultipleCointGraph(group, &over, vstring());
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(new MultipleCointGraph(group, &over, vstring()));
 }
 
 void VAR::makeCoint(const vstring& name) {

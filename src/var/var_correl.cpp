@@ -28,7 +28,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -205,19 +204,10 @@ nobject* VAR::residCorrelogramView(const vstring* options, bool preset) {
     if (form == 2)
         return correlogramGraph(c, K, H, blankWords(endogenousText.text()), over->includedCount);
     if (!saveName.empty()) {
-        auto* saved = new Matrix(*static_cast<const nobject*>(&c));
-        if (errorPending() || !saved->rename(vstring(saveName.c_str()), 1, 1)) {
-            delete saved;
+        const std::string command = ".correl(" + std::to_string(H) + (form == 0 ? ",L)" : ",V)");
+        if (!keepSaved(new Matrix(*static_cast<const nobject*>(&c)), vstring(saveName.c_str()),
+                       command))
             return nullptr;
-        }
-        std::string remark(nameText());
-        for (char& ch : remark)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        remark =
-            "Created by " + remark + ".correl(" + std::to_string(H) + (form == 0 ? ",L)" : ",V)");
-        addLabelRemark(*saved, vstring(remark.c_str()));
-        if (!programRunning()) saved->show(0, 1);
-        if (errorPending()) return nullptr;
     }
     const std::vector<std::string> names = blankWords(endogenousText.text());
     auto name = [&](int j) {

@@ -65,15 +65,6 @@ bool isSignedDigits(const vstring& word) {
     return true;
 }
 
-std::string joinWords(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 std::string lagSuffix(int lag) {
     if (lag == 0) return "";
     return "(" + std::to_string(lag) + ")";
@@ -431,7 +422,7 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack) {
                                    frontNames.end());
     }
     owner.regressorCount = static_cast<int>(data.regressors.size());
-    owner.cointVariableNames = joinWords(data.levelNames).c_str();
+    owner.cointVariableNames = joinedByBlanks(data.levelNames).c_str();
     return true;
 }
 
@@ -608,8 +599,8 @@ void estimateVarByOLS(VAR& owner, VarData& data) {
     for (int i = 0; i < 3; ++i)
         owner.headerLines[i] = header[i];
     owner.headerLineCount = 3;
-    owner.endogenousNames = joinWords(data.dependentNames).c_str();
-    owner.regressorNames = joinWords(data.regressorNames).c_str();
+    owner.endogenousNames = joinedByBlanks(data.dependentNames).c_str();
+    owner.regressorNames = joinedByBlanks(data.regressorNames).c_str();
 }
 
 // ---------------------------------------------------------------------------
@@ -738,7 +729,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         // error stands.
         if (varSpecSheetInstalled() && !programRunning()) {
             series_list probe(VarEndogenousLimit);
-            probe.addNames(vstring(joinWords(endogenous).c_str()), 0, 1, 1, 0, 0);
+            probe.addNames(vstring(joinedByBlanks(endogenous).c_str()), 0, 1, 1, 0, 0);
             if (!errorPending() && probe.count() == 0) raiseError(err::VarNeedsEndogenous);
             if (errorPending()) {
                 reportError();
@@ -746,7 +737,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
             }
         }
     }
-    if (useSheet) return specifyBySheet(type, joinWords(endogenous), exogenous);
+    if (useSheet) return specifyBySheet(type, joinedByBlanks(endogenous), exogenous);
     int trend = 0, rank = 1;
     JohansenSpec vecSpec(this);
     if (johansenSpec != nullptr) vecSpec = *johansenSpec;
@@ -754,7 +745,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
     if (errorPending()) return 0;
     {
         series_list probe(VarEndogenousLimit);
-        probe.addNames(vstring(joinWords(endogenous).c_str()), 0, 1, 1, 0, 0);
+        probe.addNames(vstring(joinedByBlanks(endogenous).c_str()), 0, 1, 1, 0, 0);
         if (errorPending()) return 0;
         if (probe.count() == 0) {
             raiseError(err::VarNeedsEndogenous);
@@ -771,7 +762,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
     if (johansenSpec != nullptr) savedSpec = std::make_unique<JohansenSpec>(*johansenSpec);
     if (type == 1) johansenSpec = std::make_unique<JohansenSpec>(vecSpec);
     const vstring exogenousText(exogenous.c_str());
-    setSpecification(vstring(joinWords(endogenous).c_str()), vstring(joinWords(lagWords).c_str()),
+    setSpecification(vstring(joinedByBlanks(endogenous).c_str()), vstring(joinedByBlanks(lagWords).c_str()),
                      type, &exogenousText, type == 1 ? trend : 0, type == 1 ? rank : 1, nullptr);
     if (!errorPending()) estimate();
     if (errorPending()) {

@@ -9,6 +9,7 @@
 // (var_svar.h).
 #include "var/var_impulse.h"
 #include "var/var_impulse_dialogs.h"
+#include "core/kept_unless_error.h"
 #include "core/text_utils.h"
 
 #include "core/disk_buffer.h"
@@ -935,11 +936,7 @@ nobject* ImpRsp::compute() {
     if (table == nullptr) return nullptr;
     saveMatrices(r, shownSE, viewKind == 1 ? &fse : nullptr, matrixByShockName, false);
     saveMatrices(r, shownSE, viewKind == 1 ? &fse : nullptr, matrixByResponseName, true);
-    if (errorPending()) {
-        delete table;
-        return nullptr;
-    }
-    return table;
+    return keptUnlessError(table);
 }
 
 void ImpRsp::impactMember(Matrix& out) {

@@ -31,6 +31,24 @@ bool isNumberWord(const std::string& w) {
     return end != nullptr && *end == '\0';
 }
 
+// The repetitions and the output form (table, multiple or combined
+// graphs), controls that the impulse sheet and the decomposition dialog
+// share under the same names.
+template <class Record> void putOutputForm(Record& r, const ImpRsp& s) {
+    putField(r.repetitions, std::to_string(s.repetitions));
+    if (s.displayForm == 2) r.table = 1;
+    else if (s.displayForm == 0) r.combinedGraphs = 1;
+    else r.multipleGraphs = 1;
+}
+
+// The standard error method, the repetitions and the output form of either
+// record.
+template <class Record> void readOutputForm(const Record& r, ImpRsp& s) {
+    s.seMethod = r.seAnalytic != 0 ? 1 : r.seMonteCarlo != 0 ? 2 : 0;
+    s.repetitions = int(fieldInteger(r.repetitions));
+    s.displayForm = r.table != 0 ? 2 : r.combinedGraphs != 0 ? 0 : 1;
+}
+
 } // namespace
 
 bool structuralImpulsesOffered(const VAR& v) {
@@ -57,10 +75,7 @@ void fillImpulseTransfer(ImpRspTransfer& r, const ImpRsp& s, const VAR& v) {
     if (noErrors || s.seMethod == 0) r.seNone = 1;
     else if (s.seMethod == 1) r.seAnalytic = 1;
     else r.seMonteCarlo = 1;
-    putField(r.repetitions, std::to_string(s.repetitions));
-    if (s.displayForm == 2) r.table = 1;
-    else if (s.displayForm == 0) r.combinedGraphs = 1;
-    else r.multipleGraphs = 1;
+    putOutputForm(r, s);
     putDialogField(r.impulses, s.impulses.text());
     putDialogField(r.responses, s.responses.text());
     putField(r.periods, std::to_string(s.periods));
@@ -78,9 +93,7 @@ void readImpulseTransfer(const ImpRspTransfer& r, ImpRsp& s) {
     if (s.factorization == 0 || s.factorization == 6)
         s.order = upperCased(fieldText(r.ordering)).c_str();
     if (s.factorization == 3) s.userMatrixName = upperCased(fieldText(r.userMatrix)).c_str();
-    s.seMethod = r.seAnalytic != 0 ? 1 : r.seMonteCarlo != 0 ? 2 : 0;
-    s.repetitions = int(fieldInteger(r.repetitions));
-    s.displayForm = r.table != 0 ? 2 : r.combinedGraphs != 0 ? 0 : 1;
+    readOutputForm(r, s);
     s.impulses = upperCased(fieldText(r.impulses)).c_str();
     s.responses = upperCased(fieldText(r.responses)).c_str();
     s.periods = int(fieldInteger(r.periods));
@@ -96,10 +109,7 @@ void fillDecompTransfer(VDecompTransfer& r, const ImpRsp& s, const VAR& v) {
     (structural ? r.structural : r.cholesky) = 1;
     if (!structural && (s.seMethod == 2 || s.seMethod == 3)) r.seMonteCarlo = 1;
     else r.seNone = 1;
-    putField(r.repetitions, std::to_string(s.repetitions));
-    if (s.displayForm == 2) r.table = 1;
-    else if (s.displayForm == 0) r.combinedGraphs = 1;
-    else r.multipleGraphs = 1;
+    putOutputForm(r, s);
     putDialogField(r.decompositionsOf, s.responses.text());
 }
 
@@ -107,9 +117,7 @@ void readDecompTransfer(const VDecompTransfer& r, ImpRsp& s) {
     s.periods = int(fieldInteger(r.periods));
     s.order = upperCased(fieldText(r.ordering)).c_str();
     s.factorization = r.structural != 0 ? 5 : 0;
-    s.seMethod = r.seAnalytic != 0 ? 1 : r.seMonteCarlo != 0 ? 2 : 0;
-    s.repetitions = int(fieldInteger(r.repetitions));
-    s.displayForm = r.table != 0 ? 2 : r.combinedGraphs != 0 ? 0 : 1;
+    readOutputForm(r, s);
     s.responses = upperCased(fieldText(r.decompositionsOf)).c_str();
     s.viewKind = 1;
 }

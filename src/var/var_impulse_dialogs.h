@@ -19,10 +19,9 @@
 #pragma once
 
 #include "core/dialogs.h"
+#include "var/var_dialog_layout.h"
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -107,11 +106,6 @@ void impulseFieldForFactor(ImpRspTransfer& record, const std::vector<std::string
 
 // What the controls show for a record: texts of labels, greyed controls and
 // hidden ones.
-struct VarDialogLayout {
-    std::map<int, std::string> texts;
-    std::set<int> disabled;
-    std::set<int> hidden;
-};
 VarDialogLayout impulseSheetLayout(const ImpRspTransfer& record, const VAR& var);
 VarDialogLayout decompDialogLayout(const VDecompTransfer& record, const VAR& var);
 

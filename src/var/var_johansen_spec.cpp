@@ -19,9 +19,9 @@
 
 #include <vector>
 
-JohansenSpec::JohansenSpec(const VAR* owner)
-    : maxIterations(defaultIterationLimit()), convergence(defaultConvergence()),
-      vecLRStatistic(NA), vecLogLikelihood(NA) {
+JohansenSpec::JohansenSpec(const VAR* owner) : vecLRStatistic(NA), vecLogLikelihood(NA) {
+    maxIterations = defaultIterationLimit();
+    convergence = defaultConvergence();
     if (owner != nullptr) lagText = owner->lagText;
     if (maxIterations > JohansenMaxIterationsCap) maxIterations = JohansenMaxIterationsCap;
 }

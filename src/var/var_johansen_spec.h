@@ -31,7 +31,20 @@ enum JohansenTrend : int {
     TrendSummary = 5
 };
 
-class JohansenSpec : public object {
+// The settings of a Johansen run: the run (coint/johansen.h) works on them,
+// and the spec keeps them for the next run.
+struct JohansenSettings {
+    int trendCase = 0;
+    vstring exogenousText;
+    vstring lagText{"1 1"};
+    vstring saveName;
+    int restrict = 0;
+    int maxIterations = 500;
+    double convergence = 0.0001;
+    int cointRank = 1;
+};
+
+class JohansenSpec : public object, public JohansenSettings {
   public:
     // The defaults; the lag text from the VAR, "1 1" without one.
     explicit JohansenSpec(const VAR* owner);
@@ -42,14 +55,6 @@ class JohansenSpec : public object {
     ~JohansenSpec() override = default;
     int save(workIOFile& file) override;
 
-    int trendCase = 0;
-    vstring exogenousText;
-    vstring lagText{"1 1"};
-    vstring saveName;
-    int restrict = 0;
-    int maxIterations = 500;
-    double convergence = 0.0001;
-    int cointRank = 1;
     int vecConverged = 0;
     int vecIdentified = 0;
     int vecIterations = 0;

@@ -37,7 +37,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -204,25 +203,6 @@ bool computeLagOrderCriteria(VarData& data, int n, int exogenousCount, int maxLa
 
 namespace {
 
-vstring lowerName(const nobject& object) {
-    std::string lower(object.nameText());
-    for (char& ch : lower)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return vstring(lower.c_str());
-}
-
-// Names the saved object, remarks where it came from and shows it outside
-// programs; false (the object freed) on failure.
-bool keepSaved(Matrix* saved, const vstring& name, const vstring& remark) {
-    if (errorPending() || !saved->rename(name, 1, 1)) {
-        delete saved;
-        return false;
-    }
-    addLabelRemark(*saved, remark);
-    if (!programRunning()) saved->show(0, 1);
-    return !errorPending();
-}
-
 } // namespace
 
 DenseTable* VAR::lagOrderView(const vstring* options) {
@@ -303,18 +283,16 @@ DenseTable* VAR::lagOrderView(const vstring* options) {
     clearStatusLine();
     if (!ok) return nullptr;
 
-    vstring remark("Created by ");
-    remark.append(lowerName(*this));
-    remark.appendText((".laglen(" + std::to_string(p) + ")").c_str());
+    const std::string command = ".laglen(" + std::to_string(p) + ")";
     if (!vectorName.empty()) {
         auto* v = new Vector(5);
         for (int i = 0; i < 5; ++i)
             v->cells()[i] = cellOf(m, orders, i + 1);
-        if (!keepSaved(v, vectorName, remark)) return nullptr;
+        if (!keepSaved(v, vectorName, command)) return nullptr;
     }
     if (!matrixName.empty()) {
         auto* copy = new Matrix(*static_cast<const nobject*>(&m));
-        if (!keepSaved(copy, matrixName, remark)) return nullptr;
+        if (!keepSaved(copy, matrixName, command)) return nullptr;
     }
 
     auto* table = new DenseTable(7, orders + 50, 120, 0);

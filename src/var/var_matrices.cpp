@@ -12,11 +12,13 @@
 #include "var/var_johansen_spec.h"
 
 #include "core/engine_clock.h"
+#include "core/kept_unless_error.h"
 #include "core/labels.h"
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/session.h"
+#include "core/text_utils.h"
 #include "core/views.h"
 #include "graph/draw_object.h"
 #include "graph/graph_attributes.h"
@@ -220,6 +222,18 @@ void VAR::maCoefficients(const std::vector<int>& order, Matrix& phi, int h) cons
 // ---------------------------------------------------------------------------
 // AR roots
 
+bool VAR::keepSaved(Matrix* saved, const vstring& name, const std::string& command,
+                    bool shown) const {
+    if (errorPending() || !saved->rename(name, 1, 1)) {
+        delete saved;
+        return false;
+    }
+    const std::string remark = "Created by " + lowerCased(nameText()) + command;
+    addLabelRemark(*saved, vstring(remark.c_str()));
+    if (shown && !programRunning()) saved->show(0, 1);
+    return !errorPending();
+}
+
 nobject* VAR::arRootsView(const vstring* options, bool graph) {
     if (errorPending()) return nullptr;
     if (!estimated) {
@@ -248,21 +262,8 @@ nobject* VAR::arRootsView(const vstring* options, bool graph) {
     if (!errorPending()) Matrix::generalEigenvalues(c, roots, 1);
     if (errorPending()) return nullptr;
     if (!saveName.empty()) {
-        auto* saved = new Matrix(*static_cast<const nobject*>(&roots));
-        if (errorPending() || !saved->rename(saveName, 1, 1)) {
-            delete saved;
+        if (!keepSaved(new Matrix(*static_cast<const nobject*>(&roots)), saveName, ".arroots"))
             return nullptr;
-        }
-        vstring remark("Created by ");
-        vstring own(nameText());
-        std::string lower(own.text());
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        remark.appendText(lower.c_str());
-        remark.appendText(".arroots");
-        addLabelRemark(*saved, remark);
-        if (!programRunning()) saved->show(0, 1);
-        if (errorPending()) return nullptr;
     }
     if (graph) return arRootsGraph(roots);
     const int count = roots.rowCount();
@@ -363,9 +364,5 @@ nobject* VAR::arRootsGraph(const Matrix& roots) {
     graph->setAttributeOption(13, 0);
     graph->attributes().setFrameSize(3, 3, -1);
     graph->addText("Inverse Roots of AR Characteristic Polynomial", 12, false, false);
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(graph);
 }

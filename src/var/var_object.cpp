@@ -509,29 +509,23 @@ void VAR::readRecord(diskBuffer& record, workIOFile& file) {
     }
 }
 
+namespace {
+
+// The reader of a record class whose object reads itself from its record
+// alone.
+template <class T> object* readFromRecord(diskBuffer& record, workIOFile&, object*) {
+    if (errorPending()) return nullptr;
+    return madeUnlessError(new T(record));
+}
+
+} // namespace
+
 void installVarServices() {
     setRecordReader(RecordClassVar, [](diskBuffer& record, workIOFile& file, object*) -> object* {
         if (errorPending()) return nullptr;
-        auto* made = new VAR(record, file);
-        if (!errorPending()) return made;
-        delete made;
-        return nullptr;
+        return madeUnlessError(new VAR(record, file));
     });
-    setRecordReader(RecordClassJohansenSpec,
-                    [](diskBuffer& record, workIOFile&, object*) -> object* {
-                        if (errorPending()) return nullptr;
-                        auto* made = new JohansenSpec(record);
-                        if (!errorPending()) return made;
-                        delete made;
-                        return nullptr;
-                    });
-    setRecordReader(RecordClassImpulseResponse,
-                    [](diskBuffer& record, workIOFile&, object*) -> object* {
-                        if (errorPending()) return nullptr;
-                        auto* made = new ImpRsp(record);
-                        if (!errorPending()) return made;
-                        delete made;
-                        return nullptr;
-                    });
-    installSvarServices();
+    setRecordReader(RecordClassJohansenSpec, readFromRecord<JohansenSpec>);
+    setRecordReader(RecordClassImpulseResponse, readFromRecord<ImpRsp>);
+    setRecordReader(RecordClassSvarResults, readFromRecord<SVARresults>);
 }

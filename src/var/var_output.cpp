@@ -10,6 +10,7 @@
 #include "var/var.h"
 
 #include "core/engine_clock.h"
+#include "core/kept_unless_error.h"
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/number_text.h"
@@ -284,11 +285,7 @@ TextObject* VAR::representationsText() {
         text->appendBuffer(substituted);
         delete substituted;
     }
-    if (errorPending()) {
-        delete text;
-        return nullptr;
-    }
-    return text;
+    return keptUnlessError(text);
 }
 
 void VAR::writeVecCoefficientBlocks(DenseTable& table, int& row) {

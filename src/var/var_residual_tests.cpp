@@ -124,17 +124,10 @@ bool runTest(VAR& v, VarResidualTest test, int lags, double adjustment, const Ma
 
 // Keeps a copy of the result under the save name, with the remark of the
 // command that made it; false with the error pending.
-bool saveResult(VAR& v, const std::string& name, const Matrix& result, const std::string& command) {
+bool saveResult(const VAR& v, const std::string& name, const Matrix& result, const std::string& command) {
     if (name.empty()) return true;
-    auto* saved = new Matrix(*static_cast<const nobject*>(&result));
-    if (errorPending() || !saved->rename(vstring(name.c_str()), 1, 1)) {
-        delete saved;
-        return false;
-    }
-    const std::string remark = "Created by " + lowerCased(v.nameText()) + command;
-    addLabelRemark(*saved, vstring(remark.c_str()));
-    if (!programRunning()) saved->show(0, 1);
-    return !errorPending();
+    return v.keepSaved(new Matrix(*static_cast<const nobject*>(&result)), vstring(name.c_str()),
+                       command);
 }
 
 // The common checks: estimates, then a save name not yet taken.

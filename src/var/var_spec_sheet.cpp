@@ -62,9 +62,9 @@ void varSpecSyncType(VarSpecRecord& record) {
     putDialogField(record.exogenousText, record.vectorErrorCorrection != 0 ? rest : "C " + rest);
 }
 
-VarSpecSheetLayout varSpecSheetLayout(const VarSpecRecord& record, const VAR& v) {
+VarDialogLayout varSpecSheetLayout(const VarSpecRecord& record, const VAR& v) {
     using namespace varspec;
-    VarSpecSheetLayout out;
+    VarDialogLayout out;
     const bool vec = record.vectorErrorCorrection != 0;
     out.texts[LagLabel] = vec ? "&Lag Intervals for D( Endogenous ):" : "&Lag Intervals for Endogenous:";
     out.texts[ExogenousNote] = vec ? "Do NOT include C or Trend in VEC's" : "";

@@ -11,10 +11,9 @@
 // their notice (`varSpecSheetLayout`).
 #pragma once
 
+#include "var/var_dialog_layout.h"
+
 #include <cstdint>
-#include <map>
-#include <set>
-#include <string>
 
 class VAR;
 
@@ -45,21 +44,13 @@ constexpr int Restrict = 3158, Restrictions = 3153, MaxIterations = 3154, Conver
               ConvergenceLabel = 3172, OptimGroup = 3173;
 } // namespace varspec
 
-// What the controls show for a record: texts of labels and of the guide,
-// the controls greyed and the controls hidden.
-struct VarSpecSheetLayout {
-    std::map<int, std::string> texts;
-    std::set<int> disabled;
-    std::set<int> hidden;
-};
-
 // The Basics page's step for the type the record shows: the exogenous list
 // upper-cased without "C", with "C " in front for a VAR, in the dialog's
 // letter case.
 void varSpecSyncType(VarSpecRecord& record);
 // The labels, notices, guide and greyed or hidden controls of the three
 // pages for the record (the guide lists the record's endogenous words).
-VarSpecSheetLayout varSpecSheetLayout(const VarSpecRecord& record, const VAR& var);
+VarDialogLayout varSpecSheetLayout(const VarSpecRecord& record, const VAR& var);
 
 // The sheet as the window layer shows it: the record in, what the user
 // left in it out; 1 for OK. Without one installed the specification

@@ -1497,17 +1497,6 @@ int VAR::svarEntry(const vstring* options) {
     return 1;
 }
 
-void installSvarServices() {
-    setRecordReader(RecordClassSvarResults,
-                    [](diskBuffer& record, workIOFile&, object*) -> object* {
-                        if (errorPending()) return nullptr;
-                        auto* made = new SVARresults(record);
-                        if (!errorPending()) return made;
-                        delete made;
-                        return nullptr;
-                    });
-}
-
 // ---------------------------------------------------------------------------
 // The output table
 

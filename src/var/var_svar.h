@@ -211,6 +211,3 @@ class SVARhandler : public BaseHandler {
 
 // The SVAR output table, or null (error pending, or no valid results).
 DenseTable* svarOutputTable(VAR& var);
-
-// Installs the reader of record 52.
-void installSvarServices();

@@ -11,8 +11,9 @@
 // pattern choice the sheet opens with and which controls show.
 #pragma once
 
-#include "var/var_impulse_dialogs.h"
+#include "var/var_dialog_layout.h"
 
+class VAR;
 struct SVARTransfer;
 
 namespace svarsheet {

@@ -8,6 +8,7 @@
 #include "var/var.h"
 
 #include "core/engine_services.h"
+#include "core/kept_unless_error.h"
 #include "core/pending_error.h"
 #include "core/text_object.h"
 #include "core/text_utils.h"
@@ -23,15 +24,6 @@ namespace {
 
 bool isCointEqName(const std::string& name) {
     return name.compare(0, 7, "CointEq") == 0;
-}
-
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
 }
 
 } // namespace
@@ -51,7 +43,7 @@ vstring regressorNamesByLag(const vstring& names, int n, int lagCount) {
     }
     for (; i < words.size(); ++i)
         out.push_back(words[i]);
-    return vstring(joined(out).c_str());
+    return vstring(joinedByBlanks(out).c_str());
 }
 
 TextObject* VAR::equationsText(
@@ -80,11 +72,7 @@ TextObject* VAR::equationsText(
         text->appendLine(vstring(line.c_str()));
         text->appendLine(vstring());
     }
-    if (errorPending()) {
-        delete text;
-        return nullptr;
-    }
-    return text;
+    return keptUnlessError(text);
 }
 
 TextObject* VAR::systemText(bool byVariable) const {

@@ -15,9 +15,15 @@
 
 namespace {
 
-std::unique_ptr<TextObject>* chosenText(VAR& v, const vstring& option) {
+// The text the option names; null with the error raised, whose message
+// names the action ("clear", "append").
+std::unique_ptr<TextObject>* chosenText(VAR& v, const vstring& option, const char* action) {
     if (compareText(option.text(), "SVAR") == 0) return &v.svarRestrictionText;
     if (compareText(option.text(), "COINT") == 0) return &v.cointRestrictionText;
+    const std::string message = std::string("Text type to ") + action +
+                                " (SVAR or COINT) not specified correctly in required option "
+                                "argument.";
+    raiseErrorArgs(err::MessageInArgument, vstring(message.c_str()), vstring());
     return nullptr;
 }
 
@@ -25,14 +31,8 @@ std::unique_ptr<TextObject>* chosenText(VAR& v, const vstring& option) {
 
 void VAR::clearText(const vstring& option) {
     if (errorPending()) return;
-    std::unique_ptr<TextObject>* text = chosenText(*this, option);
-    if (text == nullptr) {
-        raiseErrorArgs(err::MessageInArgument,
-                       vstring("Text type to clear (SVAR or COINT) not specified correctly in "
-                               "required option argument."),
-                       vstring());
-        return;
-    }
+    std::unique_ptr<TextObject>* text = chosenText(*this, option, "clear");
+    if (text == nullptr) return;
     if (*text != nullptr) {
         (*text)->setText("", 0);
         markModified();
@@ -41,14 +41,8 @@ void VAR::clearText(const vstring& option) {
 
 void VAR::appendText(const vstring& argument, const vstring& option) {
     if (errorPending()) return;
-    std::unique_ptr<TextObject>* text = chosenText(*this, option);
-    if (text == nullptr) {
-        raiseErrorArgs(err::MessageInArgument,
-                       vstring("Text type to append (SVAR or COINT) not specified correctly in "
-                               "required option argument."),
-                       vstring());
-        return;
-    }
+    std::unique_ptr<TextObject>* text = chosenText(*this, option, "append");
+    if (text == nullptr) return;
     if (*text == nullptr) {
         *text = std::make_unique<TextObject>();
         (*text)->windowOwned = 0;

@@ -13,6 +13,7 @@
 #include "var/var_svar.h"
 
 #include "core/eval_value.h"
+#include "core/kept_unless_error.h"
 #include "core/keyword_table.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -415,12 +416,7 @@ nobject* VAR::residualGraphView() {
         const double ssr = equationSums != nullptr ? *equationSums->cellAddress(e, 2) : NA;
         bands.cells()[e] = df > 0 && !isNA(ssr) ? std::sqrt(ssr / df) : 0.0;
     }
-    auto* graph = new MultipleResidGraph(group, endogenousText, &bands, over.get(), 0);
-    if (errorPending()) {
-        delete graph;
-        return nullptr;
-    }
-    return graph;
+    return keptUnlessError(new MultipleResidGraph(group, endogenousText, &bands, over.get(), 0));
 }
 
 series_list* VAR::endogenousGroup() {
@@ -428,35 +424,21 @@ series_list* VAR::endogenousGroup() {
     auto* group = new series_list(VarEndogenousLimit);
     group->addNames(endogenousText, 0, 1, 1, 0, 0);
     if (!errorPending() && group->count() == 0) raiseError(err::InvalidEndogenousSpecification);
-    if (errorPending()) {
-        delete group;
-        return nullptr;
-    }
-    return group;
+    return keptUnlessError(group);
 }
 
 nobject* VAR::endogenousTable() {
     series_list* group = endogenousGroup();
     if (group == nullptr) return nullptr;
     // The sheet owns the group (orientation 1).
-    auto* sheet = new GroupSpreadSheet(group, currentWorkfile(), 1);
-    if (errorPending()) {
-        delete sheet;
-        return nullptr;
-    }
-    return sheet;
+    return keptUnlessError(new GroupSpreadSheet(group, currentWorkfile(), 1));
 }
 
 nobject* VAR::endogenousGraph() {
     series_list* group = endogenousGroup();
     if (group == nullptr) return nullptr;
     // The page owns the group and follows the workfile's current sample.
-    auto* page = new DynamicMultipleGraph(group, GraphTypeLine, nullptr, nullptr, 1);
-    if (errorPending()) {
-        delete page;
-        return nullptr;
-    }
-    return page;
+    return keptUnlessError(new DynamicMultipleGraph(group, GraphTypeLine, nullptr, nullptr, 1));
 }
 
 void VAR::makeResiduals(const vstring& names, const vstring* options) {

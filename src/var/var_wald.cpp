@@ -28,7 +28,6 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -217,18 +216,11 @@ DenseTable* VAR::waldLagTestView(bool granger, const vstring* options) {
     if (errorPending()) return nullptr;
 
     if (!saveName.empty()) {
-        auto* saved = new Matrix(*static_cast<const nobject*>(&w));
-        if (errorPending() || !saved->rename(vstring(saveName.c_str()), 1, 1)) {
-            delete saved;
+        const std::string command =
+            std::string(".test") + (granger ? "exog" : "lags") + "(name = " + saveName + ")";
+        if (!keepSaved(new Matrix(*static_cast<const nobject*>(&w)), vstring(saveName.c_str()),
+                       command, false))
             return nullptr;
-        }
-        std::string lower(nameText());
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        const std::string remark = "Created by " + lower + ".test" + (granger ? "exog" : "lags") +
-                                   "(name = " + saveName + ")";
-        addLabelRemark(*saved, vstring(remark.c_str()));
-        if (errorPending()) return nullptr;
     }
 
     const std::string kind = varType == 1 ? "VEC " : "VAR ";

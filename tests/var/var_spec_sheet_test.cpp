@@ -227,7 +227,7 @@ TEST_F(VarSpecSheetTest, PagesFollowTheTypeAndTheRestrictionsBox) {
     r.unrestrictedVar = 1;
     varSpecSyncType(r);
     EXPECT_EQ(upper(r.exogenousText), "C X ");
-    VarSpecSheetLayout layout = varSpecSheetLayout(r, v);
+    VarDialogLayout layout = varSpecSheetLayout(r, v);
     EXPECT_EQ(layout.texts[LagLabel], "&Lag Intervals for Endogenous:");
     EXPECT_EQ(layout.texts[ExogenousNote], "");
     EXPECT_EQ(layout.texts[CointNotice], "Options do not apply to Unrestricted VAR");
