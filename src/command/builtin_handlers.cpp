@@ -150,18 +150,26 @@ void transformCells(BaseMatrix& m, int arity, int code, bool withCell, const Cel
     m.markModified();
 }
 
-// The shared body of the handlers of one to four arguments.
-EvalValue applyFunction(int code, int arity, EvalValue* arguments, int count) {
-    if (errorPending() || countFails(count, arity, arity)) {
+// The first of exactly `arity` arguments (the count rule of countFails);
+// null, with every argument released, when an error is pending or the
+// first argument is missing (error 215).
+object* firstOfExactly(EvalValue* arguments, int count, int arity, bool noneIsMissing) {
+    if (errorPending() || countFails(count, arity, arity, noneIsMissing)) {
         releaseAll(arguments, count);
-        return {};
+        return nullptr;
     }
     object* first = arguments[0].value;
     if (first == nullptr) {
         raiseErrorIfNone(err::MoreArgumentsRequired);
         releaseAll(arguments, count);
-        return {};
     }
+    return first;
+}
+
+// The shared body of the handlers of one to four arguments.
+EvalValue applyFunction(int code, int arity, EvalValue* arguments, int count) {
+    object* first = firstOfExactly(arguments, count, arity, false);
+    if (first == nullptr) return {};
     if (isScalarValue(first)) {
         double x[MaxArity] = {scalarValue(first), NA, NA, NA};
         for (int k = 1; k < count && !errorPending(); ++k)
@@ -188,16 +196,8 @@ EvalValue applyFunction(int code, int arity, EvalValue* arguments, int count) {
 
 // The shared body of the fill statements with `parameters` parameters.
 EvalValue fillRandom(int code, int parameters, EvalValue* arguments, int count) {
-    if (errorPending() || countFails(count, parameters + 1, parameters + 1, true)) {
-        releaseAll(arguments, count);
-        return {};
-    }
-    object* target = arguments[0].value;
-    if (target == nullptr) {
-        raiseErrorIfNone(err::MoreArgumentsRequired);
-        releaseAll(arguments, count);
-        return {};
-    }
+    object* target = firstOfExactly(arguments, count, parameters + 1, true);
+    if (target == nullptr) return {};
     const int type = target->typeCode();
     if (type == TypeScalar) {
         double x[2] = {NA, NA};

@@ -231,32 +231,27 @@ void assignWhole(object* target, object* source, bool resizeAllowed) {
 
 int checkDeclaredType(const nobject* value, int typeWord) {
     if (errorPending() || !value) return 0;
+    // The object type of each type word; a vector agrees with VECTOR when it
+    // is a column and with ROWVECTOR when it is a row. Other words agree
+    // with every object.
+    struct WordType {
+        int word;
+        int type;
+    };
+    static constexpr WordType WordTypes[] = {
+        {DeclarationWord::Coef, TypeCoef},        {DeclarationWord::Vector, TypeVector},
+        {DeclarationWord::RowVector, TypeVector}, {DeclarationWord::Matrix, TypeMatrix},
+        {DeclarationWord::Scalar, TypeScalar},    {DeclarationWord::Sym, TypeSym},
+        {DeclarationWord::Table, TypeTable},
+    };
     const int type = value->typeCode();
     bool agrees = true;
-    switch (typeWord) {
-    case DeclarationWord::Coef:
-        agrees = type == TypeCoef;
-        break;
-    case DeclarationWord::Vector:
-    case DeclarationWord::RowVector:
-        agrees = type == TypeVector && (static_cast<const BaseMatrix*>(value)->isColumnVector() !=
-                                        0) == (typeWord == DeclarationWord::Vector);
-        break;
-    case DeclarationWord::Matrix:
-        agrees = type == TypeMatrix;
-        break;
-    case DeclarationWord::Scalar:
-        agrees = type == TypeScalar;
-        break;
-    case DeclarationWord::Sym:
-        agrees = type == TypeSym;
-        break;
-    case DeclarationWord::Table:
-        agrees = type == TypeTable;
-        break;
-    default:
-        break;
-    }
+    for (const WordType& w : WordTypes)
+        if (w.word == typeWord) agrees = type == w.type;
+    if (agrees && type == TypeVector &&
+        (typeWord == DeclarationWord::Vector || typeWord == DeclarationWord::RowVector))
+        agrees = (static_cast<const BaseMatrix*>(value)->isColumnVector() != 0) ==
+                 (typeWord == DeclarationWord::Vector);
     if (agrees) return 1;
     raiseError(err::ExistsWithDifferentType);
     return 0;
@@ -375,10 +370,8 @@ EvalResult evalAssignment(Node* node) {
     const double j = evaluateNumericArgument(node, 3, 1.0, false);
     if (errorPending()) return {};
     EvalResult source = evaluateArgument(node, 1, true);
-    if (errorPending()) {
-        releaseEvalResult(source);
-        return {};
-    }
+    // Evaluates nothing when the source failed; the completion then
+    // releases the source.
     EvalResult target = evaluateArgument(node, 0, true);
     return completeAssignment(node, symbol, compiledType, i, j, source, target);
 }
@@ -414,9 +407,6 @@ EvalResult completeAssignment(Node* node, const Symbol* symbol, int compiledType
         if (workfile* wf = currentWorkfile()) wf->setModifiedFlag();
     }
     releaseEvalResult(source);
-    if (errorPending()) {
-        releaseEvalResult(target);
-        return {};
-    }
+    if (errorPending()) releaseEvalResult(target);
     return target;
 }

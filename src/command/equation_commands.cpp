@@ -155,12 +155,8 @@ void estimateFromDialog(CommandInterpreter& ci, int method, const vstring& text,
 } // namespace
 
 void CommandInterpreter::runEstimation() {
-    if (errorPending()) return;
+    if (requireWorkfile() != 0) return;
     workfile* wf = currentWorkfile();
-    if (wf == nullptr) {
-        raiseError(err::NoWorkfile);
-        return;
-    }
     if (std::string(word.text()) == "NLS") word = vstring("LS");
     int method = methodCodeFromWord(word.text(), options);
     if (errorPending()) return;

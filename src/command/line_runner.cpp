@@ -644,24 +644,21 @@ bool ExecutionHandler::isEncryptedLine() const {
 
 // Each table of the handler rewrites the text in turn (each pass ends by
 // trimming it); then the closing step removes what names no variable.
-void ExecutionHandler::substituteBraces(vstring& text) {
-    if (errorPending()) return;
+bool ExecutionHandler::substituteVariables(vstring& text, int mode) {
+    if (errorPending()) return false;
     if (!calls_.empty() && calls_.back()->argumentVariables)
-        calls_.back()->argumentVariables->substitute(text, SubstituteBraces);
-    if (errorPending()) return;
-    activeVariables().substitute(text, SubstituteBraces);
-    if (errorPending()) return;
-    checkBraceGroups(text);
+        calls_.back()->argumentVariables->substitute(text, mode);
+    if (errorPending()) return false;
+    activeVariables().substitute(text, mode);
+    return !errorPending();
+}
+
+void ExecutionHandler::substituteBraces(vstring& text) {
+    if (substituteVariables(text, SubstituteBraces)) checkBraceGroups(text);
 }
 
 void ExecutionHandler::substitutePercents(vstring& text) {
-    if (errorPending()) return;
-    if (!calls_.empty() && calls_.back()->argumentVariables)
-        calls_.back()->argumentVariables->substitute(text, SubstitutePlain);
-    if (errorPending()) return;
-    activeVariables().substitute(text, SubstitutePlain);
-    if (errorPending()) return;
-    dropUndefinedPercents(text);
+    if (substituteVariables(text, SubstitutePlain)) dropUndefinedPercents(text);
 }
 
 // Each stretch between double-quoted parts is substituted on its own, with

@@ -191,6 +191,10 @@ class ExecutionHandler {
     // Both, in place, outside the double-quoted parts of the text: the
     // literals of an expression line, which run as written.
     void substituteOutsideQuotes(vstring& text);
+    // The first steps of both: the variables of the running call's
+    // arguments, then those of the active table, in the mode given
+    // (a SubstituteMode); false when an error is pending after them.
+    bool substituteVariables(vstring& text, int mode);
 
     // The program variables: the handler's table of symbols (257 buckets for
     // a program, 1 for a typed line).

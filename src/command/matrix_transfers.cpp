@@ -149,12 +149,23 @@ void dropDestination(workfile& wf, nobject& destination) {
     clearError();
 }
 
-// The copy shared by the three commands: toMatrix set for STOM and STOMNA;
-// dropNA set leaves out the observations at which a value is missing.
-void transferMatrixData(const vstring& sourceName, const vstring& destinationName,
-                        const vstring& sampleName, const int* sourceLag,
-                        const int* destinationNumber, bool toMatrix, int dropNA) {
+// The copy shared by the three commands, from their options (source,
+// destination, sample): toMatrix set for STOM and STOMNA, whose source may
+// name a lag, while the destination of MTOS may end in a number; dropNA set
+// leaves out the observations at which a value is missing.
+void transferMatrixData(const vstring* options, bool toMatrix, int dropNA) {
     if (errorPending()) return;
+    vstring sourceName(options[0]);
+    vstring destinationName(options[1]);
+    vstring sampleName(options[2]);
+    int number = 0;
+    const bool hasNumber = toMatrix ? splitNumber(sourceName, number, err::IllegalLagSpecification)
+                                    : splitNumber(destinationName, number, err::SyntaxError);
+    if (errorPending()) return;
+    (toMatrix ? destinationName : sourceName).trim();
+    sampleName.trim();
+    const int* sourceLag = toMatrix && hasNumber ? &number : nullptr;
+    const int* destinationNumber = !toMatrix && hasNumber ? &number : nullptr;
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
         raiseError(err::NoWorkfile);
@@ -206,28 +217,10 @@ void transferMatrixData(const vstring& sourceName, const vstring& destinationNam
 
 void CommandInterpreter::execMTOS() {
     if (errorPending() || requireWorkfile() != 0) return;
-    vstring destination(options[1]);
-    int number = 0;
-    const bool numbered = splitNumber(destination, number, err::SyntaxError);
-    if (errorPending()) return;
-    vstring source(options[0]);
-    source.trim();
-    vstring sampleName(options[2]);
-    sampleName.trim();
-    transferMatrixData(source, destination, sampleName, nullptr, numbered ? &number : nullptr,
-                       false, 1);
+    transferMatrixData(options, false, 1);
 }
 
 void CommandInterpreter::execSTOM(int keepNA) {
     if (errorPending() || requireWorkfile() != 0) return;
-    vstring source(options[0]);
-    int lag = 0;
-    const bool lagged = splitNumber(source, lag, err::IllegalLagSpecification);
-    if (errorPending()) return;
-    vstring destination(options[1]);
-    destination.trim();
-    vstring sampleName(options[2]);
-    sampleName.trim();
-    transferMatrixData(source, destination, sampleName, lagged ? &lag : nullptr, nullptr, true,
-                       keepNA ? 0 : 1);
+    transferMatrixData(options, true, keepNA ? 0 : 1);
 }

@@ -132,6 +132,26 @@ void refreshWorkfileViews() {
     TBaseWindow::refreshViews(currentWorkfileWindow());
 }
 
+// What an object line run by runObjectProc leaves: the object, its result
+// view, the code run, the view number the object had before, whether the
+// object is a temporary made from a list of names, and whether the line was
+// a procedure.
+struct ObjectLineRun {
+    nobject* object = nullptr;
+    nobject* view = nullptr;
+    int code = 0;
+    int savedView = 0;
+    int created = 0;
+    int isProcedure = 0;
+};
+
+ObjectLineRun runObjectLine(CommandInterpreter& ci, int mode) {
+    ObjectLineRun run;
+    run.isProcedure =
+        ci.runObjectProc(mode, run.object, run.view, run.code, run.savedView, &run.created);
+    return run;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -562,12 +582,8 @@ void finishObjectResult(nobject*& object, nobject* discard, int viewNumber) {
 // DO, DO_, SHOW
 
 void CommandInterpreter::execDO() {
-    nobject* object = nullptr;
-    nobject* view = nullptr;
-    int code = 0;
-    int savedView = 0;
-    int created = 0;
-    runObjectProc(ObjectLinePlain, object, view, code, savedView, &created);
+    auto [object, view, code, savedView, created, isProcedure] =
+        runObjectLine(*this, ObjectLinePlain);
     if (object != nullptr && !errorPending() &&
         (fromDatabase || objectWindow(*object) != nullptr)) {
         showResult(object, view, code);
@@ -579,11 +595,8 @@ void CommandInterpreter::execDO() {
 }
 
 void CommandInterpreter::execObjectLine() {
-    nobject* object = nullptr;
-    nobject* view = nullptr;
-    int code = 0;
-    int savedView = 0;
-    const int isProcedure = runObjectProc(ObjectLinePlain, object, view, code, savedView);
+    auto [object, view, code, savedView, created, isProcedure] =
+        runObjectLine(*this, ObjectLinePlain);
     if (object == nullptr || errorPending()) {
         finishObjectResult(object, view, savedView);
         return;
@@ -606,12 +619,8 @@ void CommandInterpreter::execSHOW() {
         // headless window layer has none.
         if (promptArguments("Show", ShowAnswerLimit, "") != 1) return;
     }
-    nobject* object = nullptr;
-    nobject* view = nullptr;
-    int code = 0;
-    int savedView = 0;
-    int created = 0;
-    runObjectProc(ObjectLineShow, object, view, code, savedView, &created);
+    auto [object, view, code, savedView, created, isProcedure] =
+        runObjectLine(*this, ObjectLineShow);
     showResult(object, view, code);
     if (errorPending()) {
         finishObjectResult(object, view, savedView);
@@ -635,22 +644,16 @@ void CommandInterpreter::execPRINT() {
     const bool portrait = hasOption("P");
     const bool landscape = hasOption("L");
     printer.orientationOverride = portrait == landscape ? 0 : (portrait ? 1 : -1);
-    nobject* object = nullptr;
-    nobject* view = nullptr;
-    int code = 0;
-    int savedView = 0;
-    runObjectProc(ObjectLinePrint, object, view, code, savedView);
+    auto [object, view, code, savedView, created, isProcedure] =
+        runObjectLine(*this, ObjectLinePrint);
     finishObjectResult(object, nullptr, savedView);
     printer.orientationOverride = 0;
 }
 
 void CommandInterpreter::execFREEZE() {
     const vstring newName(options[0]);
-    nobject* object = nullptr;
-    nobject* view = nullptr;
-    int code = 0;
-    int savedView = 0;
-    runObjectProc(ObjectLineFreeze, object, view, code, savedView);
+    auto [object, view, code, savedView, created, isProcedure] =
+        runObjectLine(*this, ObjectLineFreeze);
     if (view != nullptr && view == object) {
         // The object is its own view (a graph, a table, a text): what is
         // kept is a copy of it, so that naming the view names the copy and

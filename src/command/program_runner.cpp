@@ -110,6 +110,36 @@ constexpr int MaxIncludeDepth = 100;
 // The INCLUDE lines being compiled now, outermost first.
 thread_local int includeDepth = 0;
 
+// The flow words whose line only opens or closes a block, with the flow
+// type of the line and what the reader does with it: adds it to the open
+// blocks, adds it as a line that runs nothing itself (its flow record does
+// the work), or closes the nearest open block with it.
+enum class FlowStep { Adds, AddsEmpty, Closes };
+struct FlowWord {
+    const char* word;
+    int flow;
+    FlowStep step;
+};
+constexpr FlowWord FlowWords[] = {
+    {"ELSE", FlowElse, FlowStep::Closes},
+    {"ENDIF", FlowEndif, FlowStep::Closes},
+    {"EXITLOOP", FlowExitloop, FlowStep::AddsEmpty},
+    {"FOR", FlowFor, FlowStep::Adds},
+    {"GOTO", FlowGoto, FlowStep::Adds},
+    {"IF", FlowIf, FlowStep::Adds},
+    {"NEXT", FlowNext, FlowStep::Closes},
+    {"RETURN", FlowReturn, FlowStep::AddsEmpty},
+    {"STOP", FlowStop, FlowStep::Adds},
+    {"WHILE", FlowWhile, FlowStep::Adds},
+    {"WEND", FlowWend, FlowStep::Closes},
+};
+
+const FlowWord* flowWordOf(const char* word) {
+    for (const FlowWord& f : FlowWords)
+        if (std::strcmp(word, f.word) == 0) return &f;
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<Program*>& programList() {
@@ -491,10 +521,12 @@ void Program::compile(ExecutionHandler& handler) {
             closing.textEnd = record.textEnd;
             handler.addFlowLine(std::move(record), FlowCall);
             handler.closeFlowBlock(std::move(closing), FlowReturnFromCall);
-        } else if (is("ELSE")) {
-            handler.closeFlowBlock(std::move(record), FlowElse);
-        } else if (is("ENDIF")) {
-            handler.closeFlowBlock(std::move(record), FlowEndif);
+        } else if (const FlowWord* flow = flowWordOf(w)) {
+            if (flow->step == FlowStep::AddsEmpty) record.kind = LineNothing;
+            if (flow->step == FlowStep::Closes)
+                handler.closeFlowBlock(std::move(record), flow->flow);
+            else
+                handler.addFlowLine(std::move(record), flow->flow);
         } else if (is("ENDSUB")) {
             if (insideSubroutine_) {
                 handler.closeFlowBlock(std::move(record), FlowEndsub);
@@ -503,51 +535,24 @@ void Program::compile(ExecutionHandler& handler) {
                 raiseError(err::EndsubOutsideSubroutine);
                 nameFailingStatement(handler.sourceLineText(record));
             }
-        } else if (is("EXITLOOP")) {
-            record.kind = LineNothing;
-            handler.addFlowLine(std::move(record), FlowExitloop);
-        } else if (is("FOR")) {
-            handler.addFlowLine(std::move(record), FlowFor);
-        } else if (is("GOTO")) {
-            handler.addFlowLine(std::move(record), FlowGoto);
-        } else if (is("IF")) {
-            handler.addFlowLine(std::move(record), FlowIf);
+        } else if ((is("INCLUDE") || is("SUBROUTINE")) && insideSubroutine_) {
+            raiseError(err::NestedSubroutine);
+            nameFailingStatement(handler.sourceLineText(record));
         } else if (is("INCLUDE")) {
-            if (insideSubroutine_) {
-                raiseError(err::NestedSubroutine);
-                nameFailingStatement(handler.sourceLineText(record));
-            } else {
-                includeProgram(record, handler);
-            }
-        } else if (is("NEXT")) {
-            handler.closeFlowBlock(std::move(record), FlowNext);
-        } else if (is("RETURN")) {
-            record.kind = LineNothing;
-            handler.addFlowLine(std::move(record), FlowReturn);
-        } else if (is("STOP")) {
-            handler.addFlowLine(std::move(record), FlowStop);
+            includeProgram(record, handler);
         } else if (is("SUBROUTINE")) {
-            if (insideSubroutine_) {
-                raiseError(err::NestedSubroutine);
-                nameFailingStatement(handler.sourceLineText(record));
-            } else {
-                routine = subroutineName(handler.sourceLineText(record));
-                LineRecord parameters;
-                parameters.program = this;
-                parameters.textStart = record.textStart;
-                parameters.textEnd = record.textEnd;
-                parameters.needsSubstitution = record.needsSubstitution;
-                parameters.kind = LineParameters;
-                record.kind = LineNothing;
-                handler.addFlowLine(std::move(record), FlowGotoSub);
-                handler.addFlowLine(std::move(parameters), FlowSubroutine);
-                handler.declareRoutine();
-                insideSubroutine_ = true;
-            }
-        } else if (is("WHILE")) {
-            handler.addFlowLine(std::move(record), FlowWhile);
-        } else if (is("WEND")) {
-            handler.closeFlowBlock(std::move(record), FlowWend);
+            routine = subroutineName(handler.sourceLineText(record));
+            LineRecord parameters;
+            parameters.program = this;
+            parameters.textStart = record.textStart;
+            parameters.textEnd = record.textEnd;
+            parameters.needsSubstitution = record.needsSubstitution;
+            parameters.kind = LineParameters;
+            record.kind = LineNothing;
+            handler.addFlowLine(std::move(record), FlowGotoSub);
+            handler.addFlowLine(std::move(parameters), FlowSubroutine);
+            handler.declareRoutine();
+            insideSubroutine_ = true;
         } else {
             handler.appendLine(std::move(record));
         }

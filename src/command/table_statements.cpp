@@ -61,6 +61,20 @@ const vstring* textOf(const object* value) {
     return static_cast<const vstring*>(value);
 }
 
+// Evaluates argument 0 as the table a statement edits, applies the edit to
+// it and marks it modified when the edit raised nothing.
+template <class Edit> EvalResult editTableArgument(Node* node, Edit edit) {
+    EvalResult target = evaluateArgument(node, 0, true);
+    DenseTable* table = errorPending() ? nullptr : tableOperand(target.value, true);
+    if (table != nullptr) {
+        edit(*table);
+        if (!errorPending()) table->markModified();
+    }
+    // Nothing (the target released) when an error is pending.
+    if (errorPending()) releaseEvalResult(target);
+    return target;
+}
+
 } // namespace
 
 nobject* makeDeclaredTable() {
@@ -185,10 +199,8 @@ EvalResult evalSetCell(Node* node) {
         if (!errorPending()) table->markModified();
     }
     releaseEvalResult(value);
-    if (errorPending()) {
-        releaseEvalResult(target);
-        return {};
-    }
+    // Nothing (the target released) when an error is pending.
+    if (errorPending()) releaseEvalResult(target);
     return target;
 }
 
@@ -196,21 +208,12 @@ EvalResult evalSetLine(Node* node) {
     if (errorPending() || tooMany(node, 2)) return {};
     const double r = evaluateNumericArgument(node, 1, 1, false);
     if (errorPending()) return {};
-    EvalResult target = evaluateArgument(node, 0, true);
-    DenseTable* table = errorPending() ? nullptr : tableOperand(target.value, true);
-    if (table != nullptr) {
-        if (isNA(r) || !(r >= 1) || r > 2147483647.0) {
+    return editTableArgument(node, [&](DenseTable& table) {
+        if (isNA(r) || !(r >= 1) || r > 2147483647.0)
             raiseError(err::TableFunctionNeedsPositive);
-        } else {
-            table->setRowLine(zeroBased(r));
-            if (!errorPending()) table->markModified();
-        }
-    }
-    if (errorPending()) {
-        releaseEvalResult(target);
-        return {};
-    }
-    return target;
+        else
+            table.setRowLine(zeroBased(r));
+    });
 }
 
 EvalResult evalSetColWidth(Node* node) {
@@ -218,20 +221,10 @@ EvalResult evalSetColWidth(Node* node) {
     const double c = evaluateNumericArgument(node, 1, 1, false);
     const double w = evaluateNumericArgument(node, 2, 0, false);
     if (errorPending()) return {};
-    EvalResult target = evaluateArgument(node, 0, true);
-    DenseTable* table = errorPending() ? nullptr : tableOperand(target.value, true);
-    if (table != nullptr) {
-        if (isNA(c) || isNA(w) || !(c >= 1) || !(w >= 0) || c > 2147483647.0) {
+    return editTableArgument(node, [&](DenseTable& table) {
+        if (isNA(c) || isNA(w) || !(c >= 1) || !(w >= 0) || c > 2147483647.0)
             raiseError(err::TableFunctionNeedsPositive);
-        } else {
-            // Widths are kept in tenths of a character, stored in 16 bits.
-            table->setColumnWidth(zeroBased(c), static_cast<int>(std::min(w * 10, 32767.0)));
-            if (!errorPending()) table->markModified();
-        }
-    }
-    if (errorPending()) {
-        releaseEvalResult(target);
-        return {};
-    }
-    return target;
+        else // Widths are kept in tenths of a character, stored in 16 bits.
+            table.setColumnWidth(zeroBased(c), static_cast<int>(std::min(w * 10, 32767.0)));
+    });
 }

@@ -6,6 +6,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "expr/compiled_code.h"
 #include "expr/expression_compiler.h"
 #include "numeric/matrix.h"
@@ -22,23 +23,10 @@
 
 namespace {
 
-std::string upperText(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t");
-    if (a == std::string::npos) return std::string();
-    const std::size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
-}
-
 // A number as the bracketed form writes one: signs, digits, one point, an
 // exponent, or NA.
 bool isNumberText(const std::string& s, double& value) {
-    if (upperText(s) == "NA") {
+    if (upperCased(s) == "NA") {
         value = NA;
         return true;
     }
@@ -72,8 +60,8 @@ bool isNumberText(const std::string& s, double& value) {
 bool coefficientElement(const std::string& text, ArmaCoefRef& ref) {
     const std::size_t open = text.find('(');
     if (open == std::string::npos || open == 0 || text.back() != ')') return false;
-    const std::string name = trimmed(text.substr(0, open));
-    const std::string index = trimmed(text.substr(open + 1, text.size() - open - 2));
+    const std::string name = blankTrimmed(text.substr(0, open));
+    const std::string index = blankTrimmed(text.substr(open + 1, text.size() - open - 2));
     if (name.empty() || index.empty() || index.size() > 9) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
@@ -82,7 +70,7 @@ bool coefficientElement(const std::string& text, ArmaCoefRef& ref) {
     const int k = std::atoi(index.c_str());
     workfile* wf = currentWorkfile();
     if (wf == nullptr || k < 1) return false;
-    nobject* found = wf->findObject(upperText(name).c_str(), 0, false);
+    nobject* found = wf->findObject(upperCased(name).c_str(), 0, false);
     if (errorPending()) clearError();
     if (found == nullptr || found->typeCode() != TypeCoef) return false;
     if (k > static_cast<coefficient*>(found)->length()) return false;
@@ -130,7 +118,7 @@ struct TermScanner {
             if (c == ',' && depth <= 0) break;
             ++pos;
         }
-        return trimmed(text.substr(start, pos - start));
+        return blankTrimmed(text.substr(start, pos - start));
     }
 };
 
@@ -728,7 +716,7 @@ double ARMAstruct::historyValue(int obs) const {
 void ARMAstruct::parseTerms(const vstring& given, RPNequation* expression) {
     if (errorPending()) return;
     const std::string text(given.text());
-    const std::string upper = upperText(text);
+    const std::string upper = upperCased(text);
     int counts[4] = {0, 0, 0, 0};
     int termLags[4][ArmaMaxTerms] = {};
     std::vector<ArmaCoefRef> refs[4];
@@ -831,7 +819,7 @@ void ARMAstruct::parseTerms(const vstring& given, RPNequation* expression) {
         }
     }
     firstObservation = 0;
-    dateText = trimmed(dateText.substr(0, dateText.find(',')));
+    dateText = blankTrimmed(dateText.substr(0, dateText.find(',')));
     if (!dateText.empty()) {
         const basedate* base = activeDateBase();
         if (base == nullptr) {

@@ -28,18 +28,9 @@ std::string textOf(const vstring& v) {
     return std::string(v.text(), static_cast<std::size_t>(v.length()));
 }
 
-std::string trimmed(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && isTextBlank(s[a]))
-        ++a;
-    while (b > a && isTextBlank(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
-}
-
 // The first blank-separated word of a line, upper-cased.
 std::string firstWordUpper(const vstring& line) {
-    const std::string s = trimmed(textOf(line));
+    const std::string s = trimmedText(textOf(line));
     std::size_t end = 0;
     while (end < s.size() && !isTextBlank(s[end]))
         ++end;
@@ -118,13 +109,13 @@ TextObject* RPNModel::mergedText(const vstring& given) {
         clause = line.substr(at + 1);
     } else if (const auto plus = line.find('+'); plus != std::string::npos) {
         name = line.substr(0, plus);
-        clause = "VARIABLE=" + trimmed(line.substr(plus + 1));
+        clause = "VARIABLE=" + trimmedText(line.substr(plus + 1));
     } else if (const auto minus = line.find('-'); minus != std::string::npos) {
         name = line.substr(0, minus);
-        clause = "VARMINUS=" + trimmed(line.substr(minus + 1));
+        clause = "VARMINUS=" + trimmedText(line.substr(minus + 1));
     }
-    name = upperCased(trimmed(name));
-    clause = trimmed(clause);
+    name = upperCased(trimmedText(name));
+    clause = trimmedText(clause);
 
     workfile* wf = currentWorkfile();
     if (wf == nullptr) {
@@ -150,7 +141,7 @@ TextObject* RPNModel::mergedText(const vstring& given) {
     if (source->typeCode() == TypeEquation && !clause.empty()) {
         std::string single = textOf(*first);
         if (const auto at = single.find('@'); at != std::string::npos) single.erase(at);
-        single = trimmed(single) + " @ " + upperCased(clause);
+        single = trimmedText(single) + " @ " + upperCased(clause);
         text->setText(single.data(), static_cast<std::uint32_t>(single.size()));
     }
     if (errorPending()) {

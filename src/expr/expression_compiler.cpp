@@ -1501,11 +1501,8 @@ void compileText(RPNequation& eq, const vstring& given, int flags, const std::st
             raiseErrorIfNone(err::SyntaxError);
             return;
         }
+        if (requireWorkfile() != 0) return;
         workfile* wf = currentWorkfile();
-        if (wf == nullptr) {
-            raiseErrorIfNone(err::NoWorkfile);
-            return;
-        }
         const bool plainName = std::all_of(left.begin(), left.end(), [](char c) {
             return isWordChar(static_cast<unsigned char>(c)) && c != '@';
         });

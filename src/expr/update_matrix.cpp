@@ -95,6 +95,19 @@ void UpdateCells::storeValue(double value, int slot) {
     cellState[static_cast<std::size_t>(slot)] = isNA(value) ? CellUnset : CellNumber;
 }
 
+void UpdateCells::fillAll(double value) {
+    if (errorPending()) return;
+    resetCells();
+    for (int p = 0; p < slotCount(); ++p)
+        storeValue(value, p);
+}
+
+void UpdateCells::fillUnset(double value) {
+    if (errorPending()) return;
+    for (int p = 0; p < slotCount(); ++p)
+        if (cellState[static_cast<std::size_t>(p)] == CellUnset) storeValue(value, p);
+}
+
 int UpdateCells::refuseSet(int slot) const {
     if (cellState[static_cast<std::size_t>(slot)] == CellUnset) return 0;
     raiseError(err::InvalidOrDuplicateSpecification);
@@ -475,13 +488,6 @@ void UpdateMatrix::resize(int rows, int cols) {
     cells_.resetCells();
 }
 
-void UpdateMatrix::fillAll(double value) {
-    if (errorPending()) return;
-    cells_.resetCells();
-    for (int p = 0; p < cells_.slotCount(); ++p)
-        cells_.storeValue(value, p);
-}
-
 void UpdateMatrix::assignValues(const Matrix& m) {
     if (errorPending()) return;
     if (m.rowCount() != rows_ || m.columnCount() != cols_) {
@@ -509,12 +515,6 @@ void UpdateMatrix::assignSymmetricValues(const TriangularMatrix& s) {
         }
 }
 
-void UpdateMatrix::fillUnset(double value) {
-    if (errorPending()) return;
-    for (int p = 0; p < cells_.slotCount(); ++p)
-        if (cells_.cellState[static_cast<std::size_t>(p)] == CellUnset) cells_.storeValue(value, p);
-}
-
 void UpdateMatrix::transpose() {
     if (errorPending()) return;
     std::vector<int> state(cells_.cellState.size());
@@ -533,41 +533,8 @@ void UpdateMatrix::transpose() {
     cells_.cellState = std::move(state);
 }
 
-void UpdateMatrix::storeValue(double value, int i, int j) {
-    cells_.storeValue(value, cellIndex(i, j));
-}
-
-int UpdateMatrix::setCellValue(double value, int i, int j) {
-    return cells_.setValue(value, cellIndex(i, j));
-}
-int UpdateMatrix::setCellExpression(const MathExpr& e, int i, int j, int obs) {
-    return cells_.setExpression(e, cellIndex(i, j), cellIndex(i, j), obs);
-}
-int UpdateMatrix::setCellText(const vstring& text, int i, int j, const MathSymTable& table,
-                              int obs) {
-    return cells_.setText(text, cellIndex(i, j), cellIndex(i, j), table, obs);
-}
-int UpdateMatrix::replaceCellValue(double value, int i, int j) {
-    return cells_.replaceValue(value, cellIndex(i, j));
-}
-int UpdateMatrix::replaceCellExpression(const MathExpr& e, int i, int j, int obs) {
-    return cells_.replaceExpression(e, cellIndex(i, j), cellIndex(i, j), obs);
-}
 int UpdateMatrix::replaceFormula(const MathExpr& e, int i, int j, int obs) {
     return cells_.replaceFormula(e, cellIndex(i, j), cellIndex(i, j), obs);
-}
-int UpdateMatrix::replaceCellText(const vstring& text, int i, int j, const MathSymTable& table,
-                                  int obs) {
-    return cells_.replaceText(text, cellIndex(i, j), cellIndex(i, j), table, obs);
-}
-int UpdateMatrix::putCellValue(double value, int i, int j) {
-    if (errorPending()) return 0;
-    return cells_.putValue(value, cellIndex(i, j));
-}
-int UpdateMatrix::putCellText(const vstring& text, int i, int j, const MathSymTable& table,
-                              int obs) {
-    if (errorPending()) return 0;
-    return cells_.putText(text, cellIndex(i, j), cellIndex(i, j), table, obs);
 }
 int UpdateMatrix::putCellExpression(const MathExpr& e, int i, int j, int obs) {
     return cells_.putExpression(e, cellIndex(i, j), cellIndex(i, j), obs);
@@ -583,16 +550,6 @@ int UpdateMatrix::replaceCellConstantText(const vstring& text, int i, int j) {
 }
 int UpdateMatrix::putCellConstantText(const vstring& text, int i, int j) {
     return cells_.putConstantText(text, cellIndex(i, j));
-}
-
-int UpdateMatrix::evaluateFormulas() {
-    return cells_.evaluateFormulas();
-}
-int UpdateMatrix::evaluateAt(int offset) {
-    return cells_.evaluateAt(offset);
-}
-int UpdateMatrix::evaluateCoefTerms() {
-    return cells_.evaluateCoefTerms();
 }
 
 template <class Visit>
@@ -629,17 +586,6 @@ int UpdateMatrix::evaluateFormulasIn(const List<int>& rows, const List<int>& col
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
-}
-
-int UpdateMatrix::cellKind(int i, int j) const {
-    return cells_.cellKind(cellIndex(i, j));
-}
-int UpdateMatrix::formulaObservation(int i, int j) const {
-    return cells_.formulaObservation(cellIndex(i, j));
-}
-
-bool UpdateMatrix::allCellsSet() const {
-    return cells_.allSet();
 }
 
 bool UpdateMatrix::allCellsSetIn(const List<int>& rows, const List<int>& cols) const {
@@ -939,62 +885,6 @@ void UpdateTriangularMatrix::resize(int n) {
     cells_.resetCells();
 }
 
-void UpdateTriangularMatrix::fillAll(double value) {
-    if (errorPending()) return;
-    cells_.resetCells();
-    for (int p = 0; p < cells_.slotCount(); ++p)
-        cells_.storeValue(value, p);
-}
-
-void UpdateTriangularMatrix::fillUnset(double value) {
-    if (errorPending()) return;
-    for (int p = 0; p < cells_.slotCount(); ++p)
-        if (cells_.cellState[static_cast<std::size_t>(p)] == CellUnset) cells_.storeValue(value, p);
-}
-
-void UpdateTriangularMatrix::storeValue(double value, int i, int j) {
-    cells_.storeValue(value, slot(i, j));
-}
-int UpdateTriangularMatrix::setCellValue(double value, int i, int j) {
-    return cells_.setValue(value, slot(i, j));
-}
-int UpdateTriangularMatrix::setCellExpression(const MathExpr& e, int i, int j, int obs) {
-    return cells_.setExpression(e, slot(i, j), cellIndex(i, j), obs);
-}
-int UpdateTriangularMatrix::setCellText(const vstring& text, int i, int j,
-                                        const MathSymTable& table, int obs) {
-    return cells_.setText(text, slot(i, j), cellIndex(i, j), table, obs);
-}
-int UpdateTriangularMatrix::replaceCellValue(double value, int i, int j) {
-    return cells_.replaceValue(value, slot(i, j));
-}
-int UpdateTriangularMatrix::replaceCellExpression(const MathExpr& e, int i, int j, int obs) {
-    return cells_.replaceExpression(e, slot(i, j), cellIndex(i, j), obs);
-}
-int UpdateTriangularMatrix::replaceCellText(const vstring& text, int i, int j,
-                                            const MathSymTable& table, int obs) {
-    return cells_.replaceText(text, slot(i, j), cellIndex(i, j), table, obs);
-}
-int UpdateTriangularMatrix::putCellValue(double value, int i, int j) {
-    if (errorPending()) return 0;
-    return cells_.putValue(value, slot(i, j));
-}
-int UpdateTriangularMatrix::putCellText(const vstring& text, int i, int j,
-                                        const MathSymTable& table, int obs) {
-    if (errorPending()) return 0;
-    return cells_.putText(text, slot(i, j), cellIndex(i, j), table, obs);
-}
-
-int UpdateTriangularMatrix::evaluateFormulas() {
-    return cells_.evaluateFormulas();
-}
-int UpdateTriangularMatrix::evaluateAt(int offset) {
-    return cells_.evaluateAt(offset);
-}
-int UpdateTriangularMatrix::evaluateCoefTerms() {
-    return cells_.evaluateCoefTerms();
-}
-
 namespace {
 
 // Visits the packed slots of the pairs (index[a], index[b]), b <= a.
@@ -1034,10 +924,6 @@ int UpdateTriangularMatrix::evaluateFormulasIn(const List<int>& index) {
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
-}
-
-bool UpdateTriangularMatrix::allCellsSet() const {
-    return cells_.allSet();
 }
 
 bool UpdateTriangularMatrix::lineAllSet(int k) const {
@@ -1116,19 +1002,6 @@ void UpdateVector::resize(int n) {
     cells_.resetCells();
 }
 
-void UpdateVector::fillAll(double value) {
-    if (errorPending()) return;
-    cells_.resetCells();
-    for (int p = 0; p < n_; ++p)
-        cells_.storeValue(value, p);
-}
-
-void UpdateVector::fillUnset(double value) {
-    if (errorPending()) return;
-    for (int p = 0; p < n_; ++p)
-        if (cells_.cellState[static_cast<std::size_t>(p)] == CellUnset) cells_.storeValue(value, p);
-}
-
 void UpdateVector::storeValue(double value, int i) {
     cells_.storeValue(value, i);
 }
@@ -1154,16 +1027,6 @@ int UpdateVector::putCellValue(double value, int i) {
 int UpdateVector::putCellText(const vstring& text, int i, const MathSymTable& table, int obs) {
     if (errorPending()) return 0;
     return cells_.putText(text, i, i, table, obs);
-}
-
-int UpdateVector::evaluateFormulas() {
-    return cells_.evaluateFormulas();
-}
-int UpdateVector::evaluateAt(int offset) {
-    return cells_.evaluateAt(offset);
-}
-int UpdateVector::evaluateCoefTerms() {
-    return cells_.evaluateCoefTerms();
 }
 
 namespace {
@@ -1202,10 +1065,6 @@ int UpdateVector::evaluateFormulasIn(const List<int>& index) {
     });
     UpdateCells::endPass();
     return done > 0 ? 1 : 0;
-}
-
-bool UpdateVector::allCellsSet() const {
-    return cells_.allSet();
 }
 
 vstring UpdateVector::cellText(int i) const {

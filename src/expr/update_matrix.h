@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/containers.h"
+#include "core/pending_error.h"
 #include "core/vstring.h"
 #include "expr/equation_array.h"
 #include "numeric/matrix.h"
@@ -65,6 +66,10 @@ class UpdateCells {
     // Every value NA and every state unset; the formulas cleared.
     void resetCells();
     void storeValue(double value, int slot);
+    // Every cell the value (fillAll: the states and formulas reset first)
+    // or only the unset cells (fillUnset); nothing while an error is pending.
+    void fillAll(double value);
+    void fillUnset(double value);
 
     int setValue(double value, int slot);
     int setExpression(const MathExpr& e, int slot, int cell, int obs);
@@ -136,36 +141,88 @@ class UpdateCells {
     bool packed_ = false;
 };
 
-class UpdateMatrix {
+// What the general, symmetric and vector cell stores answer alike, from
+// the cells of the store (its member `cells_`).
+template <class Store> class UpdateCellStore {
+  public:
+    const UpdateCells& cells() const { return static_cast<const Store&>(*this).cells_; }
+    UpdateCells& cells() { return static_cast<Store&>(*this).cells_; }
+
+    void fillAll(double value) { cells().fillAll(value); }
+    void fillUnset(double value) { cells().fillUnset(value); }
+    int evaluateFormulas() { return cells().evaluateFormulas(); }
+    int evaluateAt(int offset) { return cells().evaluateAt(offset); }
+    int evaluateCoefTerms() { return cells().evaluateCoefTerms(); }
+    bool allCellsSet() const { return cells().allSet(); }
+    bool isConstant() const { return cells().isConstant(); }
+    bool isTimeInvariant() const { return cells().isTimeInvariant(); }
+    bool hasRandom() const { return cells().hasRandom(); }
+};
+
+// The cell (i, j) of a store of rows and columns: the store's slot(i, j)
+// holds it, and cellIndex(i, j) is its column-major index, which a formula
+// of the cell is known by. Setting raises 711 on a set cell, replacing on
+// an unset one.
+template <class Store> class UpdateCellGrid {
+  public:
+    void storeValue(double value, int i, int j) { gridCells().storeValue(value, slot(i, j)); }
+    int setCellValue(double value, int i, int j) { return gridCells().setValue(value, slot(i, j)); }
+    int setCellExpression(const MathExpr& e, int i, int j, int obs) {
+        return gridCells().setExpression(e, slot(i, j), cell(i, j), obs);
+    }
+    int setCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs) {
+        return gridCells().setText(text, slot(i, j), cell(i, j), table, obs);
+    }
+    int replaceCellValue(double value, int i, int j) {
+        return gridCells().replaceValue(value, slot(i, j));
+    }
+    int replaceCellExpression(const MathExpr& e, int i, int j, int obs) {
+        return gridCells().replaceExpression(e, slot(i, j), cell(i, j), obs);
+    }
+    int replaceCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs) {
+        return gridCells().replaceText(text, slot(i, j), cell(i, j), table, obs);
+    }
+    // Set or replace by the cell's state.
+    int putCellValue(double value, int i, int j) {
+        if (errorPending()) return 0;
+        return gridCells().putValue(value, slot(i, j));
+    }
+    int putCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs) {
+        if (errorPending()) return 0;
+        return gridCells().putText(text, slot(i, j), cell(i, j), table, obs);
+    }
+    int cellKind(int i, int j) const { return gridCells().cellKind(slot(i, j)); }
+    int formulaObservation(int i, int j) const {
+        return gridCells().formulaObservation(slot(i, j));
+    }
+
+  private:
+    const Store& store() const { return static_cast<const Store&>(*this); }
+    UpdateCells& gridCells() { return static_cast<Store&>(*this).cells(); }
+    const UpdateCells& gridCells() const { return store().cells(); }
+    int slot(int i, int j) const { return store().slot(i, j); }
+    int cell(int i, int j) const { return store().cellIndex(i, j); }
+};
+
+class UpdateMatrix : public UpdateCellStore<UpdateMatrix>, public UpdateCellGrid<UpdateMatrix> {
   public:
     explicit UpdateMatrix(var_list* owner = nullptr);
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     int cellIndex(int i, int j) const { return i + j * rows_; }
+    // Every cell has a slot of its own: its index.
+    int slot(int i, int j) const { return cellIndex(i, j); }
 
     // ---- shape and bulk ----
     void resize(int rows, int cols);
-    void fillAll(double value);
     // From a plain matrix of the same shape (error 127 otherwise).
     void assignValues(const Matrix& m);
     void assignSymmetricValues(const TriangularMatrix& s);
-    void fillUnset(double value);
     void transpose();
-    void storeValue(double value, int i, int j);
 
-    // ---- setting unset cells (error 711 on a set cell) ----
-    int setCellValue(double value, int i, int j);
-    int setCellExpression(const MathExpr& e, int i, int j, int obs);
-    int setCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs);
-    // ---- replacing set cells (error 711 on an unset cell) ----
-    int replaceCellValue(double value, int i, int j);
-    int replaceCellExpression(const MathExpr& e, int i, int j, int obs);
+    // ---- cells beyond those of UpdateCellGrid (error 711 as there) ----
     int replaceFormula(const MathExpr& e, int i, int j, int obs);
-    int replaceCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs);
-    // ---- set or replace by the cell's state ----
-    int putCellValue(double value, int i, int j);
-    int putCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs);
     int putCellExpression(const MathExpr& e, int i, int j, int obs);
     int putCellFormula(const MathExpr& e, int i, int j, int obs);
     int setCellConstantText(const vstring& text, int i, int j);
@@ -173,23 +230,14 @@ class UpdateMatrix {
     int putCellConstantText(const vstring& text, int i, int j);
 
     // ---- evaluation ----
-    int evaluateFormulas();
-    int evaluateAt(int offset);
-    int evaluateCoefTerms();
     int evaluateCoefTermsIn(const List<int>& rows, const List<int>& cols);
     int evaluateAtIn(int offset, const List<int>& rows, const List<int>& cols);
     int evaluateFormulasIn(const List<int>& rows, const List<int>& cols);
 
     // ---- queries ----
-    int cellKind(int i, int j) const;
-    int formulaObservation(int i, int j) const;
-    bool allCellsSet() const;
     bool allCellsSetIn(const List<int>& rows, const List<int>& cols) const;
     // direction 1: every cell of column k; otherwise of row k.
     bool lineAllSet(int k, int direction) const;
-    bool isConstant() const { return cells_.isConstant(); }
-    bool isTimeInvariant() const { return cells_.isTimeInvariant(); }
-    bool hasRandom() const { return cells_.hasRandom(); }
     bool isConstantIn(const List<int>& rows, const List<int>& cols) const;
     bool isTimeInvariantIn(const List<int>& rows, const List<int>& cols) const;
     bool hasRandomIn(const List<int>& rows, const List<int>& cols) const;
@@ -241,9 +289,6 @@ class UpdateMatrix {
                                   UpdateTriangularMatrix& result, const MathSymTable& table,
                                   int transposeOuter);
 
-    const UpdateCells& cells() const { return cells_; }
-    UpdateCells& cells() { return cells_; }
-
     Matrix values;
 
   private:
@@ -255,9 +300,11 @@ class UpdateMatrix {
     int rows_ = 0;
     int cols_ = 0;
     UpdateCells cells_;
+    friend class UpdateCellStore<UpdateMatrix>;
 };
 
-class UpdateTriangularMatrix {
+class UpdateTriangularMatrix : public UpdateCellStore<UpdateTriangularMatrix>,
+                               public UpdateCellGrid<UpdateTriangularMatrix> {
   public:
     explicit UpdateTriangularMatrix(var_list* owner = nullptr);
 
@@ -267,34 +314,13 @@ class UpdateTriangularMatrix {
     int cellIndex(int i, int j) const;
 
     void resize(int n);
-    void fillAll(double value);
-    void fillUnset(double value);
-    void storeValue(double value, int i, int j);
 
-    int setCellValue(double value, int i, int j);
-    int setCellExpression(const MathExpr& e, int i, int j, int obs);
-    int setCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs);
-    int replaceCellValue(double value, int i, int j);
-    int replaceCellExpression(const MathExpr& e, int i, int j, int obs);
-    int replaceCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs);
-    int putCellValue(double value, int i, int j);
-    int putCellText(const vstring& text, int i, int j, const MathSymTable& table, int obs);
-
-    int evaluateFormulas();
-    int evaluateAt(int offset);
-    int evaluateCoefTerms();
     // Block variants over the pairs (index[a], index[b]), b <= a.
     int evaluateCoefTermsIn(const List<int>& index);
     int evaluateAtIn(int offset, const List<int>& index);
     int evaluateFormulasIn(const List<int>& index);
 
-    int cellKind(int i, int j) const { return cells_.cellKind(slot(i, j)); }
-    int formulaObservation(int i, int j) const { return cells_.formulaObservation(slot(i, j)); }
-    bool allCellsSet() const;
     bool lineAllSet(int k) const;
-    bool isConstant() const { return cells_.isConstant(); }
-    bool isTimeInvariant() const { return cells_.isTimeInvariant(); }
-    bool hasRandom() const { return cells_.hasRandom(); }
     vstring cellText(int i, int j) const;
     double value(int i, int j) const { return values.cells()[slot(i, j)]; }
 
@@ -310,24 +336,20 @@ class UpdateTriangularMatrix {
     static void multiplyInto(const UpdateTriangularMatrix& s, const UpdateMatrix& a,
                              UpdateMatrix& result, const MathSymTable& table, int transposeA);
 
-    const UpdateCells& cells() const { return cells_; }
-    UpdateCells& cells() { return cells_; }
-
     TriangularMatrix values;
 
   private:
     int n_ = 0;
     UpdateCells cells_;
+    friend class UpdateCellStore<UpdateTriangularMatrix>;
 };
 
-class UpdateVector {
+class UpdateVector : public UpdateCellStore<UpdateVector> {
   public:
     explicit UpdateVector(var_list* owner = nullptr);
 
     int length() const { return n_; }
     void resize(int n);
-    void fillAll(double value);
-    void fillUnset(double value);
     void storeValue(double value, int i);
 
     int setCellValue(double value, int i);
@@ -338,32 +360,23 @@ class UpdateVector {
     int putCellValue(double value, int i);
     int putCellText(const vstring& text, int i, const MathSymTable& table, int obs);
 
-    int evaluateFormulas();
-    int evaluateAt(int offset);
-    int evaluateCoefTerms();
     int evaluateCoefTermsIn(const List<int>& index);
     int evaluateAtIn(int offset, const List<int>& index);
     int evaluateFormulasIn(const List<int>& index);
 
     int cellKind(int i) const { return cells_.cellKind(i); }
     int formulaObservation(int i) const { return cells_.formulaObservation(i); }
-    bool allCellsSet() const;
-    bool isConstant() const { return cells_.isConstant(); }
-    bool isTimeInvariant() const { return cells_.isTimeInvariant(); }
-    bool hasRandom() const { return cells_.hasRandom(); }
     vstring cellText(int i) const;
     double value(int i) const { return values.cells()[i]; }
     // All elements joined by the separator (a temporary).
     vstring& toText(const vstring& separator) const;
-
-    const UpdateCells& cells() const { return cells_; }
-    UpdateCells& cells() { return cells_; }
 
     Vector values;
 
   private:
     int n_ = 0;
     UpdateCells cells_;
+    friend class UpdateCellStore<UpdateVector>;
 };
 
 // The layer's class of an expression text: 0 when an error is pending, when

@@ -44,10 +44,16 @@ sed -i '/^PROGRAM\.EXITLOOP |/d' "$work/tree/docs/object_notes.txt"
 expect "a control word without its note" 1 "PROGRAM.EXITLOOP has no description and example"
 
 fresh
-sed -i 's/} else if (is("FOR")) {/} else if (is("BREAKLOOP")) {\n        } else if (is("FOR")) {/' \
+sed -i 's/} else if (is("CALL")) {/} else if (is("BREAKLOOP")) {\n        } else if (is("CALL")) {/' \
     "$work/tree/src/command/program_runner.cpp"
 expect "a new control word" 1 "PROGRAM.BREAKLOOP has no description and example"
 expect "a new control word leaves the page stale" 1 "docs/objects.md is out of date"
+
+fresh
+sed -i 's/    {"FOR", FlowFor, FlowStep::Adds},/    {"BREAKLOOP", FlowExitloop, FlowStep::AddsEmpty},\n&/' \
+    "$work/tree/src/command/program_runner.cpp"
+expect "a new block word of the statement loop's table" 1 \
+    "PROGRAM.BREAKLOOP has no description and example"
 
 fresh
 sed -i 's/    SERIES_WORD("BDSTEST", SeriesView::BdsTest),/&\n    SERIES_WORD("RUNSTEST", SeriesView::BdsTest),/' \
