@@ -142,6 +142,9 @@ class qxDatabase : public obHolder {
     int applyEasyQuery(const ObFilter& chosen, int report);
     // The advanced query from the dialog's record (its OK).
     int applyAdvancedQuery(const AdvQueryTransfer& record, int report);
+    // Runs the query of the kind (0 all, 1 easy, 2 advanced) over the
+    // columns, condition and order set: the listing is read again.
+    int runQuery(int kind, int report);
     void buildQueryText();
     void markQueryOutOfDate();
 
