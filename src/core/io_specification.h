@@ -172,6 +172,10 @@ class FileSpecification : public IOSpecification {
     bool openFile(platform::OpenMode mode, platform::ShareMode share, bool binary);
     void writeText(const char* text, std::size_t length);
     bool scanNumberText(bool allowFraction, std::string& text);
+    // The steps every number reader shares: the scan, then the number text
+    // turned into the value by convert.
+    template <typename T, typename Convert>
+    FileSpecification& readNumber(bool allowFraction, T& value, Convert convert);
 
     platform::File file_;
     bool textMode_ = false;
