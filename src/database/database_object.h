@@ -300,6 +300,9 @@ void closeAllDatabases();
 // path, a database on a server by its alias when the registry has it.
 // Nothing while an error is pending or a program runs.
 void addRecentDatabase(const qxDatabase& database);
+// Whether rows of the database are selected; otherwise the no-selection
+// error is raised (unless one is pending) and reported.
+bool selectionOrReport(const qxDatabase& database);
 
 // The dialogs a database object runs; each returns 1 on OK. The advanced
 // query runs its own dialog when none is set; the EasyQuery is the object
