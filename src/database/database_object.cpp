@@ -962,14 +962,18 @@ void qxDatabase::dropEntries(const vstring& pattern) {
     std::vector<dbEntry*> doomed;
     matchEntries(doomed, pattern);
     if (doomed.empty()) return;
-    for (dbEntry* row : doomed) {
+    removeRows(doomed);
+    updateWindow();
+}
+
+void qxDatabase::removeRows(const std::vector<dbEntry*>& rows) {
+    for (dbEntry* row : rows) {
         selection.erase(std::remove(selection.begin(), selection.end(), row), selection.end());
         listing.remove(row);
         delete row;
     }
     listingChanged = 1;
     markQueryOutOfDate();
-    updateWindow();
 }
 
 void qxDatabase::deleteObjects(const vstring& pattern) {
@@ -1002,13 +1006,7 @@ void qxDatabase::deleteRows(const std::vector<dbEntry*>& rows) {
     }
     closeStream();
     if (gone.empty()) return;
-    for (dbEntry* row : gone) {
-        selection.erase(std::remove(selection.begin(), selection.end(), row), selection.end());
-        listing.remove(row);
-        delete row;
-    }
-    listingChanged = 1;
-    markQueryOutOfDate();
+    removeRows(gone);
     GlobalErrorHolder hold;
     readFileStats();
     updateWindow();

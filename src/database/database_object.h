@@ -158,6 +158,9 @@ class qxDatabase : public obHolder {
     void deleteObjects(const vstring& pattern);
     // Removes the matching rows only (the records are already gone).
     void dropEntries(const vstring& pattern);
+    // Takes the rows out of the selection and the listing and destroys
+    // them; the query is then out of date.
+    void removeRows(const std::vector<dbEntry*>& rows);
     void renameObject(const vstring& oldName, const vstring& newName);
     // Deletes the records of the rows by their exact names (never read as
     // patterns or split), then the rows; stops at the first failure with
