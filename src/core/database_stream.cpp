@@ -69,6 +69,20 @@ std::string quotedPart(const std::string& text) {
     return text.substr(a + 1, b - a - 1);
 }
 
+// The other side of an alias map's entry whose one side is the key, through
+// the lookup of that side; "" without a map, for an empty key, or when the
+// map has no such entry (the library's error is cleared).
+std::string lookedUpInAliasMap(int map, const std::string& key,
+                               int (*lookup)(int, const std::string&, std::string&)) {
+    std::string found;
+    if (map < 0 || key.empty()) return found;
+    if (lookup(map, key, found) != 0) {
+        qx::clear_error();
+        found.clear();
+    }
+    return found;
+}
+
 } // namespace
 
 // The library's text with paths inside the data folder made relative to it,
@@ -191,23 +205,11 @@ int DBIOSpecification::connect(bool forWriting) {
 }
 
 std::string DBIOSpecification::aliasFor(const std::string& name) const {
-    std::string record;
-    if (aliasMap_ < 0 || name.empty()) return record;
-    if (qx::alias_map_lookup_entry_by_lhs(aliasMap_, name, record) != 0) {
-        qx::clear_error();
-        record.clear();
-    }
-    return record;
+    return lookedUpInAliasMap(aliasMap_, name, qx::alias_map_lookup_entry_by_lhs);
 }
 
 std::string DBIOSpecification::lookupAlias(const std::string& record) const {
-    std::string name;
-    if (aliasMap_ < 0 || record.empty()) return name;
-    if (qx::alias_map_lookup_entry_by_rhs(aliasMap_, record, name) != 0) {
-        qx::clear_error();
-        name.clear();
-    }
-    return name;
+    return lookedUpInAliasMap(aliasMap_, record, qx::alias_map_lookup_entry_by_rhs);
 }
 
 std::string DBIOSpecification::mappedName(const std::string& name) const {

@@ -119,6 +119,14 @@ int dependencySpec::placeholderResolved(phantomDep&, nobject&) {
     return 0;
 }
 
+bool dependencySpec::linkInPlaceOf(phantomDep& placeholder, nobject& resolved) {
+    if (sources.indexOf(&placeholder) < 0) return false;
+    sources.remove(&placeholder);
+    placeholder.dependents.remove(owner);
+    addLink(resolved);
+    return true;
+}
+
 bool dependencySpec::isEmpty() const {
     return sources.count == 0 && dependents.count == 0;
 }
@@ -306,10 +314,7 @@ int groupDependencySpec::sourceDeleted(nobject& source) {
 }
 
 int groupDependencySpec::placeholderResolved(phantomDep& placeholder, nobject& resolved) {
-    if (sources.indexOf(&placeholder) < 0) return 0;
-    sources.remove(&placeholder);
-    placeholder.dependents.remove(owner);
-    addLink(resolved);
+    if (!linkInPlaceOf(placeholder, resolved)) return 0;
     const char* name = resolved.nameText();
     for (int i = 0; i < members.operandCount(); ++i)
         if (compareText(nameWithoutLag(members.operandText(i)).text(), name) == 0)

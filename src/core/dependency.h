@@ -113,6 +113,10 @@ class dependencySpec {
     // Removes the source and the owner from its dependents; the source's
     // record goes when it is then empty.
     void removeLink(nobject& source);
+    // When the placeholder is one of the sources, the object it stood for
+    // takes its place: the owner leaves the placeholder's dependents and the
+    // object is linked. False when the placeholder is none of the sources.
+    bool linkInPlaceOf(phantomDep& placeholder, nobject& resolved);
     // Removes every source, last to first; placeholders and source records
     // left empty are destroyed.
     void unlinkSources();
@@ -141,6 +145,15 @@ class dependencySpec {
     vstring text;            // the specification text; empty for plain records
 };
 
+// The handlers of slots 1 to 6 that a record of its own kind of owner defines.
+#define DEPENDENCY_SPEC_HANDLERS                                                                   \
+    int relink() override;                                                                         \
+    void sourceChanged(ModificationStamp stamp, int refreshNow) override;                          \
+    int sourceValueChanged(nobject& source, int observation, int refresh) override;                \
+    int sourceRenamed(nobject& source) override;                                                   \
+    int sourceDeleted(nobject& source) override;                                                   \
+    int placeholderResolved(phantomDep& placeholder, nobject& object) override;
+
 // The record of a group: follows the group's member table. The group keeps
 // the table alive as long as the record.
 class groupDependencySpec : public dependencySpec {
@@ -148,12 +161,7 @@ class groupDependencySpec : public dependencySpec {
     // Links to the members at once.
     groupDependencySpec(nobject& group, DependencyOperands& members);
 
-    int relink() override;
-    void sourceChanged(ModificationStamp stamp, int refreshNow) override;
-    int sourceValueChanged(nobject& source, int observation, int refresh) override;
-    int sourceRenamed(nobject& source) override;
-    int sourceDeleted(nobject& source) override;
-    int placeholderResolved(phantomDep& placeholder, nobject& object) override;
+    DEPENDENCY_SPEC_HANDLERS
 
     DependencyOperands& members;
 };

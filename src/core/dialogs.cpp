@@ -126,6 +126,15 @@ int ResourceDialog::execute() {
     return ui::current().runDialog(resource_.text());
 }
 
+ui::EditRequest ResourceDialog::setUpEditRequest(int limit) {
+    setupWindow();
+    ui::EditRequest request;
+    request.resource = resource_.text();
+    request.limit = limit;
+    request.place = place_;
+    return request;
+}
+
 void setupCenteredDialog(ResourceDialog& dialog) {
     if (!dialog.setUp_ && currentResourceDialog != &dialog) {
         dialog.outerCurrent_ = currentResourceDialog;
@@ -182,11 +191,7 @@ OneEdit::OneEdit(ui::WindowRef parent, const char* resource, int limit, const ch
 }
 
 int OneEdit::execute() {
-    setupWindow();
-    ui::EditRequest request;
-    request.resource = resource_.text();
-    request.limit = limit_;
-    request.place = place_;
+    const ui::EditRequest request = setUpEditRequest(limit_);
     std::string text(transfer_.text(), static_cast<std::size_t>(transfer_.length()));
     const int result = ui::current().runEditLine(request, text);
     if (result == ui::IdOk || result == ui::IdYes) {

@@ -64,6 +64,9 @@ class ResourceDialog : public ModalDialog {
     int execute() override;
 
   protected:
+    // Sets the dialog up and answers the one-line edit request of its
+    // resource and place, the text held to the limit.
+    ui::EditRequest setUpEditRequest(int limit);
     // Runs the dialog as `execute` does, with `record` as its transfer data,
     // which is put back as it was unless the dialog ends with OK.
     template <class Record> int executeKeeping(Record& record) {

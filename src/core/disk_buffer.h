@@ -41,13 +41,16 @@ inline void store16(unsigned char* p, std::int16_t v) {
     p[0] = static_cast<unsigned char>(u);
     p[1] = static_cast<unsigned char>(u >> 8);
 }
-inline void store32(unsigned char* p, std::uint32_t u) {
-    for (int i = 0; i < 4; ++i)
+// The bytes of an unsigned number of 4 or 8 bytes, lowest first.
+template <typename U> inline void storeUnsigned(unsigned char* p, U u) {
+    for (int i = 0; i < static_cast<int>(sizeof(U)); ++i)
         p[i] = static_cast<unsigned char>(u >> (8 * i));
 }
+inline void store32(unsigned char* p, std::uint32_t u) {
+    storeUnsigned(p, u);
+}
 inline void store64(unsigned char* p, std::uint64_t u) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
+    storeUnsigned(p, u);
 }
 inline std::uint16_t load16u(const unsigned char* p, bool swapped = false) {
     return swapped ? static_cast<std::uint16_t>(p[0] << 8 | p[1])
@@ -56,20 +59,23 @@ inline std::uint16_t load16u(const unsigned char* p, bool swapped = false) {
 inline std::int16_t load16(const unsigned char* p, bool swapped = false) {
     return static_cast<std::int16_t>(load16u(p, swapped));
 }
-inline std::uint32_t load32u(const unsigned char* p, bool swapped = false) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= std::uint32_t(p[swapped ? i : 3 - i]) << (8 * (3 - i));
+// The unsigned number of 4 or 8 bytes: lowest byte first, or highest first
+// when swapped.
+template <typename U> inline U loadUnsigned(const unsigned char* p, bool swapped) {
+    constexpr int last = static_cast<int>(sizeof(U)) - 1;
+    U u = 0;
+    for (int i = 0; i <= last; ++i)
+        u |= U(p[swapped ? i : last - i]) << (8 * (last - i));
     return u;
+}
+inline std::uint32_t load32u(const unsigned char* p, bool swapped = false) {
+    return loadUnsigned<std::uint32_t>(p, swapped);
 }
 inline std::int32_t load32(const unsigned char* p, bool swapped = false) {
     return static_cast<std::int32_t>(load32u(p, swapped));
 }
 inline std::uint64_t load64u(const unsigned char* p, bool swapped = false) {
-    std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i)
-        u |= std::uint64_t(p[swapped ? i : 7 - i]) << (8 * (7 - i));
-    return u;
+    return loadUnsigned<std::uint64_t>(p, swapped);
 }
 
 } // namespace filebytes

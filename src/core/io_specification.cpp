@@ -412,70 +412,51 @@ template <typename T> T clampInteger(long long value) {
 
 } // namespace
 
-FileSpecification& FileSpecification::readShort(std::int16_t& value) {
+template <typename T, typename Convert>
+FileSpecification& FileSpecification::readNumber(bool allowFraction, T& value, Convert convert) {
     lastScanMatched_ = false;
     if (errorPending()) return *this;
     std::string text;
-    if (scanNumberText(false, text)) {
-        value = clampInteger<std::int16_t>(readInteger(text.c_str()));
+    if (scanNumberText(allowFraction, text)) {
+        value = convert(text);
         lastScanMatched_ = true;
     }
     checkStream(CheckRead);
     return *this;
+}
+
+FileSpecification& FileSpecification::readShort(std::int16_t& value) {
+    return readNumber(false, value, [](const std::string& text) {
+        return clampInteger<std::int16_t>(readInteger(text.c_str()));
+    });
 }
 
 FileSpecification& FileSpecification::readLong(std::int32_t& value) {
-    lastScanMatched_ = false;
-    if (errorPending()) return *this;
-    std::string text;
-    if (scanNumberText(false, text)) {
-        value = clampInteger<std::int32_t>(readInteger(text.c_str()));
-        lastScanMatched_ = true;
-    }
-    checkStream(CheckRead);
-    return *this;
+    return readNumber(false, value, [](const std::string& text) {
+        return clampInteger<std::int32_t>(readInteger(text.c_str()));
+    });
 }
 
 FileSpecification& FileSpecification::readULong(std::uint32_t& value) {
-    lastScanMatched_ = false;
-    if (errorPending()) return *this;
-    std::string text;
-    if (scanNumberText(false, text)) {
+    return readNumber(false, value, [](const std::string& text) {
         // As "%lu": a minus sign negates modulo 2^32.
         bool negative = text[0] == '-';
         unsigned long long magnitude =
             readUnsigned(text.c_str() + (negative || text[0] == '+' ? 1 : 0));
         if (magnitude > UINT32_MAX) magnitude = UINT32_MAX;
         auto v = static_cast<std::uint32_t>(magnitude);
-        value = negative ? static_cast<std::uint32_t>(0u - v) : v;
-        lastScanMatched_ = true;
-    }
-    checkStream(CheckRead);
-    return *this;
+        return negative ? static_cast<std::uint32_t>(0u - v) : v;
+    });
 }
 
 FileSpecification& FileSpecification::readDouble(double& value) {
-    lastScanMatched_ = false;
-    if (errorPending()) return *this;
-    std::string text;
-    if (scanNumberText(true, text)) {
-        value = ::readDouble(text.c_str());
-        lastScanMatched_ = true;
-    }
-    checkStream(CheckRead);
-    return *this;
+    return readNumber(true, value,
+                      [](const std::string& text) { return ::readDouble(text.c_str()); });
 }
 
 FileSpecification& FileSpecification::readFloat(float& value) {
-    lastScanMatched_ = false;
-    if (errorPending()) return *this;
-    std::string text;
-    if (scanNumberText(true, text)) {
-        value = ::readFloat(text.c_str());
-        lastScanMatched_ = true;
-    }
-    checkStream(CheckRead);
-    return *this;
+    return readNumber(true, value,
+                      [](const std::string& text) { return ::readFloat(text.c_str()); });
 }
 
 FileSpecification& FileSpecification::readChar(char& value) {

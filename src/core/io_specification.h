@@ -172,6 +172,10 @@ class FileSpecification : public IOSpecification {
     bool openFile(platform::OpenMode mode, platform::ShareMode share, bool binary);
     void writeText(const char* text, std::size_t length);
     bool scanNumberText(bool allowFraction, std::string& text);
+    // The steps every number reader shares: the scan, then the number text
+    // turned into the value by convert.
+    template <typename T, typename Convert>
+    FileSpecification& readNumber(bool allowFraction, T& value, Convert convert);
 
     platform::File file_;
     bool textMode_ = false;
@@ -197,6 +201,18 @@ class DummySpec : public IOSpecification {
     std::int64_t highWater_ = 0;
 };
 
+// The stream operations a stream over its own kind of store defines.
+#define IO_SPECIFICATION_STREAM                                                                    \
+    int close() override;                                                                          \
+    int openRead(bool binary) override;                                                            \
+    int openWrite(bool create, bool binary, bool overwriteAllowed) override;                       \
+    void write(const void* bytes, std::size_t count) override;                                     \
+    std::size_t read(void* buffer, std::size_t count) override;                                    \
+    void seekWrite(std::int64_t offset, int origin) override;                                      \
+    void seekRead(std::int64_t offset, int origin) override;                                       \
+    std::int64_t seekEnd() override;                                                               \
+    std::int64_t tell() override;
+
 // A stream over bytes in memory: a reader over bytes the caller keeps alive
 // (a view, never copied), or a reader and writer over a vector the caller
 // owns, which holds what was written after the stream is closed or gone.
@@ -212,15 +228,7 @@ class MemorySpecification : public IOSpecification {
     explicit MemorySpecification(std::vector<unsigned char>& bytes);
     ~MemorySpecification() override;
 
-    int close() override;
-    int openRead(bool binary) override;
-    int openWrite(bool create, bool binary, bool overwriteAllowed) override;
-    void write(const void* bytes, std::size_t count) override;
-    std::size_t read(void* buffer, std::size_t count) override;
-    void seekWrite(std::int64_t offset, int origin) override;
-    void seekRead(std::int64_t offset, int origin) override;
-    std::int64_t seekEnd() override;
-    std::int64_t tell() override;
+    IO_SPECIFICATION_STREAM
     void setPath(const vstring& path) override { path_ = path; }
 
     bool isOpen() const { return open_; }
@@ -256,15 +264,7 @@ class DBIOSpecification : public IOSpecification {
                                const vstring* options = nullptr, int optionCount = 0);
     ~DBIOSpecification() override;
 
-    int close() override;
-    int openRead(bool binary) override;
-    int openWrite(bool create, bool binary, bool overwriteAllowed) override;
-    void write(const void* bytes, std::size_t count) override;
-    std::size_t read(void* buffer, std::size_t count) override;
-    void seekWrite(std::int64_t offset, int origin) override;
-    void seekRead(std::int64_t offset, int origin) override;
-    std::int64_t seekEnd() override;
-    std::int64_t tell() override;
+    IO_SPECIFICATION_STREAM
     void setListedType(int type) override { listedType_ = type; }
     void finish() override;
     void setPath(const vstring& name) override;

@@ -293,34 +293,37 @@ vstring& displayName(const nobject& obj) {
     return obj.name();
 }
 
-void addLabelText(nobject& obj, const vstring& text) {
+namespace {
+
+// Adds the text, its passwords masked, to the object's label (made when
+// missing) through add; nothing while an error is pending or for an empty
+// text.
+template <typename Add> void addToLabel(nobject& obj, const vstring& text, Add add) {
     if (errorPending() || text.empty()) return;
     const vstring value(maskPasswordOptions(text));
     nobLabel* label = labelRecord(obj, true);
     if (!label) return;
-    if (label->description.empty())
-        label->description.assign(value);
-    else
-        label->remarks.add(value);
+    add(*label, value);
     obj.markModified();
+}
+
+} // namespace
+
+void addLabelText(nobject& obj, const vstring& text) {
+    addToLabel(obj, text, [](nobLabel& label, const vstring& value) {
+        if (label.description.empty())
+            label.description.assign(value);
+        else
+            label.remarks.add(value);
+    });
 }
 
 void addLabelRemark(nobject& obj, const vstring& text) {
-    if (errorPending() || text.empty()) return;
-    const vstring value(maskPasswordOptions(text));
-    nobLabel* label = labelRecord(obj, true);
-    if (!label) return;
-    label->remarks.add(value);
-    obj.markModified();
+    addToLabel(obj, text, [](nobLabel& label, const vstring& value) { label.remarks.add(value); });
 }
 
 void addHistoryLine(nobject& obj, const vstring& text) {
-    if (errorPending() || text.empty()) return;
-    const vstring value(maskPasswordOptions(text));
-    nobLabel* label = labelRecord(obj, true);
-    if (!label) return;
-    label->history.add(value);
-    obj.markModified();
+    addToLabel(obj, text, [](nobLabel& label, const vstring& value) { label.history.add(value); });
 }
 
 void clearLabelRemarks(nobject& obj) {

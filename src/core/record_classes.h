@@ -8,6 +8,8 @@
 // these numbers.
 #pragma once
 
+#include "core/scope_guard.h"
+
 #include <cstdint>
 
 // (Directory 1, string 3, command string 8, report specifications 40 and 41
@@ -70,12 +72,10 @@ extern int seriesRecordClass;
 
 // Sets single-precision series records for its lifetime and restores the
 // previous class afterwards.
-class SinglePrecisionSeriesRecords {
+class SinglePrecisionSeriesRecords : ScopeGuard {
   public:
     SinglePrecisionSeriesRecords();
     ~SinglePrecisionSeriesRecords();
-    SinglePrecisionSeriesRecords(const SinglePrecisionSeriesRecords&) = delete;
-    SinglePrecisionSeriesRecords& operator=(const SinglePrecisionSeriesRecords&) = delete;
 
   private:
     int previous_;

@@ -7,6 +7,8 @@
 // Every dialog of the engine is a ModalDialog run through runModalDialog.
 #pragma once
 
+#include "core/scope_guard.h"
+
 #include <cstdint>
 
 class ActiveWorkfile;
@@ -59,11 +61,9 @@ inline int replaceAnswer = 6;
 
 // While one lives (they nest) the run is ending: windows and workfiles go
 // without telling the user-interface layer, the status line or the frame.
-class EndOfRunScope {
+class EndOfRunScope : ScopeGuard {
   public:
     EndOfRunScope();
     ~EndOfRunScope();
-    EndOfRunScope(const EndOfRunScope&) = delete;
-    EndOfRunScope& operator=(const EndOfRunScope&) = delete;
 };
 bool closingEverything();

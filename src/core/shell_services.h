@@ -15,6 +15,7 @@
 // while one runs. All of this runs on the user-interface thread.
 #pragma once
 
+#include "core/scope_guard.h"
 #include "core/vstring.h"
 #include "ui/ui.h"
 
@@ -45,12 +46,10 @@ ui::WindowRef priorityWindow();
 
 // Holds the busy count up for its lifetime, so the input filter keeps user
 // commands out (around library calls that run the platform's own loop).
-class MessageMasker {
+class MessageMasker : ScopeGuard {
   public:
     MessageMasker();
     ~MessageMasker();
-    MessageMasker(const MessageMasker&) = delete;
-    MessageMasker& operator=(const MessageMasker&) = delete;
 };
 
 // ---- Status line ----------------------------------------------------------
@@ -102,12 +101,10 @@ class BusyCursor {
 
 // While one is alive (they nest), activating a window does not make its
 // workfile the current one (workfileSwitchHold above 0).
-class WorkfileFocusPreserver {
+class WorkfileFocusPreserver : ScopeGuard {
   public:
     WorkfileFocusPreserver();
     ~WorkfileFocusPreserver();
-    WorkfileFocusPreserver(const WorkfileFocusPreserver&) = delete;
-    WorkfileFocusPreserver& operator=(const WorkfileFocusPreserver&) = delete;
 };
 
 // ---- Questions and the one-line edit --------------------------------------

@@ -64,14 +64,14 @@ std::string storedNameOf(const dbEntry& row) {
     return row.nameText();
 }
 
-bool noSelection(const qxDatabase& database) {
-    if (!database.selection.empty()) return false;
-    raiseError(err::NoObjectSelected);
-    reportError();
-    return true;
-}
-
 } // namespace
+
+bool selectionOrReport(const qxDatabase& database) {
+    if (!database.selection.empty()) return true;
+    raiseErrorIfNone(err::NoObjectSelected);
+    reportError();
+    return false;
+}
 
 // ---- dialogs ----
 
@@ -127,7 +127,7 @@ int QXDBexportDialog::execute() {
 // ---- the database's side ----
 
 void qxDatabase::displayObjectInfo() {
-    if (errorPending() || noSelection(*this)) return;
+    if (errorPending() || !selectionOrReport(*this)) return;
     const dbEntry* row = selection.front();
     DBIOSpecification* s = connectedStream(false);
     if (s == nullptr) {
@@ -145,7 +145,7 @@ void qxDatabase::displayObjectInfo() {
 }
 
 void qxDatabase::exportSelected() {
-    if (errorPending() || noSelection(*this)) return;
+    if (errorPending() || !selectionOrReport(*this)) return;
     int position = 0;
     if (runModalDialog(new QXDBexportDialog(&position), false) != ui::IdOk) return;
     std::vector<std::string> names;

@@ -548,15 +548,11 @@ int afterQuery(int report) {
 } // namespace
 
 int qxDatabase::queryAll(int report) {
-    queryKind = 0;
     columns = "name, type";
     order = "name";
     condition.clear();
     extraColumns = 0;
-    needsQuery = 1;
-    buildQueryText();
-    refreshContents();
-    return afterQuery(report);
+    return runQuery(0, report);
 }
 
 int qxDatabase::easyQuery(int report) {
@@ -584,11 +580,7 @@ int qxDatabase::applyEasyQuery(const ObFilter& chosen, int report) {
     }
     columns = v(list);
     order = "name";
-    queryKind = 1;
-    needsQuery = 1;
-    buildQueryText();
-    refreshContents();
-    return afterQuery(report);
+    return runQuery(1, report);
 }
 
 int qxDatabase::advancedQuery(int report) {
@@ -633,7 +625,11 @@ int qxDatabase::applyAdvancedQuery(const AdvQueryTransfer& record, int report) {
     if (orderText.empty()) orderText = "name";
     if (record.descending != 0) orderText += " desc";
     order = v(orderText);
-    queryKind = 2;
+    return runQuery(2, report);
+}
+
+int qxDatabase::runQuery(int kind, int report) {
+    queryKind = kind;
     needsQuery = 1;
     buildQueryText();
     refreshContents();
@@ -966,14 +962,18 @@ void qxDatabase::dropEntries(const vstring& pattern) {
     std::vector<dbEntry*> doomed;
     matchEntries(doomed, pattern);
     if (doomed.empty()) return;
-    for (dbEntry* row : doomed) {
+    removeRows(doomed);
+    updateWindow();
+}
+
+void qxDatabase::removeRows(const std::vector<dbEntry*>& rows) {
+    for (dbEntry* row : rows) {
         selection.erase(std::remove(selection.begin(), selection.end(), row), selection.end());
         listing.remove(row);
         delete row;
     }
     listingChanged = 1;
     markQueryOutOfDate();
-    updateWindow();
 }
 
 void qxDatabase::deleteObjects(const vstring& pattern) {
@@ -1006,13 +1006,7 @@ void qxDatabase::deleteRows(const std::vector<dbEntry*>& rows) {
     }
     closeStream();
     if (gone.empty()) return;
-    for (dbEntry* row : gone) {
-        selection.erase(std::remove(selection.begin(), selection.end(), row), selection.end());
-        listing.remove(row);
-        delete row;
-    }
-    listingChanged = 1;
-    markQueryOutOfDate();
+    removeRows(gone);
     GlobalErrorHolder hold;
     readFileStats();
     updateWindow();

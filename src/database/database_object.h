@@ -142,6 +142,9 @@ class qxDatabase : public obHolder {
     int applyEasyQuery(const ObFilter& chosen, int report);
     // The advanced query from the dialog's record (its OK).
     int applyAdvancedQuery(const AdvQueryTransfer& record, int report);
+    // Runs the query of the kind (0 all, 1 easy, 2 advanced) over the
+    // columns, condition and order set: the listing is read again.
+    int runQuery(int kind, int report);
     void buildQueryText();
     void markQueryOutOfDate();
 
@@ -155,6 +158,9 @@ class qxDatabase : public obHolder {
     void deleteObjects(const vstring& pattern);
     // Removes the matching rows only (the records are already gone).
     void dropEntries(const vstring& pattern);
+    // Takes the rows out of the selection and the listing and destroys
+    // them; the query is then out of date.
+    void removeRows(const std::vector<dbEntry*>& rows);
     void renameObject(const vstring& oldName, const vstring& newName);
     // Deletes the records of the rows by their exact names (never read as
     // patterns or split), then the rows; stops at the first failure with
@@ -297,6 +303,9 @@ void closeAllDatabases();
 // path, a database on a server by its alias when the registry has it.
 // Nothing while an error is pending or a program runs.
 void addRecentDatabase(const qxDatabase& database);
+// Whether rows of the database are selected; otherwise the no-selection
+// error is raised (unless one is pending) and reported.
+bool selectionOrReport(const qxDatabase& database);
 
 // The dialogs a database object runs; each returns 1 on OK. The advanced
 // query runs its own dialog when none is set; the EasyQuery is the object

@@ -536,6 +536,33 @@ bool fetchOne(const vstring& name, const vstring& alias, int method, const vstri
     return !errorPending();
 }
 
+// The names of the records of the stream's database that match the
+// pattern, in name order. The pattern reaches the library as the quoted
+// word of a search condition, which it binds as a parameter. The names are
+// upper-cased when asked for, else as the database keeps them; none after
+// a failure (its error pending).
+std::vector<std::string> matchingRecordNames(DBIOSpecification& stream, const std::string& pattern,
+                                             bool upper = true) {
+    std::vector<std::string> names;
+    if (stream.connect(false) < 0) return names;
+    if (qx::select_record_by_search(stream.handle(), "name", "name matches \"" + pattern + "\"", "name") != 0) {
+        stream.reportLibraryError();
+        return names;
+    }
+    for (;;) {
+        std::string row;
+        int more = 0;
+        if (qx::read_record(stream.handle(), row, ",", more) != 0) {
+            stream.reportLibraryError();
+            names.clear();
+            return names;
+        }
+        if (!more) break;
+        names.push_back(upper ? upperCased(row) : row);
+    }
+    return names;
+}
+
 bool fetchFromDatabase(const vstring& names, const vstring& database, int method, const vstring& options,
                        const vstring* newName, bool quiet) {
     const vstring alias = databaseNameFor(database.empty() ? vstring(DefaultDatabaseText) : database, true);
@@ -544,23 +571,8 @@ bool fetchFromDatabase(const vstring& names, const vstring& database, int method
     if (list.size() == 1 && hasWildcardChars(list[0].c_str())) {
         DBIOSpecification stream(alias);
         if (errorPending()) return false;
-        if (stream.connect(false) < 0) return false;
-        const std::string condition = "name matches \"" + list[0] + "\"";
-        std::vector<std::string> matched;
-        if (qx::select_record_by_search(stream.handle(), "name", condition, "name") != 0) {
-            stream.reportLibraryError();
-            return false;
-        }
-        for (;;) {
-            std::string row;
-            int more = 0;
-            if (qx::read_record(stream.handle(), row, ",", more) != 0) {
-                stream.reportLibraryError();
-                return false;
-            }
-            if (!more) break;
-            matched.push_back(row);
-        }
+        const std::vector<std::string> matched = matchingRecordNames(stream, list[0], false);
+        if (errorPending()) return false;
         stream.close();
         if (matched.empty()) {
             raiseNotFoundIn(alias, v(list[0]));
@@ -1541,29 +1553,6 @@ void deleteFromDatabase(const vstring& database, const vstring& name) {
 
 namespace {
 
-// The names of the records of the stream's database that match the
-// pattern, in name order. The pattern reaches the library as the quoted
-// word of a search condition, which it binds as a parameter.
-std::vector<std::string> matchingRecordNames(DBIOSpecification& stream, const std::string& pattern) {
-    std::vector<std::string> names;
-    if (stream.connect(false) < 0) return names;
-    if (qx::select_record_by_search(stream.handle(), "name", "name matches \"" + pattern + "\"", "name") != 0) {
-        stream.reportLibraryError();
-        return names;
-    }
-    for (;;) {
-        std::string row;
-        int more = 0;
-        if (qx::read_record(stream.handle(), row, ",", more) != 0) {
-            stream.reportLibraryError();
-            names.clear();
-            return names;
-        }
-        if (!more) break;
-        names.push_back(upperCased(row));
-    }
-    return names;
-}
 
 // The target name of one record: the destination as given, the source
 // name when there is none, or the name built from the two patterns.

@@ -48,13 +48,6 @@ std::string clipped(const std::string& text, std::size_t limit) {
     return text.size() <= limit ? text : text.substr(0, limit);
 }
 
-std::string trimmed(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    const std::size_t last = s.find_last_not_of(' ');
-    s.erase(last == std::string::npos ? 0 : last + 1);
-    return s;
-}
-
 std::string inDialogCase(const std::string& text) {
     return dialogLowerCase != 0 ? lowerCased(text) : upperCased(text);
 }
@@ -253,7 +246,7 @@ int runStoreFetchDialog(vstring& namesOut, vstring& database, bool& search, bool
                     if (store) base = base.substr(0, base.find_last_of('.'));
                     list += base + " ";
                 }
-                names = trimmed(list);
+                names = trimmedText(list);
             }
         } else {
             names = typedNames;
@@ -267,7 +260,7 @@ int runStoreFetchDialog(vstring& namesOut, vstring& database, bool& search, bool
     }
     search = searching;
     const bool toDatabase = storeFetchUseDatabase != 0;
-    std::string text = trimmed(r.database.text());
+    std::string text = trimmedText(r.database.text());
     std::vector<std::string> words =
         setAside && std::string(r.names.text()) == shownNames ? given : blankWords(r.names.text());
     std::string out;
@@ -291,6 +284,6 @@ int runStoreFetchDialog(vstring& namesOut, vstring& database, bool& search, bool
             out += "\"" + text + lowerCased(word) + "\" ";
     }
     if (errorPending()) out.clear();
-    namesOut = vstring(trimmed(out).c_str());
+    namesOut = vstring(trimmedText(out).c_str());
     return answer;
 }

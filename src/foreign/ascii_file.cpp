@@ -323,20 +323,8 @@ ItemResult AsciiFile::readItem() {
             atEnd = true;
             break;
         }
-        if (inComment) {
-            if (crPending) {
-                crPending = false;
-                if (c != '\n') {
-                    unreadByte();
-                    c = '\n';
-                }
-            } else if (c == '\r') {
-                crPending = true;
-                continue;
-            }
-            if (c == '\n') inComment = false;
-            continue;
-        }
+        // A CR is held back until the next byte: alone or before an LF it
+        // is one line end, inside a comment as elsewhere.
         if (crPending) {
             crPending = false;
             if (c != '\n') {
@@ -346,9 +334,13 @@ ItemResult AsciiFile::readItem() {
         } else if (c == '\r') {
             crPending = true;
             continue;
-        } else if ((classes_[c] & CommentChar) && !skipping && !inQuotes && !hasText &&
-                   itemIndex_ == 0) {
+        } else if (!inComment && (classes_[c] & CommentChar) && !skipping && !inQuotes &&
+                   !hasText && itemIndex_ == 0) {
             inComment = true;
+            continue;
+        }
+        if (inComment) {
+            if (c == '\n') inComment = false;
             continue;
         }
         if (c == '\n') {
@@ -419,23 +411,28 @@ ItemResult AsciiFile::finishItem(bool hasText, bool atEnd, bool endOfLine) {
     result.isNumber = isNumber;
     result.atEnd = atEnd;
     result.hasText = hasText;
-    if (a.rectangle) {
-        TransferPosition p;
-        p.row = lineIndex_ - a.skipRows;
-        p.column = itemIndex_ - a.skipColumns;
-        if (!info_.byObservation) std::swap(p.row, p.column);
-        p.row -= info_.nameLines;
-        position_ = p;
-    } else {
-        position_ = readCellPosition();
-    }
+    position_ = a.rectangle ? rectanglePosition() : readCellPosition();
+    countItem(endOfLine);
+    return result;
+}
+
+TransferPosition AsciiFile::rectanglePosition() const {
+    const AsciiOptions& a = info_.ascii;
+    TransferPosition p;
+    p.row = lineIndex_ - a.skipRows;
+    p.column = itemIndex_ - a.skipColumns;
+    if (!info_.byObservation) std::swap(p.row, p.column);
+    p.row -= info_.nameLines;
+    return p;
+}
+
+void AsciiFile::countItem(bool endOfLine) {
     if (endOfLine) {
         itemIndex_ = 0;
         if (lineIndex_ < 2000000000) ++lineIndex_;
     } else if (itemIndex_ < 2000000000) {
         ++itemIndex_;
     }
-    return result;
 }
 
 TransferPosition AsciiFile::readCellPosition() {
@@ -483,18 +480,9 @@ void AsciiFile::readPlainItems() {
         } else {
             isNumber = parseNumberItem();
         }
-        TransferPosition p;
-        p.row = lineIndex_ - a.skipRows;
-        p.column = itemIndex_ - a.skipColumns;
-        if (!info_.byObservation) std::swap(p.row, p.column);
-        p.row -= info_.nameLines;
+        const TransferPosition p = rectanglePosition();
         position_ = p;
-        if (endOfLine) {
-            itemIndex_ = 0;
-            if (lineIndex_ < 2000000000) ++lineIndex_;
-        } else if (itemIndex_ < 2000000000) {
-            ++itemIndex_;
-        }
+        countItem(endOfLine);
         if (isNumber && columns != nullptr) {
             if (p.row >= 0 && p.row < rows && p.column >= 0 && p.column < width) {
                 columns->store(p.column, p.row, itemValue_);

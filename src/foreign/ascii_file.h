@@ -87,6 +87,12 @@ class AsciiFile : public ForeignFile {
     void readPlainItems();
     static constexpr int PlainItemsPerRecord = 1 << 16;
     TransferPosition readCellPosition();
+    // The cell of the current item of a rectangle: its line and item less
+    // the skipped ones, turned when series stand in rows, less the name lines.
+    TransferPosition rectanglePosition() const;
+    // Counts the item just read; after a line end the next item is the
+    // first of the next line.
+    void countItem(bool endOfLine);
     void afterCell(TransferPosition position);
 
     unsigned char classes_[256] = {};

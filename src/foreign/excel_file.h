@@ -33,17 +33,10 @@ class ExcelFile : public SpreadSheetFile {
   public:
     using SpreadSheetFile::SpreadSheetFile;
 
-    bool readRecord() override;
-    void writeNumber(double value, TransferPosition position) override;
-    void writeLabel(const std::string& text, TransferPosition position) override;
+    SPREADSHEET_FILE_RECORDS
     void writeDate(int observation, TransferPosition position) override;
-    void writeHeader() override;
-    void writeTrailer() override;
-    bool isSpecialValue(const unsigned char* bytes) const override;
 
   protected:
-    int rowLimit() const override { return 8192; }
-    int columnLimit() const override { return 255; }
     // A NUMBER or FORMULA record of `length` bytes in `body_`.
     virtual void readNumberRecord(std::size_t length);
     // A LABELSST record: a shared string exists only in a workbook.

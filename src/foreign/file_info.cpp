@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -248,31 +249,37 @@ bool isCellReference(std::string& text) {
     return true;
 }
 
+namespace {
+
+// The one-letter options that name a file type: the letters that read or
+// write it by observation, and those that read or write it by series.
+struct TypeLetters {
+    std::string_view byObservation;
+    std::string_view bySeries;
+    int type;
+};
+constexpr TypeLetters TypeLetterTable[] = {
+    {"OC", "SR", FileTypeText},
+    {"W", "X", FileTypeLotus},
+    {"Y", "Z", FileTypeLotus3},
+    {"E", "F", FileTypeExcel},
+};
+
+} // namespace
+
 int applyTypeOptions(FileInfo& info) {
     if (info.options == nullptr) return -1;
     for (const std::string& raw : *info.options) {
         if (raw.empty()) continue;
         const std::string option = upperCased(raw);
-        if (option == "O" || option == "C") return FileTypeText;
-        if (option == "S" || option == "R") {
-            info.byObservation = 0;
-            return FileTypeText;
-        }
-        if (option == "W") return FileTypeLotus;
-        if (option == "X") {
-            info.byObservation = 0;
-            return FileTypeLotus;
-        }
-        if (option == "Y") return FileTypeLotus3;
-        if (option == "Z") {
-            info.byObservation = 0;
-            return FileTypeLotus3;
-        }
-        if (option == "E") return FileTypeExcel;
-        if (option == "F") {
-            info.byObservation = 0;
-            return FileTypeExcel;
-        }
+        if (option.size() == 1)
+            for (const TypeLetters& row : TypeLetterTable) {
+                if (row.byObservation.find(option[0]) != std::string_view::npos) return row.type;
+                if (row.bySeries.find(option[0]) != std::string_view::npos) {
+                    info.byObservation = 0;
+                    return row.type;
+                }
+            }
         const std::size_t equals = option.find('=');
         if (equals == std::string::npos || trimmed(option.substr(0, equals)) != "T") continue;
         const std::string value = trimmed(option.substr(equals + 1));

@@ -139,17 +139,6 @@ void PoolTarget::storeCell(TransferPosition p, double value) {
     staged_.store(p.column, lineOf(p.crossSection, samplePosition(p.row)), value);
 }
 
-bool PoolTarget::storeIfValid(TransferPosition& p, double value) {
-    // File lines are the staging's rows: no mapping needed to store.
-    if (p.row < 0 || p.row >= rows_ || p.column < 0 || p.column >= columns_) return false;
-    staged_.store(p.column, p.row, value);
-    return true;
-}
-
-StagedColumns* PoolTarget::directColumns() {
-    return staged_.columns.size() == static_cast<std::size_t>(columns_) ? &staged_ : nullptr;
-}
-
 void PoolTarget::commitRead() {
     if (errorPending()) return;
     staged_.finish();

@@ -28,7 +28,8 @@
 
 class PanelList;
 
-class PoolTarget : public TransferTarget {
+// Staged per member, per file line.
+class PoolTarget : public StagedTarget {
   public:
     PoolTarget(PanelList& list, bool isWrite);
     ~PoolTarget() override;
@@ -46,8 +47,6 @@ class PoolTarget : public TransferTarget {
     void mapReadPosition(TransferPosition& position) const override;
     bool isValidPosition(TransferPosition position) const override;
     void storeCell(TransferPosition position, double value) override;
-    bool storeIfValid(TransferPosition& position, double value) override;
-    StagedColumns* directColumns() override;
     void commitRead() override;
     void abandonRead() override;
 
@@ -80,5 +79,4 @@ class PoolTarget : public TransferTarget {
     std::vector<int> positionOf_;   // sample position of observation t, -1 when excluded
     int first_ = 0;
     int last_ = -1;
-    StagedColumns staged_; // per member, per file line
 };

@@ -46,8 +46,10 @@ class SpreadSheetFile : public ForeignFile {
     static bool parseDataCell(const std::string& text, int& row0, int& col0);
 
   protected:
-    virtual int rowLimit() const = 0;
-    virtual int columnLimit() const = 0;
+    // The last sheet row and column (0-based) a write may fill: 8192 rows
+    // and 256 columns in every worksheet format read here.
+    virtual int rowLimit() const { return 8192; }
+    virtual int columnLimit() const { return 255; }
     // The number of observations of the data extent and the end offset of
     // the header's range (own sample's last minus first, or the row count
     // for a matrix).
@@ -72,38 +74,30 @@ class SpreadSheetFile : public ForeignFile {
     std::vector<unsigned char> body_;
 };
 
+// What each worksheet format defines: its record reader, its cell and
+// header writers and its special stored values.
+#define SPREADSHEET_FILE_RECORDS                                                                   \
+    bool readRecord() override;                                                                    \
+    void writeNumber(double value, TransferPosition position) override;                            \
+    void writeLabel(const std::string& text, TransferPosition position) override;                  \
+    void writeHeader() override;                                                                   \
+    void writeTrailer() override;                                                                  \
+    bool isSpecialValue(const unsigned char* bytes) const override;
+
 class LotusFile : public SpreadSheetFile {
   public:
     using SpreadSheetFile::SpreadSheetFile;
 
-    bool readRecord() override;
-    void writeNumber(double value, TransferPosition position) override;
-    void writeLabel(const std::string& text, TransferPosition position) override;
-    void writeHeader() override;
-    void writeTrailer() override;
-    bool isSpecialValue(const unsigned char* bytes) const override;
-
-  protected:
-    int rowLimit() const override { return 8192; }
-    int columnLimit() const override { return 255; }
+    SPREADSHEET_FILE_RECORDS
 };
 
 class Lotus3File : public SpreadSheetFile {
   public:
     using SpreadSheetFile::SpreadSheetFile;
 
-    bool readRecord() override;
-    void writeNumber(double value, TransferPosition position) override;
-    void writeLabel(const std::string& text, TransferPosition position) override;
-    void writeHeader() override;
-    void writeTrailer() override;
-    bool isSpecialValue(const unsigned char* bytes) const override;
+    SPREADSHEET_FILE_RECORDS
     // The value of 10 stored bytes (an 80-bit extended number).
     double readCell80(const unsigned char* bytes) const;
-
-  protected:
-    int rowLimit() const override { return 8192; }
-    int columnLimit() const override { return 255; }
 };
 
 // The value of a packed 16-bit WK3 integer cell.

@@ -19,6 +19,7 @@
 #include "numeric/matrix.h"
 #include "platform/vmem.h"
 #include "platform/worker_pool.h"
+#include "workfile/panel_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
 #include "workfile/workfile.h"
@@ -255,6 +256,20 @@ void SymmetricTarget::commitRead() {
 }
 
 // ---------------------------------------------------------------------------
+// StagedTarget
+
+bool StagedTarget::storeIfValid(TransferPosition& p, double value) {
+    // File positions need no mapping: they address the staging directly.
+    if (p.row < 0 || p.row >= rows_ || p.column < 0 || p.column >= columns_) return false;
+    staged_.store(p.column, p.row, value);
+    return true;
+}
+
+StagedColumns* StagedTarget::directColumns() {
+    return staged_.columns.size() == static_cast<std::size_t>(columns_) ? &staged_ : nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // Groups
 
 GroupTarget::GroupTarget(series_list& group, bool isWrite) : group_(group), isWrite_(isWrite) {}
@@ -380,17 +395,6 @@ void GroupTarget::storeCell(TransferPosition p, double value) {
     staged_.store(p.column, p.row, value);
 }
 
-bool GroupTarget::storeIfValid(TransferPosition& p, double value) {
-    // Group positions need no mapping: rows are positions in the sample.
-    if (p.row < 0 || p.row >= rows_ || p.column < 0 || p.column >= columns_) return false;
-    staged_.store(p.column, p.row, value);
-    return true;
-}
-
-StagedColumns* GroupTarget::directColumns() {
-    return staged_.columns.size() == static_cast<std::size_t>(columns_) ? &staged_ : nullptr;
-}
-
 void GroupTarget::stageInPlace() {
     const std::size_t n = observations_.size();
     if (n == 0 || directColumns() == nullptr) return;
@@ -487,15 +491,8 @@ void GroupTarget::commitRead() {
 }
 
 void GroupTarget::abandonRead() {
-    workfile* wf = currentWorkfile();
     group_.clear();
-    if (wf == nullptr) return;
-    GlobalErrorHolder hold;
-    for (const std::string& name : madeNames_) {
-        if (wf->findObject(name.c_str(), TypeSeries, false) != nullptr)
-            wf->deleteObject(name.c_str(), TypeSeries, false);
-        clearError();
-    }
+    deleteMadeSeries(madeNames_);
 }
 
 void GroupTarget::nameReadMembers() {

@@ -209,8 +209,20 @@ class SymmetricTarget : public MatrixTarget {
     void commitRead() override;
 };
 
-// Groups of series over the transfer's sample.
-class GroupTarget : public TransferTarget {
+// A target whose read values stage in columns that file positions address
+// as they stand: (row, column) is cell [column][row] of the staging.
+class StagedTarget : public TransferTarget {
+  public:
+    bool storeIfValid(TransferPosition& position, double value) override;
+    StagedColumns* directColumns() override;
+
+  protected:
+    StagedColumns staged_;
+};
+
+// Groups of series over the transfer's sample; staged per member, per
+// sample position.
+class GroupTarget : public StagedTarget {
   public:
     GroupTarget(series_list& group, bool isWrite);
     ~GroupTarget() override;
@@ -222,8 +234,6 @@ class GroupTarget : public TransferTarget {
 
     void fillBeforeRead() override;
     void storeCell(TransferPosition position, double value) override;
-    bool storeIfValid(TransferPosition& position, double value) override;
-    StagedColumns* directColumns() override;
     void stageInPlace() override;
     bool isHeaderPosition(TransferPosition position, const FileInfo& info) const override;
     void bindMemberName(const std::string& name, TransferPosition position) override;
@@ -254,7 +264,6 @@ class GroupTarget : public TransferTarget {
     bool isWrite_;
     std::unique_ptr<sample> sample_;
     std::vector<int> observations_;      // the sample's included observations
-    StagedColumns staged_;               // per member, per sample position
     std::vector<std::string> madeNames_; // series this read created or named
     bool argumentIsInteger_ = false;
 };

@@ -51,15 +51,6 @@ const std::vector<ui::PopupItem>& popupItems(int popup) {
     return popup == 67 ? selected : none;
 }
 
-// Whether rows of the database are selected; otherwise the no-selection
-// error is raised (unless one is pending) and reported.
-bool selectionOrReport(const qxDatabase& database) {
-    if (!database.selection.empty()) return true;
-    raiseErrorIfNone(err::NoObjectSelected);
-    reportError();
-    return false;
-}
-
 } // namespace
 
 const std::vector<ui::PopupItem>& databasePopupItems(int popup) {

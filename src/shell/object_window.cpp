@@ -604,11 +604,7 @@ NameDialog::NameDialog(ui::WindowRef parent, vstring& name, vstring& displayName
 }
 
 int NameDialog::execute() {
-    setupWindow();
-    ui::EditRequest request;
-    request.resource = resource_.text();
-    request.limit = MaxObjectNameLength;
-    request.place = place_;
+    ui::EditRequest request = setUpEditRequest(MaxObjectNameLength);
     vstring shown(name_);
     shown.toDialogCase();
     std::string text(shown.text());

@@ -202,10 +202,7 @@ int seriesDependencySpec::sourceDeleted(nobject& source) {
 }
 
 int seriesDependencySpec::placeholderResolved(phantomDep& placeholder, nobject& resolved) {
-    if (sources.indexOf(&placeholder) < 0) return 0;
-    sources.remove(&placeholder);
-    placeholder.dependents.remove(owner);
-    addLink(resolved);
+    if (!linkInPlaceOf(placeholder, resolved)) return 0;
     for (int i = 0; i < sources.count; ++i)
         if (isPlaceholderObject(sources.at(i))) return 0;
     // Every source is back: the formula is compiled again against them.

@@ -48,12 +48,7 @@ class seriesDependencySpec : public dependencySpec {
     seriesDependencySpec(series& owner, const vstring& text, int kind);
     ~seriesDependencySpec() override;
 
-    int relink() override;
-    void sourceChanged(ModificationStamp stamp, int refreshNow) override;
-    int sourceValueChanged(nobject& source, int observation, int refresh) override;
-    int sourceRenamed(nobject& source) override;
-    int sourceDeleted(nobject& source) override;
-    int placeholderResolved(phantomDep& placeholder, nobject& object) override;
+    DEPENDENCY_SPEC_HANDLERS
     bool isEmpty() const override;
 
     // Decides between formula and link, compiles or resolves, and computes

@@ -123,16 +123,20 @@ double* PanelList::stackedCell(int column, int row) const {
     return seriesCell(row / n, column, row % n);
 }
 
-void PanelList::dropGroups() {
-    groups_.clear();
+void deleteMadeSeries(const std::vector<std::string>& names) {
     workfile* wf = currentWorkfile();
     if (wf == nullptr) return;
     GlobalErrorHolder hold;
-    for (const std::string& name : made_) {
+    for (const std::string& name : names) {
         if (wf->findObject(name.c_str(), TypeSeries, false) != nullptr)
             wf->deleteObject(name.c_str(), TypeSeries, false);
         clearError();
     }
+}
+
+void PanelList::dropGroups() {
+    groups_.clear();
+    deleteMadeSeries(made_);
     made_.clear();
 }
 

@@ -35,6 +35,11 @@ bool parseCrossSectionIds(const vstring& text, std::vector<std::string>& out);
 // The words of a text between blanks (bytes up to 32).
 std::vector<std::string> blankSeparatedWords(const std::string& text);
 
+// Deletes the series of the names from the current workfile, those it
+// holds (the series a failed read or expansion made); the pending error
+// stays as it was.
+void deleteMadeSeries(const std::vector<std::string>& names);
+
 class PanelList {
   public:
     explicit PanelList(std::vector<std::string> crossSectionIds = {});
