@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "core/na.h"
 #include "dist/basic_dist.h"
 #include "numeric/distributions.h"
 #include "numeric/random.h"
@@ -193,14 +194,31 @@ class location_shape_base_dist : public location_scale_base_dist {
     bool checkDataAboveLocation(const EdfSample& data, const char* family) const;
 };
 
-class gamma_dist : public location_shape_base_dist {
+// A shape family given by its functions of x - m with scale and shape:
+// the distribution function, the density, the quantile and a draw.
+template <double (*Cdf)(double, double, double), double (*Density)(double, double, double),
+          double (*Quantile)(double, double, double), double (*Draw)(double, double)>
+class shifted_shape_dist : public location_shape_base_dist {
+  public:
+    double cdf(double x) const override { return isNA(x) ? NA : Cdf(x - p_[0], p_[1], p_[2]); }
+    double density(double x) const override {
+        return isNA(x) ? NA : Density(x - p_[0], p_[1], p_[2]);
+    }
+    double quantile(double p) const override { return p_[0] + Quantile(p, p_[1], p_[2]); }
+    double draw() const override { return p_[0] + Draw(p_[1], p_[2]); }
+
+  protected:
+    using location_shape_base_dist::location_shape_base_dist;
+};
+
+class gamma_dist
+    : public shifted_shape_dist<gammaCdf, gammaDensity, gammaQuantile, gammaDraw> {
   public:
     gamma_dist(double m, double b, double r);
     const char* name() const override { return "Gamma"; }
     EDF_DIST_LOOPS
     double mean() const override { return p_[0] + p_[2] * p_[1]; }
     double variance() const override { return p_[2] * p_[1] * p_[1]; }
-    EDF_DIST_FUNCTIONS
     void fitML(const EdfSample& data) override;
     EDF_DERIVATIVES
     void edfModifiedStatistics(edfTests& results) override;
@@ -208,14 +226,14 @@ class gamma_dist : public location_shape_base_dist {
     void criticalValueBounds(int row, edfTests& results) const;
 };
 
-class weibull_dist : public location_shape_base_dist {
+class weibull_dist
+    : public shifted_shape_dist<weibullCdf, weibullDensity, weibullQuantile, weibullDraw> {
   public:
     weibull_dist(double m, double b, double c);
     const char* name() const override { return "Weibull"; }
     EDF_DIST_LOOPS
     double mean() const override;
     double variance() const override;
-    EDF_DIST_FUNCTIONS
     void fitML(const EdfSample& data) override;
     EDF_DERIVATIVES
     void edfStatistics(edfTests& results, const EdfSample& data) override;

@@ -86,26 +86,8 @@ bool location_shape_base_dist::checkDataAboveLocation(const EdfSample& data,
 // Gamma
 
 gamma_dist::gamma_dist(double m, double b, double r)
-    : location_shape_base_dist(m, b, r, GammaNames) {
+    : shifted_shape_dist(m, b, r, GammaNames) {
     finishConstruction();
-}
-
-double gamma_dist::cdf(double x) const {
-    if (isNA(x)) return NA;
-    return gammaCdf(x - p_[0], p_[1], p_[2]);
-}
-
-double gamma_dist::density(double x) const {
-    if (isNA(x)) return NA;
-    return gammaDensity(x - p_[0], p_[1], p_[2]);
-}
-
-double gamma_dist::quantile(double p) const {
-    return p_[0] + gammaQuantile(p, p_[1], p_[2]);
-}
-
-double gamma_dist::draw() const {
-    return p_[0] + gammaDraw(p_[1], p_[2]);
 }
 
 double gamma_dist::score(int index, double x) const {
@@ -151,7 +133,7 @@ void gamma_dist::fitML(const EdfSample& data) {
 // Weibull
 
 weibull_dist::weibull_dist(double m, double b, double c)
-    : location_shape_base_dist(m, b, c, WeibullNames) {
+    : shifted_shape_dist(m, b, c, WeibullNames) {
     finishConstruction();
 }
 
@@ -162,24 +144,6 @@ double weibull_dist::mean() const {
 double weibull_dist::variance() const {
     const double g1 = gammaFunction(1 + 1 / p_[2]);
     return p_[1] * p_[1] * (gammaFunction(1 + 2 / p_[2]) - g1 * g1);
-}
-
-double weibull_dist::cdf(double x) const {
-    if (isNA(x)) return NA;
-    return weibullCdf(x - p_[0], p_[1], p_[2]);
-}
-
-double weibull_dist::density(double x) const {
-    if (isNA(x)) return NA;
-    return weibullDensity(x - p_[0], p_[1], p_[2]);
-}
-
-double weibull_dist::quantile(double p) const {
-    return p_[0] + weibullQuantile(p, p_[1], p_[2]);
-}
-
-double weibull_dist::draw() const {
-    return p_[0] + weibullDraw(p_[1], p_[2]);
 }
 
 double weibull_dist::score(int index, double x) const {
