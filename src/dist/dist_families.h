@@ -63,7 +63,8 @@ class location_scale_dist : public location_scale_base_dist {
 };
 
 // A location-scale family given by its standard functions of z: the
-// distribution function, the density, the quantile and a draw.
+// distribution function, the density, the quantile and a draw, with the
+// loops over observations that call the first two directly.
 template <double (*Cdf)(double), double (*Density)(double), double (*Quantile)(double),
           double (*Draw)()>
 class standard_location_scale_dist : public location_scale_dist {
@@ -72,6 +73,7 @@ class standard_location_scale_dist : public location_scale_dist {
     double density(double x) const override { return standardDensity(x, Density); }
     double quantile(double p) const override { return fromStandard(Quantile(p)); }
     double draw() const override { return fromStandard(Draw()); }
+    EDF_DIST_LOOPS
 
   protected:
     using location_scale_dist::location_scale_dist;
@@ -83,7 +85,6 @@ class normal_dist
   public:
     normal_dist(double m, double s);
     const char* name() const override { return "Normal"; }
-    EDF_DIST_LOOPS
     vstring invalidParameterText() const override;
     double mean() const override { return p_[0]; }
     double variance() const override { return p_[1] * p_[1]; }
@@ -101,9 +102,6 @@ class logistic_dist : public standard_location_scale_dist<logisticCdf, logisticD
   public:
     logistic_dist(double m, double s);
     const char* name() const override { return "Logistic"; }
-    void cdfArray(const double* x, int n, double* out) const override {
-        cdfValues(*this, x, n, out);
-    }
     double logDensitySum(const double* x, int n, int& bad) const override;
     double mean() const override { return p_[0]; }
     double variance() const override;
@@ -195,7 +193,8 @@ class location_shape_base_dist : public location_scale_base_dist {
 };
 
 // A shape family given by its functions of x - m with scale and shape:
-// the distribution function, the density, the quantile and a draw.
+// the distribution function, the density, the quantile and a draw, with
+// the loops over observations that call the first two directly.
 template <double (*Cdf)(double, double, double), double (*Density)(double, double, double),
           double (*Quantile)(double, double, double), double (*Draw)(double, double)>
 class shifted_shape_dist : public location_shape_base_dist {
@@ -206,6 +205,7 @@ class shifted_shape_dist : public location_shape_base_dist {
     }
     double quantile(double p) const override { return p_[0] + Quantile(p, p_[1], p_[2]); }
     double draw() const override { return p_[0] + Draw(p_[1], p_[2]); }
+    EDF_DIST_LOOPS
 
   protected:
     using location_shape_base_dist::location_shape_base_dist;
@@ -216,7 +216,6 @@ class gamma_dist
   public:
     gamma_dist(double m, double b, double r);
     const char* name() const override { return "Gamma"; }
-    EDF_DIST_LOOPS
     double mean() const override { return p_[0] + p_[2] * p_[1]; }
     double variance() const override { return p_[2] * p_[1] * p_[1]; }
     void fitML(const EdfSample& data) override;
@@ -231,7 +230,6 @@ class weibull_dist
   public:
     weibull_dist(double m, double b, double c);
     const char* name() const override { return "Weibull"; }
-    EDF_DIST_LOOPS
     double mean() const override;
     double variance() const override;
     void fitML(const EdfSample& data) override;
