@@ -102,7 +102,7 @@ void regressionFields(Fields& f, KernelRegressionTransfer& r) {
     f.state(2925, r.biweight);
     f.state(2926, r.triweight);
     f.state(2927, r.cosinus);
-    f.state(2929, r.defaultBandwidth);
+    f.state(2929, r.automaticBandwidth);
     f.state(2930, r.userBandwidth);
     f.text(2931, r.bandwidth);
     f.state(2932, r.bracket);

@@ -109,7 +109,8 @@ vstring invalidText(const char* label, double value) {
 // ---------------------------------------------------------------------------
 // Parameters
 
-basic_dist::basic_dist(int count, const double* values) : count_(count) {
+basic_dist::basic_dist(int count, const double* values, const char* const* names)
+    : count_(count), names_(names) {
     for (int i = 0; i < count; ++i) {
         p_[i] = values[i];
         free_[i] = isNA(values[i]) ? 1 : 0;
@@ -134,7 +135,7 @@ vstring basic_dist::parameterListText() const {
 
 vstring basic_dist::parameterName(int i, int markFixed) const {
     if (i < 0 || i >= count_) return vstring("<bad param>");
-    vstring text(parameterNames()[i]);
+    vstring text(names_[i]);
     if (markFixed == 1 && !free_[i]) text.appendText("*");
     return text;
 }

@@ -168,14 +168,14 @@ class basic_dist {
     int estimatedElsewhere = 0;
 
   protected:
-    // count parameters with their values (NA: free).
-    basic_dist(int count, const double* values);
+    // count parameters with their values (NA: free) and their names.
+    basic_dist(int count, const double* values, const char* const* names);
     // Sets the valid flag from parametersValid.
     void finishConstruction() { valid = parametersValid(); }
     virtual bool estimable(int i) const { return i >= 0 && i < count_; }
-    virtual const char* const* parameterNames() const = 0;
 
     int count_ = 0;
+    const char* const* names_;
     double p_[3] = {0, 0, 0};
     int free_[3] = {0, 0, 0};
     double cov_[3][3] = {};
@@ -234,12 +234,22 @@ template <class D> void sumDerivatives(const D& d, const double* x, int n, Trian
     }
     addDerivativeSums(m, s, k);
 }
+// The distribution functions each family defines for itself.
+#define EDF_DIST_FUNCTIONS                                                                         \
+    double cdf(double x) const override;                                                           \
+    double density(double x) const override;                                                       \
+    double quantile(double p) const override;                                                      \
+    double draw() const override;
 #define EDF_DIST_LOOPS                                                                             \
     double logDensitySum(const double* x, int n, int& bad) const override {                        \
         return sumLogDensity(*this, x, n, bad);                                                    \
     }                                                                                              \
     void cdfArray(const double* x, int n, double* out) const override { cdfValues(*this, x, n, out); }
-#define EDF_DERIVATIVE_LOOP                                                                        \
+// The score and information terms of an iterative fit with the loop over
+// the observations that calls them directly.
+#define EDF_DERIVATIVES                                                                            \
+    double score(int index, double x) const override;                                              \
+    double informationTerm(int a, int b, double x) const override;                                 \
     void accumulateDerivatives(const double* x, int n, TriangularMatrix& m) const override {       \
         sumDerivatives(*this, x, n, m);                                                            \
     }

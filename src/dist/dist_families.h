@@ -12,7 +12,10 @@
 
 #include <vector>
 
+#include "core/na.h"
 #include "dist/basic_dist.h"
+#include "numeric/distributions.h"
+#include "numeric/random.h"
 
 #include <cmath>
 
@@ -25,7 +28,8 @@ class location_scale_base_dist : public basic_dist {
     double scale() const { return p_[1]; }
 
   protected:
-    location_scale_base_dist(int count, const double* values) : basic_dist(count, values) {}
+    location_scale_base_dist(int count, const double* values, const char* const* names)
+        : basic_dist(count, values, names) {}
 };
 
 class location_scale_dist : public location_scale_base_dist {
@@ -38,7 +42,7 @@ class location_scale_dist : public location_scale_base_dist {
     void copyCovariance(const TriangularMatrix& c);
 
   protected:
-    location_scale_dist(double m, double s);
+    location_scale_dist(double m, double s, const char* const* names);
     // z, NA when the scale is not positive.
     double zOf(double x) const;
     // The score of a location-scale family whose dLogDensity is c at x.
@@ -49,56 +53,65 @@ class location_scale_dist : public location_scale_base_dist {
     double standardDensity(double x, double (*density)(double)) const;
     // m + s u: a standard quantile or draw at the family's location and scale.
     double fromStandard(double u) const { return p_[0] + p_[1] * u; }
+    // The information terms of one observation: the location twice, the
+    // location and the scale, the scale twice.
+    struct InformationTerms {
+        double locationLocation, locationScale, scaleScale;
+    };
+    // The term (a, b) of these; NA where a or b is no free location or scale.
+    double pickInformation(int a, int b, const InformationTerms& h) const;
 };
 
-class normal_dist : public location_scale_dist {
+// A location-scale family given by its standard functions of z: the
+// distribution function, the density, the quantile and a draw, with the
+// loops over observations that call the first two directly.
+template <double (*Cdf)(double), double (*Density)(double), double (*Quantile)(double),
+          double (*Draw)()>
+class standard_location_scale_dist : public location_scale_dist {
+  public:
+    double cdf(double x) const override { return standardCdf(x, Cdf); }
+    double density(double x) const override { return standardDensity(x, Density); }
+    double quantile(double p) const override { return fromStandard(Quantile(p)); }
+    double draw() const override { return fromStandard(Draw()); }
+    EDF_DIST_LOOPS
+
+  protected:
+    using location_scale_dist::location_scale_dist;
+};
+
+class normal_dist
+    : public standard_location_scale_dist<normalCdf, normalDensity, normalQuantile,
+                                          drawStandardNormal> {
   public:
     normal_dist(double m, double s);
     const char* name() const override { return "Normal"; }
-    EDF_DIST_LOOPS
     vstring invalidParameterText() const override;
     double mean() const override { return p_[0]; }
     double variance() const override { return p_[1] * p_[1]; }
     double median() const override { return p_[0]; }
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
     void fitML(const EdfSample& data) override;
     void edfModifiedStatistics(edfTests& results) override;
     void edfProbabilities(edfTests& results) override;
     const double* edfPValueCoefficients(int row) const override;
     static double lillieforsPValue(double d, int n);
     void lillieforsProbability(edfTests& results) const;
-
-  protected:
-    const char* const* parameterNames() const override;
 };
 
-class logistic_dist : public location_scale_dist {
+class logistic_dist : public standard_location_scale_dist<logisticCdf, logisticDensity,
+                                                          logisticQuantile, logisticDraw> {
   public:
     logistic_dist(double m, double s);
     const char* name() const override { return "Logistic"; }
-    void cdfArray(const double* x, int n, double* out) const override {
-        cdfValues(*this, x, n, out);
-    }
     double logDensitySum(const double* x, int n, int& bad) const override;
     double mean() const override { return p_[0]; }
     double variance() const override;
     double median() const override { return p_[0]; }
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
     void fitML(const EdfSample& data) override;
     double dLogDensity(double x) const override;
     double informationTerm(int a, int b, double x) const override;
     void accumulateDerivatives(const double* x, int n, TriangularMatrix& m) const override;
     void edfModifiedStatistics(edfTests& results) override;
     void edfProbabilities(edfTests& results) override;
-
-  protected:
-    const char* const* parameterNames() const override;
 
   private:
     // While the fit runs, the likelihood keeps exp(-|z|) of every
@@ -122,18 +135,12 @@ class exponential_dist : public location_scale_dist {
     double mean() const override { return p_[0] + p_[1]; }
     double variance() const override { return p_[1] * p_[1]; }
     double median() const override;
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
+    EDF_DIST_FUNCTIONS
     void fitML(const EdfSample& data) override;
     void edfStatistics(edfTests& results, const EdfSample& data) override;
     void edfModifiedStatistics(edfTests& results) override;
     void edfProbabilities(edfTests& results) override;
     const double* edfPValueCoefficients(int row) const override;
-
-  protected:
-    const char* const* parameterNames() const override;
 };
 
 class extreme_dist : public location_scale_dist {
@@ -146,48 +153,29 @@ class extreme_dist : public location_scale_dist {
     double variance() const override;
 
   protected:
-    extreme_dist(double m, double s, int sign) : location_scale_dist(m, s), sign_(sign) {}
-    const char* const* parameterNames() const override;
+    extreme_dist(double m, double s, int sign);
     int sign_; // +1 for maxima, -1 for minima
 };
 
-class extreme_max_dist : public extreme_dist {
-  public:
-    extreme_max_dist(double m, double s) : extreme_dist(m, s, 1) { finishConstruction(); }
-    const char* name() const override { return "Extreme Value Max"; }
-    EDF_DIST_LOOPS
-    double mean() const override;
-    double median() const override;
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
-    double score(int index, double x) const override {
-        return scoreFrom(index, x, extreme_max_dist::dLogDensity(x));
-    }
-    double dLogDensity(double x) const override;
-    double informationTerm(int a, int b, double x) const override;
-    EDF_DERIVATIVE_LOOP
-};
+// The extreme value family of maxima (Sign +1) or of minima (Sign -1): the
+// two are mirror images, z against -z, and share every step but the sign.
+template <int Sign> class extreme_value_dist : public extreme_dist {
+    static_assert(Sign == 1 || Sign == -1);
 
-class extreme_min_dist : public extreme_dist {
   public:
-    extreme_min_dist(double m, double s) : extreme_dist(m, s, -1) { finishConstruction(); }
-    const char* name() const override { return "Extreme Value Min"; }
+    extreme_value_dist(double m, double s) : extreme_dist(m, s, Sign) { finishConstruction(); }
+    const char* name() const override { return Sign > 0 ? "Extreme Value Max" : "Extreme Value Min"; }
     EDF_DIST_LOOPS
     double mean() const override;
     double median() const override;
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
-    double score(int index, double x) const override {
-        return scoreFrom(index, x, extreme_min_dist::dLogDensity(x));
-    }
+    EDF_DIST_FUNCTIONS
     double dLogDensity(double x) const override;
-    double informationTerm(int a, int b, double x) const override;
-    EDF_DERIVATIVE_LOOP
+    EDF_DERIVATIVES
 };
+extern template class extreme_value_dist<1>;
+extern template class extreme_value_dist<-1>;
+using extreme_max_dist = extreme_value_dist<1>;
+using extreme_min_dist = extreme_value_dist<-1>;
 
 class location_shape_base_dist : public location_scale_base_dist {
   public:
@@ -198,81 +186,78 @@ class location_shape_base_dist : public location_scale_base_dist {
     double shape() const { return p_[2]; }
 
   protected:
-    location_shape_base_dist(double m, double b, double r);
+    location_shape_base_dist(double m, double b, double r, const char* const* names);
     bool estimable(int i) const override { return i == 1 || i == 2; }
     // Statistics checks shared by the gamma and Weibull fits.
     bool checkDataAboveLocation(const EdfSample& data, const char* family) const;
 };
 
-class gamma_dist : public location_shape_base_dist {
+// A shape family given by its functions of x - m with scale and shape:
+// the distribution function, the density, the quantile and a draw, with
+// the loops over observations that call the first two directly.
+template <double (*Cdf)(double, double, double), double (*Density)(double, double, double),
+          double (*Quantile)(double, double, double), double (*Draw)(double, double)>
+class shifted_shape_dist : public location_shape_base_dist {
+  public:
+    double cdf(double x) const override { return isNA(x) ? NA : Cdf(x - p_[0], p_[1], p_[2]); }
+    double density(double x) const override {
+        return isNA(x) ? NA : Density(x - p_[0], p_[1], p_[2]);
+    }
+    double quantile(double p) const override { return p_[0] + Quantile(p, p_[1], p_[2]); }
+    double draw() const override { return p_[0] + Draw(p_[1], p_[2]); }
+    EDF_DIST_LOOPS
+
+  protected:
+    using location_shape_base_dist::location_shape_base_dist;
+};
+
+class gamma_dist
+    : public shifted_shape_dist<gammaCdf, gammaDensity, gammaQuantile, gammaDraw> {
   public:
     gamma_dist(double m, double b, double r);
     const char* name() const override { return "Gamma"; }
-    EDF_DIST_LOOPS
     double mean() const override { return p_[0] + p_[2] * p_[1]; }
     double variance() const override { return p_[2] * p_[1] * p_[1]; }
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
     void fitML(const EdfSample& data) override;
-    double score(int index, double x) const override;
-    double informationTerm(int a, int b, double x) const override;
-    EDF_DERIVATIVE_LOOP
+    EDF_DERIVATIVES
     void edfModifiedStatistics(edfTests& results) override;
     void edfProbabilities(edfTests& results) override;
     void criticalValueBounds(int row, edfTests& results) const;
-
-  protected:
-    const char* const* parameterNames() const override;
 };
 
-class weibull_dist : public location_shape_base_dist {
+class weibull_dist
+    : public shifted_shape_dist<weibullCdf, weibullDensity, weibullQuantile, weibullDraw> {
   public:
     weibull_dist(double m, double b, double c);
     const char* name() const override { return "Weibull"; }
-    EDF_DIST_LOOPS
     double mean() const override;
     double variance() const override;
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
     void fitML(const EdfSample& data) override;
-    double score(int index, double x) const override;
-    double informationTerm(int a, int b, double x) const override;
-    EDF_DERIVATIVE_LOOP
+    EDF_DERIVATIVES
     void edfStatistics(edfTests& results, const EdfSample& data) override;
     // Shape c and scale from the regression of log(-log(1 - i/(n+1))) on
     // log(x); false when the slope is not positive.
     bool regressionStartValues(const EdfSample& data, double& b, double& c) const;
-
-  protected:
-    const char* const* parameterNames() const override;
 };
+
+// The operations of a family with its own parameter rules, distribution
+// functions, fit and EDF statistics.
+#define EDF_OWN_RULES_FAMILY                                                                       \
+    vstring invalidParameterText() const override;                                                 \
+    int parametersValid() const override;                                                          \
+    EDF_DIST_FUNCTIONS                                                                             \
+    EDF_DIST_LOOPS                                                                                 \
+    void fitML(const EdfSample& data) override;                                                    \
+    void edfStatistics(edfTests& results, const EdfSample& data) override;
 
 class chisq_dist : public basic_dist {
   public:
     explicit chisq_dist(double nu);
     const char* name() const override { return "Chi-square"; }
-    EDF_DIST_LOOPS
-    vstring parameterListText() const override;
-    vstring invalidParameterText() const override;
-    int parametersValid() const override;
+    EDF_OWN_RULES_FAMILY
     double mean() const override { return p_[0]; }
     double variance() const override { return 2 * p_[0]; }
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
-    void fitML(const EdfSample& data) override;
-    double score(int index, double x) const override;
-    double informationTerm(int a, int b, double x) const override;
-    EDF_DERIVATIVE_LOOP
-    void edfStatistics(edfTests& results, const EdfSample& data) override;
-
-  protected:
-    const char* const* parameterNames() const override;
+    EDF_DERIVATIVES
 };
 
 class pareto_dist : public basic_dist {
@@ -280,47 +265,19 @@ class pareto_dist : public basic_dist {
     // a the shape, k the lower bound.
     pareto_dist(double a, double k);
     const char* name() const override { return "Pareto"; }
-    EDF_DIST_LOOPS
+    EDF_OWN_RULES_FAMILY
     vstring parameterListText() const override;
-    vstring invalidParameterText() const override;
-    int parametersValid() const override;
-    int firstParamCoefIndex() const { return coefIndex(0); }
-    int secondParamCoefIndex() const { return coefIndex(1); }
     double mean() const override;
     double variance() const override;
     double median() const override;
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
-    void fitML(const EdfSample& data) override;
-    double score(int, double) const override;
-    void edfStatistics(edfTests& results, const EdfSample& data) override;
-
-  protected:
-    const char* const* parameterNames() const override;
 };
 
 class uniform_dist : public basic_dist {
   public:
     uniform_dist(double a, double b);
     const char* name() const override { return "Uniform"; }
-    EDF_DIST_LOOPS
-    vstring invalidParameterText() const override;
-    int parametersValid() const override;
-    int lowerCoefIndex() const { return coefIndex(0); }
-    int upperCoefIndex() const { return coefIndex(1); }
+    EDF_OWN_RULES_FAMILY
     double mean() const override { return (p_[0] + p_[1]) / 2; }
     double variance() const override { return (p_[1] - p_[0]) * (p_[1] - p_[0]) / 12; }
     double median() const override { return (p_[0] + p_[1]) / 2; }
-    double cdf(double x) const override;
-    double density(double x) const override;
-    double quantile(double p) const override;
-    double draw() const override;
-    void fitML(const EdfSample& data) override;
-    double score(int, double) const override;
-    void edfStatistics(edfTests& results, const EdfSample& data) override;
-
-  protected:
-    const char* const* parameterNames() const override;
 };

@@ -122,14 +122,23 @@ const GammaCriticalTable& gammaCriticalTable(int pattern, int row) {
     return tables[static_cast<std::size_t>(set * 3 + tableColumn(row))];
 }
 
+namespace {
+
+// The table of row W2, U2 or A2 among the three given; null for another row.
+const double* tableOfRow(int row, const double* w2, const double* u2, const double* a2) {
+    if (row == EdfRow::W2) return w2;
+    if (row == EdfRow::U2) return u2;
+    if (row == EdfRow::A2) return a2;
+    return nullptr;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Normal
 
 const double* normal_dist::edfPValueCoefficients(int row) const {
-    if (row == EdfRow::W2) return NormalW2;
-    if (row == EdfRow::U2) return NormalU2;
-    if (row == EdfRow::A2) return NormalA2;
-    return nullptr;
+    return tableOfRow(row, NormalW2, NormalU2, NormalA2);
 }
 
 void normal_dist::edfModifiedStatistics(edfTests& results) {
@@ -192,10 +201,7 @@ void normal_dist::lillieforsProbability(edfTests& results) const {
 // Exponential
 
 const double* exponential_dist::edfPValueCoefficients(int row) const {
-    if (row == EdfRow::W2) return ExponentialW2;
-    if (row == EdfRow::U2) return ExponentialU2;
-    if (row == EdfRow::A2) return ExponentialA2;
-    return nullptr;
+    return tableOfRow(row, ExponentialW2, ExponentialU2, ExponentialA2);
 }
 
 void exponential_dist::edfStatistics(edfTests& results, const EdfSample& data) {
@@ -246,10 +252,7 @@ void exponential_dist::edfProbabilities(edfTests& results) {
 // Extreme value
 
 const double* extreme_dist::edfPValueCoefficients(int row) const {
-    if (row == EdfRow::W2) return ExponentialW2;
-    if (row == EdfRow::U2) return ExponentialU2;
-    if (row == EdfRow::A2) return ExponentialA2;
-    return nullptr;
+    return tableOfRow(row, ExponentialW2, ExponentialU2, ExponentialA2);
 }
 
 void extreme_dist::edfModifiedStatistics(edfTests& results) {

@@ -97,6 +97,18 @@ bool stops(double term) {
     return isNA(term) || std::fabs(term) <= TermFloor;
 }
 
+// Sums term(k) for k = first, first + 1, ... up to the term that stops the
+// series and returns finish(sum); a failure when TermLimit terms do not stop.
+template <class Term, class Finish> double stoppedSeries(int first, Term term, Finish finish) {
+    double sum = 0;
+    for (int k = first; k <= TermLimit; ++k) {
+        const double t = term(k);
+        if (stops(t)) return finish(sum);
+        sum += t;
+    }
+    return seriesFailure();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -110,26 +122,21 @@ double smirnovProb(double z) {
 double kolmogorovTailSeries(double z) {
     if (errorPending() || badArgument(z)) return NA;
     if (z == 0) return 1;
-    double sum = 0;
-    for (int k = 1; k <= TermLimit; ++k) {
-        const double term = (k % 2 == 1 ? 2.0 : -2.0) * std::exp(-2.0 * k * k * z * z);
-        if (stops(term)) return clip01(sum);
-        sum += term;
-    }
-    return seriesFailure();
+    return stoppedSeries(
+        1, [z](int k) { return (k % 2 == 1 ? 2.0 : -2.0) * std::exp(-2.0 * k * k * z * z); },
+        clip01);
 }
 
 double kolmogorovThetaSeries(double z) {
     if (errorPending() || badArgument(z)) return NA;
     if (z == 0) return 0;
-    double sum = 0;
-    for (int k = 1; k <= TermLimit; ++k) {
-        const double j = 2.0 * k - 1;
-        const double term = std::exp(-j * j * PiValue * PiValue / (8 * z * z));
-        if (stops(term)) return clip01(std::sqrt(2 * PiValue) / z * sum);
-        sum += term;
-    }
-    return seriesFailure();
+    return stoppedSeries(
+        1,
+        [z](int k) {
+            const double j = 2.0 * k - 1;
+            return std::exp(-j * j * PiValue * PiValue / (8 * z * z));
+        },
+        [z](double sum) { return clip01(std::sqrt(2 * PiValue) / z * sum); });
 }
 
 double kolmogorovProb(double z) {
@@ -143,29 +150,26 @@ double kuiperProb(double v) {
     if (errorPending() || badArgument(v)) return NA;
     if (v == 0 || v < 0.4) return 1;
     if (v > 5) return 0;
-    double sum = 0;
-    for (int k = 1; k <= TermLimit; ++k) {
-        const double kv2 = static_cast<double>(k) * k * v * v;
-        const double term = 2 * (4 * kv2 - 1) * std::exp(-2 * kv2);
-        if (stops(term)) return clip01(sum);
-        sum += term;
-    }
-    return seriesFailure();
+    return stoppedSeries(
+        1,
+        [v](int k) {
+            const double kv2 = static_cast<double>(k) * k * v * v;
+            return 2 * (4 * kv2 - 1) * std::exp(-2 * kv2);
+        },
+        clip01);
 }
 
 double cramerVonMisesLimitCdf(double x) {
     if (errorPending() || badArgument(x)) return NA;
     if (x == 0) return 0;
-    double sum = 0;
-    for (int j = 0; j <= TermLimit; ++j) {
-        const double a = (4.0 * j + 1) * (4.0 * j + 1) / (16 * x);
-        const double term = std::exp(0.5 * std::log(4.0 * j + 1) + logGamma(j + 0.5) -
-                                     logFactorial(j) - a) *
-                            besselK(0.25, a, 0);
-        if (stops(term)) return clip01(sum / (std::sqrt(x) * PiValue * std::sqrt(PiValue)));
-        sum += term;
-    }
-    return seriesFailure();
+    return stoppedSeries(
+        0,
+        [x](int j) {
+            const double a = (4.0 * j + 1) * (4.0 * j + 1) / (16 * x);
+            return std::exp(0.5 * std::log(4.0 * j + 1) + logGamma(j + 0.5) - logFactorial(j) - a) *
+                   besselK(0.25, a, 0);
+        },
+        [x](double sum) { return clip01(sum / (std::sqrt(x) * PiValue * std::sqrt(PiValue))); });
 }
 
 double besselPairTerm(double z) {
@@ -234,16 +238,15 @@ double andersonDarlingLimitCdf(double x) {
     if (errorPending() || badArgument(x)) return NA;
     if (x == 0) return 0;
     if (x > 8) return 1;
-    double sum = 0;
-    for (int j = 0; j <= TermLimit; ++j) {
-        const double o = (4.0 * j + 1) * (4.0 * j + 1) * PiValue * PiValue / 8;
-        const double term = (j % 2 == 0 ? 1.0 : -1.0) * (4.0 * j + 1) *
-                            std::exp(logGamma(j + 0.5) - logFactorial(j) - o / x) / std::sqrt(o) *
-                            andersonDarlingIntegral(x, j);
-        if (stops(term)) return std::sqrt(2 / x) * sum;
-        sum += term;
-    }
-    return seriesFailure();
+    return stoppedSeries(
+        0,
+        [x](int j) {
+            const double o = (4.0 * j + 1) * (4.0 * j + 1) * PiValue * PiValue / 8;
+            return (j % 2 == 0 ? 1.0 : -1.0) * (4.0 * j + 1) *
+                   std::exp(logGamma(j + 0.5) - logFactorial(j) - o / x) / std::sqrt(o) *
+                   andersonDarlingIntegral(x, j);
+        },
+        [x](double sum) { return std::sqrt(2 / x) * sum; });
 }
 
 double watsonLimitProb(double u) {

@@ -42,8 +42,8 @@ int location_scale_base_dist::scaleStartValue(double* c) const {
     return 1;
 }
 
-location_scale_dist::location_scale_dist(double m, double s)
-    : location_scale_base_dist(2, std::vector<double>{m, s}.data()) {}
+location_scale_dist::location_scale_dist(double m, double s, const char* const* names)
+    : location_scale_base_dist(2, std::vector<double>{m, s}.data(), names) {}
 
 vstring location_scale_dist::invalidParameterText() const {
     if (isNA(p_[0])) return invalidText("alpha = ", p_[0]);
@@ -82,37 +82,27 @@ double location_scale_dist::score(int index, double x) const {
     return scoreFrom(index, x, dLogDensity(x));
 }
 
+double location_scale_dist::pickInformation(int a, int b, const InformationTerms& h) const {
+    const int im = locationCoefIndex(), is = scaleCoefIndex();
+    const bool am = a == im && im >= 0, as = a == is && is >= 0;
+    const bool bm = b == im && im >= 0, bs = b == is && is >= 0;
+    if (am && bm) return h.locationLocation;
+    if ((am && bs) || (as && bm)) return h.locationScale;
+    if (as && bs) return h.scaleScale;
+    return NA;
+}
+
 // ---------------------------------------------------------------------------
 // Normal
 
-normal_dist::normal_dist(double m, double s) : location_scale_dist(m, s) {
+normal_dist::normal_dist(double m, double s) : standard_location_scale_dist(m, s, NormalNames) {
     finishConstruction();
-}
-
-const char* const* normal_dist::parameterNames() const {
-    return NormalNames;
 }
 
 vstring normal_dist::invalidParameterText() const {
     if (isNA(p_[0])) return invalidText("mu = ", p_[0]);
     if (isNA(p_[1]) || !(p_[1] > 0)) return invalidText("sigma = ", p_[1]);
     return vstring("()");
-}
-
-double normal_dist::cdf(double x) const {
-    return standardCdf(x, normalCdf);
-}
-
-double normal_dist::density(double x) const {
-    return standardDensity(x, normalDensity);
-}
-
-double normal_dist::quantile(double p) const {
-    return fromStandard(normalQuantile(p));
-}
-
-double normal_dist::draw() const {
-    return fromStandard(drawStandardNormal());
 }
 
 void normal_dist::fitML(const EdfSample& data) {
@@ -134,32 +124,12 @@ void normal_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Logistic
 
-logistic_dist::logistic_dist(double m, double s) : location_scale_dist(m, s) {
+logistic_dist::logistic_dist(double m, double s) : standard_location_scale_dist(m, s, LogisticNames) {
     finishConstruction();
-}
-
-const char* const* logistic_dist::parameterNames() const {
-    return LogisticNames;
 }
 
 double logistic_dist::variance() const {
     return PiValue * PiValue * p_[1] * p_[1] / 3;
-}
-
-double logistic_dist::cdf(double x) const {
-    return standardCdf(x, logisticCdf);
-}
-
-double logistic_dist::density(double x) const {
-    return standardDensity(x, logisticDensity);
-}
-
-double logistic_dist::quantile(double p) const {
-    return fromStandard(logisticQuantile(p));
-}
-
-double logistic_dist::draw() const {
-    return fromStandard(logisticDraw());
 }
 
 double logistic_dist::dLogDensity(double x) const {
@@ -174,13 +144,9 @@ double logistic_dist::informationTerm(int a, int b, double x) const {
     const double f0 = logisticDensity(z);
     const double t = 1 - 2 * logisticCdf(z);
     const double v = -(x - p_[0]) / (s * s);
-    const int im = locationCoefIndex(), is = scaleCoefIndex();
-    const bool am = a == im && im >= 0, as = a == is && is >= 0;
-    const bool bm = b == im && im >= 0, bs = b == is && is >= 0;
-    if (am && bm) return 2 * f0 / (s * s);
-    if ((am && bs) || (as && bm)) return -(t / (s * s) + 2 * f0 * v / s);
-    if (as && bs) return -(1 / (s * s) - 2 * v * (t / s + v * f0));
-    return NA;
+    return pickInformation(a, b,
+                           {2 * f0 / (s * s), -(t / (s * s) + 2 * f0 * v / s),
+                            -(1 / (s * s) - 2 * v * (t / s + v * f0))});
 }
 
 // log f(z)/s with e = exp(-|z|): -|z| - 2 log(1 + e) - log s.
@@ -295,12 +261,9 @@ void logistic_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Exponential
 
-exponential_dist::exponential_dist(double a, double mu) : location_scale_dist(a, mu) {
+exponential_dist::exponential_dist(double a, double mu)
+    : location_scale_dist(a, mu, ExponentialNames) {
     finishConstruction();
-}
-
-const char* const* exponential_dist::parameterNames() const {
-    return ExponentialNames;
 }
 
 double exponential_dist::median() const {
@@ -342,9 +305,8 @@ void exponential_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Extreme value
 
-const char* const* extreme_dist::parameterNames() const {
-    return ExtremeNames;
-}
+extreme_dist::extreme_dist(double m, double s, int sign)
+    : location_scale_dist(m, s, ExtremeNames), sign_(sign) {}
 
 double extreme_dist::variance() const {
     return PiValue * PiValue * p_[1] * p_[1] / 6;
@@ -366,94 +328,66 @@ void extreme_dist::fitML(const EdfSample& data) {
     runDriver(data, start);
 }
 
-double extreme_max_dist::mean() const {
-    return p_[0] - p_[1] * eulerG1();
+namespace {
+
+// The standard functions of maxima: those of minima mirrored, z against -z.
+double maximaCdf(double z) {
+    return 1 - extremeValueCdf(-z);
+}
+double maximaDensity(double z) {
+    return extremeValueDensity(-z);
+}
+double maximaQuantile(double p) {
+    return -extremeValueQuantile(1 - p);
 }
 
-double extreme_max_dist::median() const {
-    return p_[0] - p_[1] * std::log(std::log(2.0));
+} // namespace
+
+template <int Sign> double extreme_value_dist<Sign>::mean() const {
+    return p_[0] - Sign * p_[1] * eulerG1();
 }
 
-double extreme_max_dist::cdf(double x) const {
+template <int Sign> double extreme_value_dist<Sign>::median() const {
+    return p_[0] - Sign * p_[1] * std::log(std::log(2.0));
+}
+
+template <int Sign> double extreme_value_dist<Sign>::cdf(double x) const {
+    return standardCdf(x, Sign > 0 ? maximaCdf : extremeValueCdf);
+}
+
+template <int Sign> double extreme_value_dist<Sign>::density(double x) const {
+    return standardDensity(x, Sign > 0 ? maximaDensity : extremeValueDensity);
+}
+
+template <int Sign> double extreme_value_dist<Sign>::quantile(double p) const {
+    return fromStandard(Sign > 0 ? maximaQuantile(p) : extremeValueQuantile(p));
+}
+
+template <int Sign> double extreme_value_dist<Sign>::draw() const {
+    return fromStandard(Sign * extremeValueDraw());
+}
+
+// Sign (exp(-Sign z) - 1): exp(-z) - 1 for maxima, 1 - exp(z) for minima.
+template <int Sign> double extreme_value_dist<Sign>::dLogDensity(double x) const {
     const double z = zOf(x);
-    return isNA(z) ? NA : 1 - extremeValueCdf(-z);
+    return isNA(z) ? NA : Sign * (std::exp(-Sign * z) - 1);
 }
 
-double extreme_max_dist::density(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : extremeValueDensity(-z) / p_[1];
+template <int Sign> double extreme_value_dist<Sign>::score(int index, double x) const {
+    return scoreFrom(index, x, extreme_value_dist::dLogDensity(x));
 }
 
-double extreme_max_dist::quantile(double p) const {
-    return p_[0] - p_[1] * extremeValueQuantile(1 - p);
-}
-
-double extreme_max_dist::draw() const {
-    return p_[0] - p_[1] * extremeValueDraw();
-}
-
-double extreme_max_dist::dLogDensity(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : std::exp(-z) - 1;
-}
-
-double extreme_max_dist::informationTerm(int a, int b, double x) const {
+template <int Sign> double extreme_value_dist<Sign>::informationTerm(int a, int b, double x) const {
     const double s = p_[1];
     const double z = zOf(x);
     if (isNA(z)) return NA;
-    const double ez = std::exp(-z);
+    const double ez = std::exp(-Sign * z);
     const double t = 1 - ez;
     const double w = -1 / s, v = -(x - p_[0]) / (s * s);
-    const int im = locationCoefIndex(), is = scaleCoefIndex();
-    const bool am = a == im && im >= 0, as = a == is && is >= 0;
-    const bool bm = b == im && im >= 0, bs = b == is && is >= 0;
-    if (am && bm) return w * w * ez;
-    if ((am && bs) || (as && bm)) return v * w * ez + t / (s * s);
-    if (as && bs) return v * v * ez - 2 * t * v / s - 1 / (s * s);
-    return NA;
+    return pickInformation(a, b,
+                           {w * w * ez, v * w * ez + Sign * t / (s * s),
+                            v * v * ez - Sign * 2 * t * v / s - 1 / (s * s)});
 }
 
-double extreme_min_dist::mean() const {
-    return p_[0] + p_[1] * eulerG1();
-}
-
-double extreme_min_dist::median() const {
-    return p_[0] + p_[1] * std::log(std::log(2.0));
-}
-
-double extreme_min_dist::cdf(double x) const {
-    return standardCdf(x, extremeValueCdf);
-}
-
-double extreme_min_dist::density(double x) const {
-    return standardDensity(x, extremeValueDensity);
-}
-
-double extreme_min_dist::quantile(double p) const {
-    return fromStandard(extremeValueQuantile(p));
-}
-
-double extreme_min_dist::draw() const {
-    return fromStandard(extremeValueDraw());
-}
-
-double extreme_min_dist::dLogDensity(double x) const {
-    const double z = zOf(x);
-    return isNA(z) ? NA : 1 - std::exp(z);
-}
-
-double extreme_min_dist::informationTerm(int a, int b, double x) const {
-    const double s = p_[1];
-    const double z = zOf(x);
-    if (isNA(z)) return NA;
-    const double ez = std::exp(z);
-    const double t = 1 - ez;
-    const double w = -1 / s, v = -(x - p_[0]) / (s * s);
-    const int im = locationCoefIndex(), is = scaleCoefIndex();
-    const bool am = a == im && im >= 0, as = a == is && is >= 0;
-    const bool bm = b == im && im >= 0, bs = b == is && is >= 0;
-    if (am && bm) return w * w * ez;
-    if ((am && bs) || (as && bm)) return v * w * ez - t / (s * s);
-    if (as && bs) return v * v * ez + 2 * t * v / s - 1 / (s * s);
-    return NA;
-}
+template class extreme_value_dist<1>;
+template class extreme_value_dist<-1>;

@@ -47,8 +47,9 @@ std::vector<double> freeStart(const basic_dist& d, const double* values, int cou
 // ---------------------------------------------------------------------------
 // Shape base
 
-location_shape_base_dist::location_shape_base_dist(double m, double b, double r)
-    : location_scale_base_dist(3, std::vector<double>{m, b, r}.data()) {}
+location_shape_base_dist::location_shape_base_dist(double m, double b, double r,
+                                                   const char* const* names)
+    : location_scale_base_dist(3, std::vector<double>{m, b, r}.data(), names) {}
 
 int location_shape_base_dist::freeParameterPattern() const {
     return (free_[1] ? 1 : 0) | (free_[2] ? 2 : 0) | (free_[0] ? 4 : 0);
@@ -84,30 +85,9 @@ bool location_shape_base_dist::checkDataAboveLocation(const EdfSample& data,
 // ---------------------------------------------------------------------------
 // Gamma
 
-gamma_dist::gamma_dist(double m, double b, double r) : location_shape_base_dist(m, b, r) {
+gamma_dist::gamma_dist(double m, double b, double r)
+    : shifted_shape_dist(m, b, r, GammaNames) {
     finishConstruction();
-}
-
-const char* const* gamma_dist::parameterNames() const {
-    return GammaNames;
-}
-
-double gamma_dist::cdf(double x) const {
-    if (isNA(x)) return NA;
-    return gammaCdf(x - p_[0], p_[1], p_[2]);
-}
-
-double gamma_dist::density(double x) const {
-    if (isNA(x)) return NA;
-    return gammaDensity(x - p_[0], p_[1], p_[2]);
-}
-
-double gamma_dist::quantile(double p) const {
-    return p_[0] + gammaQuantile(p, p_[1], p_[2]);
-}
-
-double gamma_dist::draw() const {
-    return p_[0] + gammaDraw(p_[1], p_[2]);
 }
 
 double gamma_dist::score(int index, double x) const {
@@ -152,12 +132,9 @@ void gamma_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Weibull
 
-weibull_dist::weibull_dist(double m, double b, double c) : location_shape_base_dist(m, b, c) {
+weibull_dist::weibull_dist(double m, double b, double c)
+    : shifted_shape_dist(m, b, c, WeibullNames) {
     finishConstruction();
-}
-
-const char* const* weibull_dist::parameterNames() const {
-    return WeibullNames;
 }
 
 double weibull_dist::mean() const {
@@ -167,24 +144,6 @@ double weibull_dist::mean() const {
 double weibull_dist::variance() const {
     const double g1 = gammaFunction(1 + 1 / p_[2]);
     return p_[1] * p_[1] * (gammaFunction(1 + 2 / p_[2]) - g1 * g1);
-}
-
-double weibull_dist::cdf(double x) const {
-    if (isNA(x)) return NA;
-    return weibullCdf(x - p_[0], p_[1], p_[2]);
-}
-
-double weibull_dist::density(double x) const {
-    if (isNA(x)) return NA;
-    return weibullDensity(x - p_[0], p_[1], p_[2]);
-}
-
-double weibull_dist::quantile(double p) const {
-    return p_[0] + weibullQuantile(p, p_[1], p_[2]);
-}
-
-double weibull_dist::draw() const {
-    return p_[0] + weibullDraw(p_[1], p_[2]);
 }
 
 double weibull_dist::score(int index, double x) const {
@@ -259,20 +218,8 @@ void weibull_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Chi-square
 
-chisq_dist::chisq_dist(double nu) : basic_dist(1, &nu) {
+chisq_dist::chisq_dist(double nu) : basic_dist(1, &nu, ChisqNames) {
     finishConstruction();
-}
-
-const char* const* chisq_dist::parameterNames() const {
-    return ChisqNames;
-}
-
-vstring chisq_dist::parameterListText() const {
-    std::string text = "(";
-    text += formatNumber(p_[0], -9);
-    if (free_[0]) text += '*';
-    text += ')';
-    return vstring(text.c_str());
 }
 
 vstring chisq_dist::invalidParameterText() const {
@@ -326,12 +273,9 @@ void chisq_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Pareto: p_[0] = a (shape), p_[1] = k (lower bound)
 
-pareto_dist::pareto_dist(double a, double k) : basic_dist(2, std::vector<double>{a, k}.data()) {
+pareto_dist::pareto_dist(double a, double k)
+    : basic_dist(2, std::vector<double>{a, k}.data(), ParetoNames) {
     finishConstruction();
-}
-
-const char* const* pareto_dist::parameterNames() const {
-    return ParetoNames;
 }
 
 vstring pareto_dist::parameterListText() const {
@@ -391,10 +335,6 @@ double pareto_dist::draw() const {
     return paretoDraw(p_[1], p_[0]);
 }
 
-double pareto_dist::score(int, double) const {
-    return NA;
-}
-
 void pareto_dist::fitML(const EdfSample& data) {
     if (errorPending() || valid == 1 || !hasFreeParameters()) return;
     const DistMoments m = distMoments(data);
@@ -433,12 +373,9 @@ void pareto_dist::fitML(const EdfSample& data) {
 // ---------------------------------------------------------------------------
 // Uniform
 
-uniform_dist::uniform_dist(double a, double b) : basic_dist(2, std::vector<double>{a, b}.data()) {
+uniform_dist::uniform_dist(double a, double b)
+    : basic_dist(2, std::vector<double>{a, b}.data(), UniformNames) {
     finishConstruction();
-}
-
-const char* const* uniform_dist::parameterNames() const {
-    return UniformNames;
 }
 
 vstring uniform_dist::invalidParameterText() const {
@@ -466,10 +403,6 @@ double uniform_dist::quantile(double p) const {
 
 double uniform_dist::draw() const {
     return uniformRangeDraw(p_[0], p_[1]);
-}
-
-double uniform_dist::score(int, double) const {
-    return NA;
 }
 
 void uniform_dist::fitML(const EdfSample& data) {

@@ -173,15 +173,13 @@ void readKernelWord(Transfer& r, const std::string& word, Other other) {
 }
 
 // The keys both take: K (the kernel) and B (a bandwidth of the user's,
-// which turns off the view's own, `automatic`). False for another key.
-template <class Transfer>
-bool readKernelKey(Transfer& r, const std::string& key, const std::string& value,
-                   std::int32_t Transfer::*automatic) {
+// which turns off the view's own). False for another key.
+bool readKernelKey(KernelTransfer& r, const std::string& key, const std::string& value) {
     if (key == "K") {
         chooseKernel(r, value);
     } else if (key == "B") {
         r.userBandwidth = 1;
-        r.*automatic = 0;
+        r.automaticBandwidth = 0;
         setField(r.bandwidth, value);
     } else {
         return false;
@@ -224,7 +222,7 @@ void readKernelDensityOptions(KernelDensityTransfer& r, const vstring* options) 
             });
         },
         [&](const std::string& key, const std::string& value) {
-            if (readKernelKey(r, key, value, &KernelDensityTransfer::automaticBandwidth)) return;
+            if (readKernelKey(r, key, value)) return;
             if (key == "O") setField(r.matrixName, value);
         });
 }
@@ -260,7 +258,7 @@ std::string kernelOptionText(const KernelSettings& s) {
 void readKernelRegressionOptions(KernelRegressionTransfer& r, const vstring* options) {
     std::memset(&r, 0, sizeof r);
     r.epanechnikov = 1;
-    r.defaultBandwidth = 1;
+    r.automaticBandwidth = 1;
     setField(r.points, "100");
     r.linearBinning = 1;
     r.localLinear = 1;
@@ -271,7 +269,7 @@ void readKernelRegressionOptions(KernelRegressionTransfer& r, const vstring* opt
             readKernelWord(r, word, [](const std::string&) { return false; });
         },
         [&](const std::string& key, const std::string& value) {
-            if (readKernelKey(r, key, value, &KernelRegressionTransfer::defaultBandwidth)) return;
+            if (readKernelKey(r, key, value)) return;
             if (key == "D") {
                 r.localPolynomial = 1;
                 r.localLinear = 0;

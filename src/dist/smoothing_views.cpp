@@ -112,6 +112,23 @@ int optionCycle(Record& local, Record& shared, int (*dialog)(Record&), int (*val
     return 0;
 }
 
+// The options of a fit view over a group of series, x and y: error 'needs
+// several series' for fewer than two, then the options read from the
+// command into record and through the option cycle. 1 when they are valid.
+template <class Record>
+int groupFitOptions(const series_list& g, Record& record, Record& shared,
+                    void (*read)(Record&, const vstring*), const vstring* options,
+                    int (*dialog)(Record&), int (*validate)(Record&), const char* detail) {
+    if (errorPending()) return 0;
+    if (g.count() < 2) {
+        raiseError(err::NeedsSeveralSeries);
+        return 0;
+    }
+    read(record, options);
+    std::memset(&shared, 0, sizeof shared);
+    return optionCycle(record, shared, dialog, validate, detail);
+}
+
 void setLegend(Graph& g, int i, const std::string& text) {
     if (GrSeriesAttr* a = g.attributes().seriesAttr(i, 1)) a->legendText = vstring(text.c_str());
 }
@@ -491,17 +508,10 @@ Graph* kernelDensityView(series& x, const vstring* options) {
 }
 
 Graph* kernelFitView(series_list& g, const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (g.count() < 2) {
-        raiseError(err::NeedsSeveralSeries);
-        return nullptr;
-    }
     KernelRegressionTransfer record;
-    readKernelRegressionOptions(record, options);
-    std::memset(&regressionRecord, 0, sizeof regressionRecord);
-    if (!optionCycle(record, regressionRecord, installedDialogs.kernelRegression,
-                     validateKernelRegressionOptions,
-                     "Kernel regression scatterplot options may be invalid."))
+    if (!groupFitOptions(g, record, regressionRecord, readKernelRegressionOptions, options,
+                         installedDialogs.kernelRegression, validateKernelRegressionOptions,
+                         "Kernel regression scatterplot options may be invalid."))
         return nullptr;
     KernelSettings s;
     makeKernelRegressionSettings(record, s);
@@ -556,17 +566,10 @@ Graph* kernelFitView(series_list& g, const vstring* options) {
 }
 
 Graph* nearestNeighborFitView(series_list& g, const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (g.count() < 2) {
-        raiseError(err::NeedsSeveralSeries);
-        return nullptr;
-    }
     LocalRegTransfer record;
-    readLocalRegOptions(record, options);
-    std::memset(&localRecord, 0, sizeof localRecord);
-    if (!optionCycle(record, localRecord, installedDialogs.localRegression,
-                     validateLocalRegOptions,
-                     "Local regression scatterplot options may be invalid."))
+    if (!groupFitOptions(g, record, localRecord, readLocalRegOptions, options,
+                         installedDialogs.localRegression, validateLocalRegOptions,
+                         "Local regression scatterplot options may be invalid."))
         return nullptr;
     const double span = evalScalarExpression(upper(record.span).c_str());
     const int degree = evalIntegerExpression(vstring(upper(record.degree).c_str()));
@@ -635,16 +638,10 @@ Graph* nearestNeighborFitView(series_list& g, const vstring* options) {
 }
 
 Graph* lineFitView(series_list& g, const vstring* options) {
-    if (errorPending()) return nullptr;
-    if (g.count() < 2) {
-        raiseError(err::NeedsSeveralSeries);
-        return nullptr;
-    }
     GlobalRegTransfer record;
-    readGlobalRegOptions(record, options);
-    std::memset(&globalRecord, 0, sizeof globalRecord);
-    if (!optionCycle(record, globalRecord, installedDialogs.globalRegression,
-                     validateGlobalRegOptions, "Regression scatterplot options may be invalid."))
+    if (!groupFitOptions(g, record, globalRecord, readGlobalRegOptions, options,
+                         installedDialogs.globalRegression, validateGlobalRegOptions,
+                         "Regression scatterplot options may be invalid."))
         return nullptr;
     GlobalFitSettings s;
     makeGlobalFitSettings(record, s);

@@ -29,23 +29,23 @@ class series_list;
 // saved matrix name); longer texts are cut at the field's end.
 void copyRecordField(char* field, int size, const char* text);
 
-struct KernelDensityTransfer {
+// What the kernel density and kernel regression records share: the kernel
+// (a flag each), the view's own bandwidth or the user's, the bracketing,
+// the grid and its binning.
+struct KernelTransfer {
     std::int32_t epanechnikov, triangular, uniform, normal, biweight, triweight, cosinus;
     std::int32_t automaticBandwidth, userBandwidth;
     char bandwidth[256];
     std::int32_t bracket;
     char points[256];
     std::int32_t linearBinning, exact;
+};
+
+struct KernelDensityTransfer : KernelTransfer {
     char matrixName[64];
 };
 
-struct KernelRegressionTransfer {
-    std::int32_t epanechnikov, triangular, uniform, normal, biweight, triweight, cosinus;
-    std::int32_t defaultBandwidth, userBandwidth;
-    char bandwidth[256];
-    std::int32_t bracket;
-    char points[256];
-    std::int32_t linearBinning, exact;
+struct KernelRegressionTransfer : KernelTransfer {
     std::int32_t nadarayaWatson, localLinear, localPolynomial;
     char degree[256];
     char fittedName[256];

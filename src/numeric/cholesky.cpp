@@ -18,6 +18,7 @@
 // inverse for a matrix whose factorisation fails (an indefinite matrix, or
 // one too close to singular for the pivot test); the determinant does the
 // same, so an indefinite matrix has its true determinant.
+#include "numeric/cell_copy.h"
 #include "numeric/conversions.h"
 #include "numeric/matrix.h"
 #include "numeric/removable_columns.h"
@@ -54,13 +55,7 @@ std::vector<double>& savedDiagonal(std::size_t n) {
 
 // A packed copy of the same order; null with the error pending.
 TriangularMatrix* packedCopy(const TriangularMatrix& s) {
-    auto* copy = new TriangularMatrix(s.rowCount());
-    if (errorPending()) {
-        delete copy;
-        return nullptr;
-    }
-    std::copy_n(s.cells(), s.cellCount(), copy->cells());
-    return copy;
+    return cellCopy(s, new TriangularMatrix(s.rowCount()));
 }
 
 // The closed forms of orders 1 and 2, in place; error 15 when singular.
@@ -354,14 +349,7 @@ void TriangularMatrix::invertCholesky(TriangularMatrix& work) {
 
 nvMatrix* TriangularMatrix::inverse() const {
     if (errorPending()) return nullptr;
-    TriangularMatrix* copy = packedCopy(*this);
-    if (copy == nullptr) return nullptr;
-    copy->invertSymmetric();
-    if (errorPending()) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return invertedCopy(packedCopy(*this), [](TriangularMatrix& s) { s.invertSymmetric(); });
 }
 
 Matrix* TriangularMatrix::choleskyMatrix(Matrix* result) const {

@@ -922,12 +922,31 @@ double gedQuantile(double p, double r) {
 
 // ---- test p-values ----
 
-double zTestPValue(double estimate, double se, double& statistic, int tail) {
+namespace {
+
+// The statistic estimate/se into `statistic`; false when there is none,
+// with the p-value to give in p: NA for an unusable estimate or standard
+// error, 1 or 0 for a zero standard error.
+bool testStatistic(double estimate, double se, double& statistic, double& p) {
     statistic = NA;
-    if (isNA(estimate) || checkNonNegativeArg(se, false)) return NA;
-    if (se == 0.0) return estimate == 0.0 ? 1.0 : 0.0;
-    double z = estimate / se;
-    statistic = z;
+    if (isNA(estimate) || checkNonNegativeArg(se, false)) {
+        p = NA;
+        return false;
+    }
+    if (se == 0.0) {
+        p = estimate == 0.0 ? 1.0 : 0.0;
+        return false;
+    }
+    statistic = estimate / se;
+    return true;
+}
+
+} // namespace
+
+double zTestPValue(double estimate, double se, double& statistic, int tail) {
+    double p = NA;
+    if (!testStatistic(estimate, se, statistic, p)) return p;
+    const double z = statistic;
     switch (tail) {
     case 0:
         return 2.0 * normalCdf(-std::fabs(z));
@@ -942,11 +961,9 @@ double zTestPValue(double estimate, double se, double& statistic, int tail) {
 
 double tTestPValue(double estimate, double se, double df, double& statistic, int tail) {
     if (df > 50000.0) return zTestPValue(estimate, se, statistic, tail);
-    statistic = NA;
-    if (isNA(estimate) || checkNonNegativeArg(se, false)) return NA;
-    if (se == 0.0) return estimate == 0.0 ? 1.0 : 0.0;
-    double t = estimate / se;
-    statistic = t;
+    double p = NA;
+    if (!testStatistic(estimate, se, statistic, p)) return p;
+    const double t = statistic;
     switch (tail) {
     case 0:
         return tTwoSidedTail(t, df);

@@ -39,16 +39,26 @@ int fitCount(int bracket) { return bracket ? 3 : 1; }
 // Bandwidth of fit j: h, or 0.5 h, h, 1.5 h when bracketing.
 double fitBandwidth(double h, int bracket, int j) { return bracket ? h * (0.5 * (j - 1) + 1) : h; }
 
-// Reshapes the result to points rows and fits + 1 columns and writes the grid.
-bool prepareResult(Matrix& result, int points, int fits, double lower, double upper) {
+// The number of fits (one, or three when bracketing) and the grid step of a
+// smoothing; no fits when the result could not be prepared.
+struct SmoothingGrid {
+    int fits = 0;
+    double step = 0;
+};
+
+// Reshapes the result to points rows and one column more than the fits and
+// writes the grid into its first column.
+SmoothingGrid prepareGrid(Matrix& result, int points, int bracket, double lower, double upper) {
     if (points < 1) {
         raiseErrorIfNone(err::InvalidCoefficientOrMatrixIndex);
-        return false;
+        return {};
     }
+    const int fits = fitCount(bracket);
     if (result.columnCount() != fits + 1 || result.rowCount() != points)
-        if (!result.resize(fits + 1, points, 0.0, 0)) return false;
+        if (!result.resize(fits + 1, points, 0.0, 0)) return {};
     fillGrid(result.cells(), points, lower, upper);
-    return !errorPending();
+    if (errorPending()) return {};
+    return {fits, gridStep(points, lower, upper)};
 }
 
 // The grid index range [first, last] of an observation's window.
@@ -223,14 +233,13 @@ void convolveSymmetric(Matrix& result, const Matrix& binned, const Vector& weigh
 void Vector::kernelDensityExact(Matrix& result, int kernel, int points, int bracket, double h,
                                 double lower, double upper) const {
     if (errorPending() || !validKernel(kernel)) return;
-    const int fits = fitCount(bracket);
-    if (!prepareResult(result, points, fits, lower, upper)) return;
-    const double step = gridStep(points, lower, upper);
+    const SmoothingGrid plan = prepareGrid(result, points, bracket, lower, upper);
+    const double step = plan.step;
     const double width = kernelWindowWidth(kernel);
     const double* grid = result.cells();
     const double* x = cells();
     const int n = length();
-    for (int j = 0; j < fits && !errorPending(); ++j) {
+    for (int j = 0; j < plan.fits && !errorPending(); ++j) {
         const double hj = fitBandwidth(h, bracket, j);
         const double half = width * hj / step / 2.0;
         double* out = column(result, j + 1);
@@ -255,9 +264,9 @@ void Vector::kernelDensityExact(Matrix& result, int kernel, int points, int brac
 void Vector::kernelDensityBinned(Matrix& result, int kernel, int points, int bracket, double h,
                                  double lower, double upper) const {
     if (errorPending() || !validKernel(kernel)) return;
-    const int fits = fitCount(bracket);
-    if (!prepareResult(result, points, fits, lower, upper)) return;
-    const double step = gridStep(points, lower, upper);
+    const SmoothingGrid plan = prepareGrid(result, points, bracket, lower, upper);
+    if (plan.fits == 0) return;
+    const double step = plan.step;
     // The values as one column whatever this vector's orientation.
     const int n = length();
     Matrix bins(1, points);
@@ -272,7 +281,7 @@ void Vector::kernelDensityBinned(Matrix& result, int kernel, int points, int bra
     }
     Vector weights;
     Matrix smoothed;
-    for (int j = 0; j < fits; ++j) {
+    for (int j = 0; j < plan.fits; ++j) {
         if (pumpMessages() != 0) return;
         weights.fillKernelWeights(fitBandwidth(h, bracket, j), step, kernel);
         convolveSymmetric(smoothed, bins, weights);
@@ -475,32 +484,57 @@ PolynomialBasis dataBasis(const Vector& x) {
     return basisForRange(lo, hi);
 }
 
+// What the exact and the binned local polynomial fits set up alike: the
+// number of fits, the grid step, the basis of the x values and the counts
+// of the moments (of the weights up to twice the degree, of the weighted y
+// up to the degree); no fits after a failed check.
+struct RegressionGrid : SmoothingGrid {
+    PolynomialBasis basis;
+    int ns = 0, nt = 0;
+};
+
+RegressionGrid prepareRegression(Matrix& result, const Vector& y, const Vector& x, int kernel,
+                                 int points, int bracket, double lower, double upper, int degree) {
+    RegressionGrid grid;
+    if (!regressionChecks(y, x, kernel, degree)) return grid;
+    static_cast<SmoothingGrid&>(grid) = prepareGrid(result, points, bracket, lower, upper);
+    if (grid.fits == 0) return grid;
+    grid.basis = dataBasis(x);
+    grid.ns = 2 * degree + 1;
+    grid.nt = degree + 1;
+    return grid;
+}
+
+// The local polynomial at the grid value x from its moments t and s.
+double localFitAt(const RegressionGrid& grid, const double* t, const double* s, double x) {
+    double c[MaxPolynomialDegree + 1];
+    const int m = solveMomentSystem(c, t, s, grid.nt);
+    return polynomialValue(c, std::max(m, 1), grid.basis.at(x));
+}
+
 } // namespace
 
 void Vector::kernelRegressionExact(Matrix& result, const Vector& x, int kernel, int points,
                                    int bracket, double h, double lower, double upper,
                                    int degree) const {
-    if (!regressionChecks(*this, x, kernel, degree)) return;
-    const int fits = fitCount(bracket);
-    if (!prepareResult(result, points, fits, lower, upper)) return;
-    const PolynomialBasis basis = dataBasis(x);
-    const double step = gridStep(points, lower, upper);
+    const RegressionGrid plan =
+        prepareRegression(result, *this, x, kernel, points, bracket, lower, upper, degree);
+    const int ns = plan.ns, nt = plan.nt;
     const double width = kernelWindowWidth(kernel);
-    const int ns = 2 * degree + 1, nt = degree + 1;
     std::vector<double> sums(std::size_t(points) * (ns + nt));
     const double* grid = result.cells();
     const double* xv = x.cells();
     const double* yv = cells();
     const int n = length();
-    for (int j = 0; j < fits; ++j) {
+    for (int j = 0; j < plan.fits; ++j) {
         if (pumpMessages() != 0) return;
         std::fill(sums.begin(), sums.end(), 0.0);
         const double hj = fitBandwidth(h, bracket, j);
-        const double half = width * hj / step / 2.0;
+        const double half = width * hj / plan.step / 2.0;
         for (int i = 0; i < n && !errorPending(); ++i) {
             int first, last;
-            if (!windowRange(xv[i], lower, step, half, points, first, last)) continue;
-            const double z = basis.at(xv[i]);
+            if (!windowRange(xv[i], lower, plan.step, half, points, first, last)) continue;
+            const double z = plan.basis.at(xv[i]);
             for (int g = first; g <= last; ++g) {
                 const double w = kernel == KernelCode::Uniform
                                      ? 0.5
@@ -515,11 +549,9 @@ void Vector::kernelRegressionExact(Matrix& result, const Vector& x, int kernel, 
             }
         }
         double* out = column(result, j + 1);
-        double c[MaxPolynomialDegree + 1];
         for (int g = 0; g < points && !errorPending(); ++g) {
             const double* s = sums.data() + std::size_t(g) * (ns + nt);
-            const int m = solveMomentSystem(c, s + ns, s, nt);
-            out[g] = polynomialValue(c, std::max(m, 1), basis.at(grid[g]));
+            out[g] = localFitAt(plan, s + ns, s, grid[g]);
         }
     }
 }
@@ -527,32 +559,28 @@ void Vector::kernelRegressionExact(Matrix& result, const Vector& x, int kernel, 
 void Vector::kernelRegressionBinned(Matrix& result, const Vector& x, int kernel, int points,
                                     int bracket, double h, double lower, double upper,
                                     int degree) const {
-    if (!regressionChecks(*this, x, kernel, degree)) return;
-    const int fits = fitCount(bracket);
-    if (!prepareResult(result, points, fits, lower, upper)) return;
-    const PolynomialBasis basis = dataBasis(x);
-    const double step = gridStep(points, lower, upper);
-    const int ns = 2 * degree + 1, nt = degree + 1;
+    const RegressionGrid plan =
+        prepareRegression(result, *this, x, kernel, points, bracket, lower, upper, degree);
+    if (plan.fits == 0) return;
     Matrix binnedS, binnedT, convS, convT;
-    x.binPowerSums(binnedS, ns, points, lower, step, basis);
-    x.binWeightedPowerSums(binnedT, *this, nt, points, lower, step, basis);
+    x.binPowerSums(binnedS, plan.ns, points, lower, plan.step, plan.basis);
+    x.binWeightedPowerSums(binnedT, *this, plan.nt, points, lower, plan.step, plan.basis);
     Vector weights;
-    double s[2 * MaxPolynomialDegree + 1], t[MaxPolynomialDegree + 1], c[MaxPolynomialDegree + 1];
-    for (int j = 0; j < fits && !errorPending(); ++j) {
+    double s[2 * MaxPolynomialDegree + 1], t[MaxPolynomialDegree + 1];
+    for (int j = 0; j < plan.fits && !errorPending(); ++j) {
         if (pumpMessages() != 0) return;
-        weights.fillKernelWeights(fitBandwidth(h, bracket, j), step, kernel);
+        weights.fillKernelWeights(fitBandwidth(h, bracket, j), plan.step, kernel);
         convolveSymmetric(convS, binnedS, weights);
         convolveSymmetric(convT, binnedT, weights);
         if (errorPending()) return;
         double* out = column(result, j + 1);
         const double* grid = result.cells();
         for (int g = 0; g < points && !errorPending(); ++g) {
-            for (int p = 0; p < ns; ++p)
+            for (int p = 0; p < plan.ns; ++p)
                 s[p] = column(convS, p)[g];
-            for (int p = 0; p < nt; ++p)
+            for (int p = 0; p < plan.nt; ++p)
                 t[p] = column(convT, p)[g];
-            const int m = solveMomentSystem(c, t, s, nt);
-            out[g] = polynomialValue(c, std::max(m, 1), basis.at(grid[g]));
+            out[g] = localFitAt(plan, t, s, grid[g]);
         }
     }
 }

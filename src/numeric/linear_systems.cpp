@@ -13,6 +13,7 @@
 // Also here: the inversion and the Cholesky solution of a symmetric matrix
 // held in full storage, and the Gauss-Jordan elimination with column
 // pivoting that brings a system of linear restrictions to reduced form.
+#include "numeric/cell_copy.h"
 #include "numeric/conversions.h"
 #include "numeric/matrix.h"
 
@@ -33,13 +34,7 @@ constexpr double SingularThreshold = 1.1102230246251565e-16;
 
 // A full copy of the same shape; null with the error pending.
 Matrix* fullCopy(const Matrix& a) {
-    auto* copy = new Matrix(a.columnCount(), a.rowCount());
-    if (errorPending()) {
-        delete copy;
-        return nullptr;
-    }
-    std::copy_n(a.cells(), a.cellCount(), copy->cells());
-    return copy;
+    return cellCopy(a, new Matrix(a.columnCount(), a.rowCount()));
 }
 
 std::vector<int> pivotsFor(const Matrix& a) {
@@ -145,14 +140,7 @@ int Matrix::isSingular() const {
 
 nvMatrix* Matrix::inverse() const {
     if (errorPending()) return nullptr;
-    Matrix* copy = fullCopy(*this);
-    if (copy == nullptr) return nullptr;
-    copy->invertInPlace();
-    if (errorPending()) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return invertedCopy(fullCopy(*this), [](Matrix& m) { m.invertInPlace(); });
 }
 
 void Matrix::invertSymmetricInPlace() {

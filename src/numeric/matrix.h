@@ -59,6 +59,10 @@ class BaseMatrix : public nvMatrix {
     double maxValue(int option) const override;
     int isSingular() const override;
     double minValue(int option) const override;
+    // The statistics below (matrix_statistics.cpp) of a symmetric matrix are
+    // those of the full matrix its packed store stands for: off-diagonal
+    // values count twice. The largest and smallest values are those of the
+    // stored cells.
     double mean(int option) const override;
     double median(int option) const override;
     double countNonNA(int option) const override;
@@ -523,20 +527,6 @@ class TriangularMatrix : public BaseMatrix {
     // triangle := S's. Returns n.
     static int lowerToMatrix(const TriangularMatrix& s, Matrix& out);
     // ---- end of structural operations ----
-
-    // ---- whole-matrix statistics (matrix_statistics.cpp) ----
-    // Over the full matrix the packed store stands for: off-diagonal values
-    // count twice. The largest and smallest values are those of the packed
-    // cells (BaseMatrix).
-    double sum(int option) const override;
-    double sumOfSquares(int option) const override;
-    double countNonNA(int option) const override;
-    double mean(int option) const override;
-    double median(int option) const override;
-    double variance(int option) const override;
-    double stdev(int option) const override;
-    double quantile(double p, int option, int method) const override;
-    // ---- end of whole-matrix statistics ----
 
     // ---- covariance (covariance.cpp) ----
     // The covariance of the columns of the full matrix S stands for.

@@ -72,6 +72,13 @@ void sizesDoNotMatch(const char* where = nullptr) {
         raiseErrorTexts(err::MatrixFunctionSizeMismatch, "", where);
 }
 
+// Whether x has n cells; the size error when not.
+bool hasLength(const BaseMatrix& x, std::int64_t n) {
+    if (x.cellCount() == n) return true;
+    sizesDoNotMatch();
+    return false;
+}
+
 // The promoted copies of matrixOp: an operand, and whether it was made here.
 struct Operand {
     BaseMatrix* matrix = nullptr;
@@ -281,10 +288,7 @@ Matrix* Matrix::newOuterProduct(const BaseMatrix& u, const BaseMatrix& v) {
 double Vector::dot(const BaseMatrix& v, const BaseMatrix& w) {
     if (errorPending()) return 0;
     const std::int64_t n = v.cellCount();
-    if (w.cellCount() != n) {
-        sizesDoNotMatch();
-        return 0;
-    }
+    if (!hasLength(w, n)) return 0;
     const double* x = v.cells();
     const double* y = w.cells();
     double sum = 0;
@@ -420,10 +424,7 @@ nvMatrix* BaseMatrix::kronecker(const nvMatrix& other, nvMatrix* result) const {
 double TriangularMatrix::quadForm(const TriangularMatrix& s, const BaseMatrix& x) {
     if (errorPending()) return NA;
     const int n = s.columnCount();
-    if (x.cellCount() != n) {
-        sizesDoNotMatch();
-        return NA;
-    }
+    if (!hasLength(x, n)) return NA;
     const double* v = x.cells();
     double diagonal = 0;
     double offDiagonal = 0;
@@ -438,10 +439,7 @@ double TriangularMatrix::quadForm(const TriangularMatrix& s, const BaseMatrix& x
 double Matrix::quadForm(const Matrix& m, const BaseMatrix& x) {
     if (errorPending()) return NA;
     const int n = m.columnCount();
-    if (x.cellCount() != n) {
-        sizesDoNotMatch();
-        return NA;
-    }
+    if (!hasLength(x, n)) return NA;
     if (m.rowCount() != n) {
         raiseError(err::QuadraticFormNeedsSquare);
         return NA;
@@ -508,37 +506,31 @@ void Matrix::setQuadraticForm(const Matrix& s, const Matrix& m, Matrix& out, int
     double** to = tableOf(out);
     if (ts == nullptr || tm == nullptr || to == nullptr) return;
     const int k = s.rowCount();
-    for (int c = 0; c < size; ++c) {
-        if (transposed) {
-            // w = S m_c' (row c of M), then out(c, p) = row p of M . w.
+    // For each c: w = S times vector c of M, then cell (p, c) of the form is
+    // vector p of M . w. `at(i, c)` is element i of vector c (row c of M when
+    // transposed, else column c); `cell(p, c)` is the form's cell in out.
+    auto form = [&](auto at, auto cell) {
+        for (int c = 0; c < size; ++c) {
             for (int r = 0; r < k; ++r) {
                 double sum = 0;
                 for (int i = 0; i < k; ++i)
-                    sum += ts[i][r] * tm[i][c];
+                    sum += ts[i][r] * at(i, c);
                 w[r] = sum;
             }
             for (int p = 0; p < size; ++p) {
                 double sum = 0;
                 for (int i = 0; i < k; ++i)
-                    sum += tm[i][p] * w[i];
-                to[p][c] = sum;
-            }
-        } else {
-            // w = S (column c of M), then out(p, c) = column p of M . w.
-            for (int r = 0; r < k; ++r) {
-                double sum = 0;
-                for (int i = 0; i < k; ++i)
-                    sum += ts[i][r] * tm[c][i];
-                w[r] = sum;
-            }
-            for (int p = 0; p < size; ++p) {
-                double sum = 0;
-                for (int i = 0; i < k; ++i)
-                    sum += tm[p][i] * w[i];
-                to[c][p] = sum;
+                    sum += at(i, p) * w[i];
+                cell(p, c) = sum;
             }
         }
-    }
+    };
+    if (transposed)
+        form([tm](int i, int c) { return tm[i][c]; },
+             [to](int p, int c) -> double& { return to[p][c]; });
+    else
+        form([tm](int i, int c) { return tm[c][i]; },
+             [to](int p, int c) -> double& { return to[c][p]; });
     out.markModified();
 }
 

@@ -118,12 +118,18 @@ void sizeMismatch() {
     raiseErrorIfNone(err::MatrixFunctionSizeMismatch);
 }
 
-// out := M v or M' v; sizes checked by the caller.
+// out := M v or M' v; error 16 unless v and out have the lengths of the
+// product.
 void matrixTimesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out, bool transposed) {
+    if (errorPending()) return;
     const int columns = m.columnCount();
     const int rows = m.rowCount();
     const int outLength = transposed ? columns : rows;
     const int inner = transposed ? rows : columns;
+    if (v.cellCount() != inner || out.cellCount() != outLength) {
+        sizeMismatch();
+        return;
+    }
     if (outLength == 0) return;
     double* y = out.cells();
     const double* x = v.cells();
@@ -200,6 +206,36 @@ vstring& symmetricText(const TriangularMatrix& s, const vstring& separator, Symm
     return text.result();
 }
 
+// A(col, r) +- one of B and C transposed, over A's columns and rows: with
+// transposeOut C(r, col) := A(col, r) +- B(col, r), else C(col, r) :=
+// A(col, r) +- B(r, col).
+void sumOneTransposed(const vmatrix& a, const vmatrix& b, vmatrix& c, int sign, bool transposeOut) {
+    const int columns = a.columnCount();
+    const int rows = a.rowCount();
+    double** ta = tableOf(a);
+    double** tb = tableOf(b);
+    double** tc = tableOf(c);
+    if (ta == nullptr || tb == nullptr || tc == nullptr) return;
+    const double s = adds(sign) ? 1.0 : -1.0;
+    if (transposeOut) {
+        for (int col = 0; col < columns; ++col)
+            for (int r = 0; r < rows; ++r)
+                tc[r][col] = ta[col][r] + s * tb[col][r];
+    } else {
+        for (int col = 0; col < columns; ++col)
+            for (int r = 0; r < rows; ++r)
+                tc[col][r] = ta[col][r] + s * tb[r][col];
+    }
+}
+
+// n stored cells in their order, joined by the separator.
+vstring& cellsText(const double* x, std::int64_t n, const vstring& separator) {
+    if (errorPending()) return emptyText();
+    CellText text(separator);
+    for (std::int64_t i = 0; i < n; ++i)
+        text.add(x[i]);
+    return text.result();
+}
 
 // out_i := f(a_i) over A's stored cells; out may be A.
 template <class F> void mapCells(const BaseMatrix& a, BaseMatrix& out, F f) {
@@ -216,6 +252,17 @@ template <class F> void combineCells(const BaseMatrix& a, const BaseMatrix& b, B
     double* y = out.cells();
     for (std::int64_t i = 0, n = a.cellCount(); i < n; ++i)
         y[i] = f(p[i], q[i]);
+}
+
+// out_i := f(a_i, b_i) when useF, else g(a_i, b_i); nothing while an error
+// is pending.
+template <class F, class G>
+void combineCellsBy(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& out, bool useF, F f, G g) {
+    if (errorPending()) return;
+    if (useF)
+        combineCells(a, b, out, f);
+    else
+        combineCells(a, b, out, g);
 }
 
 } // namespace
@@ -259,11 +306,9 @@ void BaseMatrix::addOrSubtractCells(BaseMatrix& a, const BaseMatrix& b, int sign
 
 void BaseMatrix::addOrSubtractCellsInto(const BaseMatrix& a, const BaseMatrix& b, int sign,
                                         BaseMatrix& out) {
-    if (errorPending()) return;
-    if (adds(sign))
-        combineCells(a, b, out, [](double u, double v) { return u + v; });
-    else
-        combineCells(a, b, out, [](double u, double v) { return u - v; });
+    combineCellsBy(
+        a, b, out, adds(sign), [](double u, double v) { return u + v; },
+        [](double u, double v) { return u - v; });
 }
 
 // One pass: the same cells as a copy followed by the update, and right also
@@ -278,11 +323,9 @@ void BaseMatrix::multiplyOrDivideCells(BaseMatrix& a, const BaseMatrix& b, int m
 
 void BaseMatrix::elementwiseProductOrQuotient(const BaseMatrix& a, const BaseMatrix& b, int mode,
                                               BaseMatrix& out) {
-    if (errorPending()) return;
-    if (multiplies(mode))
-        combineCells(a, b, out, [](double u, double v) { return u * v; });
-    else
-        combineCells(a, b, out, [](double u, double v) { return quotient(u, v); });
+    combineCellsBy(
+        a, b, out, multiplies(mode), [](double u, double v) { return u * v; },
+        [](double u, double v) { return quotient(u, v); });
 }
 
 void BaseMatrix::axpyInto(const BaseMatrix& a, double x, const BaseMatrix& b, BaseMatrix& out) {
@@ -314,16 +357,7 @@ void BaseMatrix::sumInto(const BaseMatrix& a, const BaseMatrix& b, BaseMatrix& c
         addOrSubtractCellsInto(a, b, sign, c);
         return;
     }
-    const int columns = a.columnCount();
-    const int rows = a.rowCount();
-    double** ta = tableOf(a);
-    double** tb = tableOf(b);
-    double** tc = tableOf(c);
-    if (ta == nullptr || tb == nullptr || tc == nullptr) return;
-    const double s = adds(sign) ? 1.0 : -1.0;
-    for (int col = 0; col < columns; ++col)
-        for (int r = 0; r < rows; ++r)
-            tc[col][r] = ta[col][r] + s * tb[r][col];
+    sumOneTransposed(a, b, c, sign, false);
 }
 
 void Matrix::sumOrTransposedSumInto(const Matrix& a, const Matrix& b, Matrix& c, int sign,
@@ -333,15 +367,7 @@ void Matrix::sumOrTransposedSumInto(const Matrix& a, const Matrix& b, Matrix& c,
         addOrSubtractCellsInto(a, b, sign, c);
         return;
     }
-    const int columns = a.columnCount();
-    const int rows = a.rowCount();
-    double** ta = tableOf(a);
-    double** tb = tableOf(b);
-    double** tc = tableOf(c);
-    const double s = adds(sign) ? 1.0 : -1.0;
-    for (int col = 0; col < columns; ++col)
-        for (int r = 0; r < rows; ++r)
-            tc[r][col] = ta[col][r] + s * tb[col][r];
+    sumOneTransposed(a, b, c, sign, true);
 }
 
 void Matrix::addOrSubtractSymmetric(Matrix& a, const TriangularMatrix& s, int sign) {
@@ -505,20 +531,10 @@ void Matrix::productWithSymmetric(const vmatrix& m, const TriangularMatrix& s, v
 }
 
 void Matrix::transposeTimesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out) {
-    if (errorPending()) return;
-    if (v.cellCount() != m.rowCount() || out.cellCount() != m.columnCount()) {
-        sizeMismatch();
-        return;
-    }
     matrixTimesVector(m, v, out, true);
 }
 
 void Matrix::timesVector(const vmatrix& m, const BaseMatrix& v, BaseMatrix& out) {
-    if (errorPending()) return;
-    if (v.cellCount() != m.columnCount() || out.cellCount() != m.rowCount()) {
-        sizeMismatch();
-        return;
-    }
     matrixTimesVector(m, v, out, false);
 }
 
@@ -685,12 +701,7 @@ void TriangularMatrix::diagonalInto(const TriangularMatrix& s, BaseMatrix& v, in
 // Texts
 
 vstring& Vector::text(const Vector& v, const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const double* x = v.elements();
-    for (int i = 0, n = v.length(); i < n; ++i)
-        text.add(x[i]);
-    return text.result();
+    return cellsText(v.elements(), v.length(), separator);
 }
 
 vstring& TriangularMatrix::textByRows(const TriangularMatrix& s, const vstring& separator) {
@@ -707,12 +718,7 @@ vstring& TriangularMatrix::textFlatByColumns(const TriangularMatrix& s, const vs
 
 // The packed store is the lower triangle column by column.
 vstring& TriangularMatrix::textVechByColumns(const TriangularMatrix& s, const vstring& separator) {
-    if (errorPending()) return emptyText();
-    CellText text(separator);
-    const double* packed = s.cells();
-    for (int i = 0, n = s.cellCount(); i < n; ++i)
-        text.add(packed[i]);
-    return text.result();
+    return cellsText(s.cells(), s.cellCount(), separator);
 }
 
 vstring& TriangularMatrix::textFlatByRows(const TriangularMatrix& s, const vstring& separator) {

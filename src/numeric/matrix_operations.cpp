@@ -204,17 +204,30 @@ double Matrix::trace() const {
 // ---------------------------------------------------------------------------
 // Matrix: placing
 
-void Matrix::setColumn(const nvMatrix& source, int index) {
-    if (errorPending()) return;
+namespace {
+
+// The source of a column or row placement at index among count: error 117
+// for a source of no matrix kind, 119 for an index outside 0..count-1;
+// null with the error pending.
+const BaseMatrix* placementSource(const nvMatrix& source, int index, int count) {
+    if (errorPending()) return nullptr;
     const BaseMatrix* v = fullStorageSource(source);
     if (v == nullptr) {
         raiseError(err::SubmatrixFromNonMatrix);
-        return;
+        return nullptr;
     }
-    if (index < 0 || index >= columnCount()) {
+    if (index < 0 || index >= count) {
         raiseError(err::MatrixIndexOutOfRange);
-        return;
+        return nullptr;
     }
+    return v;
+}
+
+} // namespace
+
+void Matrix::setColumn(const nvMatrix& source, int index) {
+    const BaseMatrix* v = placementSource(source, index, columnCount());
+    if (v == nullptr) return;
     const int rows = rowCount();
     if (v->rowCount() != rows) {
         raiseError(err::MatrixSizeMismatch);
@@ -228,16 +241,8 @@ void Matrix::setColumn(const nvMatrix& source, int index) {
 }
 
 void Matrix::setRow(const nvMatrix& source, int index) {
-    if (errorPending()) return;
-    const BaseMatrix* v = fullStorageSource(source);
-    if (v == nullptr) {
-        raiseError(err::SubmatrixFromNonMatrix);
-        return;
-    }
-    if (index < 0 || index >= rowCount()) {
-        raiseError(err::MatrixIndexOutOfRange);
-        return;
-    }
+    const BaseMatrix* v = placementSource(source, index, rowCount());
+    if (v == nullptr) return;
     const int columns = columnCount();
     if (v->columnCount() != columns) {
         raiseError(err::MatrixSizeMismatch);
@@ -336,32 +341,32 @@ void Matrix::accumulateRowBlocks(int blockRows) {
 // ---------------------------------------------------------------------------
 // TriangularMatrix
 
-Vector* TriangularMatrix::extractColumn(int index) const {
+namespace {
+
+// Column `index` of the symmetric matrix, which is also its row, as a new
+// column vector (or row vector when not asColumn); error 119 outside.
+Vector* symmetricLine(const TriangularMatrix& s, int index, int asColumn) {
     if (errorPending()) return nullptr;
-    const int n = rowCount();
+    const int n = s.rowCount();
     if (index < 0 || index >= n) {
         raiseError(err::MatrixIndexOutOfRange);
         return nullptr;
     }
-    auto* made = keptOrNull(new Vector(n, 0, 1));
+    auto* made = keptOrNull(new Vector(n, 0, asColumn));
     if (made == nullptr) return nullptr;
     for (int r = 0; r < n; ++r)
-        made->cells()[r] = symmetricCell(*this, index, r);
+        made->cells()[r] = symmetricCell(s, index, r);
     return made;
 }
 
+} // namespace
+
+Vector* TriangularMatrix::extractColumn(int index) const {
+    return symmetricLine(*this, index, 1);
+}
+
 Vector* TriangularMatrix::extractRow(int index) const {
-    if (errorPending()) return nullptr;
-    const int n = rowCount();
-    if (index < 0 || index >= n) {
-        raiseError(err::MatrixIndexOutOfRange);
-        return nullptr;
-    }
-    auto* made = keptOrNull(new Vector(n, 0, 0));
-    if (made == nullptr) return nullptr;
-    for (int c = 0; c < n; ++c)
-        made->cells()[c] = symmetricCell(*this, c, index);
-    return made;
+    return symmetricLine(*this, index, 0);
 }
 
 nvMatrix* TriangularMatrix::extractSubmatrix(int c1, int r1, int c2, int r2) const {

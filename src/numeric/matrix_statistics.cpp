@@ -29,6 +29,12 @@
 
 namespace {
 
+// Whether the matrix is a symmetric one in its packed store, whose
+// statistics are those of the full matrix it stands for.
+bool packed(const BaseMatrix& m) {
+    return m.typeCode() == TypeSym;
+}
+
 // The stored values with their weights: 1 for every cell of a full matrix;
 // for a symmetric matrix 1 on the diagonal and 2 off it. Calls f(value,
 // weight) for every non-NA value.
@@ -163,76 +169,40 @@ double BaseMatrix::minValue(int) const {
 }
 
 double BaseMatrix::sum(int) const {
-    return errorPending() ? NA : sumOf(*this, false);
+    return errorPending() ? NA : sumOf(*this, packed(*this));
 }
 
 double BaseMatrix::sumOfSquares(int) const {
-    return errorPending() ? NA : sumOfSquaresOf(*this, false);
+    return errorPending() ? NA : sumOfSquaresOf(*this, packed(*this));
 }
 
 double BaseMatrix::countNonNA(int) const {
-    return errorPending() ? NA : countOf(*this, false);
+    return errorPending() ? NA : countOf(*this, packed(*this));
 }
 
 double BaseMatrix::mean(int) const {
     if (errorPending()) return NA;
-    const double n = countOf(*this, false);
-    return n > 0 ? sumOf(*this, false) / n : NA;
+    const bool symmetric = packed(*this);
+    const double n = countOf(*this, symmetric);
+    return n > 0 ? sumOf(*this, symmetric) / n : NA;
 }
 
 double BaseMatrix::median(int) const {
-    return errorPending() ? NA : medianOf(*this, false);
+    return errorPending() ? NA : medianOf(*this, packed(*this));
 }
 
 double BaseMatrix::variance(int) const {
-    return errorPending() ? NA : varianceOf(*this, false);
+    return errorPending() ? NA : varianceOf(*this, packed(*this));
 }
 
 double BaseMatrix::stdev(int) const {
     if (errorPending()) return NA;
-    return stdevOf(countOf(*this, false), varianceOf(*this, false));
+    const bool symmetric = packed(*this);
+    return stdevOf(countOf(*this, symmetric), varianceOf(*this, symmetric));
 }
 
 double BaseMatrix::quantile(double p, int, int method) const {
-    return errorPending() ? NA : quantileOf(*this, false, p, method);
-}
-
-// ---------------------------------------------------------------------------
-// TriangularMatrix: the full matrix of the packed store
-
-double TriangularMatrix::sum(int) const {
-    return errorPending() ? NA : sumOf(*this, true);
-}
-
-double TriangularMatrix::sumOfSquares(int) const {
-    return errorPending() ? NA : sumOfSquaresOf(*this, true);
-}
-
-double TriangularMatrix::countNonNA(int) const {
-    return errorPending() ? NA : countOf(*this, true);
-}
-
-double TriangularMatrix::mean(int) const {
-    if (errorPending()) return NA;
-    const double n = countOf(*this, true);
-    return n > 0 ? sumOf(*this, true) / n : NA;
-}
-
-double TriangularMatrix::median(int) const {
-    return errorPending() ? NA : medianOf(*this, true);
-}
-
-double TriangularMatrix::variance(int) const {
-    return errorPending() ? NA : varianceOf(*this, true);
-}
-
-double TriangularMatrix::stdev(int) const {
-    if (errorPending()) return NA;
-    return stdevOf(countOf(*this, true), varianceOf(*this, true));
-}
-
-double TriangularMatrix::quantile(double p, int, int method) const {
-    return errorPending() ? NA : quantileOf(*this, true, p, method);
+    return errorPending() ? NA : quantileOf(*this, packed(*this), p, method);
 }
 
 // ---------------------------------------------------------------------------

@@ -424,6 +424,23 @@ void seedRandom(int seed) {
     }
 }
 
+namespace {
+
+// The accept-reject step of the polar method: p and q are drawn uniform in
+// (-1, 1), p first, until r = p^2 + q^2 lies in (0, 1); returns r.
+// `draw` is the generator's draw.
+template <class Draw> double polarPoint(double& p, double& q, Draw draw) {
+    double r = 0.0;
+    do {
+        p = 2.0 * draw() - 1.0;
+        q = 2.0 * draw() - 1.0;
+        r = p * p + q * q;
+    } while (r >= 1.0 || r == 0.0);
+    return r;
+}
+
+} // namespace
+
 // Marsaglia's polar method: a point uniform in the unit disc gives two
 // independent deviates; the second is kept for the next call.
 double drawStandardNormal() {
@@ -434,12 +451,7 @@ double drawStandardNormal() {
     noCachedNormal = 0;
     double p = 0.0;
     double q = 0.0;
-    double r = 0.0;
-    do {
-        p = 2.0 * uniformDraw() - 1.0;
-        q = 2.0 * uniformDraw() - 1.0;
-        r = p * p + q * q;
-    } while (r >= 1.0 || r == 0.0);
+    const double r = polarPoint(p, q, [] { return uniformDraw(); });
     const double f = polarScale(r);
     cachedNormal = q * f;
     return p * f;
@@ -452,22 +464,11 @@ namespace {
 
 // The accept-reject half of the polar method, run in sequence on the
 // generator: pair i leaves p in out[2i], q in out[2i + 1] and r in
-// radius[i]. `draw` is the current generator's draw.
+// radius[i].
 template <class Draw>
 void polarCandidates(double* out, double* radius, std::size_t pairs, Draw draw) {
-    for (std::size_t i = 0; i < pairs; ++i) {
-        double p = 0.0;
-        double q = 0.0;
-        double r = 0.0;
-        do {
-            p = 2.0 * draw() - 1.0;
-            q = 2.0 * draw() - 1.0;
-            r = p * p + q * q;
-        } while (r >= 1.0 || r == 0.0);
-        out[2 * i] = p;
-        out[2 * i + 1] = q;
-        radius[i] = r;
-    }
+    for (std::size_t i = 0; i < pairs; ++i)
+        radius[i] = polarPoint(out[2 * i], out[2 * i + 1], draw);
 }
 
 
