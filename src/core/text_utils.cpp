@@ -644,6 +644,15 @@ std::vector<std::string> blankSeparatedWords(std::string_view text) {
     return out;
 }
 
+std::string joinedWithBlanks(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w;
+    }
+    return out;
+}
+
 std::vector<std::string> quotedWords(std::string_view text, bool lineBreaksSplit) {
     const auto isBreak = [lineBreaksSplit](char c) {
         return c == ' ' || c == '\t' || (lineBreaksSplit && (c == '\r' || c == '\n'));

@@ -64,6 +64,8 @@ std::string blankTrimmed(std::string_view text);
 std::string lowerCased(std::string_view text);
 // The words of a text, split at blanks (isTextBlank), empty words dropped.
 std::vector<std::string> blankSeparatedWords(std::string_view text);
+// The words with one blank between each two (none before an empty text).
+std::string joinedWithBlanks(const std::vector<std::string>& words);
 // The words of a text split at blanks and tabs (and at line breaks when
 // lineBreaksSplit) outside double quotes; the quotes themselves are dropped,
 // so "a b"c is the one word a bc. A word of only quotes is an empty word.

@@ -8,6 +8,7 @@
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/text_object.h"
+#include "core/text_utils.h"
 #include "core/views.h"
 #include "core/work_io_file.h"
 #include "foreign/read_write.h"
@@ -57,15 +58,6 @@ class PoolDefineText : public TextObject {
     Panel* pool_;
 };
 
-std::string joined(const std::vector<std::string>& ids) {
-    std::string text;
-    for (const std::string& id : ids) {
-        if (!text.empty()) text += ' ';
-        text += id;
-    }
-    return text;
-}
-
 } // namespace
 
 Panel::Panel() {
@@ -77,7 +69,7 @@ Panel::Panel(const vstring& text) : Panel() {
 }
 
 std::string Panel::crossSectionIdText() const {
-    return joined(ids_);
+    return joinedWithBlanks(ids_);
 }
 
 void Panel::setCrossSectionIds(const vstring& text) {
@@ -85,7 +77,7 @@ void Panel::setCrossSectionIds(const vstring& text) {
     std::vector<std::string> ids;
     if (!parseCrossSectionIds(text, ids)) return;
     ids_ = std::move(ids);
-    const vstring stored(joined(ids_).c_str());
+    const vstring stored(joinedWithBlanks(ids_).c_str());
     idText1_ = stored;
     idText3_ = stored;
     markModified();

@@ -152,7 +152,9 @@ class ModelObjectWindow : public RPNModel {
         return model.gradientSummary();
     }
     // Error "estimates not valid" for the object's type.
-    static void notValid() { raiseErrorArgs(err::EstimatesNotValid, vstring(Window.type), vstring()); }
+    static void notValid() {
+        raiseErrorArgs(err::EstimatesNotValid, vstring(Window.type), vstring());
+    }
 
   private:
     const Model& model() const { return static_cast<const Model&>(*this); }

@@ -45,15 +45,6 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return out;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 // The sums of one signal's data y and standardized errors z.
 // Kept out of line: inlined into the large caller its sums lived on the stack.
 [[gnu::noinline]] kalmankernel::ErrorSums errorSums(const double* y, const double* z, int n) {
@@ -229,7 +220,7 @@ void SSHandler::loadSignalData() {
                 used.push_back(w);
         if (used.empty()) continue;
         var_list group(TypeSeries, int(used.size()));
-        group.addNames(vstring(joined(used).c_str()), 0, 1, 1, 0, 0);
+        group.addNames(vstring(joinedWithBlanks(used).c_str()), 0, 1, 1, 0, 0);
         if (errorPending()) return;
         for (int r = 0; r < n; ++r)
             for (int g = 0; g < group.count(); ++g) {

@@ -42,15 +42,6 @@ void notEstimated() {
     raiseErrorArgs(err::EstimatesNotValid, vstring("Sspace"), vstring());
 }
 
-std::string wordsAsText(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -216,8 +207,8 @@ nobject* StateSpace::structureTable(bool coefficients, bool symbolic, const vstr
         }
         for (const std::string& s : blankSeparatedWords(signalDependents.text()))
             rowWords.push_back(s);
-        columnLabels = wordsAsText(cols).c_str();
-        rowLabels = wordsAsText(rowWords).c_str();
+        columnLabels = joinedWithBlanks(cols).c_str();
+        rowLabels = joinedWithBlanks(rowWords).c_str();
     } else {
         columnLabels = specNames;
         rowLabels = specNames;
@@ -293,25 +284,15 @@ void StateSpace::makeEndog(const vstring& name) {
 nobject* StateSpace::endogSheet() {
     series_list* group = signalGroup();
     if (group == nullptr) return nullptr;
-    auto* sheet = new GroupSpreadSheet(group, currentWorkfile(), 1);
-    if (errorPending()) {
-        delete sheet;
-        return nullptr;
-    }
-    return sheet;
+    return keptUnlessError(new GroupSpreadSheet(group, currentWorkfile(), 1));
 }
 
 nobject* StateSpace::endogGraph() {
     series_list* group = signalGroup();
     if (group == nullptr) return nullptr;
     workfile* wf = currentWorkfile();
-    auto* page = new DynamicMultipleGraph(group, GraphTypeLine, nullptr,
-                                          wf != nullptr ? wf->currentSample() : nullptr, 1);
-    if (errorPending()) {
-        delete page;
-        return nullptr;
-    }
-    return page;
+    return keptUnlessError(new DynamicMultipleGraph(
+        group, GraphTypeLine, nullptr, wf != nullptr ? wf->currentSample() : nullptr, 1));
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "var/var_johansen_spec.h"
 #include "core/na.h"
 #include "core/text_object.h"
+#include "core/text_utils.h"
 #include "estimation/estimation_lists.h"
 #include "estimation/estimation_options.h"
 #include "workfile/member_list.h"
@@ -63,15 +64,6 @@ bool isSignedDigits(const vstring& word) {
     for (; *p != '\0'; ++p)
         if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
     return true;
-}
-
-std::string joinWords(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
 }
 
 std::string lagSuffix(int lag) {
@@ -431,7 +423,7 @@ bool buildVecData(VAR& owner, VarData& data, bool writeBack) {
                                    frontNames.end());
     }
     owner.regressorCount = static_cast<int>(data.regressors.size());
-    owner.cointVariableNames = joinWords(data.levelNames).c_str();
+    owner.cointVariableNames = joinedWithBlanks(data.levelNames).c_str();
     return true;
 }
 
@@ -608,8 +600,8 @@ void estimateVarByOLS(VAR& owner, VarData& data) {
     for (int i = 0; i < 3; ++i)
         owner.headerLines[i] = header[i];
     owner.headerLineCount = 3;
-    owner.endogenousNames = joinWords(data.dependentNames).c_str();
-    owner.regressorNames = joinWords(data.regressorNames).c_str();
+    owner.endogenousNames = joinedWithBlanks(data.dependentNames).c_str();
+    owner.regressorNames = joinedWithBlanks(data.regressorNames).c_str();
 }
 
 // ---------------------------------------------------------------------------
@@ -738,7 +730,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
         // error stands.
         if (varSpecSheetInstalled() && !programRunning()) {
             series_list probe(VarEndogenousLimit);
-            probe.addNames(vstring(joinWords(endogenous).c_str()), 0, 1, 1, 0, 0);
+            probe.addNames(vstring(joinedWithBlanks(endogenous).c_str()), 0, 1, 1, 0, 0);
             if (!errorPending() && probe.count() == 0) raiseError(err::VarNeedsEndogenous);
             if (errorPending()) {
                 reportError();
@@ -746,7 +738,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
             }
         }
     }
-    if (useSheet) return specifyBySheet(type, joinWords(endogenous), exogenous);
+    if (useSheet) return specifyBySheet(type, joinedWithBlanks(endogenous), exogenous);
     int trend = 0, rank = 1;
     JohansenSpec vecSpec(this);
     if (johansenSpec != nullptr) vecSpec = *johansenSpec;
@@ -754,7 +746,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
     if (errorPending()) return 0;
     {
         series_list probe(VarEndogenousLimit);
-        probe.addNames(vstring(joinWords(endogenous).c_str()), 0, 1, 1, 0, 0);
+        probe.addNames(vstring(joinedWithBlanks(endogenous).c_str()), 0, 1, 1, 0, 0);
         if (errorPending()) return 0;
         if (probe.count() == 0) {
             raiseError(err::VarNeedsEndogenous);
@@ -771,7 +763,7 @@ int VAR::specifyAndEstimate(int type, const vstring& arguments, const vstring* o
     if (johansenSpec != nullptr) savedSpec = std::make_unique<JohansenSpec>(*johansenSpec);
     if (type == 1) johansenSpec = std::make_unique<JohansenSpec>(vecSpec);
     const vstring exogenousText(exogenous.c_str());
-    setSpecification(vstring(joinWords(endogenous).c_str()), vstring(joinWords(lagWords).c_str()),
+    setSpecification(vstring(joinedWithBlanks(endogenous).c_str()), vstring(joinedWithBlanks(lagWords).c_str()),
                      type, &exogenousText, type == 1 ? trend : 0, type == 1 ? rank : 1, nullptr);
     if (!errorPending()) estimate();
     if (errorPending()) {

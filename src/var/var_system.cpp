@@ -25,15 +25,6 @@ bool isCointEqName(const std::string& name) {
     return name.compare(0, 7, "CointEq") == 0;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty()) out += ' ';
-        out += w;
-    }
-    return out;
-}
-
 } // namespace
 
 vstring regressorNamesByLag(const vstring& names, int n, int lagCount) {
@@ -51,7 +42,7 @@ vstring regressorNamesByLag(const vstring& names, int n, int lagCount) {
     }
     for (; i < words.size(); ++i)
         out.push_back(words[i]);
-    return vstring(joined(out).c_str());
+    return vstring(joinedWithBlanks(out).c_str());
 }
 
 TextObject* VAR::equationsText(
