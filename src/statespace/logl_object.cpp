@@ -58,29 +58,19 @@ const KeywordEntry LoglKeywords[] = {
     {"MAKEGRAD", 103, 103},  {"MAKEMODEL", 104, 104}, {"DEFAULT", 1, 1},
     {nullptr, -1, -1}};
 
-using modelobject::copyOf;
-using modelobject::damaged;
-using modelobject::saturated;
-using modelobject::scalarValue;
-using modelobject::takeAs;
-
-void notValid() {
-    modelobject::notValidFor("LogL");
-}
+using namespace modelobject;
 
 } // namespace
 
-const KeywordEntry* loglMemberTable() {
-    return LoglMembers;
-}
-const KeywordEntry* loglKeywordTable() {
-    return LoglKeywords;
-}
+// The window's strip: View, Procs, Objects, Print, Name, Freeze, MergeText,
+// Estimate, Stats (view 1) and Spec (view 0).
+const std::int16_t LoglButtons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                    ButtonSeparatorId, 225, 204, 1001, 1000, 0};
+const ModelWindowConstants LoglWindow = {
+    "LogL", TypeLogl, LoglKeywords, LoglMembers, LoglButtons, 874,
+    &WindowServices::makeLoglWindow, 78, 79, 80, 81};
 
-MLEobject::MLEobject() : RPNModel(0), logLikelihood(NA) {
-    windowOwned = 0;
-    setCurrentView(0);
-}
+MLEobject::MLEobject() : logLikelihood(NA) {}
 
 MLEobject::~MLEobject() {
     clearResults();
@@ -95,19 +85,6 @@ void MLEobject::clearResults() {
     obsCount = 0;
     coefficientCount = 0;
     estimated = 0;
-}
-
-int MLEobject::currentViewNumber() const {
-    return modelobject::currentViewNumber(*this);
-}
-
-int MLEobject::commitSpecEdits() {
-    return modelobject::commitSpecEdits(*this, "Changes have been made to the LogL object. Saving "
-                                               "changes will invalidate estimates.\n\nSave changes?");
-}
-
-void MLEobject::appendSpecLine(const vstring& line) {
-    modelobject::appendSpecLine(*this, line);
 }
 
 nobject* MLEobject::copy(const vstring& newName) {
@@ -184,25 +161,6 @@ void MLEobject::estimate(const vstring* options) {
 // ---------------------------------------------------------------------------
 // Views and procedures
 
-const NobAttr& MLEobject::viewProcTable() const {
-    // The window's strip: View, Procs, Objects, Print, Name, Freeze,
-    // MergeText, Estimate, Stats (view 1) and Spec (view 0).
-    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
-                                           ButtonSeparatorId, 225, 204, 1001, 1000, 0};
-    static const NobAttr attributes(LoglKeywords, new ButtonBar(buttons, 874), 810, nullptr,
-                                    nullptr, nullptr);
-    return attributes;
-}
-
-TBaseWindow* MLEobject::makeWindow(TBaseWindow*) {
-    auto* make = windowServices().makeLoglWindow;
-    return make != nullptr ? make(*this) : nullptr;
-}
-
-const KeywordEntry* MLEobject::memberTable() const {
-    return LoglMembers;
-}
-
 nobject* MLEobject::makeView(int n, int report) {
     if (n < 0) n = currentViewNumber();
     const bool free = n == 0 || n == 4 || n == 5 || n == 10 || n == 11 || n == LabelViewCode;
@@ -257,9 +215,7 @@ nobject* MLEobject::makeView(int n, int report) {
     }
 }
 
-int MLEobject::runProc(int& code, const vstring* options, const vstring& arguments) {
-    if (errorPending()) return 0;
-    if (code < 0) code = currentViewNumber();
+int MLEobject::runModelProc(int& code, const vstring* options, const vstring& arguments) {
     switch (code) {
     case 3: {
         nobject* view = waldTest(arguments);
@@ -270,13 +226,7 @@ int MLEobject::runProc(int& code, const vstring* options, const vstring& argumen
     }
     case 5: {
         code = estimated == 1 ? 1 : 0;
-        nobject* view = nullptr;
-        if (hasOptionWord("G", options))
-            view = gradientView(false);
-        else if (hasOptionWord("T", options))
-            view = gradientView(true);
-        else
-            view = gradientSummary();
+        nobject* view = gradientsAsked(options);
         if (errorPending()) {
             delete view;
             return 0;
@@ -290,10 +240,7 @@ int MLEobject::runProc(int& code, const vstring* options, const vstring& argumen
         if (estimated == 1) code = 1;
         return 1;
     case 102:
-        appendSpecLine(arguments);
-        if (errorPending()) return 0;
-        code = 0;
-        return 1;
+        return appendProc(code, arguments);
     case 103:
         makeGradientsProc(arguments, options);
         return errorPending() ? 0 : 1;
@@ -305,19 +252,14 @@ int MLEobject::runProc(int& code, const vstring* options, const vstring& argumen
         makeModel(arguments);
         return errorPending() ? 0 : 1;
     default:
-        if (code < 100) return 1;
-        break;
+        return -1;
     }
-    return nobject::runProc(code, options, arguments);
 }
 
 // ---------------------------------------------------------------------------
 // Data members
 
-EvalValue MLEobject::evalMember(const vstring& word) {
-    if (errorPending()) return {};
-    vstring upper;
-    upper.assignUpper(word.text());
+EvalValue MLEobject::memberOf(vstring& upper) {
     trimTextBlanks(upper);
     int code = -1;
     if (lookupKeyword(LoglMembers, upper, &code) == 0) code = -1;

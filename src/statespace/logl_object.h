@@ -14,7 +14,7 @@
 // (never wrapped) and the status line says so.
 #pragma once
 
-#include "expr/equation_text_object.h"
+#include "statespace/model_object_window.h"
 
 #include "core/vstring.h"
 
@@ -35,40 +35,30 @@ constexpr int LoglMessageLimit = 10;
 constexpr int LoglOptionCount = 20;
 constexpr int LoglCountLimit = 32767;
 
-class MLEobject : public RPNModel {
+class MLEobject;
+// The keyword and member tables, button strip, window maker and menus of the likelihood object.
+extern const ModelWindowConstants LoglWindow;
+
+class MLEobject : public ModelObjectWindow<MLEobject, LoglWindow> {
   public:
     MLEobject();
     // Reads a record of class 44; error 51 for a damaged record.
     MLEobject(diskBuffer& record, workIOFile& file);
-    MLEobject(const MLEobject&) = delete;
-    MLEobject& operator=(const MLEobject&) = delete;
     ~MLEobject() override;
+    static constexpr const char* EditQuestion =
+        "Changes have been made to the LogL object. Saving changes will invalidate "
+        "estimates.\n\nSave changes?";
 
-    int typeCode() const override { return TypeLogl; }
     int save(workIOFile& file) override;
-    EvalValue evalMember(const vstring& word) override;
-    const KeywordEntry* memberTable() const override;
-    const NobAttr& viewProcTable() const override;
-    int viewMenuIndex() const override { return estimated == 1 ? 78 : 80; }
-    int procMenuIndex() const override { return estimated == 1 ? 79 : 81; }
-    int currentViewNumber() const override;
+    // The data member named (upper-cased) for evalMember.
+    EvalValue memberOf(vstring& upper);
     nobject* copy(const vstring& newName) override;
     nobject* makeView(int n, int report) override;
-    int runProc(int& code, const vstring* options, const vstring& arguments) override;
-    // The likelihood window (windowServices().makeLoglWindow); null without one.
-    TBaseWindow* makeWindow(TBaseWindow* parent) override;
-    int queryClose() override { return commitSpecEdits(); }
-    void applyText() override {}
+    // The likelihood's own procedures (runProc's part of them).
+    int runModelProc(int& code, const vstring* options, const vstring& arguments);
 
     // Drops the results; the sample text, options, names and time stay.
     void clearResults();
-    // Takes the editor's text back; with an estimated object, modified text
-    // in the editor and no program running, asks first (Yes clears the
-    // results and takes the text: 1; No shows the stored text again and
-    // Cancel leaves the editor: 0). Every other case takes the text (1).
-    int commitSpecEdits();
-    // APPEND: the line joins the text and the estimates go.
-    void appendSpecLine(const vstring& line);
     // The ML procedure: the options replace `estOptions`, the sample is the
     // workfile's current one, and the results are stored on success.
     void estimate(const vstring* options);
@@ -126,9 +116,6 @@ class MLEobject : public RPNModel {
   private:
     void readRecord(diskBuffer& record, workIOFile& file);
 };
-
-const KeywordEntry* loglMemberTable();
-const KeywordEntry* loglKeywordTable();
 
 // Installs the reader of record class 44.
 void installLoglServices();

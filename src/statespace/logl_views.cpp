@@ -43,10 +43,6 @@ constexpr int Centred = 4;
 constexpr int HeadRight = 18;
 constexpr int HeadCentred = 20;
 
-void notValid() {
-    raiseErrorArgs(err::EstimatesNotValid, vstring("LogL"), vstring());
-}
-
 void lineRow(Table& table, int& row) {
     table.setRowLine(row);
     ++row;

@@ -2,9 +2,8 @@
 //
 // Both objects keep their results as owned matrices, copy them with the
 // object and take them back from a record by their class; a damaged record
-// is refused as not of the workfile format, a view without estimates by
-// naming the type; scalar members are answered as temporary scalars, and
-// counts go into 16-bit record fields.
+// is refused as not of the workfile format; scalar members are answered as
+// temporary scalars, and counts go into 16-bit record fields.
 #pragma once
 
 #include "core/disk_buffer.h"
@@ -44,11 +43,6 @@ inline void damaged() {
     raiseErrorIfNone(err::NotWorkfileFormat);
 }
 
-// Error "estimates not valid" for the object type named.
-inline void notValidFor(const char* type) {
-    raiseErrorArgs(err::EstimatesNotValid, vstring(type), vstring());
-}
-
 using ::scalarValue;
 
 // The largest count a 16-bit field of the records holds.
@@ -68,13 +62,6 @@ inline std::int16_t saturated(int value, bool& clipped) {
     return static_cast<std::int16_t>(value);
 }
 
-// The view a window shows: the one set, or the output once estimated.
-template <class Model> int currentViewNumber(const Model& model) {
-    const int n = model.currentView();
-    if (n >= 0 && n < 40) return n;
-    return model.estimated == 1 ? 1 : 0;
-}
-
 // The copy made, stored under the new name (showing its output when
 // estimated); null, the copy deleted, when an error is pending.
 template <class Model> nobject* storeCopy(nobject* source, Model* made, const vstring& newName) {
@@ -84,41 +71,6 @@ template <class Model> nobject* storeCopy(nobject* source, Model* made, const vs
     }
     if (made->estimated == 1) made->setCurrentView(1);
     return storeNamedResult(source, made, newName);
-}
-
-// Takes the editor's text back. With an estimated object whose text was
-// changed, the question is asked first: Yes drops the estimates (1); No and
-// Cancel keep the stored text and the estimates (0).
-template <class Model> int commitSpecEdits(Model& model, const char* question) {
-    if (model.editorPane == nullptr || model.estimated != 1 || programRunning())
-        return model.commitEdits();
-    // The pane hands its text back only when it was modified; the stored
-    // text is kept until the question is answered.
-    const std::string stored(model.text(), model.textLength());
-    model.commitEdits();
-    if (std::string(model.text(), model.textLength()) == stored) return 1;
-    const int answer = askQuestion("YNCQuestion", vstring(question));
-    if (answer != ui::IdYes) {
-        model.setText(stored.data(), static_cast<std::uint32_t>(stored.size()));
-        return 0;
-    }
-    model.clearResults();
-    return 1;
-}
-
-// Adds a line to the text; the estimates go with the change. A refused
-// question stops silently.
-template <class Model> void appendSpecLine(Model& model, const vstring& line) {
-    if (errorPending()) return;
-    model.writeLine(line);
-    if (errorPending()) return;
-    if (model.commitSpecEdits() == 0) {
-        raiseError(err::SilentStop);
-        return;
-    }
-    model.clearResults();
-    model.changed = 1;
-    model.markModified();
 }
 
 // Reads m message links into the object's messages (those past what it

@@ -284,25 +284,15 @@ void StateSpace::makeEndog(const vstring& name) {
 nobject* StateSpace::endogSheet() {
     series_list* group = signalGroup();
     if (group == nullptr) return nullptr;
-    auto* sheet = new GroupSpreadSheet(group, currentWorkfile(), 1);
-    if (errorPending()) {
-        delete sheet;
-        return nullptr;
-    }
-    return sheet;
+    return keptUnlessError(new GroupSpreadSheet(group, currentWorkfile(), 1));
 }
 
 nobject* StateSpace::endogGraph() {
     series_list* group = signalGroup();
     if (group == nullptr) return nullptr;
     workfile* wf = currentWorkfile();
-    auto* page = new DynamicMultipleGraph(group, GraphTypeLine, nullptr,
-                                          wf != nullptr ? wf->currentSample() : nullptr, 1);
-    if (errorPending()) {
-        delete page;
-        return nullptr;
-    }
-    return page;
+    return keptUnlessError(new DynamicMultipleGraph(
+        group, GraphTypeLine, nullptr, wf != nullptr ? wf->currentSample() : nullptr, 1));
 }
 
 // ---------------------------------------------------------------------------

@@ -139,7 +139,7 @@ nobject* StateSpace::makeOutputTable() {
 
 // View 16 (GRADS): the sums and means of the per-observation derivatives of
 // the log likelihood at the estimates, and the Newton direction they give.
-nobject* StateSpace::gradientSummaryView() {
+nobject* StateSpace::gradientSummary() {
     if (errorPending()) return nullptr;
     if (coefficientCount == 0) {
         if (estimated == 1)

@@ -90,15 +90,7 @@ const KeywordEntry SspaceKeywords[] = {
     {"MAKEGRADS", 109, 109},  {"MAKEGRAD", 109, 109},   {"MAKEMODEL", 110, 110},
     {"DEFAULT", 1, 1},        {nullptr, -1, -1}};
 
-using modelobject::copyOf;
-using modelobject::damaged;
-using modelobject::saturated;
-using modelobject::scalarValue;
-using modelobject::takeAs;
-
-void notValid() {
-    modelobject::notValidFor("Sspace");
-}
+using namespace modelobject;
 
 // The cell of the coefficient vector that a reference such as C(2) names;
 // null when the workfile holds no such coefficient element.
@@ -126,16 +118,15 @@ bool agrees(int count, int size) {
 
 } // namespace
 
-const KeywordEntry* stateSpaceMemberTable() {
-    return SspaceMembers;
-}
-const KeywordEntry* stateSpaceKeywordTable() {
-    return SspaceKeywords;
-}
+// The window's strip: View, Procs, Objects, Print, Name, Freeze, Spec (view
+// 0), Estimate, Stats (view 1) and Forecast (view 35).
+const std::int16_t SspaceButtons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
+                                      ButtonSeparatorId, 1000, 204, 1001, 1035, 0};
+const ModelWindowConstants SspaceWindow = {
+    "Sspace", TypeSspace, SspaceKeywords, SspaceMembers, SspaceButtons, 872,
+    &WindowServices::makeSspaceWindow, 54, 55, 57, 58};
 
-StateSpace::StateSpace() : RPNModel(0), logLikelihood(NA) {
-    windowOwned = 0;
-    setCurrentView(0);
+StateSpace::StateSpace() : logLikelihood(NA) {
     reset();
 }
 
@@ -237,20 +228,6 @@ nobject* StateSpace::copy(const vstring& newName) {
     auto* made = new StateSpace;
     made->copyFrom(*this);
     return modelobject::storeCopy(this, made, newName);
-}
-
-int StateSpace::currentViewNumber() const {
-    return modelobject::currentViewNumber(*this);
-}
-
-int StateSpace::commitSpecEdits() {
-    return modelobject::commitSpecEdits(*this, "Changes have been made to the Sspace object. "
-                                               "Saving changes will invalidate estimates.\nSave "
-                                               "changes?");
-}
-
-void StateSpace::appendSpecLine(const vstring& line) {
-    modelobject::appendSpecLine(*this, line);
 }
 
 int StateSpace::installEstimatedCoefs(bool save) {
@@ -408,25 +385,6 @@ int StateSpace::estimateFromDialog() {
 // ---------------------------------------------------------------------------
 // Views and procedures
 
-const NobAttr& StateSpace::viewProcTable() const {
-    // The window's strip: View, Procs, Objects, Print, Name, Freeze, Spec
-    // (view 0), Estimate, Stats (view 1) and Forecast (view 35).
-    static const std::int16_t buttons[] = {471, 1226, 274, ButtonSeparatorId, 229, 472, 418,
-                                           ButtonSeparatorId, 1000, 204, 1001, 1035, 0};
-    static const NobAttr attributes(SspaceKeywords, new ButtonBar(buttons, 872), 810, nullptr,
-                                    nullptr, nullptr);
-    return attributes;
-}
-
-TBaseWindow* StateSpace::makeWindow(TBaseWindow*) {
-    auto* make = windowServices().makeSspaceWindow;
-    return make != nullptr ? make(*this) : nullptr;
-}
-
-const KeywordEntry* StateSpace::memberTable() const {
-    return SspaceMembers;
-}
-
 nobject* StateSpace::makeView(int n, int report) {
     if (errorPending()) return nullptr;
     if (n < 0) n = currentViewNumber();
@@ -448,7 +406,7 @@ nobject* StateSpace::makeView(int n, int report) {
         return finishView(*this, n, shown, nullptr, report);
     }
     if (n == 1) return finishView(*this, n, makeOutputTable(), nullptr, report);
-    if (n == 16) return finishView(*this, estimated == 1 ? 1 : 0, gradientSummaryView(), nullptr, report);
+    if (n == 16) return finishView(*this, estimated == 1 ? 1 : 0, gradientSummary(), nullptr, report);
     if (n == 6 || n == 33) {
         if (estimated != 1) {
             notValid();
@@ -524,15 +482,10 @@ nobject* StateSpace::makeView(int n, int report) {
     return finishView(*this, n, nullptr, nullptr, report);
 }
 
-int StateSpace::runProc(int& code, const vstring* options, const vstring& arguments) {
-    if (errorPending()) return 0;
-    if (code < 0) code = currentViewNumber();
+int StateSpace::runModelProc(int& code, const vstring* options, const vstring& arguments) {
     switch (code) {
     case 107:
-        appendSpecLine(arguments);
-        if (errorPending()) return 0;
-        code = 0;
-        return 1;
+        return appendProc(code, arguments);
     case 104:
         return 1;
     case 8:
@@ -541,13 +494,7 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
             return 0;
         }
         {
-            nobject* view = nullptr;
-            if (hasOptionWord("G", options))
-                view = gradientView(false);
-            else if (hasOptionWord("T", options))
-                view = gradientView(true);
-            else
-                view = gradientSummaryView();
+            nobject* view = gradientsAsked(options);
             if (view == nullptr) return 0;
             if (errorPending()) {
                 delete view;
@@ -645,20 +592,14 @@ int StateSpace::runProc(int& code, const vstring* options, const vstring& argume
         makeModel(arguments);
         return errorPending() ? 0 : 1;
     default:
-        // Views: the command layer builds them.
-        if (code < 100) return 1;
-        break;
+        return -1;
     }
-    return nobject::runProc(code, options, arguments);
 }
 
 // ---------------------------------------------------------------------------
 // Data members
 
-EvalValue StateSpace::evalMember(const vstring& word) {
-    if (errorPending()) return {};
-    vstring upper;
-    upper.assignUpper(word.text());
+EvalValue StateSpace::memberOf(vstring& upper) {
     vstring bare(upper);
     std::vector<vstring> groups;
     member_list_detail::splitTrailingOptions(bare, groups, 20);

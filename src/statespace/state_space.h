@@ -15,7 +15,7 @@
 // (never wrapped), and the status line says so when saving.
 #pragma once
 
-#include "expr/equation_text_object.h"
+#include "statespace/model_object_window.h"
 
 #include "core/vstring.h"
 
@@ -44,31 +44,28 @@ constexpr int StateSpaceCountLimit = 32767;
 // Files older than this keep the old specification language (record 42).
 constexpr int FirstVersionWithCurrentSspace = 800022;
 
-class StateSpace : public RPNModel {
+class StateSpace;
+// The keyword and member tables, button strip, window maker and menus of the state space object.
+extern const ModelWindowConstants SspaceWindow;
+
+class StateSpace : public ModelObjectWindow<StateSpace, SspaceWindow> {
   public:
     StateSpace();
     // Reads a record of class 49 (or 42 from a file of the current format);
     // error 51 for a damaged record, with the object partly filled.
     StateSpace(diskBuffer& record, workIOFile& file);
-    StateSpace(const StateSpace&) = delete;
-    StateSpace& operator=(const StateSpace&) = delete;
     ~StateSpace() override;
+    static constexpr const char* EditQuestion =
+        "Changes have been made to the Sspace object. Saving changes will invalidate "
+        "estimates.\nSave changes?";
 
-    int typeCode() const override { return TypeSspace; }
     int save(workIOFile& file) override;
-    EvalValue evalMember(const vstring& word) override;
-    const KeywordEntry* memberTable() const override;
-    const NobAttr& viewProcTable() const override;
-    int viewMenuIndex() const override { return estimated == 1 ? 54 : 57; }
-    int procMenuIndex() const override { return estimated == 1 ? 55 : 58; }
-    int currentViewNumber() const override;
+    // The data member named (upper-cased) for evalMember.
+    EvalValue memberOf(vstring& upper);
     nobject* copy(const vstring& newName) override;
     nobject* makeView(int n, int report) override;
-    int runProc(int& code, const vstring* options, const vstring& arguments) override;
-    int queryClose() override { return commitSpecEdits(); }
-    // The state space window (windowServices().makeSspaceWindow); null without one.
-    TBaseWindow* makeWindow(TBaseWindow* parent) override;
-    void applyText() override {}
+    // The state space's own procedures (runProc's part of them).
+    int runModelProc(int& code, const vstring* options, const vstring& arguments);
 
     // Empties the parse fields and the results (the text stays).
     void reset();
@@ -78,13 +75,6 @@ class StateSpace : public RPNModel {
     void clearResults();
     // Copies text, names, counts, messages, options and results of the source.
     void copyFrom(StateSpace& source);
-    // Takes the editor's text back. When the object is estimated, an editor
-    // holds modified text and no program runs, asks first: Yes clears the
-    // results and takes the text (1), No shows the stored text again (0),
-    // Cancel leaves the editor (0). Every other case takes the text (1).
-    int commitSpecEdits();
-    // APPEND: the line is added to the specification and the estimates go.
-    void appendSpecLine(const vstring& line);
 
     // ML: the estimation over the workfile's current sample with the
     // options in `estOptions`; the results are stored in the object.
@@ -98,7 +88,7 @@ class StateSpace : public RPNModel {
     // View 1: the estimation output table; error 635 without estimates.
     nobject* makeOutputTable();
     // View 16: the gradient summary at the estimates (errors 24 and 635).
-    nobject* gradientSummaryView();
+    nobject* gradientSummary();
     // Views 8 (sheet) and 9 (graphs): each observation's gradient at the
     // estimates; error 635 without estimates, 24 without coefficients.
     nobject* gradientView(bool sheet);
@@ -262,8 +252,5 @@ int lookupFilterMember(const StateSpace& space, const vstring& name, std::uint32
                        bool& fromSmoother, int& width);
 
 // Every member word of a state space object, and the view and procedure words.
-const KeywordEntry* stateSpaceMemberTable();
-const KeywordEntry* stateSpaceKeywordTable();
-
 // Installs the readers of record classes 49 and 42.
 void installStateSpaceServices();

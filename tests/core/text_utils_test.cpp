@@ -346,3 +346,20 @@ TEST(TextUtils, PasswordsAreMaskedInCommandLines) {
     EXPECT_EQ(maskPasswordLines("fetch(p=a) x\r\ndbpassword(r) db pw\nshow x"),
               "fetch(p=****) x\r\ndbpassword(r) db ****\nshow x");
 }
+
+// Words joined by one blank: none before the text starts, so empty leading
+// words vanish and a trailing empty word leaves its blank.
+TEST(TextUtils, WordsJoinedByBlanks) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* joined;
+    } cases[] = {
+        {{}, ""},
+        {{"C(1)"}, "C(1)"},
+        {{"SV1", "SV2", "@SIGNAL"}, "SV1 SV2 @SIGNAL"},
+        {{"", "", "Y"}, "Y"},
+        {{"Y", ""}, "Y "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(joinedByBlanks(c.words), c.joined) << c.joined;
+}
