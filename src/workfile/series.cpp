@@ -28,6 +28,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "core/sample_runs.h"
+#include "core/text_utils.h"
 #include "workfile/workfile.h"
 
 #include <algorithm>
@@ -594,10 +595,7 @@ series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName
         return nullptr;
     }
     made->copyOver(*this, *s, 0);
-    std::string lower = name().c_str();
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    vstring history(lower.c_str());
+    vstring history(lowerCased(name().c_str()).c_str());
     appendLabelHistory(*made, history, s);
     if (window != nullptr) {
         // The window it was called from gives way to the new series.
