@@ -12,7 +12,7 @@
 // levels. An existing output series keeps its values when the run fails.
 #pragma once
 
-#include "core/dialogs.h"
+#include "core/transfer_dialog.h"
 #include "core/vstring.h"
 
 #include <array>
@@ -53,14 +53,11 @@ constexpr int SmoothNameLimit = 16;
 constexpr int SmoothCycleLimit = 8;
 constexpr int SmoothSampleLimit = 128;
 
-class SmoothDialog : public ResourceDialog {
+class SmoothDialog : public TransferDialog<SmoothRecord> {
   public:
     explicit SmoothDialog(SmoothRecord& record);
     int execute() override;
-    SmoothRecord& record() const { return record_; }
 
-  private:
-    SmoothRecord& record_;
 };
 
 // The numerical core, over the values y[first..last] of a series whose

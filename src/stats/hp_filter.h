@@ -12,7 +12,7 @@
 // only when it exists, and a series the run created is removed again.
 #pragma once
 
-#include "core/dialogs.h"
+#include "core/transfer_dialog.h"
 #include "core/vstring.h"
 #include "numeric/band_factor.h"
 
@@ -57,14 +57,11 @@ struct HpFilterRecord {
 
 // "HPfilterSpec", caption "Hodrick-Prescott Filter", centred; it edits the
 // caller's record, which outlives it.
-class HPfilterDialog : public ResourceDialog {
+class HPfilterDialog : public TransferDialog<HpFilterRecord> {
   public:
     explicit HPfilterDialog(HpFilterRecord& record);
     int execute() override;
-    HpFilterRecord& record() const { return record_; }
 
-  private:
-    HpFilterRecord& record_;
 };
 
 // HPF on a series: the graph of the source and its trend, or null with the

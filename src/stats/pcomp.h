@@ -14,7 +14,7 @@
 // Output names are checked before anything is computed.
 #pragma once
 
-#include "core/dialogs.h"
+#include "core/transfer_dialog.h"
 #include "core/vstring.h"
 
 class Matrix;
@@ -47,14 +47,11 @@ struct PcompRecord {
     vstring eigenvectorName;
 };
 
-class PrincipalComponentsDialog : public ResourceDialog {
+class PrincipalComponentsDialog : public TransferDialog<PcompRecord> {
   public:
     explicit PrincipalComponentsDialog(PcompRecord& record);
     int execute() override;
-    PcompRecord& record() const { return record_; }
 
-  private:
-    PcompRecord& record_;
 };
 
 // Reads the options in order up to the first empty one: COV, COR, DOF,

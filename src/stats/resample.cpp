@@ -151,9 +151,7 @@ void initResampleOptions(ResampleOptions& r) {
 }
 
 BootStrapDialog::BootStrapDialog(ResampleOptions& record)
-    : ResourceDialog(ui::NoWindow, "BootStrapGroup"), record_(record) {
-    title = "Resample";
-}
+    : TransferDialog(ui::NoWindow, "BootStrapGroup", "Resample", record) {}
 
 BootStrapDialog* BootStrapDialog::active() {
     return activeDialog;
@@ -172,15 +170,10 @@ int BootStrapDialog::execute() {
     activeDialog = this;
     const int answer = ui::current().runDialog(resource().text());
     activeDialog = outer;
-    auto cut = [](vstring& text, int limit) {
-        if (text.length() >= limit)
-            text = vstring(std::string(text.text()).substr(0, std::size_t(limit - 1)).c_str());
-    };
-    cut(record_.weight, ResampleNameLimit);
-    cut(record_.pattern, ResampleNameLimit);
-    cut(record_.block, ResampleNameLimit);
-    cut(record_.inputSample, ResampleSampleLimit);
-    cut(record_.outputSample, ResampleSampleLimit);
+    for (vstring* name : {&record_.weight, &record_.pattern, &record_.block})
+        *name = cutToEditLimit(*name, ResampleNameLimit);
+    for (vstring* text : {&record_.inputSample, &record_.outputSample})
+        *text = cutToEditLimit(*text, ResampleSampleLimit);
     return answer;
 }
 
