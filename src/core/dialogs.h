@@ -83,6 +83,22 @@ class ResourceDialog : public ModalDialog {
 // Sets the dialog's caption and centres it (see the file comment).
 void setupCenteredDialog(ResourceDialog& dialog);
 
+// A resource dialog over the caller's transfer record, which outlives the
+// dialog (runModalDialog deletes the dialog): the window layer shows the
+// record's fields and changes them while the dialog is up.
+template <class Record> class RecordResourceDialog : public ResourceDialog {
+  public:
+    RecordResourceDialog(ui::WindowRef parent, const char* resource, const char* caption,
+                         Record& record)
+        : ResourceDialog(parent, resource), record_(record) {
+        title = caption;
+    }
+    Record& record() const { return record_; }
+
+  protected:
+    Record& record_;
+};
+
 // A message with the buttons of a question resource; the static control 101
 // receives the message when the dialog is set up.
 class QuestionDialog : public ResourceDialog {

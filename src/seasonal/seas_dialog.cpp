@@ -1,6 +1,7 @@
 // seas_dialog.cpp - the seasonal adjustment dialog (see seas_dialog.h).
 #include "seasonal/seas_dialog.h"
 
+#include "core/edit_limit.h"
 #include "core/dates.h"
 #include "core/sample.h"
 #include "stats/seasonal_driver.h"
@@ -8,7 +9,7 @@
 #include <string>
 
 SeasDialog::SeasDialog(SeasonalOptionsRecord& record, const sample& working, const char* resource)
-    : TransferDialog(ui::NoWindow, resource, "Seasonal Adjustment", record), working_(working) {}
+    : RecordResourceDialog(ui::NoWindow, resource, "Seasonal Adjustment", record), working_(working) {}
 
 void SeasDialog::setupWindow() {
     setupCenteredDialog(*this);

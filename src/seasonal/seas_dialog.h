@@ -8,7 +8,7 @@
 // "Never" (controls 964, 965, 967 and 968) are shown greyed.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 
 #include <set>
 
@@ -18,7 +18,7 @@ struct SeasonalOptionsRecord;
 // Edit limits of the two names, the terminating null included.
 constexpr int SeasNameLimit = 25;
 
-class SeasDialog : public TransferDialog<SeasonalOptionsRecord> {
+class SeasDialog : public RecordResourceDialog<SeasonalOptionsRecord> {
   public:
     SeasDialog(SeasonalOptionsRecord& record, const sample& working, const char* resource);
     void setupWindow() override;

@@ -12,7 +12,7 @@
 // [1e-24, 0.2]).
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 #include <cstdint>
@@ -84,10 +84,10 @@ extern PathsRecord pathsRecord;
 
 // A dialog over one record: the window layer edits it while it is up;
 // anything but OK puts the record back as it was.
-template <class Record> class OptionRecordDialog : public TransferDialog<Record> {
+template <class Record> class OptionRecordDialog : public RecordResourceDialog<Record> {
   public:
     OptionRecordDialog(const char* resource, const char* caption, Record& record)
-        : TransferDialog<Record>(ui::CommandWindowRef, resource, caption, record) {}
+        : RecordResourceDialog<Record>(ui::CommandWindowRef, resource, caption, record) {}
     int execute() override { return this->executeKeeping(this->record_); }
 };
 

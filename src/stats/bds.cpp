@@ -66,7 +66,7 @@ bool halfSecondPassed(std::clock_t& last) {
 // Options and dialog
 
 BDSDialog::BDSDialog(BDSOptions& record)
-    : TransferDialog(ui::CommandWindowRef, "BDSSpec", "BDS Test Statistic", record) {}
+    : RecordResourceDialog(ui::CommandWindowRef, "BDSSpec", "BDS Test Statistic", record) {}
 
 int BDSDialog::execute() {
     const int answer = ResourceDialog::execute();

@@ -10,7 +10,7 @@
 // the same counts.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 #include <cstdint>
@@ -42,7 +42,7 @@ constexpr int RangeFraction = 2532;
 constexpr int FixedValue = 2533;
 } // namespace BdsMethod
 
-class BDSDialog : public TransferDialog<BDSOptions> {
+class BDSDialog : public RecordResourceDialog<BDSOptions> {
   public:
     explicit BDSDialog(BDSOptions& record);
     int execute() override;

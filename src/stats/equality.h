@@ -16,7 +16,7 @@
 // the analyses below.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 #include <vector>
@@ -122,7 +122,7 @@ struct ByStatTestOptions {
 
 // The dialog on "ByGroupTest" or "BetweenSeriesTest" over a record that
 // outlives it.
-class ByStatTestDialog : public TransferDialog<ByStatTestOptions> {
+class ByStatTestDialog : public RecordResourceDialog<ByStatTestOptions> {
   public:
     ByStatTestDialog(ByStatTestOptions& record, const char* resource);
     int execute() override;

@@ -86,10 +86,10 @@ void resolveWithDialog(ByStatTestOptions& record, const vstring* options, const 
 // The dialog
 
 ByStatTestDialog::ByStatTestDialog(ByStatTestOptions& record, const char* resource)
-    : TransferDialog(ui::CommandWindowRef, resource,
-                     std::strcmp(resource, "ByGroupTest") == 0 ? "Tests By Classification"
-                                                               : "Test Between Series",
-                     record) {}
+    : RecordResourceDialog(ui::CommandWindowRef, resource,
+                           std::strcmp(resource, "ByGroupTest") == 0 ? "Tests By Classification"
+                                                                     : "Test Between Series",
+                           record) {}
 
 bool ByStatTestDialog::editEnabled(const ByStatTestOptions& r, int id) {
     switch (id) {

@@ -1,6 +1,7 @@
 // exp_smoothing.cpp - exponential smoothing of a series (see exp_smoothing.h).
 #include "stats/exp_smoothing.h"
 
+#include "core/edit_limit.h"
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
@@ -602,7 +603,7 @@ DenseTable* Smoother::makeTable() {
 } // namespace
 
 SmoothDialog::SmoothDialog(SmoothRecord& record)
-    : TransferDialog(ui::NoWindow, "Smooth", "Exponential Smoothing", record) {}
+    : RecordResourceDialog(ui::NoWindow, "Smooth", "Exponential Smoothing", record) {}
 
 int SmoothDialog::execute() {
     const int answer = ResourceDialog::execute();

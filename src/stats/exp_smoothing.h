@@ -12,7 +12,7 @@
 // levels. An existing output series keeps its values when the run fails.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 #include <array>
@@ -53,7 +53,7 @@ constexpr int SmoothNameLimit = 16;
 constexpr int SmoothCycleLimit = 8;
 constexpr int SmoothSampleLimit = 128;
 
-class SmoothDialog : public TransferDialog<SmoothRecord> {
+class SmoothDialog : public RecordResourceDialog<SmoothRecord> {
   public:
     explicit SmoothDialog(SmoothRecord& record);
     int execute() override;

@@ -1,6 +1,7 @@
 // hp_filter.cpp - the Hodrick-Prescott filter of a series (see hp_filter.h).
 #include "stats/hp_filter.h"
 
+#include "core/edit_limit.h"
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
@@ -237,7 +238,7 @@ bool hpTrend(double* y, int n, double lambda) {
 }
 
 HPfilterDialog::HPfilterDialog(HpFilterRecord& record)
-    : TransferDialog(ui::NoWindow, "HPfilterSpec", "Hodrick-Prescott Filter", record) {}
+    : RecordResourceDialog(ui::NoWindow, "HPfilterSpec", "Hodrick-Prescott Filter", record) {}
 
 int HPfilterDialog::execute() {
     const int answer = ResourceDialog::execute();

@@ -12,7 +12,7 @@
 // only when it exists, and a series the run created is removed again.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 #include "numeric/band_factor.h"
 
@@ -57,7 +57,7 @@ struct HpFilterRecord {
 
 // "HPfilterSpec", caption "Hodrick-Prescott Filter", centred; it edits the
 // caller's record, which outlives it.
-class HPfilterDialog : public TransferDialog<HpFilterRecord> {
+class HPfilterDialog : public RecordResourceDialog<HpFilterRecord> {
   public:
     explicit HPfilterDialog(HpFilterRecord& record);
     int execute() override;

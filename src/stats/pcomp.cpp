@@ -1,6 +1,7 @@
 // pcomp.cpp - principal components of a group (see pcomp.h).
 #include "stats/pcomp.h"
 
+#include "core/edit_limit.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/labels.h"
@@ -254,7 +255,7 @@ Table* pcompTable(const series_list& group, const sample& s, const PcompSettings
 // The dialog
 
 PrincipalComponentsDialog::PrincipalComponentsDialog(PcompRecord& record)
-    : TransferDialog(ui::NoWindow, "PCompDialog", "Principal Components", record) {}
+    : RecordResourceDialog(ui::NoWindow, "PCompDialog", "Principal Components", record) {}
 
 int PrincipalComponentsDialog::execute() {
     const int answer = ResourceDialog::execute();

@@ -14,7 +14,7 @@
 // Output names are checked before anything is computed.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 class Matrix;
@@ -47,7 +47,7 @@ struct PcompRecord {
     vstring eigenvectorName;
 };
 
-class PrincipalComponentsDialog : public TransferDialog<PcompRecord> {
+class PrincipalComponentsDialog : public RecordResourceDialog<PcompRecord> {
   public:
     explicit PrincipalComponentsDialog(PcompRecord& record);
     int execute() override;

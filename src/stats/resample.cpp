@@ -3,6 +3,7 @@
 #include "stats/option_text.h"
 #include "stats/view_object.h"
 
+#include "core/edit_limit.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/labels.h"
@@ -151,7 +152,7 @@ void initResampleOptions(ResampleOptions& r) {
 }
 
 BootStrapDialog::BootStrapDialog(ResampleOptions& record)
-    : TransferDialog(ui::NoWindow, "BootStrapGroup", "Resample", record) {}
+    : RecordResourceDialog(ui::NoWindow, "BootStrapGroup", "Resample", record) {}
 
 BootStrapDialog* BootStrapDialog::active() {
     return activeDialog;

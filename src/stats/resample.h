@@ -12,7 +12,7 @@
 // RNDSEED repeats them.
 #pragma once
 
-#include "core/transfer_dialog.h"
+#include "core/dialogs.h"
 #include "core/vstring.h"
 
 class series;
@@ -40,7 +40,7 @@ constexpr int ResampleSampleLimit = 128;
 // sample's text, block "1", the texts in the dialog's letter case.
 void initResampleOptions(ResampleOptions& record);
 
-class BootStrapDialog : public TransferDialog<ResampleOptions> {
+class BootStrapDialog : public RecordResourceDialog<ResampleOptions> {
   public:
     explicit BootStrapDialog(ResampleOptions& record);
     int execute() override;
