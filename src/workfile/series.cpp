@@ -8,6 +8,7 @@
 // The statistics are in series_stats.cpp, term texts in series_terms.cpp.
 #include "workfile/series.h"
 
+#include "core/kept_unless_error.h"
 #include "core/engine_services.h"
 #include "workfile/formula_series.h"
 #include "workfile/series_conversions.h"
@@ -78,12 +79,7 @@ const sample* findSampleObject(const vstring& name) {
 namespace {
 
 nobject* makeSeriesService(int n, double value) {
-    series* made = series::makeUnnamed(n, value);
-    if (made != nullptr && errorPending()) {
-        delete made;
-        return nullptr;
-    }
-    return made;
+    return keptUnlessError(series::makeUnnamed(n, value));
 }
 
 void fillSeriesService(nobject& target, double value) {
@@ -97,11 +93,7 @@ nobject* makeFormulaSeriesService(const vstring& text, int kind) {
             wf != nullptr && wf->formulas() != nullptr && wf->formulas()->indexOf(made) < 0)
             wf->formulas()->insert(made, false);
     }
-    if (errorPending()) {
-        delete made;
-        return nullptr;
-    }
-    return made;
+    return keptUnlessError(made);
 }
 
 } // namespace
