@@ -1,6 +1,7 @@
 // seas_dialog.cpp - the seasonal adjustment dialog (see seas_dialog.h).
 #include "seasonal/seas_dialog.h"
 
+#include "core/edit_limit.h"
 #include "core/dates.h"
 #include "core/sample.h"
 #include "stats/seasonal_driver.h"
@@ -8,9 +9,7 @@
 #include <string>
 
 SeasDialog::SeasDialog(SeasonalOptionsRecord& record, const sample& working, const char* resource)
-    : ResourceDialog(ui::NoWindow, resource), record_(record), working_(working) {
-    title = "Seasonal Adjustment";
-}
+    : RecordResourceDialog(ui::NoWindow, resource, "Seasonal Adjustment", record), working_(working) {}
 
 void SeasDialog::setupWindow() {
     setupCenteredDialog(*this);
@@ -19,13 +18,11 @@ void SeasDialog::setupWindow() {
 }
 
 int SeasDialog::execute() {
-    setupWindow();
-    const int answer = ui::current().runDialog(resource().text());
+    const int answer = ResourceDialog::execute();
     // The window layer keeps to the edit limits; a longer text is cut as
     // the edit would cut it.
     for (vstring* name : {&record_.adjustedName, &record_.factorName})
-        if (name->length() >= SeasNameLimit)
-            *name = vstring(std::string(name->text()).substr(0, SeasNameLimit - 1).c_str());
+        *name = cutToEditLimit(*name, SeasNameLimit);
     return answer;
 }
 

@@ -18,18 +18,16 @@ struct SeasonalOptionsRecord;
 // Edit limits of the two names, the terminating null included.
 constexpr int SeasNameLimit = 25;
 
-class SeasDialog : public ResourceDialog {
+class SeasDialog : public RecordResourceDialog<SeasonalOptionsRecord> {
   public:
     SeasDialog(SeasonalOptionsRecord& record, const sample& working, const char* resource);
     void setupWindow() override;
     int execute() override;
 
-    SeasonalOptionsRecord& record() const { return record_; }
     // The controls shown greyed, known once the dialog is set up.
     const std::set<int>& disabledControls() const { return disabled_; }
 
   private:
-    SeasonalOptionsRecord& record_;
     const sample& working_;
     std::set<int> disabled_;
 };

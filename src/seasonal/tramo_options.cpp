@@ -1,6 +1,7 @@
 // tramo_options.cpp - TRAMO/SEATS options, sample checks and the input and regressor files.
 #include "seasonal/tramo_options.h"
 
+#include "seasonal/run_files.h"
 #include "seasonal/run_folder.h"
 #include "seasonal/x12_adjuster.h"
 
@@ -785,14 +786,8 @@ bool qxTramoSeatsOptions::writeSeatsInput(const sample& smpl, const series& s) {
     copy.reserve(bytes.size() + bytes.size() / 8);
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        copy.append(bytes, start, stop - start);
+        copy.append(seasonal::nextTextLine(bytes, start));
         copy += "\r\n";
-        start = next;
     }
     return writeTextFile(path, copy);
 }

@@ -1,6 +1,8 @@
 // tramo_output.cpp - the TRAMO and SEATS result file tables and readers.
 #include "seasonal/tramo_output.h"
 
+#include "seasonal/run_files.h"
+
 #include "core/dependency.h"
 #include "core/error_codes.h"
 #include "core/na.h"
@@ -283,13 +285,7 @@ int readResultBytes(std::string_view bytes, int headerLines, ResultLayout layout
     std::size_t at = 0;
     for (int i = 0; i < headerLines; ++i) {
         if (at >= bytes.size()) return err::UnexpectedEndOfFile;
-        std::size_t end = bytes.find('\n', at);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > at && bytes[stop - 1] == '\r') --stop;
-        headers.emplace_back(bytes.substr(at, stop - at));
-        at = next;
+        headers.emplace_back(seasonal::nextTextLine(bytes, at));
     }
     NumberScanner scan{bytes.substr(at)};
     double value = 0;

@@ -1,6 +1,7 @@
 // x11_adjuster.cpp - the folders, checks, files, child process and table reader of an X11 run.
 #include "seasonal/x11_adjuster.h"
 
+#include "seasonal/run_files.h"
 #include "seasonal/run_folder.h"
 #include "seasonal/x11_files.h"
 #include "seasonal/x12_adjuster.h"
@@ -163,11 +164,7 @@ void X11ProgramAdjuster::deleteFiles() {
 
 void X11ProgramAdjuster::writeFile(int index, const std::string& text) {
     if (errorPending()) return;
-    FileSpecification file;
-    file.createNamed(vstring(filePath(index).c_str()), true, true);
-    if (errorPending()) return;
-    file.write(text.data(), text.size());
-    file.close();
+    seasonal::writeRunFile(filePath(index), text);
 }
 
 void X11ProgramAdjuster::writeInputFiles() {

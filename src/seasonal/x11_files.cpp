@@ -1,14 +1,14 @@
 // x11_files.cpp - X11 input texts and the table reader (see x11_files.h).
 #include "seasonal/x11_files.h"
 
+#include "core/text_utils.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 std::string x11SeriesCode(std::string_view name) {
-    std::string code(name.substr(0, 6));
-    for (char& c : code)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string code = upperCased(name.substr(0, 6));
     code.resize(6, ' ');
     return code;
 }

@@ -1,6 +1,7 @@
 // x12_adjuster.cpp - the folders, files, child process and result readers of an X12 run.
 #include "seasonal/x12_adjuster.h"
 
+#include "seasonal/run_files.h"
 #include "seasonal/run_folder.h"
 #include "seasonal/x12_files.h"
 #include "seasonal/x12_graphs.h"
@@ -149,11 +150,7 @@ void X12Adjuster::writeDataFile() {
     if (errorPending()) return;
     const int n = sample_->last - sample_->first + 1;
     const std::string text = x12DataText(series_->values() + sample_->first, n);
-    FileSpecification file;
-    file.createNamed(vstring(filePath(X12DataFile).c_str()), true, true);
-    if (errorPending()) return;
-    file.write(text.data(), text.size());
-    file.close();
+    seasonal::writeRunFile(filePath(X12DataFile), text);
 }
 
 void X12Adjuster::writeSpecFile() {
@@ -195,11 +192,7 @@ void X12Adjuster::writeSpecFile() {
         text += x12ModelBlocks(options_);
         text += x12X11Block(options_);
     }
-    FileSpecification file;
-    file.createNamed(vstring(filePath(X12SpecFile).c_str()), true, true);
-    if (errorPending()) return;
-    file.write(text.data(), text.size());
-    file.close();
+    seasonal::writeRunFile(filePath(X12SpecFile), text);
 }
 
 void X12Adjuster::runProgram() {

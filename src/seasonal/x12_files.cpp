@@ -1,6 +1,7 @@
 // x12_files.cpp - builders of the X12 input files and readers of its result files.
 #include "seasonal/x12_files.h"
 
+#include "seasonal/run_files.h"
 #include "seasonal/x12_options.h"
 
 #include <charconv>
@@ -185,14 +186,8 @@ bool x12UserSpecText(std::string_view bytes, std::string& out) {
     if (bytes.empty()) return false;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > at && bytes[stop - 1] == '\r') --stop;
-        out.append(bytes.substr(at, stop - at));
+        out.append(seasonal::nextTextLine(bytes, at));
         out += Eol;
-        at = next;
     }
     return true;
 }

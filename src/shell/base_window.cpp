@@ -30,6 +30,7 @@
 #include "shell/text_window.h"
 #include "shell/graph_window.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "shell/window_list.h"
 #include "shell/workfile_window.h"
 #include "table/table.h"
@@ -59,11 +60,7 @@ bool settingView = false;
 int nextWindowId = 100; // below are the layer's fixed windows
 
 std::string caseOf(const char* text, bool upper) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                    : std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    return upper ? upperCased(text) : lowerCased(text);
 }
 
 int optionSetting(int TQuarixIni::*field, int fallback) {

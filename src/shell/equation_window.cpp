@@ -150,7 +150,7 @@ Lines orderedView() {
 }
 
 Lines regressionProcs(bool arch) {
-    Lines l = {{"Specify/&Estimate...", EquationEstimateCommand},
+    Lines l = {{"Specify/&Estimate...", EstimateCommand},
                {"&Forecast...", EquationForecastCommand},
                {"Make &Residual Series...", 1021},
                {"Make Regressor &Group", 1018}};
@@ -162,7 +162,7 @@ Lines regressionProcs(bool arch) {
 }
 
 Lines likelihoodProcs(bool binary) {
-    return {{"&Estimate...", EquationEstimateCommand},
+    return {{"&Estimate...", EstimateCommand},
             {binary ? "&Forecast (Fitted Probability/Index)..." : "&Forecast ...",
              EquationForecastCommand},
             {"Make &Residual Series...", 1021},
@@ -173,7 +173,7 @@ Lines likelihoodProcs(bool binary) {
 }
 
 Lines orderedProcs() {
-    return {{"&Estimate...", EquationEstimateCommand},
+    return {{"&Estimate...", EstimateCommand},
             {"&Forecast ...", EquationForecastCommand},
             {"Make &Regressor Group", 1018},
             {"Make &Residual Series...", 1021},
@@ -218,7 +218,7 @@ Lines menuLines(int menuIndex) {
     case 48:
         return orderedProcs();
     case 29:
-        return {{"Specify/&Estimate...", EquationEstimateCommand}};
+        return {{"Specify/&Estimate...", EstimateCommand}};
     default:
         return {};
     }
@@ -246,7 +246,7 @@ std::vector<ObjectMenuItem> equationMenuItems(int menuIndex) {
     return menuItemsOfLines(menuLines(menuIndex), isViewMenu(menuIndex));
 }
 
-TEquationWindow::TEquationWindow(Equation* shown, workfile* wf) : TNOBWindow(shown, wf) {
+TEquationWindow::TEquationWindow(Equation* shown, workfile* wf) : TEstimateWindow(shown, wf) {
     if (wf != nullptr && shown != nullptr) wf->setDefaultEquation(shown);
 }
 
@@ -267,10 +267,6 @@ TEquationWindow::~TEquationWindow() {
 }
 
 bool TEquationWindow::handleCommand(int id) {
-    if (id == EquationEstimateCommand) {
-        estimate();
-        return true;
-    }
     if (id == EquationForecastCommand) {
         // FORECAST works on the workfile's default equation: the Forecast
         // button and Procs > Forecast... forecast this window's equation,
@@ -279,7 +275,7 @@ bool TEquationWindow::handleCommand(int id) {
         if (commandServices().runObjectWord != nullptr) commandServices().runObjectWord("FORECAST", this);
         return true;
     }
-    return TNOBWindow::handleCommand(id);
+    return TEstimateWindow::handleCommand(id);
 }
 
 void TEquationWindow::estimate() {

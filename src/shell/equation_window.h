@@ -17,24 +17,23 @@
 #pragma once
 
 #include "shell/menu_lines.h"
-#include "shell/object_window.h"
+#include "shell/estimate_window.h"
 
 #include <vector>
 
 class Equation;
 
-// The Estimate button's command (the Procs popup's Specify/Estimate) and
-// the Forecast button's.
-constexpr int EquationEstimateCommand = 204;
+// The Forecast button's command (Estimate is EstimateCommand, also the
+// Procs popup's Specify/Estimate).
 constexpr int EquationForecastCommand = 212;
 
-class TEquationWindow : public TNOBWindow {
+class TEquationWindow : public TEstimateWindow {
   public:
     TEquationWindow(Equation* shown, workfile* wf);
     ~TEquationWindow() override;
-    void estimate();
-    // 204 runs estimate, 212 the FORECAST procedure; the rest as every
-    // object window.
+    void estimate() override;
+    // 212 runs the FORECAST procedure; the rest as every window with an
+    // Estimate button.
     bool handleCommand(int id) override;
 
   private:

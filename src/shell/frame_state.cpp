@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/shell_services.h"
 #include "core/views.h"
+#include "core/text_utils.h"
 #include "shell/base_window.h"
 #include "shell/window_list.h"
 #include "workfile/workfile.h"
@@ -19,10 +20,7 @@ namespace {
 bool dataTransferRunning = false;
 
 std::string lowerCase(const char* text) {
-    std::string s(text != nullptr ? text : "");
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    return lowerCased(text != nullptr ? text : "");
 }
 
 // Asks each collected window, last first, and closes those that agree.

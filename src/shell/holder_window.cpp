@@ -23,17 +23,18 @@ int layerFilterDialog(const char* resource, ObFilterTransfer&) {
     return ui::current().runDialog(resource);
 }
 
-// The active workfile for a scope.
-class CurrentWorkfileScope {
+// The active workfile for a scope; the previous one comes back only while
+// it is still open.
+class ListedWorkfileScope {
   public:
-    explicit CurrentWorkfileScope(workfile* wf) : previous_(currentWorkfile()) {
+    explicit ListedWorkfileScope(workfile* wf) : previous_(currentWorkfile()) {
         setCurrentWorkfile(wf);
     }
-    ~CurrentWorkfileScope() {
+    ~ListedWorkfileScope() {
         if (WorkfileList::indexOf(previous_) >= 0) setCurrentWorkfile(previous_);
     }
-    CurrentWorkfileScope(const CurrentWorkfileScope&) = delete;
-    CurrentWorkfileScope& operator=(const CurrentWorkfileScope&) = delete;
+    ListedWorkfileScope(const ListedWorkfileScope&) = delete;
+    ListedWorkfileScope& operator=(const ListedWorkfileScope&) = delete;
 
   private:
     workfile* previous_;
@@ -243,7 +244,7 @@ void TOHWindow::pasteCopied() {
     for (const CopyEntry& row : source->copyList_)
         rows.push_back(row.name);
     if (destination == TypeWorkfile && from == TypeDatabase) {
-        CurrentWorkfileScope active(asWorkfile(holder_));
+        ListedWorkfileScope active(asWorkfile(holder_));
         fetchListedObjects(rows, vstring(source->holder_->nameText()));
     } else if (destination == TypeDatabase && from == TypeWorkfile) {
         runLine("STORE(D=" + std::string(holder_->nameText()) + ") " + names);
@@ -276,7 +277,7 @@ void TOHWindow::pasteWorkfileObjects() {
     if (found.empty()) return;
     resetCopyReplaceAnswer();
     {
-        CurrentWorkfileScope active(into);
+        ListedWorkfileScope active(into);
         for (const std::string& name : found) {
             if (errorPending()) break;
             HelperWF* held = fetchFromWorkfile(vstring(name.c_str()), from->wfName, nullptr);

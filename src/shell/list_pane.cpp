@@ -4,6 +4,7 @@
 #include "core/nobject.h"
 #include "core/object_list.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,12 +18,6 @@ constexpr int ListingBytes = 512;
 constexpr int IconWidth = 15, IconHeight = 12;
 constexpr const char* ColumnSample = "abcdefghijklmnopqrstuvwxyz12345677890wmwm__$aeiou";
 
-std::string lowered(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 } // namespace
 
 bool TListSub::dragging = false;
@@ -34,10 +29,7 @@ int TListSub::dragLastItem = -1;
 int TListSub::iconOffset = 0;
 
 int measureListColumn(ui::ListCanvas& canvas, bool lowerCase, int n) {
-    std::string sample(ColumnSample);
-    if (!lowerCase)
-        for (char& c : sample)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string sample = lowerCase ? std::string(ColumnSample) : upperCased(ColumnSample);
     const int width = canvas.textWidth(sample);
     return static_cast<int>(static_cast<long long>(width) * n / 49) + 23;
 }
@@ -259,7 +251,7 @@ void TListSub::paintItems(ui::ListCanvas& canvas, const ui::Rect& area) {
         item->formatListEntry(record, icon, detailsMode ? listing : nullptr,
                               detailsMode ? ListingBytes : 0);
         std::string name(record.name);
-        if (lowerCaseNames) name = lowered(name);
+        if (lowerCaseNames) name = lowerCased(name);
         unsigned colour = item->listColor();
         bool selected = false;
         if (selectedLeft > 0 && selection->indexOf(item) >= 0) {

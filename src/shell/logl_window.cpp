@@ -35,7 +35,7 @@ std::vector<MenuLine> menuLines(int menuIndex) {
                                    {"&Label", 1080}});
         return lines;
     case 79:
-        return {{"&Estimate...", LoglEstimateCommand},
+        return {{"&Estimate...", EstimateCommand},
                 {"Make &Gradient Group", 1008},
                 {"Make &Model", 1006},
                 {"&Update Coefs from LogL", 1009}};
@@ -45,7 +45,7 @@ std::vector<MenuLine> menuLines(int menuIndex) {
         lines.insert(lines.end(), {Separator, {"&Label", 1080}});
         return lines;
     case 81:
-        return {{"&Estimate...", LoglEstimateCommand}};
+        return {{"&Estimate...", EstimateCommand}};
     default:
         return {};
     }
@@ -56,10 +56,6 @@ std::vector<MenuLine> menuLines(int menuIndex) {
 std::vector<ObjectMenuItem> loglMenuItems(int menuIndex) {
     return menuItemsOfLines(menuLines(menuIndex), menuIndex == 78 || menuIndex == 80);
 }
-
-TMLEWindow::TMLEWindow(MLEobject* shown, workfile* wf) : TTextModelWindow<MLEobject>(shown, wf, LoglWindowWidth) {}
-
-TMLEWindow::~TMLEWindow() = default;
 
 void installLoglWindow() {
     windowServices().makeLoglWindow = makeObjectWindow<TMLEWindow, MLEobject>;

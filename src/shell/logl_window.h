@@ -13,22 +13,13 @@
 #pragma once
 
 #include "shell/menu_lines.h"
-#include "shell/object_window.h"
 #include "shell/text_model_window.h"
 
 #include <vector>
 
 class MLEobject;
 
-constexpr int LoglWindowWidth = 66;
-constexpr int LoglEstimateCommand = TextModelEstimateCommand;
-constexpr int LoglMergeTextCommand = TextModelMergeTextCommand;
-
-class TMLEWindow : public TTextModelWindow<MLEobject> {
-  public:
-    TMLEWindow(MLEobject* shown, workfile* wf);
-    ~TMLEWindow() override;
-};
+using TMLEWindow = TTextModelWindow<MLEobject>;
 
 // The leaves of a likelihood popup by its menu index (78 to 81), in order:
 // a view item's code is its view number, a procedure item's the menu

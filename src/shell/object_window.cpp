@@ -22,6 +22,7 @@
 #include "core/pending_error.h"
 #include "core/settings.h"
 #include "core/text_object.h"
+#include "core/text_utils.h"
 #include "core/views.h"
 #include "core/shell_services.h"
 #include "database/database_object.h"
@@ -129,23 +130,9 @@ int readSetting(int TQuarixIni::*field, int fallback) {
     return quarixIni != nullptr ? quarixIni->*field : fallback;
 }
 
-std::string lowerText(const char* text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string upperText(const char* text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "SERIES" as the caption writes it: "Series".
 std::string kindWord(const char* typeWord) {
-    std::string s = lowerText(typeWord);
+    std::string s = lowerCased(typeWord);
     if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
     return s;
 }
@@ -234,7 +221,7 @@ void TNOBWindow::updateCaption() {
     const workfile* wf = workfileOf();
     if (wf != nullptr && wf->nameText()[0] != '\0') {
         text += "   Workfile: ";
-        text += upperText(wf->nameText());
+        text += upperCased(wf->nameText());
     }
     setCaptionText(vstring(text.c_str()));
     if (object_ != nullptr && object_->isNamed() && untitledWindow() == this)

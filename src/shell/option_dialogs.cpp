@@ -46,17 +46,11 @@ template <class Record> int runRecord(const char* resource, const char* caption,
 }
 
 vstring lowerText(const vstring& text) {
-    std::string out(text.text());
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return vstring(out.c_str());
+    return vstring(lowerCased(text.text()).c_str());
 }
 
 vstring upperText(const vstring& text) {
-    std::string out(text.text());
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return vstring(out.c_str());
+    return vstring(upperCased(text.text()).c_str());
 }
 
 bool sameNoCase(const vstring& a, const vstring& b) {

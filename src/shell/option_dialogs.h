@@ -84,22 +84,11 @@ extern PathsRecord pathsRecord;
 
 // A dialog over one record: the window layer edits it while it is up;
 // anything but OK puts the record back as it was.
-template <class Record> class OptionRecordDialog : public ResourceDialog {
+template <class Record> class OptionRecordDialog : public RecordResourceDialog<Record> {
   public:
     OptionRecordDialog(const char* resource, const char* caption, Record& record)
-        : ResourceDialog(ui::CommandWindowRef, resource), record_(record) {
-        title = caption;
-    }
-    int execute() override {
-        const Record before = record_;
-        setupWindow();
-        const int result = ui::current().runDialog(resource_.text());
-        if (result != ui::IdOk) record_ = before;
-        return result;
-    }
-
-  private:
-    Record& record_;
+        : RecordResourceDialog<Record>(ui::CommandWindowRef, resource, caption, record) {}
+    int execute() override { return this->executeKeeping(this->record_); }
 };
 
 // The commands of the Options menu: 234 window options, 233 file

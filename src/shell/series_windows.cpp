@@ -5,6 +5,7 @@
 #include "core/nobject_services.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "table/table.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -168,9 +169,7 @@ vstring groupDefinitionText(TextObject& text) {
         members += ' ';
         members += line->text();
     }
-    for (char& c : members)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return vstring(members.c_str());
+    return vstring(upperCased(members).c_str());
 }
 
 void GroupDefScreen::applyText() {

@@ -59,7 +59,7 @@ std::vector<MenuLine> menuLines(int menuIndex) {
         return lines;
     case 55:
         return {{"&Define State Space...", 1034},
-                {"&Estimate...", SspaceEstimateCommand},
+                {"&Estimate...", EstimateCommand},
                 {"&Forecast...", 1035},
                 Separator,
                 {"Make &Signal Series...", 1030},
@@ -86,7 +86,7 @@ std::vector<MenuLine> menuLines(int menuIndex) {
                                    {"&Label", 1080}});
         return lines;
     case 58:
-        return {{"&Define State Space...", 1034}, {"&Estimate ...", SspaceEstimateCommand}};
+        return {{"&Define State Space...", 1034}, {"&Estimate ...", EstimateCommand}};
     default:
         return {};
     }
@@ -97,10 +97,6 @@ std::vector<MenuLine> menuLines(int menuIndex) {
 std::vector<ObjectMenuItem> sspaceMenuItems(int menuIndex) {
     return menuItemsOfLines(menuLines(menuIndex), menuIndex == 54 || menuIndex == 57);
 }
-
-TStateSpaceWindow::TStateSpaceWindow(StateSpace* shown, workfile* wf) : TTextModelWindow<StateSpace>(shown, wf, SspaceWindowWidth) {}
-
-TStateSpaceWindow::~TStateSpaceWindow() = default;
 
 void installSspaceWindow() {
     windowServices().makeSspaceWindow = makeObjectWindow<TStateSpaceWindow, StateSpace>;

@@ -16,22 +16,13 @@
 #pragma once
 
 #include "shell/menu_lines.h"
-#include "shell/object_window.h"
 #include "shell/text_model_window.h"
 
 #include <vector>
 
 class StateSpace;
 
-constexpr int SspaceWindowWidth = 66;
-constexpr int SspaceEstimateCommand = TextModelEstimateCommand;
-constexpr int SspaceMergeTextCommand = TextModelMergeTextCommand;
-
-class TStateSpaceWindow : public TTextModelWindow<StateSpace> {
-  public:
-    TStateSpaceWindow(StateSpace* shown, workfile* wf);
-    ~TStateSpaceWindow() override;
-};
+using TStateSpaceWindow = TTextModelWindow<StateSpace>;
 
 // The leaves of a state space popup by its menu index (54, 55, 57, 58), in
 // order: a view item's code is its view number, a procedure item's the

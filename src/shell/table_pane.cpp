@@ -53,20 +53,26 @@ void TTableSubWindow::applyTableFont() {
     ui::current().setEditorFont(parent()->windowId(), font, true);
 }
 
-void TTableSubWindow::toggleSample() {
-    auto* sheet = dynamic_cast<SpreadSheet*>(table_);
-    if (sheet == nullptr) return;
-    sheet->sampleRowsOnly = sheet->sampleRowsOnly != 0 ? 0 : 1;
+namespace {
+
+// Flips a display flag of a spreadsheet and keeps the sheet's display
+// state; false (nothing done) for a table of another kind.
+bool toggledSheetFlag(Table* table, int Table::*flag) {
+    auto* sheet = dynamic_cast<SpreadSheet*>(table);
+    if (sheet == nullptr) return false;
+    sheet->*flag = sheet->*flag != 0 ? 0 : 1;
     sheet->saveDisplayState();
-    rebuild();
+    return true;
+}
+
+} // namespace
+
+void TTableSubWindow::toggleSample() {
+    if (toggledSheetFlag(table_, &Table::sampleRowsOnly)) rebuild();
 }
 
 void TTableSubWindow::toggleLabels() {
-    auto* sheet = dynamic_cast<SpreadSheet*>(table_);
-    if (sheet == nullptr) return;
-    sheet->labelsShown = sheet->labelsShown != 0 ? 0 : 1;
-    sheet->saveDisplayState();
-    rebuild();
+    if (toggledSheetFlag(table_, &Table::labelsShown)) rebuild();
 }
 
 void TTableSubWindow::toggleTranspose() {

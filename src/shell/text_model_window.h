@@ -15,29 +15,22 @@
 #include "core/file_dialog.h"
 #include "core/pending_error.h"
 #include "core/text_object.h"
-#include "shell/object_window.h"
+#include "shell/estimate_window.h"
 
-constexpr int TextModelEstimateCommand = 204;
 constexpr int TextModelMergeTextCommand = 225;
 
-template <class Model> class TTextModelWindow : public TNOBWindow {
+// The window is the object window's width (66 digit widths).
+template <class Model> class TTextModelWindow : public TEstimateWindow {
   public:
-    TTextModelWindow(Model* shown, workfile* wf, int width) : TNOBWindow(shown, wf, width) {}
+    TTextModelWindow(Model* shown, workfile* wf) : TEstimateWindow(shown, wf) {}
 
     bool handleCommand(int id) override {
-        switch (id) {
-        case TextModelEstimateCommand:
-            estimate();
-            return true;
-        case TextModelMergeTextCommand:
-            insertTextFile();
-            return true;
-        default:
-            return TNOBWindow::handleCommand(id);
-        }
+        if (id != TextModelMergeTextCommand) return TEstimateWindow::handleCommand(id);
+        insertTextFile();
+        return true;
     }
 
-    void estimate() {
+    void estimate() override {
         auto* model = dynamic_cast<Model*>(object_);
         if (model == nullptr || errorPending()) return;
         model->estimateFromDialog();

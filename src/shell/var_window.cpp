@@ -79,7 +79,7 @@ std::vector<MenuLine> estimatedViewLines(bool structural, bool vec) {
 }
 
 std::vector<MenuLine> procLines(bool vec) {
-    std::vector<MenuLine> lines = {{"Specify/&Estimate ...", SpecifyEstimateCommand},
+    std::vector<MenuLine> lines = {{"Specify/&Estimate ...", EstimateCommand},
                                    {"Make &Residuals", 1010},
                                    {"Make &Model", 1011},
                                    {"Make &Endogenous Group", 1012}};
@@ -108,7 +108,7 @@ std::vector<MenuLine> menuLines(int menuIndex) {
     case 88:
         return procLines(true);
     case 31:
-        return {{"Specify/&Estimate ...", SpecifyEstimateCommand}};
+        return {{"Specify/&Estimate ...", EstimateCommand}};
     default:
         return {};
     }
@@ -122,16 +122,6 @@ bool isViewMenu(int menuIndex) {
 
 std::vector<ObjectMenuItem> varMenuItems(int menuIndex) {
     return menuItemsOfLines(menuLines(menuIndex), isViewMenu(menuIndex));
-}
-
-TVARWindow::TVARWindow(VAR* shown, workfile* wf) : TNOBWindow(shown, wf, VARWindowWidth) {}
-
-TVARWindow::~TVARWindow() = default;
-
-bool TVARWindow::handleCommand(int id) {
-    if (id != SpecifyEstimateCommand) return TNOBWindow::handleCommand(id);
-    estimate();
-    return true;
 }
 
 void TVARWindow::estimate() {

@@ -20,27 +20,21 @@
 #pragma once
 
 #include "shell/menu_lines.h"
-#include "shell/object_window.h"
+#include "shell/estimate_window.h"
 
 #include <vector>
 
 class VAR;
 
-// Initial width of a VAR window, in digit widths.
-constexpr int VARWindowWidth = 66;
-// The Estimate button's command, also the Procs popup's Specify/Estimate.
-constexpr int SpecifyEstimateCommand = 204;
-
-class TVARWindow : public TNOBWindow {
+// The window is the object window's width (66 digit widths); its Estimate
+// button and the Procs popup's Specify/Estimate send EstimateCommand.
+class TVARWindow : public TEstimateWindow {
   public:
-    TVARWindow(VAR* shown, workfile* wf);
-    ~TVARWindow() override;
+    using TEstimateWindow::TEstimateWindow;
     // Specify/Estimate (above). On success the window shows view 1 and the
     // current workfile's windows are refreshed.
-    void estimate();
+    void estimate() override;
     void refresh() override;
-    // 204 runs estimate; the rest as every object window.
-    bool handleCommand(int id) override;
 };
 
 // The specification dialog: edits the VAR's specification (the previous

@@ -19,6 +19,7 @@
 #include "core/sample.h"
 #include "core/settings.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "shell/window_list.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
@@ -37,18 +38,7 @@ bool workfileLowerCase() {
 }
 
 std::string lowered(const char* text, bool lower) {
-    std::string s(text);
-    if (lower)
-        for (char& c : s)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string uppered(const char* text) {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return lower ? lowerCased(text) : std::string(text);
 }
 
 void trimRightBlanks(std::string& s) {
@@ -181,9 +171,9 @@ void TWFWindow::updateCaption() {
     if (titled) {
         vstring base(title);
         toBaseName(base);
-        baseText = uppered(base.text());
+        baseText = upperCased(base.text());
     } else {
-        baseText = isUntitled() ? std::string("UNTITLED") : uppered(owned_->nameText());
+        baseText = isUntitled() ? std::string("UNTITLED") : upperCased(owned_->nameText());
     }
     std::string text = "Workfile: " + baseText;
     // The path as the file system spells it: lower-cased it would name
@@ -192,7 +182,7 @@ void TWFWindow::updateCaption() {
     setCaptionText(vstring(text.c_str()));
 
     workfile* wf = owned_;
-    if (wf == nullptr || errorPending() || !titled || uppered(wf->nameText()) == baseText) return;
+    if (wf == nullptr || errorPending() || !titled || upperCased(wf->nameText()) == baseText) return;
     // A new file name renames the workfile.
     wf->rename(vstring(baseText.c_str()), 1, 1);
     if (errorPending()) {
@@ -257,7 +247,7 @@ bool TWFWindow::isUntitled() const {
     // A named workfile without a file yet is titled by its name.
     if (!TBaseWindow::isUntitled()) return false;
     return owned_ == nullptr || owned_->nameText()[0] == '\0' ||
-           compareText(uppered(owned_->nameText()).c_str(), "UNTITLED") == 0;
+           compareText(upperCased(owned_->nameText()).c_str(), "UNTITLED") == 0;
 }
 
 void TWFWindow::refresh() {

@@ -14,6 +14,7 @@
 // a block's rows and its ANDs run on the worker threads; the counts are
 // whole numbers, the same on any number of threads.
 #include "stats/bds.h"
+#include "stats/series_sample.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -65,13 +66,10 @@ bool halfSecondPassed(std::clock_t& last) {
 // Options and dialog
 
 BDSDialog::BDSDialog(BDSOptions& record)
-    : ResourceDialog(ui::CommandWindowRef, "BDSSpec"), record_(record) {
-    title = "BDS Test Statistic";
-}
+    : RecordResourceDialog(ui::CommandWindowRef, "BDSSpec", "BDS Test Statistic", record) {}
 
 int BDSDialog::execute() {
-    setupWindow();
-    const int answer = ui::current().runDialog(resource().text());
+    const int answer = ResourceDialog::execute();
     record_.epsilonValue[BdsTextSize - 1] = '\0';
     record_.maxDimension[BdsTextSize - 1] = '\0';
     record_.repetitions[BdsTextSize - 1] = '\0';
@@ -672,11 +670,8 @@ void storeResults(const vstring& rawName, const std::vector<double>& results) {
 
 nobject* bdsTestView(series& x, const vstring* options) {
     if (errorPending()) return nullptr;
-    const sample* current = activeSample();
-    if (current == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    const sample* current = viewSample(nullptr);
+    if (current == nullptr) return nullptr;
     sample used(*current);
     used.excludeNAOfSeries(sampleMemberOf(x, 0));
     if (errorPending()) return nullptr;
@@ -780,16 +775,6 @@ nobject* bdsTestView(series& x, const vstring* options) {
     return table.release();
 }
 
-namespace {
-
-nobject* bdsBuilder(const ViewRequest& request) {
-    auto* x = requestedObject<series>(request);
-    if (x == nullptr) return nullptr;
-    return bdsTestView(*x, request.options);
-}
-
-} // namespace
-
 void installBdsViewBuilder() {
-    installViewBuilder(ViewKind::BdsTest, bdsBuilder);
+    installViewBuilder(ViewKind::BdsTest, objectViewBuilder<series, bdsTestView>);
 }

@@ -42,16 +42,13 @@ constexpr int RangeFraction = 2532;
 constexpr int FixedValue = 2533;
 } // namespace BdsMethod
 
-class BDSDialog : public ResourceDialog {
+class BDSDialog : public RecordResourceDialog<BDSOptions> {
   public:
     explicit BDSDialog(BDSOptions& record);
     int execute() override;
-    BDSOptions& record() const { return record_; }
     // Edit 2536 is on only while the bootstrap box is checked.
     static bool repetitionsEnabled(const BDSOptions& record) { return record.bootstrap != 0; }
 
-  private:
-    BDSOptions& record_;
 };
 
 // Defaults for n observations, then the options; a text longer than its

@@ -17,6 +17,7 @@
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/shell_services.h"
+#include "core/text_utils.h"
 #include "expr/scalar_expression.h"
 #include "numeric/distributions.h"
 #include "stats/mesh.h"
@@ -40,9 +41,7 @@ namespace {
 ByStatDialogFunction byStatDialog = nullptr;
 
 std::string upper(const char* text) {
-    std::string u(text);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
+    return upperCased(text);
 }
 
 // Copies a text into a fixed field; a text that does not fit is refused
@@ -239,38 +238,35 @@ bool validateStatByOptions(StatByOptions& record) {
     };
     if (blankTrimmed(record.classifiers).empty()) fail("Please enter a list of series/groups");
     if (countStatByStatistics(record) == 0) fail("Please select a statistic");
-    if (record.valueLimitApplies != 0) {
-        const int v = integerOf(record.valueLimit);
+    // A field in use whose text reads as no usable value (its reading's
+    // error dropped) is set back to its default.
+    auto check = [&](bool inUse, char* field, auto usable, const char* message,
+                     const char* fallback) {
+        if (!inUse) return;
+        const bool ok = usable(field);
         clearError();
-        if (v < 1) {
-            fail("Maximum number of distinct values must be positive integer");
-            std::strcpy(record.valueLimit, "100");
+        if (!ok) {
+            fail(message);
+            std::strcpy(field, fallback);
         }
-    }
-    if (record.averageLimitApplies != 0) {
-        const double v = numberOf(record.averageLimit);
-        clearError();
-        if (isNA(v) || v <= 0) {
-            fail("Minimum average category count must be positive number");
-            std::strcpy(record.averageLimit, "2");
-        }
-    }
-    if (record.valueLimitApplies != 0 || record.averageLimitApplies != 0) {
-        const int v = integerOf(record.binCount);
-        clearError();
-        if (v < 1) {
-            fail("Bin count must be a positive integer");
-            std::strcpy(record.binCount, "5");
-        }
-    }
-    if (record.quantile != 0) {
-        const double p = numberOf(record.quantileValue);
-        clearError();
-        if (isNA(p) || p <= 0 || p >= 1) {
-            fail("Argument for quantile must be between 0 and 1");
-            std::strcpy(record.quantileValue, "0.5");
-        }
-    }
+    };
+    const auto positiveInteger = [](const char* t) { return integerOf(t) >= 1; };
+    const bool limited = record.valueLimitApplies != 0 || record.averageLimitApplies != 0;
+    check(record.valueLimitApplies != 0, record.valueLimit, positiveInteger,
+          "Maximum number of distinct values must be positive integer", "100");
+    check(record.averageLimitApplies != 0, record.averageLimit,
+          [](const char* t) {
+              const double v = numberOf(t);
+              return !(isNA(v) || v <= 0);
+          },
+          "Minimum average category count must be positive number", "2");
+    check(limited, record.binCount, positiveInteger, "Bin count must be a positive integer", "5");
+    check(record.quantile != 0, record.quantileValue,
+          [](const char* t) {
+              const double p = numberOf(t);
+              return !(isNA(p) || p <= 0 || p >= 1);
+          },
+          "Argument for quantile must be between 0 and 1", "0.5");
     return usable;
 }
 

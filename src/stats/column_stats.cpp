@@ -149,10 +149,11 @@ struct Lanes4 {
     double total() const { return (v[0] + v[1]) + (v[2] + v[3]); }
 };
 
-struct FirstLanes {
+// The sums of the values and of their squares, lane by lane.
+struct SumLanes {
     Lanes4 sum, squares;
     std::int64_t values = 0, missing = 0;
-    void merge(const FirstLanes& o) {
+    void merge(const SumLanes& o) {
         for (int k = 0; k < 4; ++k) {
             sum.v[k] += o.sum.v[k];
             squares.v[k] += o.squares.v[k];
@@ -161,6 +162,15 @@ struct FirstLanes {
         missing += o.missing;
     }
 };
+
+// The lanes of the sums of value(x) and of its squares over the values.
+template <class Blocks, class Value> SumLanes sumLanes(const Blocks& blocks, Value value) {
+    return accumulate<SumLanes>(blocks, [value](SumLanes& l, double x, int k) {
+        const double v = value(x);
+        l.sum.v[k] += v;
+        l.squares.v[k] += v * v;
+    });
+}
 
 struct LargestLanes {
     double big[4] = {0, 0, 0, 0};
@@ -189,12 +199,7 @@ struct ScaledBy {
 
 template <class Blocks, class Scale>
 FirstPass firstPass(const Blocks& blocks, int includeNA, Scale scale) {
-    const FirstLanes lanes =
-        accumulate<FirstLanes>(blocks, [scale](FirstLanes& l, double x, int k) {
-            const double v = scale(x);
-            l.sum.v[k] += v;
-            l.squares.v[k] += v * v;
-        });
+    const SumLanes lanes = sumLanes(blocks, scale);
     FirstPass r;
     r.n = lanes.values - lanes.missing;
     if (includeNA && lanes.missing > 0) {
@@ -215,29 +220,13 @@ template <class Blocks> double largestMagnitude(const Blocks& blocks) {
     return std::max(std::max(lanes.big[0], lanes.big[1]), std::max(lanes.big[2], lanes.big[3]));
 }
 
-struct DeviationLanes {
-    Lanes4 d, e;
-    std::int64_t values = 0, missing = 0;
-    void merge(const DeviationLanes& o) {
-        for (int k = 0; k < 4; ++k) {
-            d.v[k] += o.d.v[k];
-            e.v[k] += o.e.v[k];
-        }
-    }
-};
-
 // The sum of deviations from m and of their squares, over the scaled values.
 template <class Blocks, class Scale>
 void deviationPass(const Blocks& blocks, Scale scale, double m, double& deviations,
                    double& squares) {
-    const DeviationLanes lanes =
-        accumulate<DeviationLanes>(blocks, [scale, m](DeviationLanes& l, double x, int k) {
-            const double v = scale(x) - m;
-            l.d.v[k] += v;
-            l.e.v[k] += v * v;
-        });
-    deviations = lanes.d.total();
-    squares = lanes.e.total();
+    const SumLanes lanes = sumLanes(blocks, [scale, m](double x) { return scale(x) - m; });
+    deviations = lanes.sum.total();
+    squares = lanes.squares.total();
 }
 
 struct HigherLanes {

@@ -6,6 +6,7 @@
 // the row and column heads. The pairwise views are labelled matrix sheets
 // over the group's pairwise matrix.
 #include "stats/groupviews.h"
+#include "stats/series_sample.h"
 
 #include "core/pending_error.h"
 #include "core/sample.h"
@@ -43,11 +44,8 @@ bool CovaTable::headLabel(int i, vstring& label) const {
 
 Table* pairwiseMatrixView(series_list& group, int correlation) {
     if (errorPending()) return nullptr;
-    const sample* s = activeSample();
-    if (s == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    const sample* s = viewSample(nullptr);
+    if (s == nullptr) return nullptr;
     TriangularMatrix* matrix = group.pairwiseCovariance(correlation != 0, nullptr, *s);
     if (matrix == nullptr || errorPending()) {
         delete matrix;

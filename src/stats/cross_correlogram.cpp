@@ -219,16 +219,6 @@ Table* crossCorrelogramView(series_list& group, const sample* range) {
     return table.release();
 }
 
-namespace {
-
-nobject* crossCorrelogramBuilder(const ViewRequest& request) {
-    auto* group = requestedObject<series_list>(request);
-    if (group == nullptr) return nullptr;
-    return crossCorrelogramView(*group, request.range);
-}
-
-} // namespace
-
 void installCrossCorrelogramViewBuilder() {
-    installViewBuilder(ViewKind::CrossCorrelogram, crossCorrelogramBuilder);
+    installViewBuilder(ViewKind::CrossCorrelogram, objectViewBuilder<series_list, crossCorrelogramView>);
 }

@@ -122,16 +122,13 @@ struct ByStatTestOptions {
 
 // The dialog on "ByGroupTest" or "BetweenSeriesTest" over a record that
 // outlives it.
-class ByStatTestDialog : public ResourceDialog {
+class ByStatTestDialog : public RecordResourceDialog<ByStatTestOptions> {
   public:
     ByStatTestDialog(ByStatTestOptions& record, const char* resource);
     int execute() override;
-    ByStatTestOptions& record() const { return record_; }
     // Which of the edits 1525, 1527 and 1528 the check boxes enable.
     static bool editEnabled(const ByStatTestOptions& record, int id);
 
-  private:
-    ByStatTestOptions& record_;
 };
 
 // Fills the record (TESTBY: the classifiers from the argument text),

@@ -86,10 +86,10 @@ void resolveWithDialog(ByStatTestOptions& record, const vstring* options, const 
 // The dialog
 
 ByStatTestDialog::ByStatTestDialog(ByStatTestOptions& record, const char* resource)
-    : ResourceDialog(ui::CommandWindowRef, resource), record_(record) {
-    title = std::strcmp(resource, "ByGroupTest") == 0 ? "Tests By Classification"
-                                                      : "Test Between Series";
-}
+    : RecordResourceDialog(ui::CommandWindowRef, resource,
+                           std::strcmp(resource, "ByGroupTest") == 0 ? "Tests By Classification"
+                                                                     : "Test Between Series",
+                           record) {}
 
 bool ByStatTestDialog::editEnabled(const ByStatTestOptions& r, int id) {
     switch (id) {
@@ -101,8 +101,7 @@ bool ByStatTestDialog::editEnabled(const ByStatTestOptions& r, int id) {
 }
 
 int ByStatTestDialog::execute() {
-    setupWindow();
-    const int answer = ui::current().runDialog(resource().text());
+    const int answer = ResourceDialog::execute();
     // The window layer keeps to the field sizes; the last byte stays zero.
     record_.classifiers[ByStatTestListSize] = '\0';
     record_.maxValues[ByStatTestNumberSize] = '\0';
@@ -264,11 +263,8 @@ nobject* equalityTestBetweenView(var_list& group, const vstring* options) {
     ByStatTestOptions record;
     parseBetweenSeriesTestOptions(record, options);
     if (errorPending()) return nullptr;
-    const sample* current = activeSample();
-    if (current == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    const sample* current = viewSample(nullptr);
+    if (current == nullptr) return nullptr;
     sample used(*current);
     if (record.commonSample != 0) used.excludeNA(sampleDataOf(group), nullptr, 0, 0, 9999);
     if (errorPending()) return nullptr;
@@ -291,15 +287,9 @@ nobject* testByBuilder(const ViewRequest& request) {
                               request.options);
 }
 
-nobject* testBetweenBuilder(const ViewRequest& request) {
-    auto* group = requestedObject<var_list>(request);
-    if (group == nullptr) return nullptr;
-    return equalityTestBetweenView(*group, request.options);
-}
-
 } // namespace
 
 void installEqualityTestViewBuilders() {
     installViewBuilder(ViewKind::EqualityTestBy, testByBuilder);
-    installViewBuilder(ViewKind::EqualityTestBetween, testBetweenBuilder);
+    installViewBuilder(ViewKind::EqualityTestBetween, objectViewBuilder<var_list, equalityTestBetweenView>);
 }

@@ -1,6 +1,7 @@
 // exp_smoothing.cpp - exponential smoothing of a series (see exp_smoothing.h).
 #include "stats/exp_smoothing.h"
 
+#include "core/edit_limit.h"
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
@@ -599,31 +600,18 @@ DenseTable* Smoother::makeTable() {
     return table.release();
 }
 
-nobject* smoothBuilder(const ViewRequest& request) {
-    auto* y = requestedObject<series>(request);
-    if (y == nullptr) return nullptr;
-    return smoothProc(*y, request.options, request.arguments);
-}
-
 } // namespace
 
 SmoothDialog::SmoothDialog(SmoothRecord& record)
-    : ResourceDialog(ui::NoWindow, "Smooth"), record_(record) {
-    title = "Exponential Smoothing";
-}
+    : RecordResourceDialog(ui::NoWindow, "Smooth", "Exponential Smoothing", record) {}
 
 int SmoothDialog::execute() {
-    setupWindow();
-    const int answer = ui::current().runDialog(resource().text());
-    auto cut = [](vstring& text, int limit) {
-        if (text.length() >= limit)
-            text = vstring(std::string(text.text()).substr(0, std::size_t(limit - 1)).c_str());
-    };
+    const int answer = ResourceDialog::execute();
     for (vstring& p : record_.parameters)
-        cut(p, SmoothParameterLimit);
-    cut(record_.name, SmoothNameLimit);
-    cut(record_.cycle, SmoothCycleLimit);
-    cut(record_.sampleText, SmoothSampleLimit);
+        p = cutToEditLimit(p, SmoothParameterLimit);
+    record_.name = cutToEditLimit(record_.name, SmoothNameLimit);
+    record_.cycle = cutToEditLimit(record_.cycle, SmoothCycleLimit);
+    record_.sampleText = cutToEditLimit(record_.sampleText, SmoothSampleLimit);
     return answer;
 }
 
@@ -635,5 +623,5 @@ DenseTable* smoothProc(series& source, const vstring* options, const vstring* ar
 }
 
 void installSmoothViewBuilder() {
-    installViewBuilder(ViewKind::Smooth, smoothBuilder);
+    installViewBuilder(ViewKind::Smooth, objectViewBuilder<series, smoothProc>);
 }

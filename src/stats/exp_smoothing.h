@@ -53,14 +53,11 @@ constexpr int SmoothNameLimit = 16;
 constexpr int SmoothCycleLimit = 8;
 constexpr int SmoothSampleLimit = 128;
 
-class SmoothDialog : public ResourceDialog {
+class SmoothDialog : public RecordResourceDialog<SmoothRecord> {
   public:
     explicit SmoothDialog(SmoothRecord& record);
     int execute() override;
-    SmoothRecord& record() const { return record_; }
 
-  private:
-    SmoothRecord& record_;
 };
 
 // The numerical core, over the values y[first..last] of a series whose

@@ -12,6 +12,7 @@
 // Layout: title, date and time, the sample (wrapped), "Lags: L", a rule,
 // the caption row, a rule; then per pair two test rows and a rule.
 #include "stats/groupviews.h"
+#include "stats/series_sample.h"
 #include "stats/view_object.h"
 
 #include "core/engine_clock.h"
@@ -186,11 +187,8 @@ Table* grangerCausalityTable(series_list& group, const sample* range) {
         raiseErrorTexts(err::RequiresTwoSeries, "Granger Causality", "");
         return nullptr;
     }
-    if (range == nullptr) range = activeSample();
-    if (range == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    range = viewSample(range);
+    if (range == nullptr) return nullptr;
     int lags = group.displayOption(3);
     if (lags < 1) lags = 2;
     if (isInteractiveMenuCall()) {
@@ -283,16 +281,6 @@ Table* grangerCausalityTable(series_list& group, const sample* range) {
     return table.release();
 }
 
-namespace {
-
-nobject* grangerView(const ViewRequest& request) {
-    auto* group = requestedObject<series_list>(request);
-    if (group == nullptr) return nullptr;
-    return grangerCausalityTable(*group, request.range);
-}
-
-} // namespace
-
 void installGrangerViewBuilder() {
-    installViewBuilder(ViewKind::GrangerCausality, grangerView);
+    installViewBuilder(ViewKind::GrangerCausality, objectViewBuilder<series_list, grangerCausalityTable>);
 }

@@ -8,6 +8,7 @@
 //   rows R + 2 .. R + 16: Mean .. Observations, empty rows between blocks
 // Rows after R + 16 are hidden. The table keeps nothing of the group.
 #include "stats/groupviews.h"
+#include "stats/series_sample.h"
 
 #include "core/engine_clock.h"
 #include "core/na.h"
@@ -58,11 +59,8 @@ void writeMember(Table& table, int column, int r, const vstring& name, const Des
 
 Table* groupStatsTable(const var_list& list, const sample* s, int common) {
     if (errorPending() || list.count() == 0) return nullptr;
-    if (s == nullptr) s = activeSample();
-    if (s == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    s = viewSample(s);
+    if (s == nullptr) return nullptr;
     sample used(*s);
     if (errorPending()) return nullptr;
     if (common) {

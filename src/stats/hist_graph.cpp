@@ -6,6 +6,7 @@
 // one bar series, the numbered observation axis (graph/axis_elements.h) in
 // BottomAxisSlot and the statistics text to the right of the frame.
 #include "stats/seriesviews.h"
+#include "stats/series_sample.h"
 
 #include "core/number_format.h"
 #include "core/pending_error.h"
@@ -164,11 +165,8 @@ std::unique_ptr<sample> withoutMissing(const series& x, const sample& s) {
 
 HistGraph::HistGraph(const ::series& x, const sample* s, const char* shownName) : Graph(HistGraphKind, nullptr, nullptr) {
     if (errorPending()) return;
-    if (s == nullptr) s = activeSample();
-    if (s == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return;
-    }
+    s = viewSample(s);
+    if (s == nullptr) return;
     const std::unique_ptr<sample> used = withoutMissing(x, *s);
     if (errorPending()) return;
     const int n = used->includedCount;

@@ -1,6 +1,7 @@
 // hp_filter.cpp - the Hodrick-Prescott filter of a series (see hp_filter.h).
 #include "stats/hp_filter.h"
 
+#include "core/edit_limit.h"
 #include "core/dates.h"
 #include "core/dependency.h"
 #include "core/labels.h"
@@ -172,12 +173,6 @@ void HPfiltering::recordHistory() {
     appendLabelHistory(*trend, vstring(lowerCased(line).c_str()), estimation.get());
 }
 
-nobject* hpFilterBuilder(const ViewRequest& request) {
-    auto* y = requestedObject<series>(request);
-    if (y == nullptr) return nullptr;
-    return hpFilterProc(*y, request.options, request.arguments);
-}
-
 } // namespace
 
 int hpDefaultLambda(int frequency) {
@@ -243,20 +238,14 @@ bool hpTrend(double* y, int n, double lambda) {
 }
 
 HPfilterDialog::HPfilterDialog(HpFilterRecord& record)
-    : ResourceDialog(ui::NoWindow, "HPfilterSpec"), record_(record) {
-    title = "Hodrick-Prescott Filter";
-}
+    : RecordResourceDialog(ui::NoWindow, "HPfilterSpec", "Hodrick-Prescott Filter", record) {}
 
 int HPfilterDialog::execute() {
-    setupWindow();
-    const int answer = ui::current().runDialog(resource().text());
+    const int answer = ResourceDialog::execute();
     // The window layer keeps to the field limits; a longer text is cut as
     // the edit would cut it.
-    if (record_.name.length() >= HpTrendNameLimit)
-        record_.name = vstring(std::string(record_.name.text()).substr(0, HpTrendNameLimit - 1).c_str());
-    if (record_.parameterText.length() >= HpLambdaTextLimit)
-        record_.parameterText = vstring(
-            std::string(record_.parameterText.text()).substr(0, HpLambdaTextLimit - 1).c_str());
+    record_.name = cutToEditLimit(record_.name, HpTrendNameLimit);
+    record_.parameterText = cutToEditLimit(record_.parameterText, HpLambdaTextLimit);
     return answer;
 }
 
@@ -283,5 +272,5 @@ nobject* hpFilterProc(series& source, const vstring* options, const vstring* arg
 }
 
 void installHpFilterViewBuilder() {
-    installViewBuilder(ViewKind::HpFilter, hpFilterBuilder);
+    installViewBuilder(ViewKind::HpFilter, objectViewBuilder<series, hpFilterProc>);
 }

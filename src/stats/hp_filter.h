@@ -57,14 +57,11 @@ struct HpFilterRecord {
 
 // "HPfilterSpec", caption "Hodrick-Prescott Filter", centred; it edits the
 // caller's record, which outlives it.
-class HPfilterDialog : public ResourceDialog {
+class HPfilterDialog : public RecordResourceDialog<HpFilterRecord> {
   public:
     explicit HPfilterDialog(HpFilterRecord& record);
     int execute() override;
-    HpFilterRecord& record() const { return record_; }
 
-  private:
-    HpFilterRecord& record_;
 };
 
 // HPF on a series: the graph of the source and its trend, or null with the

@@ -373,16 +373,6 @@ nobject* hypothesisTestView(const series& x, const vstring* options) {
     return table.release();
 }
 
-namespace {
-
-nobject* hypothesisTestBuilder(const ViewRequest& request) {
-    const auto* x = requestedObject<const series>(request);
-    if (x == nullptr) return nullptr;
-    return hypothesisTestView(*x, request.options);
-}
-
-} // namespace
-
 void installHypothesisTestViewBuilder() {
-    installViewBuilder(ViewKind::HypothesisTest, hypothesisTestBuilder);
+    installViewBuilder(ViewKind::HypothesisTest, objectViewBuilder<const series, hypothesisTestView>);
 }

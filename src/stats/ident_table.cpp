@@ -11,6 +11,7 @@
 // autocovariance matrix: z = F^-1 (S_1 .. S_L), pac_j = z_j / F_jj, which is
 // the Durbin-Levinson recursion on the same autocovariances.
 #include "stats/seriesviews.h"
+#include "stats/series_sample.h"
 
 #include "core/na.h"
 #include "core/kept_unless_error.h"
@@ -283,11 +284,8 @@ IdentTable::IdentTable(series_list& group, int requestedLags, int difference, co
 IdentTable::~IdentTable() = default;
 
 void IdentTable::build(series_list& shown, int requestedLags, const sample* s, int armaTerms) {
-    if (s == nullptr) s = activeSample();
-    if (s == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return;
-    }
+    s = viewSample(s);
+    if (s == nullptr) return;
     lagCount = requestedLags;
     given_ = std::make_unique<sample>(*s);
     if (errorPending()) return;

@@ -1,6 +1,7 @@
 // pcomp.cpp - principal components of a group (see pcomp.h).
 #include "stats/pcomp.h"
 
+#include "core/edit_limit.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/labels.h"
@@ -51,11 +52,6 @@ vstring dialogCase(const vstring& text) {
 }
 
 // The text cut to an edit's limit, as the edit itself would cut it.
-vstring cutTo(const vstring& text, int limit) {
-    if (text.length() < limit) return text;
-    return vstring(std::string(text.text()).substr(0, std::size_t(limit - 1)).c_str());
-}
-
 // A name that may hold an object of one type only: valid, and free or of
 // that type; else error 17 or 72 (the name first).
 bool nameFitsType(const vstring& name, int type) {
@@ -253,28 +249,19 @@ Table* pcompTable(const series_list& group, const sample& s, const PcompSettings
     return table.release();
 }
 
-nobject* pcompBuilder(const ViewRequest& request) {
-    auto* group = requestedObject<series_list>(request);
-    if (group == nullptr) return nullptr;
-    return principalComponentsView(*group, request.options, request.arguments);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // The dialog
 
 PrincipalComponentsDialog::PrincipalComponentsDialog(PcompRecord& record)
-    : ResourceDialog(ui::NoWindow, "PCompDialog"), record_(record) {
-    title = "Principal Components";
-}
+    : RecordResourceDialog(ui::NoWindow, "PCompDialog", "Principal Components", record) {}
 
 int PrincipalComponentsDialog::execute() {
-    setupWindow();
-    const int answer = ui::current().runDialog(resource().text());
-    record_.names = cutTo(record_.names, PcompNamesLimit);
-    record_.eigenvalueName = cutTo(record_.eigenvalueName, PcompObjectNameLimit);
-    record_.eigenvectorName = cutTo(record_.eigenvectorName, PcompObjectNameLimit);
+    const int answer = ResourceDialog::execute();
+    record_.names = cutToEditLimit(record_.names, PcompNamesLimit);
+    record_.eigenvalueName = cutToEditLimit(record_.eigenvalueName, PcompObjectNameLimit);
+    record_.eigenvectorName = cutToEditLimit(record_.eigenvectorName, PcompObjectNameLimit);
     return answer;
 }
 
@@ -302,7 +289,7 @@ int runPcompDialog(PcompSettings& settings) {
     record.covariance = settings.correlation ? 0 : 1;
     record.dof = settings.dof;
     // The names typed after the word start the component field.
-    record.names = cutTo(dialogCase(settings.names), PcompNamesLimit);
+    record.names = cutToEditLimit(dialogCase(settings.names), PcompNamesLimit);
     if (runModalDialog(new PrincipalComponentsDialog(record), false) != ui::IdOk) return 0;
     if (errorPending()) return 0;
     settings.correlation = record.covariance ? 0 : 1;
@@ -462,5 +449,5 @@ Table* principalComponentsView(series_list& group, const vstring* options, const
 }
 
 void installPcompViewBuilder() {
-    installViewBuilder(ViewKind::PrincipalComponents, pcompBuilder);
+    installViewBuilder(ViewKind::PrincipalComponents, objectViewBuilder<series_list, principalComponentsView>);
 }

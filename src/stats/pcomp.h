@@ -47,14 +47,11 @@ struct PcompRecord {
     vstring eigenvectorName;
 };
 
-class PrincipalComponentsDialog : public ResourceDialog {
+class PrincipalComponentsDialog : public RecordResourceDialog<PcompRecord> {
   public:
     explicit PrincipalComponentsDialog(PcompRecord& record);
     int execute() override;
-    PcompRecord& record() const { return record_; }
 
-  private:
-    PcompRecord& record_;
 };
 
 // Reads the options in order up to the first empty one: COV, COR, DOF,

@@ -3,6 +3,7 @@
 #include "stats/option_text.h"
 #include "stats/view_object.h"
 
+#include "core/edit_limit.h"
 #include "core/dependency.h"
 #include "core/engine_services.h"
 #include "core/labels.h"
@@ -151,9 +152,7 @@ void initResampleOptions(ResampleOptions& r) {
 }
 
 BootStrapDialog::BootStrapDialog(ResampleOptions& record)
-    : ResourceDialog(ui::NoWindow, "BootStrapGroup"), record_(record) {
-    title = "Resample";
-}
+    : RecordResourceDialog(ui::NoWindow, "BootStrapGroup", "Resample", record) {}
 
 BootStrapDialog* BootStrapDialog::active() {
     return activeDialog;
@@ -172,15 +171,10 @@ int BootStrapDialog::execute() {
     activeDialog = this;
     const int answer = ui::current().runDialog(resource().text());
     activeDialog = outer;
-    auto cut = [](vstring& text, int limit) {
-        if (text.length() >= limit)
-            text = vstring(std::string(text.text()).substr(0, std::size_t(limit - 1)).c_str());
-    };
-    cut(record_.weight, ResampleNameLimit);
-    cut(record_.pattern, ResampleNameLimit);
-    cut(record_.block, ResampleNameLimit);
-    cut(record_.inputSample, ResampleSampleLimit);
-    cut(record_.outputSample, ResampleSampleLimit);
+    for (vstring* name : {&record_.weight, &record_.pattern, &record_.block})
+        *name = cutToEditLimit(*name, ResampleNameLimit);
+    for (vstring* text : {&record_.inputSample, &record_.outputSample})
+        *text = cutToEditLimit(*text, ResampleSampleLimit);
     return answer;
 }
 

@@ -40,11 +40,10 @@ constexpr int ResampleSampleLimit = 128;
 // sample's text, block "1", the texts in the dialog's letter case.
 void initResampleOptions(ResampleOptions& record);
 
-class BootStrapDialog : public ResourceDialog {
+class BootStrapDialog : public RecordResourceDialog<ResampleOptions> {
   public:
     explicit BootStrapDialog(ResampleOptions& record);
     int execute() override;
-    ResampleOptions& record() const { return record_; }
     // The check box "Draw without replacement" clicked (its new state is in
     // the record): checked selects "Include NAs in draws".
     void controlNotified(int id);
@@ -54,8 +53,6 @@ class BootStrapDialog : public ResourceDialog {
     // The dialog showing now, or null.
     static BootStrapDialog* active();
 
-  private:
-    ResampleOptions& record_;
 };
 
 // The core over a list (named sourceName in the history line): the new

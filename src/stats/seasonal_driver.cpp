@@ -206,12 +206,6 @@ void SeasonalRun::removeMade() {
         if (wf != nullptr) wf->deleteObject(name.c_str(), TypeSeries, false);
 }
 
-nobject* seasonalBuilder(const ViewRequest& request) {
-    auto* y = requestedObject<series>(request);
-    if (y == nullptr) return nullptr;
-    return seasonalAdjustProc(*y, request.options, request.arguments);
-}
-
 } // namespace
 
 void installSeasonalMethods(const SeasonalMethods* methods) {
@@ -242,5 +236,5 @@ nobject* seasonalAdjustProc(series& source, const vstring* options, const vstrin
 }
 
 void installSeasonalAdjustViewBuilder() {
-    installViewBuilder(ViewKind::SeasonalAdjust, seasonalBuilder);
+    installViewBuilder(ViewKind::SeasonalAdjust, objectViewBuilder<series, seasonalAdjustProc>);
 }

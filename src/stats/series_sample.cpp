@@ -5,13 +5,16 @@
 #include "workfile/member_list.h"
 #include "workfile/series.h"
 
+const sample* viewSample(const sample* given) {
+    const sample* s = given != nullptr ? given : activeSample();
+    if (s == nullptr) raiseError(err::InsufficientObservations);
+    return s;
+}
+
 std::optional<sample> seriesViewSample(const series& x) {
     std::optional<sample> used;
-    const sample* current = activeSample();
-    if (current == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return used;
-    }
+    const sample* current = viewSample(nullptr);
+    if (current == nullptr) return used;
     used.emplace(*current);
     used->excludeNAOfSeries(sampleMemberOf(x, 0));
     if (errorPending()) {

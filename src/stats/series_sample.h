@@ -1,4 +1,4 @@
-// series_sample.h - the sample a test view of one series works on.
+// series_sample.h - the sample a view works on.
 #pragma once
 
 #include "core/sample.h"
@@ -6,6 +6,10 @@
 #include <optional>
 
 class series;
+
+// The sample a view works on: the one given, else the active sample; error
+// "insufficient observations" and null when there is neither.
+const sample* viewSample(const sample* given);
 
 // The active sample less the observations where the series is NA; error
 // "insufficient observations" and nothing when there is no active sample or

@@ -40,6 +40,29 @@ void value(Table& t, int c, int r, double v, double digits, int flags) {
 
 const char* const LevelLabels[] = {"1% level", "5% level", "10% level"};
 
+// The block of a test with one statistic, in column 4: its heading between
+// rules, the statistic on the labelled row, the three critical values
+// (their levels in column `levelColumn`) and the closing rule. The row
+// after it.
+int writeStatisticBlock(Table& t, int row, const char* heading, const char* label,
+                        double statistic, const char* criticalLabel, int levelColumn,
+                        const double (&critical)[3]) {
+    t.setRowLine(row++);
+    put(t, 4, row++, heading, Centre);
+    t.setRowLine(row++);
+    put(t, 0, row, label, Bottom);
+    for (int c = 1; c <= 3; ++c)
+        put(t, c, row, "", Bottom);
+    value(t, 4, row++, statistic, -9, Centre | Bottom);
+    put(t, 0, row, criticalLabel);
+    for (int i = 0; i < 3; ++i) {
+        put(t, levelColumn, row, LevelLabels[i], Centre);
+        value(t, 4, row++, critical[i], -9, Right);
+    }
+    t.setRowLine(row++);
+    return row;
+}
+
 } // namespace
 
 vstring UnitRootTest::testName() const {
@@ -208,19 +231,9 @@ Table* UnitRootTest::kpssTable(Equation& eq) {
     title.append(testName());
     t.setTitle(title);
     int row = writeTestHeader(t, 0);
-    t.setRowLine(row++);
-    put(t, 4, row++, "LM-Stat.", Centre);
-    t.setRowLine(row++);
-    put(t, 0, row, "Kwiatkowski-Phillips-Schmidt-Shin test statistic", Bottom);
-    for (int c = 1; c <= 3; ++c)
-        put(t, c, row, "", Bottom);
-    value(t, 4, row++, statistic, -9, Centre | Bottom);
-    put(t, 0, row, "Asymptotic critical values*:");
-    for (int i = 0; i < 3; ++i) {
-        put(t, 2, row, LevelLabels[i], Centre);
-        value(t, 4, row++, criticalValues[i], -9, Right);
-    }
-    t.setRowLine(row++);
+    row = writeStatisticBlock(t, row, "LM-Stat.",
+                              "Kwiatkowski-Phillips-Schmidt-Shin test statistic", statistic,
+                              "Asymptotic critical values*:", 2, criticalValues);
     put(t, 0, row++, "*Kwiatkowski-Phillips-Schmidt-Shin (1992, Table 1) ");
     row = writeVarianceLines(t, row, 4);
     return appendEstimation(eq, table.release(), row, "KPSS Test Equation");
@@ -234,19 +247,9 @@ Table* UnitRootTest::dfglsTable(Equation& eq) {
     title.append(testName());
     t.setTitle(title);
     int row = writeTestHeader(t, 0);
-    t.setRowLine(row++);
-    put(t, 4, row++, "t-Statistic", Centre);
-    t.setRowLine(row++);
-    put(t, 0, row, "Elliott-Rothenberg-Stock DF-GLS test statistic", Bottom);
-    for (int c = 1; c <= 3; ++c)
-        put(t, c, row, "", Bottom);
-    value(t, 4, row++, statistic, -9, Centre | Bottom);
-    put(t, 0, row, "Test critical values:");
-    for (int i = 0; i < 3; ++i) {
-        put(t, 1, row, LevelLabels[i], Centre);
-        value(t, 4, row++, criticalValues[i], -9, Right);
-    }
-    t.setRowLine(row++);
+    row = writeStatisticBlock(t, row, "t-Statistic",
+                              "Elliott-Rothenberg-Stock DF-GLS test statistic", statistic,
+                              "Test critical values:", 1, criticalValues);
     put(t, 0, row++,
         exogenous == 1 ? "*MacKinnon (1996), as in MacKinnon (2010, Table 2)"
                        : "*Elliott-Rothenberg-Stock (1996, Table 1)");
@@ -279,19 +282,9 @@ Table* UnitRootTest::ersTable() {
     t.setTitle(title);
     int row = writeTestHeader(t, 0);
     row = writeSampleLines(t, row, testSample);
-    t.setRowLine(row++);
-    put(t, 4, row++, "P-Statistic", Centre);
-    t.setRowLine(row++);
-    put(t, 0, row, "Elliott-Rothenberg-Stock test statistic", Bottom);
-    for (int c = 1; c <= 3; ++c)
-        put(t, c, row, "", Bottom);
-    value(t, 4, row++, statistic2, -9, Centre | Bottom);
-    put(t, 0, row, "Test critical values:");
-    for (int i = 0; i < 3; ++i) {
-        put(t, 1, row, LevelLabels[i], Centre);
-        value(t, 4, row++, criticalValues2[i], -9, Right);
-    }
-    t.setRowLine(row++);
+    row = writeStatisticBlock(t, row, "P-Statistic",
+                              "Elliott-Rothenberg-Stock test statistic", statistic2,
+                              "Test critical values:", 1, criticalValues2);
     put(t, 0, row++, "*Elliott-Rothenberg-Stock (1996, Table 1) ");
     row = writeWarningLines(t, row, false);
     residualVariance = NA;

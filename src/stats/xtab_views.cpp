@@ -9,6 +9,7 @@
 // three or more classifiers, within every layer drawn), with phi, Cramer's
 // V and the contingency coefficient for two classifiers.
 #include "stats/xtab.h"
+#include "stats/series_sample.h"
 #include "stats/view_object.h"
 
 #include "core/na.h"
@@ -64,11 +65,8 @@ nobject* oneWayTabulationView(const series& x, const vstring* options) {
     const int perKind = (record.showCount != 0 ? 1 : 0) + (record.tablePercent != 0 ? 1 : 0);
     const int k = record.cumulative != 0 ? 2 * perKind : perKind;
 
-    const sample* current = activeSample();
-    if (current == nullptr) {
-        raiseError(err::InsufficientObservations);
-        return nullptr;
-    }
+    const sample* current = viewSample(nullptr);
+    if (current == nullptr) return nullptr;
     LabeledMesh mesh(current);
     if (mesh.includedCount() == 0) {
         raiseError(err::InsufficientObservations);
@@ -293,8 +291,9 @@ nobject* crossTabulationView(const series_list& source, const vstring* options) 
     CrossTabOptions record;
     requestCrossTabOptions(record, options);
     if (errorPending()) return nullptr;
-    const sample* current = activeSample();
-    if (current == nullptr || members < 1) {
+    const sample* current = viewSample(nullptr);
+    if (current == nullptr) return nullptr;
+    if (members < 1) {
         raiseError(err::InsufficientObservations);
         return nullptr;
     }
@@ -404,23 +403,7 @@ nobject* crossTabulationView(const series_list& source, const vstring* options) 
 // ---------------------------------------------------------------------------
 // The view builders
 
-namespace {
-
-nobject* oneWayBuilder(const ViewRequest& request) {
-    const auto* x = requestedObject<const series>(request);
-    if (x == nullptr) return nullptr;
-    return oneWayTabulationView(*x, request.options);
-}
-
-nobject* crossTabBuilder(const ViewRequest& request) {
-    const auto* group = requestedObject<const series_list>(request);
-    if (group == nullptr) return nullptr;
-    return crossTabulationView(*group, request.options);
-}
-
-} // namespace
-
 void installTabulationViewBuilders() {
-    installViewBuilder(ViewKind::OneWayTabulation, oneWayBuilder);
-    installViewBuilder(ViewKind::CrossTabulation, crossTabBuilder);
+    installViewBuilder(ViewKind::OneWayTabulation, objectViewBuilder<const series, oneWayTabulationView>);
+    installViewBuilder(ViewKind::CrossTabulation, objectViewBuilder<const series_list, crossTabulationView>);
 }

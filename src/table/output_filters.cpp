@@ -214,29 +214,26 @@ void CSVFilter::writeRow(Spool& spool, Table& table, int row, int firstColumn, i
 
 namespace {
 
-// Writes the text with a backslash before every "\\", "{" and "}", in runs.
-void writeEscapedRtf(Spool& spool, std::string_view text) {
+// Hands the text to `out` in runs, with a backslash before every "\\", "{"
+// and "}".
+template <class Out> void escapeRtfRuns(std::string_view text, Out&& out) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (ch != '\\' && ch != '{' && ch != '}') continue;
-        spool.write(text.data() + from, i - from);
-        spool.putByte('\\');
+        out(text.substr(from, i - from));
+        out(std::string_view("\\"));
         from = i;
     }
-    spool.write(text.data() + from, text.size() - from);
+    out(text.substr(from));
+}
+
+void writeEscapedRtf(Spool& spool, std::string_view text) {
+    escapeRtfRuns(text, [&spool](std::string_view run) { spool.write(run.data(), run.size()); });
 }
 
 void appendEscapedRtf(std::string& out, std::string_view text) {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch != '\\' && ch != '{' && ch != '}') continue;
-        out.append(text.data() + from, i - from);
-        out.push_back('\\');
-        from = i;
-    }
-    out.append(text.data() + from, text.size() - from);
+    escapeRtfRuns(text, [&out](std::string_view run) { out.append(run); });
 }
 
 } // namespace
@@ -244,10 +241,7 @@ void appendEscapedRtf(std::string& out, std::string_view text) {
 std::string escapeRtf(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        if (ch == '\\' || ch == '{' || ch == '}') out.push_back('\\');
-        out.push_back(ch);
-    }
+    appendEscapedRtf(out, text);
     return out;
 }
 

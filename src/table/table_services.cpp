@@ -1,6 +1,7 @@
 // table_services.cpp - installs the table record reader and the text of table views.
 #include "table/table_services.h"
 
+#include "core/kept_unless_error.h"
 #include "core/engine_services.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
@@ -19,10 +20,7 @@ nobject* spreadsheetHook(nobject& object) {
 }
 
 object* tableReader(diskBuffer& record, workIOFile& file, object*) {
-    auto* made = new DenseSheet(record, file);
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return keptUnlessError(new DenseSheet(record, file));
 }
 
 nobject* groupReportBuilder(const ViewRequest& request) {

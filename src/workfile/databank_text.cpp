@@ -44,19 +44,6 @@ constexpr MarkerFrequency MarkerFrequencies[] = {
     {-52, FreqWeekly}, {-5, FreqDaily5},   {-7, FreqDaily7},
 };
 
-class ActiveWorkfileScope {
-  public:
-    explicit ActiveWorkfileScope(workfile* wf) : previous_(currentWorkfile()) {
-        setCurrentWorkfile(wf);
-    }
-    ~ActiveWorkfileScope() { setCurrentWorkfile(previous_); }
-    ActiveWorkfileScope(const ActiveWorkfileScope&) = delete;
-    ActiveWorkfileScope& operator=(const ActiveWorkfileScope&) = delete;
-
-  private:
-    workfile* previous_;
-};
-
 // Opening a workfile's window while the fetch runs must not change the
 // active workfile.
 class SwitchHold {
@@ -342,7 +329,7 @@ HelperWF* fetchDbTextFile(const vstring& givenPath) {
         return nullptr;
     }
     {
-        ActiveWorkfileScope active(holding.get());
+        CurrentWorkfileScope active(holding.get());
         auto* made = new series(false);
         if (!peek.description.empty()) setLabelFromText(*made, peek.description);
         double* values = made->values();

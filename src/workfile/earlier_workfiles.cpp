@@ -48,19 +48,6 @@ constexpr std::int64_t DosHeadBytes = 11;
 constexpr std::size_t DosTrailerBytes = 128;
 constexpr unsigned char ConditionEnd = 0xA5;
 
-// Makes a workfile active for the duration and restores the previous one:
-// series made while reading take the active workfile's length.
-class ActiveScope {
-  public:
-    explicit ActiveScope(workfile* wf) : previous_(currentWorkfile()) { setCurrentWorkfile(wf); }
-    ~ActiveScope() { setCurrentWorkfile(previous_); }
-    ActiveScope(const ActiveScope&) = delete;
-    ActiveScope& operator=(const ActiveScope&) = delete;
-
-  private:
-    workfile* previous_;
-};
-
 // ---- bytes ----
 
 void putBigEndian32(std::string& out, std::uint32_t v) {
@@ -469,7 +456,7 @@ void readMacFile(workfile& wf, const vstring& path) {
 
 void readMacFile(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path) {
     if (errorPending() || stream == nullptr) return;
-    ActiveScope active(&wf);
+    CurrentWorkfileScope active(&wf);
     IOSpecification& file = *stream;
     if (!file.openNamedRead(path, true)) return;
     MacInput in(file);
@@ -661,7 +648,7 @@ void failOn(FileSpecification& file, int code) {
 
 void readDosFile(workfile& wf, const vstring& path) {
     if (errorPending()) return;
-    ActiveScope active(&wf);
+    CurrentWorkfileScope active(&wf);
     vstring headerPath;
     vstring dataPath;
     dosFilePaths(path, ".wf", headerPath, dataPath);

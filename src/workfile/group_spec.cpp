@@ -8,6 +8,7 @@
 // settings follow s: the group's and s members' (see group_spec.h).
 #include "workfile/group_spec.h"
 
+#include "core/kept_unless_error.h"
 #include "core/disk_buffer.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
@@ -96,10 +97,7 @@ group_spec::group_spec(diskBuffer& record, workIOFile& file) : group_spec() {
 namespace {
 
 object* groupSpecReader(diskBuffer& record, workIOFile& file, object*) {
-    auto* made = new group_spec(record, file);
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return keptUnlessError(new group_spec(record, file));
 }
 
 } // namespace

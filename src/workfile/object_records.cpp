@@ -8,6 +8,7 @@
 #include "workfile/object_records.h"
 #include "workfile/report_spec.h"
 
+#include "core/kept_unless_error.h"
 #include "core/dependency.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -76,17 +77,11 @@ object* groupReader(diskBuffer& record, workIOFile& file, object*) {
 }
 
 object* scalarReader(diskBuffer& record, workIOFile&, object*) {
-    auto* made = new Scalar(record);
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return keptUnlessError(new Scalar(record));
 }
 
 object* textReader(diskBuffer& record, workIOFile& file, object*) {
-    auto* made = new TextObject(record, file.version());
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return keptUnlessError(new TextObject(record, file.version()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // what the settings can hold is error 51, never a report built from them.
 #include "workfile/report_spec.h"
 
+#include "core/kept_unless_error.h"
 #include "core/disk_buffer.h"
 #include "core/error_codes.h"
 #include "core/pending_error.h"
@@ -115,9 +116,7 @@ ReportEntrySpec* ReportEntrySpec::read(diskBuffer& record, workIOFile& file) {
     if (getRows(record, *made) && file.version() >= FirstVersionWithReportHeadings)
         made->heading = getOptionalText(record);
     if (!errorPending() && !plausibleRows(*made)) raiseError(err::NotWorkfileFormat);
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return keptUnlessError(made);
 }
 
 GrpReportSpec::GrpReportSpec(int periodsPerYear) : font(tableFont), naLabel("-- ") {
@@ -171,9 +170,7 @@ GrpReportSpec* GrpReportSpec::read(diskBuffer& record, workIOFile& file) {
          made->yearsPerRow < 1 || made->obsPerRow < 1 || made->useDisplayNames < 0 ||
          made->useDisplayNames > 1))
         raiseError(err::NotWorkfileFormat);
-    if (!errorPending()) return made;
-    delete made;
-    return nullptr;
+    return keptUnlessError(made);
 }
 
 void installReportSpecReaders() {

@@ -8,6 +8,7 @@
 // The statistics are in series_stats.cpp, term texts in series_terms.cpp.
 #include "workfile/series.h"
 
+#include "core/kept_unless_error.h"
 #include "core/engine_services.h"
 #include "workfile/formula_series.h"
 #include "workfile/series_conversions.h"
@@ -28,6 +29,7 @@
 #include "workfile/workfile_list.h"
 #include "workfile/object_records.h"
 #include "core/sample_runs.h"
+#include "core/text_utils.h"
 #include "workfile/workfile.h"
 
 #include <algorithm>
@@ -77,12 +79,7 @@ const sample* findSampleObject(const vstring& name) {
 namespace {
 
 nobject* makeSeriesService(int n, double value) {
-    series* made = series::makeUnnamed(n, value);
-    if (made != nullptr && errorPending()) {
-        delete made;
-        return nullptr;
-    }
-    return made;
+    return keptUnlessError(series::makeUnnamed(n, value));
 }
 
 void fillSeriesService(nobject& target, double value) {
@@ -96,11 +93,7 @@ nobject* makeFormulaSeriesService(const vstring& text, int kind) {
             wf != nullptr && wf->formulas() != nullptr && wf->formulas()->indexOf(made) < 0)
             wf->formulas()->insert(made, false);
     }
-    if (errorPending()) {
-        delete made;
-        return nullptr;
-    }
-    return made;
+    return keptUnlessError(made);
 }
 
 } // namespace
@@ -594,10 +587,7 @@ series* series::makeCopyAs(const vstring& newName, const vstring& newDisplayName
         return nullptr;
     }
     made->copyOver(*this, *s, 0);
-    std::string lower = name().c_str();
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    vstring history(lower.c_str());
+    vstring history(lowerCased(name().c_str()).c_str());
     appendLabelHistory(*made, history, s);
     if (window != nullptr) {
         // The window it was called from gives way to the new series.

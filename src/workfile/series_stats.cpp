@@ -451,30 +451,23 @@ template <class F> double overCurrentSample(F&& statistic) {
 
 } // namespace
 
-double series::maxValue(int lag) const {
-    return overCurrentSample([&](const sample& s) { return maxValueOver(s, lag); });
-}
-double series::minValue(int lag) const {
-    return overCurrentSample([&](const sample& s) { return minValueOver(s, lag); });
-}
-double series::mean(int lag) const {
-    return overCurrentSample([&](const sample& s) { return meanOver(s, lag); });
-}
-double series::median(int lag) const {
-    return overCurrentSample([&](const sample& s) { return medianOver(s, lag); });
-}
-double series::countNonNA(int lag) const {
-    return overCurrentSample([&](const sample& s) { return countNonNAOver(s, lag); });
-}
-double series::sum(int lag) const {
-    return overCurrentSample([&](const sample& s) { return sumOver(s, lag); });
-}
-double series::sumOfSquares(int lag) const {
-    return overCurrentSample([&](const sample& s) { return sumOfSquaresOver(s, lag); });
-}
-double series::variance(int lag) const {
-    return overCurrentSample([&](const sample& s) { return varianceOver(s, lag); });
-}
+// Each statistic over the current sample is its statistic over a sample.
+#define SERIES_OVER_CURRENT_SAMPLE(statistic)                                                      \
+    double series::statistic(int lag) const {                                                      \
+        return overCurrentSample([&](const sample& s) { return statistic##Over(s, lag); });        \
+    }
+
+SERIES_OVER_CURRENT_SAMPLE(maxValue)
+SERIES_OVER_CURRENT_SAMPLE(minValue)
+SERIES_OVER_CURRENT_SAMPLE(mean)
+SERIES_OVER_CURRENT_SAMPLE(median)
+SERIES_OVER_CURRENT_SAMPLE(countNonNA)
+SERIES_OVER_CURRENT_SAMPLE(sum)
+SERIES_OVER_CURRENT_SAMPLE(sumOfSquares)
+SERIES_OVER_CURRENT_SAMPLE(variance)
+
+#undef SERIES_OVER_CURRENT_SAMPLE
+
 double series::quantile(double p, int lag, int method) const {
     return overCurrentSample([&](const sample& s) { return quantileOver(s, p, method, lag); });
 }

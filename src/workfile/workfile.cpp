@@ -41,19 +41,6 @@ constexpr const char* ConstantSeriesName = "&&Const";
 constexpr const char* ResidualSeriesName = "RESID";
 constexpr const char* CoefficientName = "C";
 
-// Makes this workfile the active one for the duration, as creation and
-// destruction need, and restores the previous one afterwards.
-class ActiveWorkfileScope {
-  public:
-    explicit ActiveWorkfileScope(workfile* wf) : previous_(currentWorkfile()) {
-        setCurrentWorkfile(wf);
-    }
-    ~ActiveWorkfileScope() { setCurrentWorkfile(previous_); }
-
-  private:
-    workfile* previous_;
-};
-
 void destroyObject(nobject*& item) {
     if (item == nullptr) return;
     nobject* dying = std::exchange(item, nullptr);
@@ -194,7 +181,7 @@ int workfile::create(int frequency, const vstring& startText, const vstring& end
         raiseError(err::NotYetImplemented);
         return 0;
     }
-    ActiveWorkfileScope active(this);
+    CurrentWorkfileScope active(this);
     objectList_ = new objectList(300, true);
     formulaList_ = new objectList(20, false);
     phantomList_ = new objectList(0, true); // sorted by name, owning
@@ -526,28 +513,30 @@ nobject* workfile::setDefaultEquation(nobject* equation) {
 // ---------------------------------------------------------------------------
 // Special series
 
-nobject* workfile::zeroSeries() {
-    if (zero_ != nullptr) return zero_;
+namespace {
+
+// The series kept in the slot, made on first use with n observations of
+// `fill`.
+nobject* keptSeries(nobject*& slot, int n, double fill) {
+    if (slot != nullptr) return slot;
     if (errorPending()) return nullptr;
     if (seriesServices().makeSeries == nullptr) {
         raiseError(err::NotYetImplemented);
         return nullptr;
     }
-    zero_ = seriesServices().makeSeries(obsCount, 0.0);
-    if (errorPending()) destroyObject(zero_);
-    return zero_;
+    slot = seriesServices().makeSeries(n, fill);
+    if (errorPending()) destroyObject(slot);
+    return slot;
+}
+
+} // namespace
+
+nobject* workfile::zeroSeries() {
+    return keptSeries(zero_, obsCount, 0.0);
 }
 
 nobject* workfile::scratchSeries() {
-    if (scratch_ != nullptr) return scratch_;
-    if (errorPending()) return nullptr;
-    if (seriesServices().makeSeries == nullptr) {
-        raiseError(err::NotYetImplemented);
-        return nullptr;
-    }
-    scratch_ = seriesServices().makeSeries(obsCount, NA);
-    if (errorPending()) destroyObject(scratch_);
-    return scratch_;
+    return keptSeries(scratch_, obsCount, NA);
 }
 
 void workfile::freeScratchSeries() {
@@ -628,7 +617,7 @@ int workfile::resize(const vstring& startText, int n) {
     }
 
     // Objects adjusting to the change look at the active workfile.
-    ActiveWorkfileScope active(this);
+    CurrentWorkfileScope active(this);
     auto oldSample = std::make_unique<sample>(*sample_);
     {
         const vstring keepText(sample_->text);

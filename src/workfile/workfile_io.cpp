@@ -63,20 +63,6 @@ bool isNumeric(const nobject& item) {
     return type >= TypeSym && type <= TypeSeries;
 }
 
-// Makes a workfile active for the duration and restores the previous one.
-class ActiveScope {
-  public:
-    explicit ActiveScope(workfile* wf) : previous_(currentWorkfile()) {
-        setCurrentWorkfile(wf);
-    }
-    ~ActiveScope() { setCurrentWorkfile(previous_); }
-    ActiveScope(const ActiveScope&) = delete;
-    ActiveScope& operator=(const ActiveScope&) = delete;
-
-  private:
-    workfile* previous_;
-};
-
 // Destroys an object that stands in no list.
 void destroyUnlisted(nobject* item) {
     if (item == nullptr) return;
@@ -365,7 +351,7 @@ void writeNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vs
         return;
     }
     // Objects look for the active workfile while they save.
-    ActiveScope active(&wf);
+    CurrentWorkfileScope active(&wf);
     workIOFile file(std::move(stream), path, 2, objects->count + 5, &wf, 0);
     if (errorPending()) return;
     if (keepBackup) file.backUpOnCommit();
@@ -461,7 +447,7 @@ void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vst
         file->close();
         return;
     }
-    ActiveScope active(&wf);
+    CurrentWorkfileScope active(&wf);
     int skipped = 0;
     for (const std::int32_t index : indices) {
         if (pumpMessages() != 0) break;
@@ -512,7 +498,7 @@ int freshHoldingCount = -1;
 
 HelperWF::HelperWF(const basedate& base, int observations, int /*listCapacity*/) : base_(base) {
     if (errorPending()) return;
-    ActiveScope active(this);
+    CurrentWorkfileScope active(this);
     if (!createOverBase(*this, base, observations) &&
         pendingErrorCode() == err::NotWorkfileFormat) {
         clearError();
@@ -573,7 +559,7 @@ void HelperWF::hold(nobject* item, const vstring& name) {
         destroyUnlisted(item);
         return;
     }
-    ActiveScope active(this);
+    CurrentWorkfileScope active(this);
     // The holding workfile's own RESID and C take a fetched RESID or C.
     if (isBuiltinName(name)) {
         nobject* own = findObject(name.text(), 0, false);
@@ -619,7 +605,7 @@ void HelperWF::discardHeld(nobject* item) {
     auto at = std::find(held_.begin(), held_.end(), item);
     if (at == held_.end()) return;
     held_.erase(at);
-    ActiveScope active(this);
+    CurrentWorkfileScope active(this);
     const vstring name(item->name());
     if (findObject(name.text(), 0, false) == item)
         deleteObject(name.text(), 0, false);
@@ -782,7 +768,7 @@ void HelperWF::moveIntoWorkfile(HelperWF* holding, int method, const vstring& op
     // hold on to their member series, then everything else.
     std::vector<MovingObject> moving;
     {
-        ActiveScope active(holding);
+        CurrentWorkfileScope active(holding);
         std::vector<nobject*> held;
         held.swap(holding->held_);
         for (nobject*& item : held) {
@@ -962,7 +948,7 @@ HelperWF* fetchObjectFromWorkfileFile(std::unique_ptr<IOSpecification> stream, c
 
     auto holding = std::make_unique<HelperWF>(base, file->observationCount(), 1);
     if (errorPending()) return nullptr;
-    ActiveScope active(holding.get());
+    CurrentWorkfileScope active(holding.get());
     const DirectoryEntry entry = file->directoryEntry(index);
     if (errorPending()) return nullptr;
     if (entry.link.recordClass == RecordClassGroup) {
@@ -1015,7 +1001,7 @@ HelperWF* fetchFromWorkfile(const vstring& objectName, const vstring& workfileNa
     auto holding = std::make_unique<HelperWF>(*source->currentSample(),
                                               source->observationCount(), 1);
     if (errorPending()) return nullptr;
-    ActiveScope active(holding.get());
+    CurrentWorkfileScope active(holding.get());
     if (item->typeCode() != TypeGroup) {
         holding->hold(copyForHolding(*item), target);
         return errorPending() ? nullptr : holding.release();
@@ -1137,7 +1123,7 @@ HelperWF* fetchStored(std::unique_ptr<IOSpecification> stream, const vstring& na
         holding = std::make_unique<HelperWF>(base, observations, 1);
     if (errorPending()) return nullptr;
     {
-        ActiveScope active(holding.get());
+        CurrentWorkfileScope active(holding.get());
         const DirectoryEntry entry = file.directoryEntry(file.rootIndex());
         holdEntry(*holding, file, entry, upper);
     }

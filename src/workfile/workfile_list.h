@@ -66,6 +66,21 @@ void setCurrentWorkfile(workfile* wf);
 TBaseWindow* currentWorkfileWindow();
 void setCurrentWorkfileWindow(TBaseWindow* w);
 
+// Makes a workfile the current one for the scope's life and then the one
+// that was current before: series made meanwhile take its length.
+class CurrentWorkfileScope {
+  public:
+    explicit CurrentWorkfileScope(workfile* wf) : previous_(currentWorkfile()) {
+        setCurrentWorkfile(wf);
+    }
+    ~CurrentWorkfileScope() { setCurrentWorkfile(previous_); }
+    CurrentWorkfileScope(const CurrentWorkfileScope&) = delete;
+    CurrentWorkfileScope& operator=(const CurrentWorkfileScope&) = delete;
+
+  private:
+    workfile* previous_;
+};
+
 // Redraws the status line and updates the frame (after the current workfile changed).
 void updateStatusAndFrame();
 

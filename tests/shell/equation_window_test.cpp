@@ -149,14 +149,14 @@ TEST_F(EquationWindowTest, EstimateShowsTheEstimationOutput) {
     ASSERT_EQ(e->currentView(), 0);
     // The specification dialog confirmed as it stands.
     ui_.queueAnswer(ui::IdOk);
-    EXPECT_TRUE(w->handleCommand(EquationEstimateCommand));
+    EXPECT_TRUE(w->handleCommand(EstimateCommand));
     EXPECT_FALSE(errorPending()) << pendingErrorCode();
     EXPECT_EQ(e->currentView(), 1);
     EXPECT_EQ(e->hasEstimates, 1);
     // Cancelled: nothing changes.
     w->showView(0, false);
     ui_.queueAnswer(ui::IdCancel);
-    EXPECT_TRUE(w->handleCommand(EquationEstimateCommand));
+    EXPECT_TRUE(w->handleCommand(EstimateCommand));
     EXPECT_EQ(e->currentView(), 0);
     EXPECT_STREQ(e->specText.text(), "Y C X");
 }

@@ -71,7 +71,7 @@ TEST_F(VARWindowTest, MenusFollowTheEstimationState) {
     const std::vector<ObjectMenuItem> procs = objectMenuItems(*var_, ObjectPopup::Procs);
     ASSERT_EQ(procs.size(), 1u);
     EXPECT_EQ(procs[0].caption, "Specify/&Estimate ...");
-    EXPECT_EQ(procs[0].code, SpecifyEstimateCommand);
+    EXPECT_EQ(procs[0].code, EstimateCommand);
     EXPECT_TRUE(procs[0].word.empty());
 
     estimate("1 2 Y1 Y2");
@@ -130,7 +130,7 @@ TEST_F(VARWindowTest, SpecifyEstimateWithoutADialogIsNotAvailableAndChangesNothi
     TVARWindow* w = window();
     ASSERT_NE(w, nullptr);
     const double before = var_->equationStdError(0);
-    EXPECT_TRUE(w->handleCommand(SpecifyEstimateCommand));
+    EXPECT_TRUE(w->handleCommand(EstimateCommand));
     EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
     clearError();
     EXPECT_EQ(var_->estimated, 1);

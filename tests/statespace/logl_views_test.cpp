@@ -337,9 +337,9 @@ TEST(LoglWindowMenus, PopupsByEstimationState) {
     };
     const Case cases[] = {
         {78, {0, 1, 4, 11, 5, 10, 2, 3, 80}},
-        {79, {LoglEstimateCommand, 1008, 1006, 1009}},
+        {79, {EstimateCommand, 1008, 1006, 1009}},
         {80, {0, 4, 11, 5, 10, 80}},
-        {81, {LoglEstimateCommand}},
+        {81, {EstimateCommand}},
         {6, {}},
     };
     for (const Case& c : cases) {
