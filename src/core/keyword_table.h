@@ -33,6 +33,11 @@ struct KeywordEntry {
     void clear() { set(nullptr, 0, 0); }
 };
 
+// A table row whose token and value are both the code, as the per-class
+// view and procedure tables write them: KEYWORD_CODE("STATS", 4).
+#define KEYWORD_CODE(word, code)                                                                   \
+    { word, code, code }
+
 // Words are compared without regard to case over at most this many characters.
 constexpr int KeywordCompareLength = 0xFFFF;
 

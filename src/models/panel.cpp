@@ -23,20 +23,17 @@
 
 namespace {
 
-#define POOL_WORD(word, code)                                                                      \
-    { word, code, code }
 const KeywordEntry PoolKeywords[] = {
-    POOL_WORD("DEFINE", Panel::DefineView),
-    POOL_WORD("CROSSID", Panel::DefineView),
-    POOL_WORD("SHEET", Panel::SheetView),
-    POOL_WORD("SPREADSHEET", Panel::SheetView),
-    POOL_WORD("LS", Panel::EstimateProc),
-    POOL_WORD("TSLS", Panel::EstimateProc),
-    POOL_WORD("EST", Panel::EstimateProc),
-    POOL_WORD("LABEL", LabelProcCode),
+    KEYWORD_CODE("DEFINE", Panel::DefineView),
+    KEYWORD_CODE("CROSSID", Panel::DefineView),
+    KEYWORD_CODE("SHEET", Panel::SheetView),
+    KEYWORD_CODE("SPREADSHEET", Panel::SheetView),
+    KEYWORD_CODE("LS", Panel::EstimateProc),
+    KEYWORD_CODE("TSLS", Panel::EstimateProc),
+    KEYWORD_CODE("EST", Panel::EstimateProc),
+    KEYWORD_CODE("LABEL", LabelProcCode),
     {nullptr, 0, 0},
 };
-#undef POOL_WORD
 
 // Record words of the pool fields in files before they were stored.
 constexpr int FirstVersionWithPoolText2 = 800015;

@@ -36,20 +36,17 @@ constexpr int MultipleWord = 37;
 // MULTIPLE and MULT (code 37) are words of the table that no view answers:
 // they build nothing and raise nothing (a multiple graph is LINE(M) and its
 // kin, or the window's Mult button).
-#define MATRIX_WORD(word, code)                                                                    \
-    { word, code, code }
 const KeywordEntry MatrixViewWords[] = {
-    MATRIX_WORD("TABLE", 0),         MATRIX_WORD("SHEET", 0),       MATRIX_WORD("MATRIX", 0),
-    MATRIX_WORD("STATS", 4),         MATRIX_WORD("COV", 6),         MATRIX_WORD("COVARIANCE", 6),
-    MATRIX_WORD("COR", 5),           MATRIX_WORD("CORR", 5),        MATRIX_WORD("LINE", 30),
-    MATRIX_WORD("PLOT", 30),         MATRIX_WORD("BAR", 31),        MATRIX_WORD("SCAT", 32),
-    MATRIX_WORD("XY", 33),           MATRIX_WORD("XYLINE", 33),     MATRIX_WORD("SPIKE", 34),
-    MATRIX_WORD("HILO", 48),         MATRIX_WORD("ERRBAR", 38),     MATRIX_WORD("PIE", 39),
-    MATRIX_WORD("MULTIPLE", MultipleWord), MATRIX_WORD("MULT", MultipleWord),
-    MATRIX_WORD("READ", ReadProc),   MATRIX_WORD("WRITE", WriteProc), MATRIX_WORD("FILL", FillProc),
+    KEYWORD_CODE("TABLE", 0),        KEYWORD_CODE("SHEET", 0),      KEYWORD_CODE("MATRIX", 0),
+    KEYWORD_CODE("STATS", 4),        KEYWORD_CODE("COV", 6),        KEYWORD_CODE("COVARIANCE", 6),
+    KEYWORD_CODE("COR", 5),          KEYWORD_CODE("CORR", 5),       KEYWORD_CODE("LINE", 30),
+    KEYWORD_CODE("PLOT", 30),        KEYWORD_CODE("BAR", 31),       KEYWORD_CODE("SCAT", 32),
+    KEYWORD_CODE("XY", 33),          KEYWORD_CODE("XYLINE", 33),    KEYWORD_CODE("SPIKE", 34),
+    KEYWORD_CODE("HILO", 48),        KEYWORD_CODE("ERRBAR", 38),    KEYWORD_CODE("PIE", 39),
+    KEYWORD_CODE("MULTIPLE", MultipleWord), KEYWORD_CODE("MULT", MultipleWord),
+    KEYWORD_CODE("READ", ReadProc), KEYWORD_CODE("WRITE", WriteProc), KEYWORD_CODE("FILL", FillProc),
     {nullptr, -1, -1},
 };
-#undef MATRIX_WORD
 
 constexpr int FirstMultipleGraph = 40;
 constexpr int LastMultipleGraph = 44;
