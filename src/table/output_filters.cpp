@@ -479,20 +479,34 @@ std::unique_ptr<TextFilter> makeOutputFilter(int kind) {
     }
 }
 
+namespace {
+
+// Room for the usual cell up front, so that a large selection grows its
+// spool a few times at most.
+std::size_t selectionRoom(int rows, int columns) {
+    const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
+    return static_cast<std::size_t>(std::min(2000L + cells * 16L, 1L << 26));
+}
+
+// One document of the selection through filter. The bytes go straight
+// into out: no copy of a whole spool at the end.
+void writeSelection(TextFilter& filter, Table& table, int first, int rows, int firstColumn, int columns,
+                    bool raw, std::size_t room, std::string& out) {
+    out.reserve(room);
+    StringSpool spool(out);
+    filter.beginDocument(spool, table.tableFont());
+    filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
+    filter.endDocument(spool);
+}
+
+} // namespace
+
 void renderTableSelection(Table& table, int kind, int first, int rows, int firstColumn, int columns, bool raw,
                           std::string& out) {
     out.clear();
     std::unique_ptr<TextFilter> filter = makeOutputFilter(kind);
     if (filter == nullptr) return;
-    // Room for the usual cell up front, so that a large selection grows
-    // its spool a few times at most.
-    const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
-    out.reserve(static_cast<std::size_t>(std::min(2000L + cells * 16L, 1L << 26)));
-    // The bytes go straight into out: no copy of a whole spool at the end.
-    StringSpool spool(out);
-    filter->beginDocument(spool, table.tableFont());
-    filter->writeTable(spool, table, first, rows, firstColumn, columns, raw);
-    filter->endDocument(spool);
+    writeSelection(*filter, table, first, rows, firstColumn, columns, raw, selectionRoom(rows, columns), out);
 }
 
 void renderTableSelectionRtfAndText(Table& table, int first, int rows, int firstColumn, int columns, bool raw,
@@ -500,29 +514,19 @@ void renderTableSelectionRtfAndText(Table& table, int first, int rows, int first
     rtf.clear();
     text.clear();
     const long cells = static_cast<long>(std::max(rows, 0)) * std::max(columns, 0);
-    const auto room = static_cast<std::size_t>(std::min(2000L + cells * 16L, 1L << 26));
+    const std::size_t room = selectionRoom(rows, columns);
     CellTextMemo memo;
     memo.columns = columns;
     memo.bytes.reserve(room);
     memo.ends.reserve(static_cast<std::size_t>(cells));
     memo.has.reserve(static_cast<std::size_t>(cells));
-    {
-        TextFilter filter;
-        filter.shareCellTexts(&memo);
-        text.reserve(room);
-        StringSpool spool(text);
-        filter.beginDocument(spool, table.tableFont());
-        filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
-        filter.endDocument(spool);
-    }
+    TextFilter textFilter;
+    textFilter.shareCellTexts(&memo);
+    writeSelection(textFilter, table, first, rows, firstColumn, columns, raw, room, text);
     memo.replaying = true;
-    RTFFilter filter;
-    filter.shareCellTexts(&memo);
-    rtf.reserve(room);
-    StringSpool spool(rtf);
-    filter.beginDocument(spool, table.tableFont());
-    filter.writeTable(spool, table, first, rows, firstColumn, columns, raw);
-    filter.endDocument(spool);
+    RTFFilter rtfFilter;
+    rtfFilter.shareCellTexts(&memo);
+    writeSelection(rtfFilter, table, first, rows, firstColumn, columns, raw, room, rtf);
 }
 
 // ---------------------------------------------------------------------------
