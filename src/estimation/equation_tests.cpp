@@ -33,13 +33,28 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// True when the equation holds estimates of least squares or TSLS; false
+// with the error pending otherwise (53 without estimates, 77 for another
+// method), or when an error is pending already.
+bool hasLeastSquaresEstimates(const Equation& eq) {
+    if (errorPending()) return false;
+    if (!eq.hasEstimates || eq.estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return false;
+    }
+    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
+        raiseError(err::NotAvailableForMethod);
+        return false;
+    }
+    return true;
+}
 
 constexpr double StatisticDigits = -9;
 constexpr double ProbabilityDigits = 9.6;
@@ -49,13 +64,6 @@ constexpr int MaxChowDates = 50;
 
 // The save slot is taken by one test at a time.
 bool slotTaken = false;
-
-std::string upperCased(const std::string& text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isArmaWord(const std::string& word) {
     const std::string head = upperCased(word.substr(0, word.find('(')));
@@ -469,15 +477,7 @@ namespace {
 // error pending (53 without estimates, 77 outside LS and TSLS, 99 with
 // gaps).
 std::unique_ptr<sample> chowSample(const Equation& eq) {
-    if (errorPending()) return nullptr;
-    if (!eq.hasEstimates || eq.estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
-    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
+    if (!hasLeastSquaresEstimates(eq)) return nullptr;
     auto s = std::make_unique<sample>();
     if (errorPending()) return nullptr;
     s->setFromText(estimatedSampleText(eq), 0);
@@ -835,15 +835,7 @@ ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& 
 }
 
 ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestStatistics* values) {
-    if (errorPending()) return nullptr;
-    if (!eq.hasEstimates || eq.estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
-    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
+    if (!hasLeastSquaresEstimates(eq)) return nullptr;
     const bool isExplicit = findTopLevelEquals(eq.specText.text()) > 0;
     if (isExplicit && std::string(eq.specText.text()).find('[') != std::string::npos) {
         raiseError(err::NeedsListWithoutArma);
