@@ -645,14 +645,9 @@ void EqHandler::estimateARMA() {
         for (int t = over.first; t <= over.last; ++t)
             if (over.isIncluded(t))
                 first[static_cast<std::size_t>(t - over.first)] = armaWork.e[static_cast<std::size_t>(t)];
-        std::vector<double> weights;
-        if (!errorPending()) weights = gmmWeightingMatrix(first, readGmmWeighting(equation->options));
-        if (!errorPending() && !dense::luInvert(weights.data(), q, dense::conditionAboveEstimatorFloor)) raiseError(err::NearSingularMatrix);
-        if (!errorPending()) {
-            instrumentInverse = std::move(weights);
-            Maximizer optimiser(this, armaObjective, armaCrossProducts);
-            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
-        }
+        if (!errorPending())
+            gmmSecondStep(gmmWeightingMatrix(first, readGmmWeighting(equation->options)),
+                          armaObjective, armaCrossProducts);
     }
     BaseHandler::covariance = nullptr;
     if (errorPending()) {
@@ -710,14 +705,10 @@ void EqHandler::estimateARMA() {
     presetSSR = 0.0;
     instrumentFit = std::move(gradient);
     regressorData = &instrumentFit;
-    TriangularMatrix* v = coefCovariance();
-    if (errorPending() || v == nullptr) {
+    if (!covarianceFromCurvature(curvatureInverse, k)) {
         instrumentInverse.clear();
         return;
     }
-    for (int c = 0; c < k; ++c)
-        for (int r = c; r < k; ++r)
-            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
     if (gmm) {
         // The covariance is (D'Z S^-1 Z'D)^-1 itself; J = (1/n) e'Z S^-1 Z'e.
         std::vector<double> g(static_cast<std::size_t>(q));

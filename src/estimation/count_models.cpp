@@ -264,10 +264,7 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
     double* e = residuals->values();
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     std::fill(e, e + length, NA);
-    if (indexValues.size() != length) {
-        indexValues.assign(length, NA);
-        familyValues.assign(length, NA);
-    }
+    sizeIndexValues(length);
     const IndexData d(*this);
     const int method = methodCode;
     const double s = method == MethodCode::CountNegBinomial ? *coefficients.back().cell() : 0.0;
