@@ -43,6 +43,7 @@
 #include "estimation/method_codes.h"
 #include "numeric/dense_kernels.h"
 #include "numeric/maximizer.h"
+#include "platform/lane_dot.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -254,18 +255,7 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
         const double* a = weighted.empty() ? d + static_cast<std::size_t>(c) * n
                                            : weighted.data() + static_cast<std::size_t>(c) * n;
         for (int r = c; r < p; ++r) {
-            const double* b = d + static_cast<std::size_t>(r) * n;
-            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-            int i = 0;
-            for (; i + 4 <= n; i += 4) {
-                s0 += a[i] * b[i];
-                s1 += a[i + 1] * b[i + 1];
-                s2 += a[i + 2] * b[i + 2];
-                s3 += a[i + 3] * b[i + 3];
-            }
-            for (; i < n; ++i)
-                s0 += a[i] * b[i];
-            const double sum = (s0 + s1) + (s2 + s3);
+            const double sum = laneDot(a, d + static_cast<std::size_t>(r) * n, n);
             missing = missing || isNA(sum);
             *m.cellAddress(c, r) = sum;
         }

@@ -14,6 +14,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "platform/lane_dot.h"
 #include "platform/worker_pool.h"
 #include "ui/ui.h"
 #include "workfile/series.h"
@@ -147,18 +148,7 @@ __attribute__((always_inline)) inline void residualBlock(double* pm, int k, cons
         const double q = (sums[0] + sums[1]) + (sums[2] + sums[3]);
         const double f = 1.0 / (1.0 + q);
         // e = y - x'b in four partial sums (columns modulo 4).
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
-        int j = 0;
-        for (; j + 4 <= k; j += 4) {
-            p0 += x[j] * b[j];
-            p1 += x[j + 1] * b[j + 1];
-            p2 += x[j + 2] * b[j + 2];
-            p3 += x[j + 3] * b[j + 3];
-        }
-        if (j < k) p0 += x[j] * b[j];
-        if (j + 1 < k) p1 += x[j + 1] * b[j + 1];
-        if (j + 2 < k) p2 += x[j + 2] * b[j + 2];
-        const double e = row[0] - ((p0 + p1) + (p2 + p3));
+        const double e = row[0] - laneDotByModulo(x, b, k);
         gains[i] = f;
         errors[i] = e;
         const double ef = e * f;
@@ -686,19 +676,8 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
                 const double* xt = rowi + 1;
                 const double f = step(pw.data(), k, width, xt, c.data());
                 // e = y - x'b in four partial sums (columns modulo 4).
-                double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
-                int j = 0;
-                for (; j + 4 <= k; j += 4) {
-                    p0 += xt[j] * bv[j];
-                    p1 += xt[j + 1] * bv[j + 1];
-                    p2 += xt[j + 2] * bv[j + 2];
-                    p3 += xt[j + 3] * bv[j + 3];
-                }
-                if (j < k) p0 += xt[j] * bv[j];
-                if (j + 1 < k) p1 += xt[j + 1] * bv[j + 1];
-                if (j + 2 < k) p2 += xt[j + 2] * bv[j + 2];
-                const double e = rowi[0] - ((p0 + p1) + (p2 + p3));
-                for (j = 0; j < k; ++j)
+                const double e = rowi[0] - laneDotByModulo(xt, bv, k);
+                for (int j = 0; j < k; ++j)
                     bv[j] += e * f * cv[j];
                 if (!coefficientMode) {
                     gains[std::size_t(i)] = f;
@@ -710,7 +689,7 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
                 ssr += w * w;
                 s = std::sqrt(ssr / (count - k));
                 const int obs = blockAt[i];
-                for (j = 0; j < k; ++j) {
+                for (int j = 0; j < k; ++j) {
                     out[std::size_t(2 * j)][obs] = bv[j];
                     out[std::size_t(2 * j + 1)][obs] =
                         s * std::sqrt(pw[std::size_t(j) * width + std::size_t(j)]);
