@@ -601,24 +601,7 @@ void EqHandler::estimateARMA() {
     if (moments) {
         // GMM: the first step weights the moments by (Z'Z)^-1 (Z'W^2 Z
         // under weights).
-        if (q < k) {
-            raiseError(err::OrderConditionViolated);
-            return;
-        }
-        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            for (int i = 0; i < q; ++i)
-                for (int j = 0; j < q; ++j)
-                    zz[static_cast<std::size_t>(j) * q + i] +=
-                        instruments[static_cast<std::size_t>(i)].at(t) *
-                        instruments[static_cast<std::size_t>(j)].at(t) * squaredWeightAt(t);
-        }
-        if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        instrumentInverse = std::move(zz);
+        if (!weightInstrumentsByCrossProduct(k)) return;
     }
     {
         Maximizer optimiser(this, armaObjective, armaCrossProducts);

@@ -297,6 +297,11 @@ class EqHandler : public BaseHandler {
     // the sample's first observation) under the weighting options.
     std::vector<double> gmmWeightingMatrix(const std::vector<double>& e,
                                            const GmmWeighting& weighting);
+    // (Z'Z)^-1 of the instruments over the estimation sample, every cross
+    // product weighted by w^2, into instrumentInverse; false with error
+    // 'order condition' when there are fewer instruments than the k
+    // coefficients, or 'near singular matrix'.
+    bool weightInstrumentsByCrossProduct(int k);
     // The second GMM step: the inverse of the weighting matrix (q x q, q
     // the instruments) in place of (Z'Z)^-1, error 'near singular matrix'
     // when it has none, and the optimiser again from the first step's

@@ -117,6 +117,33 @@ double bartlett(double x) {
 // Newey-West lag of the sample size), Andrews' AR(1) plug-in (B=A, unit
 // weights on the moments) or the Newey-West variable bandwidth (B=V, the
 // summed moments). The kernel and bandwidth chosen go into the messages.
+bool EqHandler::weightInstrumentsByCrossProduct(int k) {
+    const sample& over = *estimationSample;
+    const int q = static_cast<int>(instruments.size());
+    if (q < k) {
+        raiseError(err::OrderConditionViolated);
+        return false;
+    }
+    // With weights the instruments are weighted as the residuals and the
+    // derivatives are: every cross product takes w^2.
+    std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double w2 = squaredWeightAt(t);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < q; ++j)
+                zz[static_cast<std::size_t>(j) * q + i] +=
+                    instruments[static_cast<std::size_t>(i)].at(t) *
+                    instruments[static_cast<std::size_t>(j)].at(t) * w2;
+    }
+    if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
+        raiseError(err::NearSingularMatrix);
+        return false;
+    }
+    instrumentInverse = std::move(zz);
+    return true;
+}
+
 void EqHandler::gmmSecondStep(std::vector<double> weights, ObjectiveCallback objective,
                               DerivativesCallback derivatives) {
     const int q = static_cast<int>(instruments.size());
@@ -343,29 +370,7 @@ void EqHandler::nonlinearLeastSquares() {
     if (familyCode == MethodCode::TwoStage || gmm) {
         // Nonlinear TSLS (and the first step of nonlinear GMM): (Z'Z)^-1 of
         // the instruments over the sample.
-        const sample& over = *estimationSample;
-        const int q = static_cast<int>(instruments.size());
-        if (q < k) {
-            raiseError(err::OrderConditionViolated);
-            return;
-        }
-        // With weights the instruments are weighted as the residuals and
-        // the derivatives are: every cross product takes w^2.
-        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            const double w2 = squaredWeightAt(t);
-            for (int i = 0; i < q; ++i)
-                for (int j = 0; j < q; ++j)
-                    zz[static_cast<std::size_t>(j) * q + i] +=
-                        instruments[static_cast<std::size_t>(i)].at(t) *
-                        instruments[static_cast<std::size_t>(j)].at(t) * w2;
-        }
-        if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        instrumentInverse = std::move(zz);
+        if (!weightInstrumentsByCrossProduct(k)) return;
     }
     if (!bindCoefficientCells(*this, err::InternalError)) return;
     // S=x starts from x times the current values; S alone, or no S word,
