@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -392,42 +393,36 @@ std::uint32_t Equation::estimationTime() const {
     return estimates != nullptr ? estimates->estimationTime : 0;
 }
 
+namespace {
+
+// The View and Procs menus of an estimated equation by family; the last
+// row serves every other family.
+struct FamilyMenus {
+    int family;
+    int view;
+    int proc;
+};
+
+constexpr FamilyMenus EstimatedMenus[] = {
+    {MethodCode::BinaryFamily, 27, 42}, {MethodCode::CensoredFamily, 45, 43},
+    {MethodCode::OrderedFamily, 44, 48}, {MethodCode::CountFamily, 46, 43},
+    {MethodCode::Arch, 38, 39},          {MethodCode::Gmm, 41, 5},
+    {0, 12, 5}};
+
+const FamilyMenus& estimatedMenus(int family) {
+    for (const FamilyMenus& row : EstimatedMenus)
+        if (row.family == family) return row;
+    return EstimatedMenus[std::size(EstimatedMenus) - 1];
+}
+
+} // namespace
+
 int Equation::viewMenuIndex() const {
-    if (!hasEstimates) return 28;
-    switch (familyCode) {
-    case 15:
-        return 27;
-    case 12:
-        return 45;
-    case 13:
-        return 44;
-    case 14:
-        return 46;
-    case 5:
-        return 38;
-    case 6:
-        return 41;
-    default:
-        return 12;
-    }
+    return hasEstimates ? estimatedMenus(familyCode).view : 28;
 }
 
 int Equation::procMenuIndex() const {
-    if (!hasEstimates) return 29;
-    switch (familyCode) {
-    case 5:
-        return 39;
-    case 15:
-        return 42;
-    case 12:
-        return 43;
-    case 13:
-        return 48;
-    case 14:
-        return 43;
-    default:
-        return 5;
-    }
+    return hasEstimates ? estimatedMenus(familyCode).proc : 29;
 }
 
 const NobAttr& Equation::viewProcTable() const {
