@@ -529,13 +529,23 @@ void parseChowDates(Equation& eq, vstring& text, std::vector<int>& breaks) {
     text.takeFrom(sorted);
 }
 
+namespace {
+
+// The dates of a Chow test (parseChowDates) and the estimated sample they
+// split; null without a date or with the error pending.
+std::unique_ptr<sample> chowBreaks(Equation& eq, vstring& text, std::vector<int>& breaks) {
+    parseChowDates(eq, text, breaks);
+    if (errorPending() || breaks.empty()) return nullptr;
+    return chowSample(eq);
+}
+
+} // namespace
+
 ExtendedRegTable* chowBreakpointTest(Equation& eq, const vstring& given, TestStatistics* values) {
     vstring text(given);
     std::vector<int> breaks;
-    parseChowDates(eq, text, breaks);
-    if (errorPending() || breaks.empty()) return nullptr;
-    std::unique_ptr<sample> s = chowSample(eq);
-    if (errorPending()) return nullptr;
+    std::unique_ptr<sample> s = chowBreaks(eq, text, breaks);
+    if (s == nullptr) return nullptr;
     const double k = testStatistic(eq, Stat::CoefficientCount);
     double sumSsr = 0, sumSsr2 = 0, sumK = 0;
     const int m = static_cast<int>(breaks.size());
@@ -579,10 +589,8 @@ ExtendedRegTable* chowBreakpointTest(Equation& eq, const vstring& given, TestSta
 ExtendedRegTable* chowForecastTest(Equation& eq, const vstring& given, TestStatistics* values) {
     vstring text(given);
     std::vector<int> breaks;
-    parseChowDates(eq, text, breaks);
-    if (errorPending() || breaks.empty()) return nullptr;
-    std::unique_ptr<sample> s = chowSample(eq);
-    if (errorPending()) return nullptr;
+    std::unique_ptr<sample> s = chowBreaks(eq, text, breaks);
+    if (s == nullptr) return nullptr;
     const int b = breaks.front();
     TestEquation test;
     {
