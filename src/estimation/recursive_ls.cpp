@@ -226,21 +226,10 @@ __attribute__((target("avx"))) double stepFourWide(double* pm, int k, int width,
 }
 #endif
 
-void blockTwoWide2(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 2>(pm, k, rows, stride, n, b, gains, errors);
-}
-void blockTwoWide4(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 4>(pm, k, rows, stride, n, b, gains, errors);
-}
-void blockTwoWide6(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 6>(pm, k, rows, stride, n, b, gains, errors);
-}
-void blockTwoWide8(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 8>(pm, k, rows, stride, n, b, gains, errors);
+template <int W>
+void blockTwoWide(double* pm, int k, const double* rows, int stride, int n, double* b,
+                  double* gains, double* errors) {
+    residualBlock<TwoDoubles, 2, W>(pm, k, rows, stride, n, b, gains, errors);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -268,10 +257,10 @@ BlockFunction chooseBlock(int width) {
     }
 #endif
     switch (width) {
-    case 4: return blockTwoWide2;
-    case 8: return blockTwoWide4;
-    case 12: return blockTwoWide6;
-    case 16: return blockTwoWide8;
+    case 4: return blockTwoWide<2>;
+    case 8: return blockTwoWide<4>;
+    case 12: return blockTwoWide<6>;
+    case 16: return blockTwoWide<8>;
     default: return nullptr;
     }
 }
