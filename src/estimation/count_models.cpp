@@ -11,7 +11,6 @@
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
-#include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/text_utils.h"
@@ -506,9 +505,7 @@ void EqHandler::countStatistics() {
 void EqHandler::estimateCount() {
     if (errorPending()) return;
     if (methodCode == MethodCode::CountNormal || methodCode == MethodCode::CountNegBinomialQml) {
-        vstring message("QML parameter used in estimation: ");
-        message.append(numberToString(qmlParameter));
-        equation->estimates->addMessage(message);
+        addNumberMessage("QML parameter used in estimation: ", qmlParameter);
     }
     countStartValues();
     if (!runLimitedOptimiser()) return;

@@ -149,6 +149,9 @@ class EqHandler : public BaseHandler {
 
     // Messages of the run go into the equation's estimates.
     void addMessage(const vstring& message, int flag) override;
+    // A message of the estimates: the text, then the number as the
+    // messages write numbers.
+    void addNumberMessage(const char* text, double value);
     // The ARMA coefficients (indexes structuralCoefCount to meanCoefCount -
     // 1) measure their change unscaled (1.0); the others as the base does.
     double convergenceScale(double newValue, double oldValue, int index) override;

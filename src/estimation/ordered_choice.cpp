@@ -523,9 +523,7 @@ void EqHandler::orderedStatistics() {
 
 void EqHandler::estimateOrdered() {
     if (errorPending()) return;
-    vstring message("Number of ordered indicator values: ");
-    message.append(numberToString(categoryCount));
-    equation->estimates->addMessage(message);
+    addNumberMessage("Number of ordered indicator values: ", categoryCount);
     orderedStartValues();
     if (!runLimitedOptimiser()) return;
     orderedStatistics();
