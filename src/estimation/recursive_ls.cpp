@@ -244,25 +244,17 @@ __attribute__((target("avx"))) void blockFourWide(double* pm, int k, const doubl
 // The block recursion for rows of `width` doubles, or null where the
 // recursion goes observation by observation.
 BlockFunction chooseBlock(int width) {
+    if (width != 4 && width != 8 && width != 12 && width != 16) return nullptr;
+    const std::size_t groups = static_cast<std::size_t>(width / 4);
 #if defined(__GNUC__) && defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx");
-    if (wide) {
-        switch (width) {
-        case 4: return blockFourWide<1>;
-        case 8: return blockFourWide<2>;
-        case 12: return blockFourWide<3>;
-        case 16: return blockFourWide<4>;
-        default: return nullptr;
-        }
-    }
+    static constexpr BlockFunction fourWide[] = {blockFourWide<1>, blockFourWide<2>,
+                                                 blockFourWide<3>, blockFourWide<4>};
+    if (wide) return fourWide[groups - 1];
 #endif
-    switch (width) {
-    case 4: return blockTwoWide<2>;
-    case 8: return blockTwoWide<4>;
-    case 12: return blockTwoWide<6>;
-    case 16: return blockTwoWide<8>;
-    default: return nullptr;
-    }
+    static constexpr BlockFunction twoWide[] = {blockTwoWide<2>, blockTwoWide<4>, blockTwoWide<6>,
+                                                blockTwoWide<8>};
+    return twoWide[groups - 1];
 }
 
 StepFunction chooseStep() {
