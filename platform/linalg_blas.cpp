@@ -9,6 +9,8 @@
 // than the library's blocked update at this shape. NaN and infinite values
 // propagate through it as through any product.
 #include "platform/linalg.h"
+
+#include "platform/lane_dot.h"
 #include "platform/linalg_openblas.h"
 
 #include <cstddef>
@@ -222,19 +224,8 @@ void crossProductAdd(int n, int m, const double* const* columns, double* c, int 
     // Four partial sums per product, so that the additions overlap.
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
-            const double* x = columns[i];
-            const double* y = columns[j];
-            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-            int t = 0;
-            for (; t + 4 <= m; t += 4) {
-                s0 += x[t] * y[t];
-                s1 += x[t + 1] * y[t + 1];
-                s2 += x[t + 2] * y[t + 2];
-                s3 += x[t + 3] * y[t + 3];
-            }
-            for (; t < m; ++t)
-                s0 += x[t] * y[t];
-            c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] += (s0 + s1) + (s2 + s3);
+            c[std::size_t(j) * std::size_t(ldc) + std::size_t(i)] +=
+                laneDot(columns[i], columns[j], m);
         }
 }
 

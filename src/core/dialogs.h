@@ -75,6 +75,17 @@ class ResourceDialog : public ModalDialog {
         if (result != ui::IdOk) record = before;
         return result;
     }
+    // The same, then the record's text (a member of it) cut to the `limit`
+    // characters its field holds.
+    template <class Record> int executeKeeping(Record& record, vstring& text, int limit) {
+        const int result = executeKeeping(record);
+        if (text.length() > limit) {
+            vstring cut;
+            cut.assignPart(text, 0, limit);
+            text = cut;
+        }
+        return result;
+    }
 
     friend void setupCenteredDialog(ResourceDialog& dialog);
     vstring resource_;

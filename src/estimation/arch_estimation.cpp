@@ -415,14 +415,8 @@ double EqHandler::archLikelihood(int recompute, std::vector<double>* contributio
     std::vector<const double*> x;
     for (const DataColumn& c : varianceRegressors)
         x.push_back(c.base + c.shift + f);
-    in.coef = coefficientSnapshot.data();
-    in.e = e + f;
-    in.n = n;
-    in.x = x.data();
-    in.h0 = h0;
-    in.q0 = q0;
-    in.floor = 1e-10 * backcastValue;
-    in.backcastValue = backcastValue;
+    in.setData(coefficientSnapshot.data(), e + f, n, x.data());
+    in.setPresample(h0, q0, backcastValue);
     in.expectedFrom = n;
     in.termsWanted = archVarianceOnly == 0;
     if (archInMean != 0 && variables.size() > 1) {
@@ -1359,11 +1353,7 @@ void EqHandler::estimateARCH() {
     // F-statistic and its probability belong to least squares.
     stats.setValue(Stat::FStatistic, NA);
     stats.setValue(Stat::FProbability, NA);
-    TriangularMatrix* v = coefCovariance();
-    if (v == nullptr) return;
-    for (int c = 0; c < k; ++c)
-        for (int r = c; r < k; ++r)
-            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
+    if (!covarianceFromCurvature(curvatureInverse, k)) return;
     archRobustOption();
     if (errorPending()) return;
     if (arma != nullptr) {

@@ -36,6 +36,21 @@
 
 namespace arch {
 
+void RecursionInput::setData(const double* coefficients, double* residuals, int count,
+                             const double* const* columns) {
+    coef = coefficients;
+    e = residuals;
+    n = count;
+    x = columns;
+}
+
+void RecursionInput::setPresample(double variance, double permanent, double backcast) {
+    h0 = variance;
+    q0 = permanent;
+    floor = 1e-10 * backcast;
+    backcastValue = backcast;
+}
+
 void RecursionInput::takeArma(const ArmaPolynomials& poly, double* u) {
     arLags = &poly.arLags;
     arCoefs = &poly.arCoefs;
@@ -574,14 +589,8 @@ void EqHandler::archVarianceForecast(const sample& forecast) {
             for (int k = 1; k <= q; ++k)
                 actual[static_cast<std::size_t>(reach - k)] = armaWork.margins[static_cast<std::size_t>(q - k)];
     }
-    in.coef = coef.data();
-    in.e = actual.data() + reach;
-    in.n = n;
-    in.x = x.data();
-    in.h0 = h0;
-    in.q0 = q0;
-    in.floor = 1e-10 * backcastValue;
-    in.backcastValue = backcastValue;
+    in.setData(coef.data(), actual.data() + reach, n, x.data());
+    in.setPresample(h0, q0, backcastValue);
     in.expectedFrom = s - f;
     in.forecasting = true;
     std::vector<double> noInMean;

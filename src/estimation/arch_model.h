@@ -118,6 +118,13 @@ struct RecursionInput {
     // Points the ARMA terms at the polynomials' lags and coefficients and
     // armaU at u.
     void takeArma(const ArmaPolynomials& poly, double* u);
+    // The pass over `count` residuals at `coefficients` with the regressor
+    // columns.
+    void setData(const double* coefficients, double* residuals, int count,
+                 const double* const* columns);
+    // The presample variance and permanent component, and the backcast
+    // value that stands for a variance below the floor, 1e-10 of it.
+    void setPresample(double variance, double permanent, double backcast);
     // False: only the variances and squared residuals are wanted (the log
     // likelihood is left 0); the problem and overflow flags still come back.
     bool termsWanted = true;

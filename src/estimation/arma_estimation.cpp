@@ -43,6 +43,7 @@
 #include "estimation/method_codes.h"
 #include "numeric/dense_kernels.h"
 #include "numeric/maximizer.h"
+#include "platform/lane_dot.h"
 #include "workfile/series.h"
 
 #include <algorithm>
@@ -254,18 +255,7 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
         const double* a = weighted.empty() ? d + static_cast<std::size_t>(c) * n
                                            : weighted.data() + static_cast<std::size_t>(c) * n;
         for (int r = c; r < p; ++r) {
-            const double* b = d + static_cast<std::size_t>(r) * n;
-            double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-            int i = 0;
-            for (; i + 4 <= n; i += 4) {
-                s0 += a[i] * b[i];
-                s1 += a[i + 1] * b[i + 1];
-                s2 += a[i + 2] * b[i + 2];
-                s3 += a[i + 3] * b[i + 3];
-            }
-            for (; i < n; ++i)
-                s0 += a[i] * b[i];
-            const double sum = (s0 + s1) + (s2 + s3);
+            const double sum = laneDot(a, d + static_cast<std::size_t>(r) * n, n);
             missing = missing || isNA(sum);
             *m.cellAddress(c, r) = sum;
         }
@@ -611,24 +601,7 @@ void EqHandler::estimateARMA() {
     if (moments) {
         // GMM: the first step weights the moments by (Z'Z)^-1 (Z'W^2 Z
         // under weights).
-        if (q < k) {
-            raiseError(err::OrderConditionViolated);
-            return;
-        }
-        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            for (int i = 0; i < q; ++i)
-                for (int j = 0; j < q; ++j)
-                    zz[static_cast<std::size_t>(j) * q + i] +=
-                        instruments[static_cast<std::size_t>(i)].at(t) *
-                        instruments[static_cast<std::size_t>(j)].at(t) * squaredWeightAt(t);
-        }
-        if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        instrumentInverse = std::move(zz);
+        if (!weightInstrumentsByCrossProduct(k)) return;
     }
     {
         Maximizer optimiser(this, armaObjective, armaCrossProducts);
@@ -645,14 +618,9 @@ void EqHandler::estimateARMA() {
         for (int t = over.first; t <= over.last; ++t)
             if (over.isIncluded(t))
                 first[static_cast<std::size_t>(t - over.first)] = armaWork.e[static_cast<std::size_t>(t)];
-        std::vector<double> weights;
-        if (!errorPending()) weights = gmmWeightingMatrix(first, readGmmWeighting(equation->options));
-        if (!errorPending() && !dense::luInvert(weights.data(), q, dense::conditionAboveEstimatorFloor)) raiseError(err::NearSingularMatrix);
-        if (!errorPending()) {
-            instrumentInverse = std::move(weights);
-            Maximizer optimiser(this, armaObjective, armaCrossProducts);
-            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
-        }
+        if (!errorPending())
+            gmmSecondStep(gmmWeightingMatrix(first, readGmmWeighting(equation->options)),
+                          armaObjective, armaCrossProducts);
     }
     BaseHandler::covariance = nullptr;
     if (errorPending()) {
@@ -710,14 +678,10 @@ void EqHandler::estimateARMA() {
     presetSSR = 0.0;
     instrumentFit = std::move(gradient);
     regressorData = &instrumentFit;
-    TriangularMatrix* v = coefCovariance();
-    if (errorPending() || v == nullptr) {
+    if (!covarianceFromCurvature(curvatureInverse, k)) {
         instrumentInverse.clear();
         return;
     }
-    for (int c = 0; c < k; ++c)
-        for (int r = c; r < k; ++r)
-            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
     if (gmm) {
         // The covariance is (D'Z S^-1 Z'D)^-1 itself; J = (1/n) e'Z S^-1 Z'e.
         std::vector<double> g(static_cast<std::size_t>(q));

@@ -153,12 +153,7 @@ void EqHandler::prepareBinary() {
         over.flags()[t] = 0;
         ++dropped;
     }
-    if (dropped > 0) {
-        over.recount();
-        over.excludedCount += dropped;
-        obsCount = over.includedCount;
-        sampleRuns = includedRuns(over);
-    }
+    countDroppedObservations(dropped);
     classifyDependent();
 }
 
@@ -228,10 +223,7 @@ double EqHandler::binaryPass(std::vector<double>* information, int useHessian) {
     double* e = residuals->values();
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     std::fill(e, e + length, NA);
-    if (indexValues.size() != length) {
-        indexValues.assign(length, NA);
-        familyValues.assign(length, NA);
-    }
+    sizeIndexValues(length);
     const int k = coefCount;
     const std::size_t size = 1 + static_cast<std::size_t>(k) + static_cast<std::size_t>(k) * k;
     BinaryPartial init;

@@ -63,16 +63,11 @@ nobject* Equation::dependentFrequencyView() {
     if (prepared.handler == nullptr) return nullptr;
     const EqHandler& h = *prepared.handler;
     const int categories = h.categoryCount;
-    auto* table = new DenseTable(6, categories + 12, 120, 0);
-    if (errorPending()) return finishedTable(table);
-    table->setColumnWidth(0, 50);
-    table->setColumnWidth(1, 110);
-    table->setColumnWidth(3, 110);
-    table->setColumnWidth(5, 20);
     int row = 0;
-    writeOutputHeader(*this, *table, row);
-    table->setCellTextAlignedC(0, row++, "Frequencies for dependent variable ", Left);
-    rule(*table, row);
+    auto* table = limitedview::newTitledTable(*this, 6, categories + 12, 120,
+                                              {{0, 50}, {1, 110}, {3, 110}, {5, 20}},
+                                              "Frequencies for dependent variable ", row);
+    if (errorPending()) return finishedTable(table);
     table->setCellTextAlignedC(3, row++, "                     Cumulative", Right);
     const char* headings[] = {"Value", "Count", "Percent", "Count", "Percent"};
     for (int c = 0; c < 5; ++c)
@@ -624,16 +619,8 @@ BinaryPredictDialog::BinaryPredictDialog() : ResourceDialog(ui::NoWindow, "EqBin
 }
 
 int BinaryPredictDialog::execute() {
-    const BinaryPredictTransfer before = binaryPredictTransfer;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) binaryPredictTransfer = before;
-    if (binaryPredictTransfer.cutoff.length() > BinaryPredictTransfer::TextLimit) {
-        vstring cut;
-        cut.assignPart(binaryPredictTransfer.cutoff, 0, BinaryPredictTransfer::TextLimit);
-        binaryPredictTransfer.cutoff = cut;
-    }
-    return result;
+    return executeKeeping(binaryPredictTransfer, binaryPredictTransfer.cutoff,
+                          BinaryPredictTransfer::TextLimit);
 }
 
 BinaryChiSquareTransfer binaryChiSquareTransfer;
@@ -672,10 +659,7 @@ BinaryChiSquareDialog::BinaryChiSquareDialog(const BinaryChiSquareTransfer& reco
 }
 
 int BinaryChiSquareDialog::execute() {
-    const BinaryChiSquareTransfer before = binaryChiSquareTransfer;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) binaryChiSquareTransfer = before;
+    const int result = executeKeeping(binaryChiSquareTransfer);
     BinaryChiSquareTransfer& r = binaryChiSquareTransfer;
     cutTo(r.seriesText, BinaryChiSquareTransfer::SeriesLimit);
     cutTo(r.quantileCount, BinaryChiSquareTransfer::CountLimit);

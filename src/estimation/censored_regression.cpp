@@ -179,13 +179,8 @@ void EqHandler::prepareCensored() {
                        : methodCode == MethodCode::CensoredExtreme ? limited::ExtremeError::Text
                        : methodCode == MethodCode::CensoredNormal  ? limited::NormalError::Text
                                                                    : nullptr;
-    if (dist == nullptr) {
-        raiseError(err::IllegalErrorDistribution);
-        return;
-    }
-    if (equation->hasEstimates) return;
-    const vstring* old = equation->estimationSpec();
-    const std::string oldText = old != nullptr ? old->text() : "";
+    std::string oldText;
+    if (!indexRepresentationSource(dist, oldText)) return;
     const std::size_t equals = oldText.find('=');
     if (equals == std::string::npos) return;
     // The index is named after the first series of the dependent text.
@@ -371,12 +366,7 @@ void EqHandler::checkCensoringLimits() {
             ++dropped;
         }
     }
-    if (dropped > 0) {
-        over.recount();
-        over.excludedCount += dropped;
-    }
-    obsCount = over.includedCount;
-    sampleRuns = includedRuns(over);
+    countDroppedObservations(dropped);
 }
 
 namespace {
@@ -518,10 +508,7 @@ double EqHandler::censoredPass(std::vector<double>* information, int useHessian,
     const CensoredData d(*this);
     if (!scaleIsPositive(d.s)) return FailureValue;
     const std::size_t length = censorClass.size();
-    if (indexValues.size() != length) {
-        indexValues.assign(length, NA);
-        familyValues.assign(length, NA);
-    }
+    sizeIndexValues(length);
     const int k = coefCount;
     struct Partial {
         double sum = 0.0;

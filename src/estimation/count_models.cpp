@@ -11,7 +11,6 @@
 #include "estimation/eq_handler.h"
 
 #include "core/na.h"
-#include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "core/text_utils.h"
@@ -264,10 +263,7 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
     double* e = residuals->values();
     const std::size_t length = static_cast<std::size_t>(residuals->observationCount());
     std::fill(e, e + length, NA);
-    if (indexValues.size() != length) {
-        indexValues.assign(length, NA);
-        familyValues.assign(length, NA);
-    }
+    sizeIndexValues(length);
     const IndexData d(*this);
     const int method = methodCode;
     const double s = method == MethodCode::CountNegBinomial ? *coefficients.back().cell() : 0.0;
@@ -509,9 +505,7 @@ void EqHandler::countStatistics() {
 void EqHandler::estimateCount() {
     if (errorPending()) return;
     if (methodCode == MethodCode::CountNormal || methodCode == MethodCode::CountNegBinomialQml) {
-        vstring message("QML parameter used in estimation: ");
-        message.append(numberToString(qmlParameter));
-        equation->estimates->addMessage(message);
+        addNumberMessage("QML parameter used in estimation: ", qmlParameter);
     }
     countStartValues();
     if (!runLimitedOptimiser()) return;

@@ -52,7 +52,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -79,15 +79,13 @@ const char* speedWord(const EqHandler& h) {
     return h.fastDerivatives == 1 ? "fast" : "accurate";
 }
 
-std::vector<std::string> coefficientWords(const Equation& eq) {
-    return eq.coefficientNames != nullptr ? blankSeparatedWords(eq.coefficientNames->text())
-                                          : std::vector<std::string>();
-}
-
-std::string lowerCased(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// The equation's first `count` coefficient names, "" past the last.
+std::vector<std::string> coefficientWords(const Equation& eq, int count) {
+    std::vector<std::string> names = eq.coefficientNames != nullptr
+                                         ? blankSeparatedWords(eq.coefficientNames->text())
+                                         : std::vector<std::string>();
+    names.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return names;
 }
 
 // The handler of the equation at its estimates (at the coefficients'
@@ -555,10 +553,9 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
     ++row;
     rule(*table, row);
-    const std::vector<std::string> names = coefficientWords(eq);
+    const std::vector<std::string> names = coefficientWords(eq, k);
     for (int i = 0; i < k && !errorPending(); ++i) {
-        const std::string name = i < static_cast<int>(names.size()) ? names[std::size_t(i)] : "";
-        table->setCellTextAligned(0, row, vstring(name.c_str()), Centred);
+        table->setCellTextAligned(0, row, vstring(names[std::size_t(i)].c_str()), Centred);
         const double sum = g[std::size_t(i)];
         table->setCellNumberAligned(1, row, sum, -9, Right);
         table->setCellNumberAligned(2, row, isNA(sum) || !(n > 0) ? NA : sum / n, -9, Right);
@@ -615,10 +612,9 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
                                Left);
     ++row;
     rule(*table, row);
-    const std::vector<std::string> names = coefficientWords(eq);
+    const std::vector<std::string> names = coefficientWords(eq, k);
     for (int i = 0; i < k && !errorPending(); ++i) {
-        const std::string name = i < static_cast<int>(names.size()) ? names[std::size_t(i)] : "";
-        table->setCellTextAligned(0, row, vstring(name.c_str()), Centred);
+        table->setCellTextAligned(0, row, vstring(names[std::size_t(i)].c_str()), Centred);
         const DerivativeElement none;
         const DerivativeElement& d =
             i < static_cast<int>(h.firstDerivatives.size()) ? h.firstDerivatives[std::size_t(i)]

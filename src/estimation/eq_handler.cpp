@@ -3,6 +3,7 @@
 #include "estimation/method_codes.h"
 
 #include "core/na.h"
+#include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "estimation/equation.h"
@@ -160,6 +161,12 @@ EqHandler::~EqHandler() {
 void EqHandler::addMessage(const vstring& message, int) {
     if (equation != nullptr && equation->estimates != nullptr)
         equation->estimates->addMessage(message);
+}
+
+void EqHandler::addNumberMessage(const char* text, double value) {
+    vstring message(text);
+    message.append(numberToString(value));
+    equation->estimates->addMessage(message);
 }
 
 double EqHandler::convergenceScale(double newValue, double oldValue, int index) {

@@ -149,6 +149,9 @@ class EqHandler : public BaseHandler {
 
     // Messages of the run go into the equation's estimates.
     void addMessage(const vstring& message, int flag) override;
+    // A message of the estimates: the text, then the number as the
+    // messages write numbers.
+    void addNumberMessage(const char* text, double value);
     // The ARMA coefficients (indexes structuralCoefCount to meanCoefCount -
     // 1) measure their change unscaled (1.0); the others as the base does.
     double convergenceScale(double newValue, double oldValue, int index) override;
@@ -297,6 +300,21 @@ class EqHandler : public BaseHandler {
     // the sample's first observation) under the weighting options.
     std::vector<double> gmmWeightingMatrix(const std::vector<double>& e,
                                            const GmmWeighting& weighting);
+    // (Z'Z)^-1 of the instruments over the estimation sample, every cross
+    // product weighted by w^2, into instrumentInverse; false with error
+    // 'order condition' when there are fewer instruments than the k
+    // coefficients, or 'near singular matrix'.
+    bool weightInstrumentsByCrossProduct(int k);
+    // The second GMM step: the inverse of the weighting matrix (q x q, q
+    // the instruments) in place of (Z'Z)^-1, error 'near singular matrix'
+    // when it has none, and the optimiser again from the first step's
+    // estimates.
+    void gmmSecondStep(std::vector<double> weights, ObjectiveCallback objective,
+                       DerivativesCallback derivatives);
+    // The coefficient covariance as the k x k inverted curvature of the
+    // optimiser; false when the estimates have no covariance (an error
+    // pending).
+    bool covarianceFromCurvature(const Matrix& curvatureInverse, int k);
     // Nonlinear TSLS: with sums (p x p, column-major upper triangle used)
     // the cross products of the residual and derivative columns of
     // `derivatives` projected on the instruments, G'(Z'Z)^-1 G with
@@ -460,6 +478,18 @@ class EqHandler : public BaseHandler {
     void prepareCount();
     // The family's preparation (binary or count) after prepareEstimation.
     void prepareLimited();
+    // After a family's data check flagged `dropped` observations of the
+    // estimation sample out (and any it excluded itself): the sample's
+    // counts, the observation count and the runs of the observations kept.
+    void countDroppedObservations(int dropped);
+    // indexValues and familyValues at `length` values (NA where resized).
+    void sizeIndexValues(std::size_t length);
+    // The estimation specification's text, which an ordered or censored
+    // model's representation is made from once, before there are
+    // estimates: false with estimates (nothing to make), and false with
+    // error 'illegal error distribution' when the model's distribution
+    // function has no text.
+    bool indexRepresentationSource(const char* distribution, std::string& text) const;
     // The residuals of the kind at the current coefficients into out
     // (indexed by observation, at least the workfile's length) for a view
     // or MAKERESID; false with the error pending.

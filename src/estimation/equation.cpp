@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,13 @@ namespace {
 
 std::unique_ptr<vstring> copyText(const std::unique_ptr<vstring>& text) {
     return text != nullptr ? std::make_unique<vstring>(*text) : nullptr;
+}
+
+// A derived text stands for the text it is made from (null: `isAlias`)
+// or holds a copy of its own.
+void setDerivedText(std::unique_ptr<vstring>& own, bool& isAlias, const vstring* text) {
+    own = text != nullptr ? std::make_unique<vstring>(*text) : nullptr;
+    isAlias = text == nullptr;
 }
 
 bool isCommaNumberPositive(const vstring& value) {
@@ -97,16 +105,11 @@ void Equation::clearAll() {
     delete std::exchange(handler, nullptr);
     releaseDerivedTexts();
     varianceCoefficientNames.reset();
-    instrumentText.reset();
-    varianceText.reset();
-    specText.clear();
-    sampleText.clear();
-    for (vstring& option : options)
-        option.clear();
+    resetFields();
+    // A cleared equation has no method until one is stored.
     familyCode = 0;
     methodCode = 0;
     delete std::exchange(estimates, nullptr);
-    hasEstimates = 0;
 }
 
 void Equation::releaseHandler() {
@@ -134,23 +137,19 @@ const vstring* Equation::representationSpec() const {
 }
 
 void Equation::setEstimationSpecToSpecText() {
-    estimationSpec_.reset();
-    estimationSpecIsSpec_ = true;
+    setDerivedText(estimationSpec_, estimationSpecIsSpec_, nullptr);
 }
 
 void Equation::setEstimationSpec(const vstring& text) {
-    estimationSpec_ = std::make_unique<vstring>(text);
-    estimationSpecIsSpec_ = false;
+    setDerivedText(estimationSpec_, estimationSpecIsSpec_, &text);
 }
 
 void Equation::setRepresentationSpecToEstimationSpec() {
-    representationSpec_.reset();
-    representationIsEstimation_ = true;
+    setDerivedText(representationSpec_, representationIsEstimation_, nullptr);
 }
 
 void Equation::setRepresentationSpec(const vstring& text) {
-    representationSpec_ = std::make_unique<vstring>(text);
-    representationIsEstimation_ = false;
+    setDerivedText(representationSpec_, representationIsEstimation_, &text);
 }
 
 void Equation::newEstimator(int parse, int check, int coefficientMode) {
@@ -240,12 +239,7 @@ nobject* Equation::copyInto(Equation* target, const vstring& name) {
         return nullptr;
     }
     target->clearAll();
-    target->familyCode = familyCode;
-    target->methodCode = methodCode;
-    target->specText = specText;
-    target->sampleText = sampleText;
-    target->instrumentText = copyText(instrumentText);
-    target->varianceText = copyText(varianceText);
+    copySpecificationTo(*target);
     target->dependentText = copyText(dependentText);
     // The representation travels; the specification as estimated is made
     // again by the next parse (a representation that stood for it, or for
@@ -255,8 +249,6 @@ nobject* Equation::copyInto(Equation* target, const vstring& name) {
     target->varianceCoefficientNames = copyText(varianceCoefficientNames);
     target->coefficientNames = copyText(coefficientNames);
     target->meanCoefficientNames = copyText(meanCoefficientNames);
-    for (int i = 0; i < EquationOptionCount; ++i)
-        target->options[i] = options[i];
     target->hasEstimates = hasEstimates;
     if (estimates != nullptr) {
         target->estimates = new EqEstimates(*estimates);
@@ -279,12 +271,7 @@ Equation* Equation::moveInto(Equation* target) {
     if (target == nullptr) target = new Equation;
     target->clearAll();
     delete std::exchange(handler, nullptr);
-    target->familyCode = familyCode;
-    target->methodCode = methodCode;
-    target->specText = specText;
-    target->sampleText = sampleText;
-    target->instrumentText = copyText(instrumentText);
-    target->varianceText = copyText(varianceText);
+    copySpecificationTo(*target);
     // The derived texts move; aliases stay aliases of the target's own
     // members.
     target->estimationSpecIsSpec_ = std::exchange(estimationSpecIsSpec_, false);
@@ -298,9 +285,18 @@ Equation* Equation::moveInto(Equation* target) {
     target->estimates = std::exchange(estimates, nullptr);
     if (target->estimates != nullptr) target->estimates->equation = target;
     target->hasEstimates = std::exchange(hasEstimates, 0);
-    for (int i = 0; i < EquationOptionCount; ++i)
-        target->options[i] = options[i];
     return target;
+}
+
+void Equation::copySpecificationTo(Equation& target) const {
+    target.familyCode = familyCode;
+    target.methodCode = methodCode;
+    target.specText = specText;
+    target.sampleText = sampleText;
+    target.instrumentText = copyText(instrumentText);
+    target.varianceText = copyText(varianceText);
+    for (int i = 0; i < EquationOptionCount; ++i)
+        target.options[i] = options[i];
 }
 
 void Equation::applyIterationOptions() {
@@ -397,42 +393,36 @@ std::uint32_t Equation::estimationTime() const {
     return estimates != nullptr ? estimates->estimationTime : 0;
 }
 
+namespace {
+
+// The View and Procs menus of an estimated equation by family; the last
+// row serves every other family.
+struct FamilyMenus {
+    int family;
+    int view;
+    int proc;
+};
+
+constexpr FamilyMenus EstimatedMenus[] = {
+    {MethodCode::BinaryFamily, 27, 42}, {MethodCode::CensoredFamily, 45, 43},
+    {MethodCode::OrderedFamily, 44, 48}, {MethodCode::CountFamily, 46, 43},
+    {MethodCode::Arch, 38, 39},          {MethodCode::Gmm, 41, 5},
+    {0, 12, 5}};
+
+const FamilyMenus& estimatedMenus(int family) {
+    for (const FamilyMenus& row : EstimatedMenus)
+        if (row.family == family) return row;
+    return EstimatedMenus[std::size(EstimatedMenus) - 1];
+}
+
+} // namespace
+
 int Equation::viewMenuIndex() const {
-    if (!hasEstimates) return 28;
-    switch (familyCode) {
-    case 15:
-        return 27;
-    case 12:
-        return 45;
-    case 13:
-        return 44;
-    case 14:
-        return 46;
-    case 5:
-        return 38;
-    case 6:
-        return 41;
-    default:
-        return 12;
-    }
+    return hasEstimates ? estimatedMenus(familyCode).view : 28;
 }
 
 int Equation::procMenuIndex() const {
-    if (!hasEstimates) return 29;
-    switch (familyCode) {
-    case 5:
-        return 39;
-    case 15:
-        return 42;
-    case 12:
-        return 43;
-    case 13:
-        return 48;
-    case 14:
-        return 43;
-    default:
-        return 5;
-    }
+    return hasEstimates ? estimatedMenus(familyCode).proc : 29;
 }
 
 const NobAttr& Equation::viewProcTable() const {

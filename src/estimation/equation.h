@@ -238,6 +238,9 @@ class Equation : public nobject {
     void writeRecordBody(diskBuffer& record);
 
   private:
+    // The method, specification, sample, instrument and variance texts and
+    // options into target.
+    void copySpecificationTo(Equation& target) const;
     void storeSpecification(int method, const vstring& specification, const vstring* options,
                             const vstring* instruments, const vstring* sampleText);
     void readRecord(diskBuffer& record, workIOFile& file, int kind);

@@ -33,13 +33,28 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// True when the equation holds estimates of least squares or TSLS; false
+// with the error pending otherwise (53 without estimates, 77 for another
+// method), or when an error is pending already.
+bool hasLeastSquaresEstimates(const Equation& eq) {
+    if (errorPending()) return false;
+    if (!eq.hasEstimates || eq.estimates == nullptr) {
+        raiseError(err::EquationEstimatesNotValid);
+        return false;
+    }
+    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
+        raiseError(err::NotAvailableForMethod);
+        return false;
+    }
+    return true;
+}
 
 constexpr double StatisticDigits = -9;
 constexpr double ProbabilityDigits = 9.6;
@@ -49,13 +64,6 @@ constexpr int MaxChowDates = 50;
 
 // The save slot is taken by one test at a time.
 bool slotTaken = false;
-
-std::string upperCased(const std::string& text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isArmaWord(const std::string& word) {
     const std::string head = upperCased(word.substr(0, word.find('(')));
@@ -469,15 +477,7 @@ namespace {
 // error pending (53 without estimates, 77 outside LS and TSLS, 99 with
 // gaps).
 std::unique_ptr<sample> chowSample(const Equation& eq) {
-    if (errorPending()) return nullptr;
-    if (!eq.hasEstimates || eq.estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
-    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
+    if (!hasLeastSquaresEstimates(eq)) return nullptr;
     auto s = std::make_unique<sample>();
     if (errorPending()) return nullptr;
     s->setFromText(estimatedSampleText(eq), 0);
@@ -529,13 +529,23 @@ void parseChowDates(Equation& eq, vstring& text, std::vector<int>& breaks) {
     text.takeFrom(sorted);
 }
 
+namespace {
+
+// The dates of a Chow test (parseChowDates) and the estimated sample they
+// split; null without a date or with the error pending.
+std::unique_ptr<sample> chowBreaks(Equation& eq, vstring& text, std::vector<int>& breaks) {
+    parseChowDates(eq, text, breaks);
+    if (errorPending() || breaks.empty()) return nullptr;
+    return chowSample(eq);
+}
+
+} // namespace
+
 ExtendedRegTable* chowBreakpointTest(Equation& eq, const vstring& given, TestStatistics* values) {
     vstring text(given);
     std::vector<int> breaks;
-    parseChowDates(eq, text, breaks);
-    if (errorPending() || breaks.empty()) return nullptr;
-    std::unique_ptr<sample> s = chowSample(eq);
-    if (errorPending()) return nullptr;
+    std::unique_ptr<sample> s = chowBreaks(eq, text, breaks);
+    if (s == nullptr) return nullptr;
     const double k = testStatistic(eq, Stat::CoefficientCount);
     double sumSsr = 0, sumSsr2 = 0, sumK = 0;
     const int m = static_cast<int>(breaks.size());
@@ -579,10 +589,8 @@ ExtendedRegTable* chowBreakpointTest(Equation& eq, const vstring& given, TestSta
 ExtendedRegTable* chowForecastTest(Equation& eq, const vstring& given, TestStatistics* values) {
     vstring text(given);
     std::vector<int> breaks;
-    parseChowDates(eq, text, breaks);
-    if (errorPending() || breaks.empty()) return nullptr;
-    std::unique_ptr<sample> s = chowSample(eq);
-    if (errorPending()) return nullptr;
+    std::unique_ptr<sample> s = chowBreaks(eq, text, breaks);
+    if (s == nullptr) return nullptr;
     const int b = breaks.front();
     TestEquation test;
     {
@@ -835,15 +843,7 @@ ExtendedRegTable* heteroskedasticityTest(Equation& eq, int kind, const vstring& 
 }
 
 ExtendedRegTable* serialCorrelationTest(Equation& eq, const vstring& text, TestStatistics* values) {
-    if (errorPending()) return nullptr;
-    if (!eq.hasEstimates || eq.estimates == nullptr) {
-        raiseError(err::EquationEstimatesNotValid);
-        return nullptr;
-    }
-    if (eq.familyCode != MethodCode::LeastSquares && eq.familyCode != MethodCode::TwoStage) {
-        raiseError(err::NotAvailableForMethod);
-        return nullptr;
-    }
+    if (!hasLeastSquaresEstimates(eq)) return nullptr;
     const bool isExplicit = findTopLevelEquals(eq.specText.text()) > 0;
     if (isExplicit && std::string(eq.specText.text()).find('[') != std::string::npos) {
         raiseError(err::NeedsListWithoutArma);

@@ -2,6 +2,7 @@
 #include "estimation/estimate_dialog_state.h"
 
 #include "estimation/equation.h"
+#include "estimation/equation_representations.h"
 #include "estimation/method_codes.h"
 
 #include "core/na.h"
@@ -10,6 +11,7 @@
 #include "core/pending_error.h"
 #include "expr/scalar_expression.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +36,42 @@ vstring upper(const vstring& text) {
     vstring out;
     out.assignUpper(text.text());
     return out;
+}
+
+// A code of the dialog state and the radio button that shows it; the
+// first row of a table is the default either way.
+struct CodeButton {
+    int code;
+    int button;
+};
+
+constexpr CodeButton CountMethodButtons[] = {{MethodCode::CountPoisson, 654},
+                                             {MethodCode::CountNegBinomial, 658},
+                                             {MethodCode::CountExponential, 655},
+                                             {MethodCode::CountNormal, 656},
+                                             {MethodCode::CountNegBinomialQml, 657}};
+constexpr CodeButton ArchModelButtons[] = {{VarianceModel::Garch, 621},
+                                           {VarianceModel::Threshold, 622},
+                                           {VarianceModel::Egarch, 623},
+                                           {VarianceModel::Component, 629},
+                                           {VarianceModel::AsymmetricComponent, 630}};
+// No in-mean term, the standard deviation, the variance.
+constexpr CodeButton ArchInMeanButtons[] = {{0, 626}, {1, 631}, {2, 632}};
+// The bandwidth methods of the B option: fixed, A and V.
+constexpr CodeButton BandwidthButtons[] = {{0, 763}, {1, 764}, {2, 765}};
+
+template <std::size_t N>
+int buttonOf(const CodeButton (&table)[N], int code) {
+    for (const CodeButton& row : table)
+        if (row.code == code) return row.button;
+    return table[0].button;
+}
+
+template <std::size_t N>
+int codeOf(const CodeButton (&table)[N], int button) {
+    for (const CodeButton& row : table)
+        if (row.button == button) return row.code;
+    return table[0].code;
 }
 
 } // namespace
@@ -232,26 +270,16 @@ void openEqSpecRecord(const Equation& e, const vstring& activeSample, EqSpecReco
     r.leftText = s.censorLeftText;
     r.rightText = s.censorRightText;
     if (r.leftText.empty() && r.rightText.empty()) r.leftText = vstring("0");
-    r.countMethod = m == MethodCode::CountNegBinomial      ? 658
-                    : m == MethodCode::CountExponential    ? 655
-                    : m == MethodCode::CountNormal         ? 656
-                    : m == MethodCode::CountNegBinomialQml ? 657
-                                                           : 654;
+    r.countMethod = buttonOf(CountMethodButtons, m);
     r.countVarianceText = vstring(printDouble("%.10g", s.countVariance).c_str());
     r.archOrderText = vstring(std::to_string(s.archOrder).c_str());
     r.garchOrderText = vstring(std::to_string(s.garchOrder).c_str());
-    r.archModelButton = s.archModel == 16  ? 622
-                        : s.archModel == 1 ? 623
-                        : s.archModel == 2 ? 629
-                        : s.archModel == 18 ? 630
-                                            : 621;
-    r.archInMeanButton = s.archInMean == 1 ? 631 : s.archInMean == 2 ? 632 : 626;
+    r.archModelButton = buttonOf(ArchModelButtons, s.archModel);
+    r.archInMeanButton = buttonOf(ArchInMeanButtons, s.archInMean);
     r.gmmWeighting = s.gmmWhiteWeighting ? 759 : 756;
     r.prewhitening = s.gmmPrewhitening;
     r.kernel = s.gmmQuadraticKernel ? 762 : 761;
-    r.bandwidthButton = s.gmmBandwidthMethod == 1   ? 764
-                        : s.gmmBandwidthMethod == 2 ? 765
-                                                    : 763;
+    r.bandwidthButton = buttonOf(BandwidthButtons, s.gmmBandwidthMethod);
     r.bandwidthText = s.gmmFixedBandwidth < 0
                           ? vstring("NW")
                           : vstring(std::to_string(s.gmmFixedBandwidth).c_str());
@@ -261,11 +289,7 @@ void closeEqSpecRecord(Equation& e, const EqSpecRecord& r) {
     EqDialogState& s = state;
     switch (r.family) {
     case MethodCode::CountFamily: {
-        e.methodCode = r.countMethod == 658   ? MethodCode::CountNegBinomial
-                       : r.countMethod == 655 ? MethodCode::CountExponential
-                       : r.countMethod == 656 ? MethodCode::CountNormal
-                       : r.countMethod == 657 ? MethodCode::CountNegBinomialQml
-                                              : MethodCode::CountPoisson;
+        e.methodCode = codeOf(CountMethodButtons, r.countMethod);
         const double v = evalScalarExpression(r.countVarianceText.text());
         if (errorPending())
             clearError();
@@ -301,19 +325,15 @@ void closeEqSpecRecord(Equation& e, const EqSpecRecord& r) {
         if (integerOf(r.archOrderText, order)) s.archOrder = order;
         if (integerOf(r.garchOrderText, order)) s.garchOrder = order;
         e.varianceText = std::make_unique<vstring>(upper(r.variance));
-        s.archModel = r.archModelButton == 622   ? 16
-                      : r.archModelButton == 623 ? 1
-                      : r.archModelButton == 629 ? 2
-                      : r.archModelButton == 630 ? 18
-                                                 : 0;
-        s.archInMean = r.archInMeanButton == 631 ? 1 : r.archInMeanButton == 632 ? 2 : 0;
+        s.archModel = codeOf(ArchModelButtons, r.archModelButton);
+        s.archInMean = codeOf(ArchInMeanButtons, r.archInMeanButton);
         break;
     }
     case MethodCode::Gmm: {
         s.gmmWhiteWeighting = r.gmmWeighting == 759 ? 1 : 0;
         s.gmmPrewhitening = r.prewhitening ? 1 : 0;
         s.gmmQuadraticKernel = r.kernel == 762 ? 1 : 0;
-        s.gmmBandwidthMethod = r.bandwidthButton == 764 ? 1 : r.bandwidthButton == 765 ? 2 : 0;
+        s.gmmBandwidthMethod = codeOf(BandwidthButtons, r.bandwidthButton);
         int n = 0;
         s.gmmFixedBandwidth = integerOf(r.bandwidthText, n) ? (n < 0 ? 0 : n) : -1;
         break;

@@ -61,27 +61,26 @@ ForecastDialog* ForecastDialog::active() {
 
 void ForecastDialog::controlNotified(int controlId) {
     ForecastDialogRecord& r = forecastDialogRecord;
+    // The dynamic (1) or static (0) method: a static forecast adjusts no
+    // sample, so its box is off.
+    const auto chooseDynamic = [&r](int dynamic) {
+        r.dynamic = dynamic;
+        r.isStatic = 1 - dynamic;
+        r.adjust = dynamic;
+        r.adjustOff = dynamic == 0;
+    };
     switch (controlId) {
     case ForecastControl::Static:
-        r.dynamic = 0;
-        r.isStatic = 1;
-        r.adjust = 0;
-        r.adjustOff = true;
+        chooseDynamic(0);
         break;
     case ForecastControl::Dynamic:
-        r.dynamic = 1;
-        r.isStatic = 0;
-        r.adjust = 1;
-        r.adjustOff = false;
+        chooseDynamic(1);
         break;
     case ForecastControl::Structural:
         // The window layer has toggled the box already.
         if (r.structural != 0 && !r.hasDynamics) {
-            r.dynamic = 0;
-            r.isStatic = 1;
-            r.adjust = 0;
+            chooseDynamic(0);
             r.dynamicOff = true;
-            r.adjustOff = true;
         } else {
             r.dynamicOff = false;
             r.adjustOff = r.isStatic != 0;

@@ -72,6 +72,7 @@
 #include "expr/stack_evaluator.h"
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
+#include "platform/lane_dot.h"
 #include "platform/linalg.h"
 #include "platform/worker_pool.h"
 #include "workfile/series.h"
@@ -779,18 +780,8 @@ bool EqHandler::crossProductSolve(const std::vector<DataColumn>& x,
                 }
                 const double* u = wdata != nullptr ? rounded.data() : e;
                 for (int j = 0; j < k; ++j) {
-                    const double* v = rowsAt[static_cast<std::size_t>(j)];
-                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-                    int i = 0;
-                    for (; i + 4 <= length; i += 4) {
-                        s0 += u[i] * v[i];
-                        s1 += u[i + 1] * v[i + 1];
-                        s2 += u[i + 2] * v[i + 2];
-                        s3 += u[i + 3] * v[i + 3];
-                    }
-                    for (; i < length; ++i)
-                        s0 += u[i] * v[i];
-                    g[static_cast<std::size_t>(j)] += (s0 + s1) + (s2 + s3);
+                    g[static_cast<std::size_t>(j)] +=
+                        laneDot(u, rowsAt[static_cast<std::size_t>(j)], length);
                 }
             }
         });

@@ -10,6 +10,7 @@
 #include "core/text_utils.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
+#include "estimation/estimation_lists.h"
 #include "estimation/estimation_options.h"
 #include "estimation/estimation_results.h"
 #include "estimation/iterative_estimation.h"
@@ -381,32 +382,41 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
             out[t - from] = static_cast<std::size_t>(
                 std::lower_bound(values.begin(), values.end(), dependent[t]) - values.begin());
     };
-    auto fold = [cells](const std::vector<std::vector<double>>& parts) {
+    // The cells of every regressor, summed by chunk on the worker pool and
+    // folded in chunk order: for each block the categories once, then
+    // add(into, x, mean, from, to, categories) for each regressor i, with
+    // x its data, mean its means (once known) and into its n + 1 cells
+    // (every cell still takes its observations in order).
+    auto categorySums = [&](const std::vector<double>& means, auto add) {
+        const std::vector<std::vector<double>> parts = limited::chunkedPass(
+            sampleRuns, std::vector<double>(cells, 0.0),
+            [&](std::vector<double>& part, int lo, int hi) {
+                std::size_t categories[limited::KernelBlock];
+                for (int from = lo; from <= hi; from += limited::KernelBlock) {
+                    const int to = std::min(hi, from + limited::KernelBlock - 1);
+                    blockCategories(from, to, categories);
+                    for (int i = 0; i < regressors; ++i) {
+                        const std::size_t at = static_cast<std::size_t>(i) * width;
+                        add(part.data() + at, data[static_cast<std::size_t>(i)],
+                            means.empty() ? nullptr : means.data() + at, from, to, categories);
+                    }
+                }
+            });
         std::vector<double> total(cells, 0.0);
         for (const std::vector<double>& part : parts)
             for (std::size_t c = 0; c < cells; ++c)
                 total[c] += part[c];
         return total;
     };
-    const std::vector<double> sums = fold(limited::chunkedPass(
-        sampleRuns, std::vector<double>(cells, 0.0), [&](std::vector<double>& part, int lo, int hi) {
-            // The categories of a block once, then each regressor over it
-            // (every cell still takes its observations in order).
-            std::size_t categories[limited::KernelBlock];
-            for (int from = lo; from <= hi; from += limited::KernelBlock) {
-                const int to = std::min(hi, from + limited::KernelBlock - 1);
-                blockCategories(from, to, categories);
-                for (int i = 0; i < regressors; ++i) {
-                    const double* x = data[static_cast<std::size_t>(i)];
-                    double* into = part.data() + static_cast<std::size_t>(i) * width;
-                    for (int t = from; t <= to; ++t) {
-                        const double v = x[t];
-                        into[categories[t - from]] += v;
-                        into[n] += v;
-                    }
-                }
+    const std::vector<double> sums =
+        categorySums({}, [n](double* into, const double* x, const double*, int from, int to,
+                             const std::size_t* categories) {
+            for (int t = from; t <= to; ++t) {
+                const double v = x[t];
+                into[categories[t - from]] += v;
+                into[n] += v;
             }
-        }));
+        });
     std::vector<double> means(cells);
     for (int i = 0; i < regressors; ++i)
         for (int j = 0; j <= n; ++j) {
@@ -416,28 +426,18 @@ Matrix* EqHandler::categoryStatistics(int meansOnly, int countsOnly) {
             *m->cellAddress(j, i + 1) = means[at];
         }
     if (meansOnly) return m;
-    const std::vector<double> squares = fold(limited::chunkedPass(
-        sampleRuns, std::vector<double>(cells, 0.0),
-        [&](std::vector<double>& part, int lo, int hi) {
-            std::size_t categories[limited::KernelBlock];
-            for (int from = lo; from <= hi; from += limited::KernelBlock) {
-                const int to = std::min(hi, from + limited::KernelBlock - 1);
-                blockCategories(from, to, categories);
-                for (int i = 0; i < regressors; ++i) {
-                    const double* x = data[static_cast<std::size_t>(i)];
-                    const double* mean = means.data() + static_cast<std::size_t>(i) * width;
-                    double* into = part.data() + static_cast<std::size_t>(i) * width;
-                    for (int t = from; t <= to; ++t) {
-                        const double v = x[t];
-                        const std::size_t j = categories[t - from];
-                        const double d = v - mean[j];
-                        const double e = v - mean[n];
-                        into[j] += d * d;
-                        into[n] += e * e;
-                    }
-                }
+    const std::vector<double> squares =
+        categorySums(means, [n](double* into, const double* x, const double* mean, int from,
+                                int to, const std::size_t* categories) {
+            for (int t = from; t <= to; ++t) {
+                const double v = x[t];
+                const std::size_t j = categories[t - from];
+                const double d = v - mean[j];
+                const double e = v - mean[n];
+                into[j] += d * d;
+                into[n] += e * e;
             }
-        }));
+        });
     for (int i = 0; i < regressors; ++i)
         for (int j = 0; j <= n; ++j) {
             const double c = j < n ? categoryCounts[static_cast<std::size_t>(j)] : total;
@@ -741,6 +741,33 @@ void EqHandler::prepareLimited() {
         prepareCount();
     // Ordered and censored models prepare with the sample
     // (prepareEstimation).
+}
+
+void EqHandler::countDroppedObservations(int dropped) {
+    sample& over = *estimationSample;
+    if (dropped > 0) {
+        over.recount();
+        over.excludedCount += dropped;
+    }
+    obsCount = over.includedCount;
+    sampleRuns = includedRuns(over);
+}
+
+bool EqHandler::indexRepresentationSource(const char* distribution, std::string& text) const {
+    if (distribution == nullptr) {
+        raiseError(err::IllegalErrorDistribution);
+        return false;
+    }
+    if (equation->hasEstimates) return false;
+    const vstring* spec = equation->estimationSpec();
+    text = spec != nullptr ? spec->text() : "";
+    return true;
+}
+
+void EqHandler::sizeIndexValues(std::size_t length) {
+    if (indexValues.size() == length) return;
+    indexValues.assign(length, NA);
+    familyValues.assign(length, NA);
 }
 
 bool EqHandler::limitedResidualsAt(std::vector<double>& out, int kind) {

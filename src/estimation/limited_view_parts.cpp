@@ -45,6 +45,20 @@ bool estimatedOfFamily(const Equation& eq, int family) {
     return true;
 }
 
+DenseTable* newTitledTable(const Equation& eq, int columns, int rows, int width,
+                           std::initializer_list<std::pair<int, int>> widths, const char* title,
+                           int& row) {
+    auto* table = new DenseTable(columns, rows, width, 0);
+    row = 0;
+    if (errorPending()) return table;
+    for (const auto& [column, columnWidth] : widths)
+        table->setColumnWidth(column, columnWidth);
+    writeOutputHeader(eq, *table, row);
+    table->setCellTextAlignedC(0, row++, title, Left);
+    rule(*table, row);
+    return table;
+}
+
 void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& stats,
                          const RegressorStatsLayout& layout) {
     int row = 0;

@@ -12,7 +12,9 @@
 #include "estimation/equation.h"
 #include "table/dense_table.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace limitedview {
@@ -22,6 +24,15 @@ enum Alignment { Left = 0, Right = 2, Centred = 4 };
 
 // A rule under the current row, then the next row.
 void rule(Table& table, int& row);
+
+// A new table of a view: `columns` columns and `rows` rows `width` wide,
+// the widths of some columns given as (column, width), then the output
+// header and the title ruled off; `row` is the row after them. With an
+// error pending the table comes back as made, for the caller's
+// finishedTable.
+DenseTable* newTitledTable(const Equation& eq, int columns, int rows, int width,
+                           std::initializer_list<std::pair<int, int>> widths, const char* title,
+                           int& row);
 
 // The handler of the equation's estimates with its data prepared as the
 // estimation prepared them (with the limited dependent data too when

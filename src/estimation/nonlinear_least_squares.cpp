@@ -43,6 +43,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -116,6 +117,53 @@ double bartlett(double x) {
 // Newey-West lag of the sample size), Andrews' AR(1) plug-in (B=A, unit
 // weights on the moments) or the Newey-West variable bandwidth (B=V, the
 // summed moments). The kernel and bandwidth chosen go into the messages.
+bool EqHandler::weightInstrumentsByCrossProduct(int k) {
+    const sample& over = *estimationSample;
+    const int q = static_cast<int>(instruments.size());
+    if (q < k) {
+        raiseError(err::OrderConditionViolated);
+        return false;
+    }
+    // With weights the instruments are weighted as the residuals and the
+    // derivatives are: every cross product takes w^2.
+    std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
+    for (int t = over.first; t <= over.last; ++t) {
+        if (!over.isIncluded(t)) continue;
+        const double w2 = squaredWeightAt(t);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < q; ++j)
+                zz[static_cast<std::size_t>(j) * q + i] +=
+                    instruments[static_cast<std::size_t>(i)].at(t) *
+                    instruments[static_cast<std::size_t>(j)].at(t) * w2;
+    }
+    if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
+        raiseError(err::NearSingularMatrix);
+        return false;
+    }
+    instrumentInverse = std::move(zz);
+    return true;
+}
+
+void EqHandler::gmmSecondStep(std::vector<double> weights, ObjectiveCallback objective,
+                              DerivativesCallback derivatives) {
+    const int q = static_cast<int>(instruments.size());
+    if (!errorPending() && !dense::luInvert(weights.data(), q, dense::conditionAboveEstimatorFloor))
+        raiseError(err::NearSingularMatrix);
+    if (errorPending()) return;
+    instrumentInverse = std::move(weights);
+    Maximizer optimiser(this, objective, derivatives);
+    optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
+}
+
+bool EqHandler::covarianceFromCurvature(const Matrix& curvatureInverse, int k) {
+    TriangularMatrix* v = coefCovariance();
+    if (errorPending() || v == nullptr) return false;
+    for (int c = 0; c < k; ++c)
+        for (int r = c; r < k; ++r)
+            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
+    return true;
+}
+
 std::vector<double> EqHandler::gmmWeightingMatrix(const std::vector<double>& e,
                                                   const GmmWeighting& weighting) {
     const sample& over = *estimationSample;
@@ -322,29 +370,7 @@ void EqHandler::nonlinearLeastSquares() {
     if (familyCode == MethodCode::TwoStage || gmm) {
         // Nonlinear TSLS (and the first step of nonlinear GMM): (Z'Z)^-1 of
         // the instruments over the sample.
-        const sample& over = *estimationSample;
-        const int q = static_cast<int>(instruments.size());
-        if (q < k) {
-            raiseError(err::OrderConditionViolated);
-            return;
-        }
-        // With weights the instruments are weighted as the residuals and
-        // the derivatives are: every cross product takes w^2.
-        std::vector<double> zz(static_cast<std::size_t>(q) * q, 0.0);
-        for (int t = over.first; t <= over.last; ++t) {
-            if (!over.isIncluded(t)) continue;
-            const double w2 = squaredWeightAt(t);
-            for (int i = 0; i < q; ++i)
-                for (int j = 0; j < q; ++j)
-                    zz[static_cast<std::size_t>(j) * q + i] +=
-                        instruments[static_cast<std::size_t>(i)].at(t) *
-                        instruments[static_cast<std::size_t>(j)].at(t) * w2;
-        }
-        if (!dense::luInvert(zz.data(), q, dense::conditionAboveEstimatorFloor)) {
-            raiseError(err::NearSingularMatrix);
-            return;
-        }
-        instrumentInverse = std::move(zz);
+        if (!weightInstrumentsByCrossProduct(k)) return;
     }
     if (!bindCoefficientCells(*this, err::InternalError)) return;
     // S=x starts from x times the current values; S alone, or no S word,
@@ -372,14 +398,9 @@ void EqHandler::nonlinearLeastSquares() {
         std::vector<double> e(static_cast<std::size_t>(over.last - over.first + 1), 0.0);
         for (int t = over.first; t <= over.last; ++t)
             if (over.isIncluded(t)) e[static_cast<std::size_t>(t - over.first)] = residualAt(t);
-        gmmWeights = gmmWeightingMatrix(e, readGmmWeighting(equation->options));
-        const int q = static_cast<int>(instruments.size());
-        if (!errorPending() && !dense::luInvert(gmmWeights.data(), q, dense::conditionAboveEstimatorFloor)) raiseError(err::NearSingularMatrix);
-        if (!errorPending()) {
-            instrumentInverse = gmmWeights;
-            Maximizer optimiser(this, nlsObjective, nlsDerivatives);
-            optimiser.minimizeSSR(1.0, 0.001, 0.001, 1);
-        }
+        gmmSecondStep(gmmWeightingMatrix(e, readGmmWeighting(equation->options)), nlsObjective,
+                      nlsDerivatives);
+        gmmWeights = instrumentInverse;
     }
     BaseHandler::covariance = nullptr;
     if (errorPending()) {
@@ -437,11 +458,7 @@ void EqHandler::nonlinearLeastSquares() {
     regressorData = &instrumentFit;
 
     computeFitStatistics();
-    TriangularMatrix* v = coefCovariance();
-    if (errorPending() || v == nullptr) return;
-    for (int c = 0; c < k; ++c)
-        for (int r = c; r < k; ++r)
-            *v->cellAddress(c, r) = *curvatureInverse.cellAddress(c, r);
+    if (!covarianceFromCurvature(curvatureInverse, k)) return;
     if (!gmm) {
         finishCovariance(1);
         return;

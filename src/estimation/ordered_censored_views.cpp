@@ -133,16 +133,11 @@ nobject* Equation::orderedPredictionTable() {
     const std::vector<double> counts = h.orderedPredictionCounts();
     if (errorPending()) return nullptr;
     const int J = h.categoryCount;
-    auto* table = new DenseTable(7, J + 12, 80, 0);
-    if (errorPending()) return finishedTable(table);
-    table->setColumnWidth(0, 50);
-    table->setColumnWidth(2, 130);
-    table->setColumnWidth(4, 130);
-    table->setColumnWidth(6, 20);
     int row = 0;
-    writeOutputHeader(*this, *table, row);
-    table->setCellTextAlignedC(0, row++, "Prediction table for ordered dependent variable ", Left);
-    rule(*table, row);
+    auto* table = limitedview::newTitledTable(
+        *this, 7, J + 12, 80, {{0, 50}, {2, 130}, {4, 130}, {6, 20}},
+        "Prediction table for ordered dependent variable ", row);
+    if (errorPending()) return finishedTable(table);
     table->setCellTextAlignedC(2, row, "Count of obs", Right);
     table->setCellTextAlignedC(4, row++, "Sum of all  ", Right);
     const char* heads[] = {"Value", "Count", "with Max Prob", "Error", "Probabilities", "Error"};

@@ -207,13 +207,8 @@ void EqHandler::prepareOrdered() {
     // The representation: the index, then the probability of each
     // category (an estimated equation has it already).
     const char* g = distributionText(methodCode);
-    if (g == nullptr) {
-        raiseError(err::IllegalErrorDistribution);
-        return;
-    }
-    if (equation->hasEstimates) return;
-    const vstring* old = equation->estimationSpec();
-    const std::string oldText = old != nullptr ? old->text() : "";
+    std::string oldText;
+    if (!indexRepresentationSource(g, oldText)) return;
     const std::size_t equals = oldText.find('=');
     std::string d = equation->dependentText != nullptr ? equation->dependentText->text() : "";
     d = d.substr(0, 12);
@@ -245,10 +240,7 @@ double EqHandler::orderedLogLikelihood() {
     workfile* wf = currentWorkfile();
     const std::size_t length = std::max<std::size_t>(
         orderedCategory.size(), wf != nullptr ? static_cast<std::size_t>(wf->observationCount()) : 0);
-    if (indexValues.size() != length) {
-        indexValues.assign(length, NA);
-        familyValues.assign(length, NA);
-    }
+    sizeIndexValues(length);
     struct Partial {
         double sum = 0.0;
         int failed = -1;
@@ -531,9 +523,7 @@ void EqHandler::orderedStatistics() {
 
 void EqHandler::estimateOrdered() {
     if (errorPending()) return;
-    vstring message("Number of ordered indicator values: ");
-    message.append(numberToString(categoryCount));
-    equation->estimates->addMessage(message);
+    addNumberMessage("Number of ordered indicator values: ", categoryCount);
     orderedStartValues();
     if (!runLimitedOptimiser()) return;
     orderedStatistics();

@@ -14,6 +14,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "platform/lane_dot.h"
 #include "platform/worker_pool.h"
 #include "ui/ui.h"
 #include "workfile/series.h"
@@ -147,18 +148,7 @@ __attribute__((always_inline)) inline void residualBlock(double* pm, int k, cons
         const double q = (sums[0] + sums[1]) + (sums[2] + sums[3]);
         const double f = 1.0 / (1.0 + q);
         // e = y - x'b in four partial sums (columns modulo 4).
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
-        int j = 0;
-        for (; j + 4 <= k; j += 4) {
-            p0 += x[j] * b[j];
-            p1 += x[j + 1] * b[j + 1];
-            p2 += x[j + 2] * b[j + 2];
-            p3 += x[j + 3] * b[j + 3];
-        }
-        if (j < k) p0 += x[j] * b[j];
-        if (j + 1 < k) p1 += x[j + 1] * b[j + 1];
-        if (j + 2 < k) p2 += x[j + 2] * b[j + 2];
-        const double e = row[0] - ((p0 + p1) + (p2 + p3));
+        const double e = row[0] - laneDotByModulo(x, b, k);
         gains[i] = f;
         errors[i] = e;
         const double ef = e * f;
@@ -236,21 +226,10 @@ __attribute__((target("avx"))) double stepFourWide(double* pm, int k, int width,
 }
 #endif
 
-void blockTwoWide2(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 2>(pm, k, rows, stride, n, b, gains, errors);
-}
-void blockTwoWide4(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 4>(pm, k, rows, stride, n, b, gains, errors);
-}
-void blockTwoWide6(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 6>(pm, k, rows, stride, n, b, gains, errors);
-}
-void blockTwoWide8(double* pm, int k, const double* rows, int stride, int n, double* b,
-                   double* gains, double* errors) {
-    residualBlock<TwoDoubles, 2, 8>(pm, k, rows, stride, n, b, gains, errors);
+template <int W>
+void blockTwoWide(double* pm, int k, const double* rows, int stride, int n, double* b,
+                  double* gains, double* errors) {
+    residualBlock<TwoDoubles, 2, W>(pm, k, rows, stride, n, b, gains, errors);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -265,25 +244,17 @@ __attribute__((target("avx"))) void blockFourWide(double* pm, int k, const doubl
 // The block recursion for rows of `width` doubles, or null where the
 // recursion goes observation by observation.
 BlockFunction chooseBlock(int width) {
+    if (width != 4 && width != 8 && width != 12 && width != 16) return nullptr;
+    const std::size_t groups = static_cast<std::size_t>(width / 4);
 #if defined(__GNUC__) && defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx");
-    if (wide) {
-        switch (width) {
-        case 4: return blockFourWide<1>;
-        case 8: return blockFourWide<2>;
-        case 12: return blockFourWide<3>;
-        case 16: return blockFourWide<4>;
-        default: return nullptr;
-        }
-    }
+    static constexpr BlockFunction fourWide[] = {blockFourWide<1>, blockFourWide<2>,
+                                                 blockFourWide<3>, blockFourWide<4>};
+    if (wide) return fourWide[groups - 1];
 #endif
-    switch (width) {
-    case 4: return blockTwoWide2;
-    case 8: return blockTwoWide4;
-    case 12: return blockTwoWide6;
-    case 16: return blockTwoWide8;
-    default: return nullptr;
-    }
+    static constexpr BlockFunction twoWide[] = {blockTwoWide<2>, blockTwoWide<4>, blockTwoWide<6>,
+                                                blockTwoWide<8>};
+    return twoWide[groups - 1];
 }
 
 StepFunction chooseStep() {
@@ -686,19 +657,8 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
                 const double* xt = rowi + 1;
                 const double f = step(pw.data(), k, width, xt, c.data());
                 // e = y - x'b in four partial sums (columns modulo 4).
-                double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
-                int j = 0;
-                for (; j + 4 <= k; j += 4) {
-                    p0 += xt[j] * bv[j];
-                    p1 += xt[j + 1] * bv[j + 1];
-                    p2 += xt[j + 2] * bv[j + 2];
-                    p3 += xt[j + 3] * bv[j + 3];
-                }
-                if (j < k) p0 += xt[j] * bv[j];
-                if (j + 1 < k) p1 += xt[j + 1] * bv[j + 1];
-                if (j + 2 < k) p2 += xt[j + 2] * bv[j + 2];
-                const double e = rowi[0] - ((p0 + p1) + (p2 + p3));
-                for (j = 0; j < k; ++j)
+                const double e = rowi[0] - laneDotByModulo(xt, bv, k);
+                for (int j = 0; j < k; ++j)
                     bv[j] += e * f * cv[j];
                 if (!coefficientMode) {
                     gains[std::size_t(i)] = f;
@@ -710,7 +670,7 @@ void EqHandler::computeRecursive(series_list& output, int coefficientMode, doubl
                 ssr += w * w;
                 s = std::sqrt(ssr / (count - k));
                 const int obs = blockAt[i];
-                for (j = 0; j < k; ++j) {
+                for (int j = 0; j < k; ++j) {
                     out[std::size_t(2 * j)][obs] = bv[j];
                     out[std::size_t(2 * j + 1)][obs] =
                         s * std::sqrt(pw[std::size_t(j) * width + std::size_t(j)]);

@@ -20,16 +20,7 @@ SampleObsDialog::SampleObsDialog(ui::WindowRef parent, int observation)
 }
 
 int SampleObsDialog::execute() {
-    const SampleObsTransfer before = sampleObsTransfer;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) sampleObsTransfer = before;
-    if (sampleObsTransfer.text.length() > SampleObsTransfer::TextLimit) {
-        vstring cut;
-        cut.assignPart(sampleObsTransfer.text, 0, SampleObsTransfer::TextLimit);
-        sampleObsTransfer.text = cut;
-    }
-    return result;
+    return executeKeeping(sampleObsTransfer, sampleObsTransfer.text, SampleObsTransfer::TextLimit);
 }
 
 int parseWorkfileDate(const vstring& text) {

@@ -34,7 +34,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -56,34 +55,10 @@ std::string textOf(const vstring& v) {
     return std::string(v.text(), static_cast<std::size_t>(v.length()));
 }
 
+// A restriction's text without the blanks and control bytes (up to 32) at
+// either end: a line break pasted along with it is a blank too.
 std::string trimmed(const std::string& s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t a = 0, b = s.size();
-    while (a < b && blank(s[a]))
-        ++a;
-    while (b > a && blank(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
-}
-
-std::string upperCased(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::vector<std::string> blankWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text + " ") {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    return words;
+    return std::string(trimmedView(s));
 }
 
 std::string quoted(const std::string& s) {
@@ -335,7 +310,7 @@ int countCommas(const vstring& text) {
 vstring& substituteCoefReferences(const vstring& text, const vstring& coefficientNames) {
     static const std::string Reference = "@COEF(";
     std::string s = textOf(text);
-    const std::vector<std::string> names = blankWords(textOf(coefficientNames));
+    const std::vector<std::string> names = blankSeparatedWords(textOf(coefficientNames));
     std::size_t from = 0;
     for (std::size_t at; (at = s.find(Reference, from)) != std::string::npos;) {
         const std::size_t close = s.find(')', at + Reference.size());
@@ -383,7 +358,7 @@ DenseTable* waldTest(const vstring& restrictionText, const TriangularMatrix& cov
     const std::string expanded = textOf(expandChainedEquals(text));
     w.q = countCommas(vstring(expanded.c_str())) + 1;
     w.k = covariance.rowCount();
-    for (const std::string& name : blankWords(textOf(coefficientNames)))
+    for (const std::string& name : blankSeparatedWords(textOf(coefficientNames)))
         w.names.push_back(upperCased(name));
     if (static_cast<int>(w.names.size()) != w.k || w.k == 0) {
         raiseErrorTexts(err::MatrixFunctionSizeMismatch, "", "in Wald test");
@@ -463,7 +438,7 @@ nobject* Equation::waldView(const vstring& restrictionText) {
     std::vector<std::string> words;
     for (const vstring* names : {coefficientNames.get(), varianceCoefficientNames.get()}) {
         if (names == nullptr) continue;
-        for (const std::string& word : blankWords(textOf(*names)))
+        for (const std::string& word : blankSeparatedWords(textOf(*names)))
             if (word != "*" && std::find(words.begin(), words.end(), word) == words.end())
                 words.push_back(word);
     }

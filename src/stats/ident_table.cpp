@@ -20,6 +20,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "core/session.h"
+#include "platform/lane_dot.h"
 #include "platform/worker_pool.h"
 #include "stats/correlogram_dialogs.h"
 #include "workfile/member_list.h"
@@ -91,18 +92,7 @@ std::vector<double> chunkCrossProducts(const double* d, std::size_t begin, std::
         if (from >= end) continue;
         const double* a = d + from;
         const double* b = d + from - j;
-        const std::size_t m = end - from;
-        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        std::size_t i = 0;
-        for (; i + 4 <= m; i += 4) {
-            s0 += a[i] * b[i];
-            s1 += a[i + 1] * b[i + 1];
-            s2 += a[i + 2] * b[i + 2];
-            s3 += a[i + 3] * b[i + 3];
-        }
-        for (; i < m; ++i)
-            s0 += a[i] * b[i];
-        s[static_cast<std::size_t>(j)] = (s0 + s1) + (s2 + s3);
+        s[static_cast<std::size_t>(j)] = laneDot(a, b, end - from);
     }
     return s;
 }

@@ -25,6 +25,7 @@
 #include "core/views.h"
 #include "numeric/matrix.h"
 #include "numeric/scalar.h"
+#include "platform/lane_dot.h"
 #include "workfile/object_records.h"
 #include "workfile/report_spec.h"
 #include "workfile/series.h"
@@ -85,20 +86,6 @@ double sumOfDeviations(const double* x, std::int64_t n, double centre) {
     return (s0 + s1) + (s2 + s3);
 }
 
-// The sum of a[k] b[k]; four partial sums keep the additions independent.
-double dotProduct(const double* a, const double* b, int n) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
-    for (; k < n; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
-}
 
 MemberColumn memberColumn(const var_list& list, int i) {
     MemberColumn column;
@@ -469,7 +456,7 @@ TriangularMatrix* series_list::covarianceMatrix(const sample* s) const {
             for (int i = 0; i < m; ++i)
                 for (int j = i; j < m; ++j)
                     products[cell++] +=
-                        dotProduct(deviations.data() + std::size_t(i) * CovarianceBlock,
+                        laneDot(deviations.data() + std::size_t(i) * CovarianceBlock,
                                    deviations.data() + std::size_t(j) * CovarianceBlock, len);
         }
         return true;

@@ -1068,16 +1068,7 @@ FetchNameDialog::FetchNameDialog() : ResourceDialog(ui::NoWindow, "FetchName") {
 }
 
 int FetchNameDialog::execute() {
-    const FetchNameTransfer before = fetchNameTransfer;
-    setupWindow();
-    const int result = ui::current().runDialog(resource_.text());
-    if (result != ui::IdOk) fetchNameTransfer = before;
-    if (fetchNameTransfer.name.length() > FetchNameTransfer::NameLimit) {
-        vstring cut;
-        cut.assignPart(fetchNameTransfer.name, 0, FetchNameTransfer::NameLimit);
-        fetchNameTransfer.name = cut;
-    }
-    return result;
+    return executeKeeping(fetchNameTransfer, fetchNameTransfer.name, FetchNameTransfer::NameLimit);
 }
 
 namespace {

@@ -204,6 +204,19 @@ TEST_F(WaldTest, AnotherCallerGetsTheChiSquareRowOnly) {
     EXPECT_EQ(lineStarting(lines, "Restrictions evaluated"), "");
 }
 
+TEST_F(WaldTest, ControlBytesAroundARestrictionAreBlanks) {
+    // A restriction pasted from a line of text may bring its line break or
+    // another control byte along: the ends of a restriction and of each of
+    // its sides lose every byte up to the space, as a typed blank does.
+    // W = 1.5^2 / 0.25 = 9 each time.
+    for (const char* text : {"C(1)=0", " C(1) = 0\t", "C(1)=0\r", "\r\nC(1)=0\n", "C(1)\v=\f0"}) {
+        clearError();
+        auto table = caller_.wald(text);
+        ASSERT_NE(table, nullptr) << errorMessageText().text();
+        EXPECT_NEAR(statistic(*table, "Chi-square"), 9.0, 1e-9);
+    }
+}
+
 TEST_F(WaldTest, NonlinearRestrictionsUseTheDeltaMethod) {
     // r = C(1) C(2) - 1 = 2, R = (C(2), C(1)) = (2, 1.5), R V R' = 1 - 0.6 +
     // 2.25 = 2.65, W = 4 / 2.65. The settings choose the derivatives.
