@@ -86,6 +86,9 @@ class VAR : public nobject {
     // A new unnamed VAR with copies of everything (current view 1 when
     // estimated).
     VAR* duplicate() const;
+    // The specification texts, names, settings and counts that both of those
+    // hand over as they are (everything but the owned results).
+    void copyPlainStateTo(VAR& target) const;
 
     // ---- specification and estimation (var_estimation.cpp) ----
     // LS and EST (type 0) and EC (type 1): "lags endogenous [@ exogenous]".

@@ -108,6 +108,24 @@ void VAR::reset() {
 
 void VAR::moveStateTo(VAR& target) {
     target.clearResults();
+    copyPlainStateTo(target);
+    target.coefficients = std::move(coefficients);
+    target.impulseSettings = std::move(impulseSettings);
+    if (target.impulseSettings != nullptr) target.impulseSettings->owner = &target;
+    target.svarResults = std::move(svarResults);
+    if (target.svarResults != nullptr) target.svarResults->ownerVar = &target;
+    target.standardErrors = std::move(standardErrors);
+    target.equationSums = std::move(equationSums);
+    target.normalizedRelations = std::move(normalizedRelations);
+    target.normalizedRelationSE = std::move(normalizedRelationSE);
+    target.residualCovariance = std::move(residualCovariance);
+    target.regressorCount = std::exchange(regressorCount, 0);
+    target.restrictedMatrices[0] = std::move(restrictedMatrices[0]);
+    target.restrictedMatrices[1] = std::move(restrictedMatrices[1]);
+    target.inverseMoments = std::move(inverseMoments);
+}
+
+void VAR::copyPlainStateTo(VAR& target) const {
     target.varType = varType;
     target.endogenousText = endogenousText;
     target.exogenousText = exogenousText;
@@ -139,31 +157,11 @@ void VAR::moveStateTo(VAR& target) {
     target.portmanteauLags = portmanteauLags;
     target.serialLMLags = serialLMLags;
     target.lagCriteriaMaxLag = lagCriteriaMaxLag;
-    target.coefficients = std::move(coefficients);
-    target.impulseSettings = std::move(impulseSettings);
-    if (target.impulseSettings != nullptr) target.impulseSettings->owner = &target;
-    target.svarResults = std::move(svarResults);
-    if (target.svarResults != nullptr) target.svarResults->ownerVar = &target;
-    target.standardErrors = std::move(standardErrors);
-    target.equationSums = std::move(equationSums);
-    target.normalizedRelations = std::move(normalizedRelations);
-    target.normalizedRelationSE = std::move(normalizedRelationSE);
-    target.residualCovariance = std::move(residualCovariance);
-    target.regressorCount = std::exchange(regressorCount, 0);
-    target.restrictedMatrices[0] = std::move(restrictedMatrices[0]);
-    target.restrictedMatrices[1] = std::move(restrictedMatrices[1]);
-    target.inverseMoments = std::move(inverseMoments);
 }
 
 VAR* VAR::duplicate() const {
     auto* made = new VAR;
-    made->varType = varType;
-    made->endogenousText = endogenousText;
-    made->exogenousText = exogenousText;
-    made->sampleText = sampleText;
-    made->lagText = lagText;
-    made->trendCase = trendCase;
-    made->cointRank = cointRank;
+    copyPlainStateTo(*made);
     made->coefficients = copyOf(coefficients);
     made->standardErrors = copyOf(standardErrors);
     made->equationSums = copyOf(equationSums);
@@ -184,31 +182,7 @@ VAR* VAR::duplicate() const {
     made->svarRestrictionText = copyText(svarRestrictionText);
     made->cointRestrictionText = copyText(cointRestrictionText);
     if (johansenSpec != nullptr) made->johansenSpec = std::make_unique<JohansenSpec>(*johansenSpec);
-    made->endogenousNames = endogenousNames;
-    made->regressorNames = regressorNames;
-    made->cointVariableNames = cointVariableNames;
-    for (int i = 0; i < 3; ++i)
-        made->impulseTexts[i] = impulseTexts[i];
-    made->irfPeriods = irfPeriods;
-    made->irfAsTable = irfAsTable;
-    made->irfAsMultipleGraphs = irfAsMultipleGraphs;
-    made->irfIsImpulse = irfIsImpulse;
     made->regressorCount = regressorCount;
-    made->equationCount = equationCount;
-    made->observationCount = observationCount;
-    made->estimationTimeStamp = estimationTimeStamp;
-    made->headerLineCount = headerLineCount;
-    made->estimated = estimated;
-    for (int i = 0; i < headerLineCount && i < VarHeaderLines; ++i)
-        made->headerLines[i] = headerLines[i];
-    made->lagCount = lagCount;
-    made->maxLag = maxLag;
-    made->normalityFactor = normalityFactor;
-    made->correlogramForm = correlogramForm;
-    made->correlogramLags = correlogramLags;
-    made->portmanteauLags = portmanteauLags;
-    made->serialLMLags = serialLMLags;
-    made->lagCriteriaMaxLag = lagCriteriaMaxLag;
     if (estimated) made->setCurrentView(1);
     return made;
 }
