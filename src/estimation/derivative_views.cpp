@@ -546,13 +546,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
     } else {
         writeLine(*table, row, "Computed using analytic derivatives");
     }
-    rule(*table, row);
-    table->setCellTextAlignedC(0, row, "Coefficient", Centred);
-    table->setCellTextAlignedC(1, row, "Sum   ", Right);
-    table->setCellTextAlignedC(2, row, "Mean   ", Right);
-    table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
-    ++row;
-    rule(*table, row);
+    gradientSummaryHeading(*table, row, "Sum   ", "Mean   ");
     const std::vector<std::string> names = coefficientWords(eq, k);
     for (int i = 0; i < k && !errorPending(); ++i) {
         table->setCellTextAligned(0, row, vstring(names[std::size_t(i)].c_str()), Centred);
@@ -819,4 +813,16 @@ void makeDerivativeGroup(Equation& eq, bool gradients, const vstring& names,
         group->show(0, 1);
     else if (groupName.empty())
         delete group; // nobody would see or name it
+}
+
+void gradientSummaryHeading(Table& table, int& row, const char* sum, const char* mean,
+                            const char* method) {
+    rule(table, row);
+    table.setCellTextAlignedC(0, row, "Coefficient", Centred);
+    table.setCellTextAlignedC(1, row, sum, Right);
+    table.setCellTextAlignedC(2, row, mean, Right);
+    table.setCellTextAlignedC(3, row, "Newton Dir.", Right);
+    if (method != nullptr) table.setCellTextAlignedC(4, row, method, Right);
+    ++row;
+    rule(table, row);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Equation;
+class Table;
 class nobject;
 class sample;
 class series_list;
@@ -29,6 +30,12 @@ nobject* seriesGroupView(std::unique_ptr<series_list> group, std::unique_ptr<sam
 // Leaves out of rows the observations where a member of the group is
 // missing (or beyond its series).
 void dropRowsWithMissing(const series_list& group, sample& rows);
+
+// The heading of a gradient summary table between two rules from row on:
+// Coefficient, the sum and mean words as each object pads them, Newton Dir.
+// and, when given, the derivative method's column word.
+void gradientSummaryHeading(Table& table, int& row, const char* sum, const char* mean,
+                            const char* method = nullptr);
 
 // The summary table: the gradient (sum, mean over the estimation sample's
 // observations and the Newton direction) or the derivative expressions.

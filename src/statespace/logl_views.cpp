@@ -536,14 +536,7 @@ DenseTable* MLEobjHandler::gradientSummary() {
         uses.appendText(" numeric derivatives where necessary");
         table->setCellTextAligned(0, row++, uses, Left);
     }
-    lineRow(*table, row);
-    table->setCellTextAlignedC(0, row, "Coefficient", Centred);
-    table->setCellTextAlignedC(1, row, "Sum  ", Right);
-    table->setCellTextAlignedC(2, row, "Mean  ", Right);
-    table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
-    table->setCellTextAlignedC(4, row, "Method   ", Right);
-    ++row;
-    lineRow(*table, row);
+    gradientSummaryHeading(*table, row, "Sum  ", "Mean  ", "Method   ");
     for (int i = 0; i < k; ++i, ++row) {
         const double s = sums[std::size_t(i)];
         table->setCellTextAligned(0, row, vstring(coefNames[std::size_t(i)].c_str()), Centred);

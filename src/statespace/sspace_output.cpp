@@ -3,6 +3,7 @@
 
 #include "statespace/ss_handler.h"
 
+#include "estimation/derivative_views.h"
 #include "core/engine_clock.h"
 #include "core/error_codes.h"
 #include "core/na.h"
@@ -211,13 +212,7 @@ DenseTable* SSHandler::gradientTable() {
     computed.append(space.fastDerivs == 1 ? "fast" : "accurate");
     computed.append(" numeric derivatives");
     table->setCellTextAligned(0, row++, computed, Left);
-    lineRow(*table, row);
-    table->setCellTextAlignedC(0, row, "Coefficient", Centred);
-    table->setCellTextAlignedC(1, row, "Sum  ", Right);
-    table->setCellTextAlignedC(2, row, "Mean  ", Right);
-    table->setCellTextAlignedC(3, row, "Newton Dir.", Right);
-    ++row;
-    lineRow(*table, row);
+    gradientSummaryHeading(*table, row, "Sum  ", "Mean  ");
     const std::vector<std::string> names = blankSeparatedWords(space.coefficientNames.text());
     const double n = g.elements()[0];
     for (int j = 0; j < k; ++j, ++row) {
