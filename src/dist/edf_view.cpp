@@ -74,12 +74,6 @@ double parameterValue(const char* text) {
     return evalScalarExpression(upper.c_str());
 }
 
-void lineRow(Table& table, int& row) {
-    if (!table.checkIndexForWrite(0, row, 0)) return;
-    table.setRowLine(row);
-    ++row;
-}
-
 void writeParameterRows(Table& table, int& row, const basic_dist& d) {
     for (int i = 0; i < d.parameterCount() && !errorPending(); ++i) {
         std::string label = d.parameterName(i, 1).text();
@@ -175,21 +169,21 @@ DenseTable* edfTestView(series& x, const sample* range, const vstring* options) 
         table->writeWrappedText(row, vstring(text.c_str()));
         ++row;
     }
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     row = writeEdfStatisticsTable(results, *table, row);
     ++row;
     for (int i = 0; i < d->messageCount; ++i)
         table->setCellTextAligned(0, row++, d->messages[i], Left);
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     table->setCellTextAlignedC(0, row, "Parameter", Centred);
     table->setCellTextAlignedC(1, row, "Value   ", Right);
     table->setCellTextAlignedC(2, row, "Std. Error", Right);
     table->setCellTextAlignedC(3, row, "z-Statistic", Right);
     table->setCellTextAlignedC(4, row, "Prob. ", Right);
     ++row;
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     writeParameterRows(*table, row, *d);
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     const double logL = d->logLikelihood(data);
     table->setCellTextAlignedC(0, row, "Log likelihood", Left);
     table->setCellNumberAligned(1, row, logL, -9, Right);
@@ -201,7 +195,7 @@ DenseTable* edfTestView(series& x, const sample* range, const vstring* options) 
     table->setCellTextAlignedC(2, row, "      S.D. dependent var.", Left);
     table->setCellNumberAligned(4, row, moments.sd, -9, Right);
     ++row;
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     if (d->parameterCount() != k)
         table->setCellTextAlignedC(0, row++, "* Fixed parameter value", Left);
     table->hideRowsFrom(row);
@@ -359,7 +353,7 @@ int writeEdfStatisticsTable(const edfTests& results, Table& table, int row) {
     table.setCellTextAlignedC(2, row, "Adj. Value", Right);
     table.setCellTextAlignedC(3, row, "Probability", Right);
     ++row;
-    lineRow(table, row);
+    lineRow(table, row, true);
     for (int i = 0; i < EdfRow::Count; ++i) {
         if (results.boundsFlag[i] == 1) {
             table.setCellTextAligned(3, row, edfProbabilityRangeText(results, i), Right);
@@ -373,7 +367,7 @@ int writeEdfStatisticsTable(const edfTests& results, Table& table, int row) {
         table.setCellNumberAligned(2, row, results.value[i][EdfCol::Modified], -9, Right);
         ++row;
     }
-    lineRow(table, row);
+    lineRow(table, row, true);
     return row;
 }
 

@@ -73,7 +73,7 @@ nobject* Equation::dependentFrequencyView() {
     for (int c = 0; c < 5; ++c)
         table->setCellTextAlignedC(c, row, headings[c], Right);
     ++row;
-    rule(*table, row);
+    lineRow(*table, row, true);
     const double n = h.obsCount;
     double cumulative = 0;
     for (int j = 0; j < categories && !errorPending(); ++j) {
@@ -87,7 +87,7 @@ nobject* Equation::dependentFrequencyView() {
         table->setCellNumberAligned(4, row, cumulative * 100 / n, 7.2, Right);
         ++row;
     }
-    rule(*table, row);
+    lineRow(*table, row, true);
     table->hideRowsFrom(row);
     return finishedTable(table);
 }
@@ -187,7 +187,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
     title.append(numberToString(cutoff));
     title.appendChar(')');
     table->setCellTextAligned(0, row++, title, Left);
-    rule(*table, row);
+    lineRow(*table, row, true);
     auto percent = [](double part, double whole) { return whole < 1 ? NA : 100 * part / whole; };
     for (int panel = 0; panel < 2 && !errorPending(); ++panel) {
         const double* q1 = panel == 0 ? above : expected;
@@ -205,7 +205,7 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
             table->setCellTextAlignedC(4 + c, row, heads[c], Right);
         }
         ++row;
-        rule(*table, row);
+        lineRow(*table, row, true);
         auto line = [&](const char* label, const double* a, const double* b, double digits,
                         bool total) {
             table->setCellTextAlignedC(0, row, label, Left);
@@ -252,14 +252,14 @@ nobject* Equation::expectationPredictionView(const vstring* options) {
         const double percentGain[3] = {ratio(q0[0] - k0[0], k1[0]), ratio(q1[1] - k1[1], k0[1]),
                                        ratio(q0[0] + q1[1] - k0[0] - k1[1], k1[0] + k0[1])};
         line("Percent Gain**", percentGain, nullptr, 9.2, false);
-        rule(*table, row);
+        lineRow(*table, row, true);
     }
     table->setCellTextAlignedC(
         0, row++, "*Change in \"% Correct\" from default (constant probability) specification",
         Left);
     table->setCellTextAlignedC(
         0, row++, "**Percent of incorrect (default) prediction corrected by equation", Left);
-    rule(*table, row);
+    lineRow(*table, row, true);
     table->hideRowsFrom(row);
     return finishedTable(table);
 }
@@ -548,7 +548,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
     table->setCellTextAlignedC(0, row++, grouping.c_str(), Left);
     if (adjusted)
         table->setCellTextAlignedC(0, row++, "Sample adjusted for NAs in grouping series", Left);
-    rule(*table, row);
+    lineRow(*table, row, true);
     if (spec.quantileCells)
         table->setCellTextAlignedC(1, row, risk ? "  Quantile of Risk" : "       Quantile", Left);
     table->setCellTextAlignedC(4, row, "Dep=0", Left);
@@ -567,7 +567,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
         table->setCellTextAlignedC(3 + c, row, heads[c], Right);
     if (risk) table->setCellTextAlignedC(8, row, "Value", Right);
     ++row;
-    rule(*table, row);
+    lineRow(*table, row, true);
     auto sums = [&](std::size_t at) {
         table->setCellNumberAligned(3, row, a0[at], 8.0, Right);
         table->setCellNumberAligned(4, row, e0[at], -8, Right);
@@ -586,12 +586,12 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
         if (risk) table->setCellNumberAligned(8, row, hlCell[at], -8, Right);
         ++row;
     }
-    rule(*table, row);
+    lineRow(*table, row, true);
     table->setCellTextAlignedC(2, row, "Total", Right);
     sums(cells - 1);
     if (risk) table->setCellNumberAligned(8, row, hl, -8, Right);
     ++row;
-    rule(*table, row);
+    lineRow(*table, row, true);
     if (risk && !isNA(hl)) {
         const int df = filled - 2;
         table->setCellTextAlignedC(0, row, "H-L Statistic:", Left);
@@ -607,7 +607,7 @@ nobject* Equation::goodnessOfFitView(const vstring* options) {
         table->setCellNumberAligned(risk ? 8 : 7, row, chisqUpperTail(andrews, groups), 8.4, Right);
     }
     ++row;
-    rule(*table, row);
+    lineRow(*table, row, true);
     table->hideRowsFrom(row);
     return finishedTable(table);
 }

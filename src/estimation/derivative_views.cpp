@@ -461,11 +461,6 @@ void gradientAndDirection(EqHandler& h, std::vector<double>& g, std::vector<doub
     clearError();
 }
 
-void rule(Table& table, int& row) {
-    table.setRowLine(row);
-    ++row;
-}
-
 void writeLine(DenseTable& table, int& row, const std::string& text) {
     table.setCellTextAligned(0, row++, vstring(text.c_str()), Left);
 }
@@ -556,7 +551,7 @@ DenseTable* gradientTable(Equation& eq, EqHandler& h) {
         table->setCellNumberAligned(3, row, direction[std::size_t(i)], -9, Right);
         ++row;
     }
-    rule(*table, row);
+    lineRow(*table, row);
     table->hideRowsFrom(row);
     return finishedTable(table);
 }
@@ -598,14 +593,14 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
         writeLine(*table, row, "Computed using " + archDerivativeWords(h) + " derivatives");
     else
         writeDerivativeLines(h, *table, row, h.isLinear != 0);
-    rule(*table, row);
+    lineRow(*table, row);
     table->setCellTextAlignedC(0, row, "Coefficient", Centred);
     table->setCellTextAlignedC(1, row,
                                h.arma != nullptr ? " Derivative of Specification*"
                                                  : " Derivative of Specification",
                                Left);
     ++row;
-    rule(*table, row);
+    lineRow(*table, row);
     const std::vector<std::string> names = coefficientWords(eq, k);
     for (int i = 0; i < k && !errorPending(); ++i) {
         table->setCellTextAligned(0, row, vstring(names[std::size_t(i)].c_str()), Centred);
@@ -616,7 +611,7 @@ DenseTable* derivativeTable(Equation& eq, EqHandler& h) {
         table->setCellTextAligned(1, row, vstring(shownDerivative(d, h).c_str()), Left);
         ++row;
     }
-    rule(*table, row);
+    lineRow(*table, row);
     if (h.arma != nullptr)
         writeLine(*table, row, "*Note: derivative expressions do not account for AR components");
     table->hideRowsFrom(row);
@@ -817,12 +812,12 @@ void makeDerivativeGroup(Equation& eq, bool gradients, const vstring& names,
 
 void gradientSummaryHeading(Table& table, int& row, const char* sum, const char* mean,
                             const char* method) {
-    rule(table, row);
+    lineRow(table, row);
     table.setCellTextAlignedC(0, row, "Coefficient", Centred);
     table.setCellTextAlignedC(1, row, sum, Right);
     table.setCellTextAlignedC(2, row, mean, Right);
     table.setCellTextAlignedC(3, row, "Newton Dir.", Right);
     if (method != nullptr) table.setCellTextAlignedC(4, row, method, Right);
     ++row;
-    rule(table, row);
+    lineRow(table, row);
 }

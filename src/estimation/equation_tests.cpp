@@ -70,12 +70,6 @@ bool isArmaWord(const std::string& word) {
     return head == "AR" || head == "SAR" || head == "MA" || head == "SMA";
 }
 
-void ruleRow(Table& table, int& row) {
-    if (!table.checkIndexForWrite(0, row, 0)) return;
-    table.setRowLine(row);
-    ++row;
-}
-
 int truncated(double value) {
     return isNA(value) ? 0 : static_cast<int>(value);
 }
@@ -191,7 +185,7 @@ ExtendedRegTable* testStatisticsTable(const Equation& shown, const TestStatistic
         table->writeWrappedText(row, *title);
         ++row;
     }
-    ruleRow(*table, row);
+    lineRow(*table, row, true);
     auto statisticRow = [&](const char* label, double value, double probability) {
         table->setCellTextAligned(0, row, vstring(label), Left);
         table->setCellNumberAligned(1, row, value, StatisticDigits, Right);
@@ -202,7 +196,7 @@ ExtendedRegTable* testStatisticsTable(const Equation& shown, const TestStatistic
     if (!isNA(values.f)) statisticRow("F-statistic", values.f, values.fProbability());
     if (!isNA(values.statistic))
         statisticRow(statisticLabel, values.statistic, values.statisticProbability());
-    ruleRow(*table, row);
+    lineRow(*table, row, true);
     if (errorPending()) {
         delete table;
         return nullptr;

@@ -105,13 +105,6 @@ bool isArmaWord(const std::string& word) {
     return false;
 }
 
-// A row flagged as a rule; the table grows to hold it.
-void lineRow(Table& table, int& row) {
-    if (!table.checkIndexForWrite(0, row, 0)) return;
-    table.setRowLine(row);
-    ++row;
-}
-
 void wrapped(Table& table, int& row, const vstring& text) {
     table.writeWrappedText(row, text);
     ++row;
@@ -187,9 +180,9 @@ void writeCoefficients(Table& table, int& row, const Equation& eq, const Layout&
             if (++w >= labels.size()) break;
             label = labels[w];
             if (const char* title = secondBlockTitle(eq.familyCode)) {
-                if (k > 0) lineRow(table, row);
+                if (k > 0) lineRow(table, row, true);
                 table.setCellTextAlignedC(1, row++, title, Left);
-                lineRow(table, row);
+                lineRow(table, row, true);
             }
             if (eq.familyCode == MethodCode::Arch && label.find(':') != std::string::npos)
                 componentLabels = true;
@@ -253,7 +246,7 @@ void writeCounts(Table& table, int& row, const Equation& eq) {
     if (eq.familyCode == MethodCode::BinaryFamily) {
         const double n0 = auxiliaryElement(counts, 0);
         const double n1 = auxiliaryElement(counts, 1);
-        lineRow(table, row);
+        lineRow(table, row, true);
         pair("Obs with Dep=0", n0, "     Total obs", n0 + n1, 4);
         pair("Obs with Dep=1", n1, nullptr, NA, 0);
     } else if (eq.familyCode == MethodCode::CensoredFamily) {
@@ -275,7 +268,7 @@ void blockTitle(Table& table, int& row, const char* title) {
     table.setCellTextAlignedC(0, row, title, Left);
     table.setRowFlags(row, rowflag::rowLabel);
     ++row;
-    lineRow(table, row);
+    lineRow(table, row, true);
 }
 
 bool hasArmaRoots(int family) {
@@ -308,7 +301,7 @@ std::pair<int, int> armaRootCounts(const Equation& eq) {
 }
 
 void writeRoots(Table& table, int& row, const Equation& eq, const Layout& at) {
-    lineRow(table, row);
+    lineRow(table, row, true);
     const Matrix* roots = eq.estimates->auxiliaryMatrix;
     if (roots == nullptr || roots->columnCount() < 4) return;
     const int columns[4] = {1, at.s, at.s + 1, at.s + 2};
@@ -417,7 +410,7 @@ void writeLagDistributions(Table& table, int& row, const Equation& eq) {
         table.setCellTextAlignedC(4, row, "Std. Error", Right);
         table.setCellTextAlignedC(5, row, "T-Statistic", Right);
         ++row;
-        lineRow(table, row);
+        lineRow(table, row, true);
 
         double low = values[next], high = values[next];
         for (int i = 0; i < lags; ++i) {
@@ -453,7 +446,7 @@ void writeLagDistributions(Table& table, int& row, const Equation& eq) {
             table.setCellNumberAligned(5, row, tStatistic(b, s), LagDigits, Right);
             ++row;
         }
-        lineRow(table, row);
+        lineRow(table, row, true);
         const double sum = se[at + lags];
         const double sumSe = se[at + lags + 1];
         table.setCellTextAlignedC(1, row, "Sum of Lags", Left);
@@ -461,7 +454,7 @@ void writeLagDistributions(Table& table, int& row, const Equation& eq) {
         table.setCellNumberAligned(4, row, sumSe, LagDigits, Right);
         table.setCellNumberAligned(5, row, tStatistic(sum, sumSe), LagDigits, Right);
         ++row;
-        lineRow(table, row);
+        lineRow(table, row, true);
         at += lags + 2;
         next += lags;
     }
@@ -593,7 +586,7 @@ DenseTable* buildEstimationOutputTable(const Equation& eq, DenseTable* table, in
         }
     }
 
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     if (eq.meanCoefficientNames != nullptr && eq.varianceCoefficientNames == nullptr)
         table->setCellTextAlignedC(0, row, "Variable", Centred);
     table->setCellTextAlignedC(1, row, "Coefficient", Right);
@@ -603,15 +596,15 @@ DenseTable* buildEstimationOutputTable(const Equation& eq, DenseTable* table, in
                                Right);
     table->setCellTextAlignedC(at.lastColumn(), row, "Prob.  ", Right);
     ++row;
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     writeCoefficients(*table, row, eq, at);
 
-    lineRow(*table, row);
+    lineRow(*table, row, true);
     const bool weighted = estimates.unweightedStatistics != nullptr;
     if (weighted) blockTitle(*table, row, "Weighted Statistics");
     writeBlock(*table, row, eq, *estimates.statistics, at);
     if (weighted) {
-        lineRow(*table, row);
+        lineRow(*table, row, true);
         blockTitle(*table, row, "Unweighted Statistics");
         writeBlock(*table, row, eq, *estimates.unweightedStatistics, at);
     }

@@ -12,12 +12,6 @@
 
 namespace limitedview {
 
-void rule(Table& table, int& row) {
-    if (!table.checkIndexForWrite(0, row, 0)) return;
-    table.setRowLine(row);
-    ++row;
-}
-
 EstimatesScope::EstimatesScope(Equation& equation, bool limitedData) : eq(equation) {
     eq.newEstimator(1, 0, 1);
     if (errorPending() || eq.handler == nullptr) return;
@@ -55,7 +49,7 @@ DenseTable* newTitledTable(const Equation& eq, int columns, int rows, int width,
         table->setColumnWidth(column, columnWidth);
     writeOutputHeader(eq, *table, row);
     table->setCellTextAlignedC(0, row++, title, Left);
-    rule(*table, row);
+    lineRow(*table, row, true);
     return table;
 }
 
@@ -64,7 +58,7 @@ void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& st
     int row = 0;
     writeOutputHeader(eq, table, row);
     table.setCellTextAlignedC(0, row++, "Descriptive statistics for explanatory variables ", Left);
-    rule(table, row);
+    lineRow(table, row, true);
     const std::size_t shown = layout.columns.size();
     auto block = [&](const char* title, int offset) {
         table.setCellTextAlignedC(layout.titleColumn, row++, title, Centred);
@@ -72,7 +66,7 @@ void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& st
             table.setCellTextAlignedC(static_cast<int>(c), row, layout.heads[c].c_str(),
                                       c == 0 && layout.firstHeadLeft ? Left : Centred);
         ++row;
-        rule(table, row);
+        lineRow(table, row, true);
         for (std::size_t i = 0; i < layout.labels.size(); ++i) {
             vstring label(layout.labels[i].c_str());
             label.toOutputCase();
@@ -86,15 +80,15 @@ void writeRegressorStats(const Equation& eq, DenseTable& table, const Matrix& st
         }
     };
     block("Mean", 0);
-    rule(table, row);
+    lineRow(table, row, true);
     block("Standard Deviation", layout.sdOffset);
-    rule(table, row);
+    lineRow(table, row, true);
     table.setCellTextAlignedC(0, row, "Observations", Centred);
     for (std::size_t c = 0; c < shown; ++c)
         table.setCellNumberAligned(static_cast<int>(c) + 1, row,
                                    *stats.cellAddress(layout.columns[c], 0), 9.0, Centred);
     ++row;
-    rule(table, row);
+    lineRow(table, row, true);
     table.hideRowsFrom(row);
 }
 

@@ -22,9 +22,6 @@ namespace limitedview {
 // Cell alignments of the views' tables.
 enum Alignment { Left = 0, Right = 2, Centred = 4 };
 
-// A rule under the current row, then the next row.
-void rule(Table& table, int& row);
-
 // A new table of a view: `columns` columns and `rows` rows `width` wide,
 // the widths of some columns given as (column, width), then the output
 // header and the title ruled off; `row` is the row after them. With an

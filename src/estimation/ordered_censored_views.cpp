@@ -144,7 +144,7 @@ nobject* Equation::orderedPredictionTable() {
     for (int c = 0; c < 6; ++c)
         table->setCellTextAlignedC(c, row, heads[c], Right);
     ++row;
-    rule(*table, row);
+    lineRow(*table, row, true);
     for (int j = 0; j < J; ++j) {
         const double observed = h.categoryCounts[static_cast<std::size_t>(j)];
         const double sum = counts[static_cast<std::size_t>(j)];
@@ -157,7 +157,7 @@ nobject* Equation::orderedPredictionTable() {
         table->setCellNumberAligned(5, row, observed - sum, 7.3, Right);
         ++row;
     }
-    rule(*table, row);
+    lineRow(*table, row, true);
     table->hideRowsFrom(row);
     return finishedTable(table);
 }

@@ -81,11 +81,6 @@ std::vector<std::string> listTexts(const MathExpr& list) {
     return out;
 }
 
-void rule(DenseTable& table, int& row) {
-    table.setRowLine(row);
-    ++row;
-}
-
 // The working state of one test.
 struct WaldWork {
     std::vector<std::string> names; // upper case, in the covariance's order
@@ -236,12 +231,12 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
     int row = 0;
     table->setCellTextAlignedC(0, row++, "Wald Test:", Left);
     if (subtitle != nullptr) table->setCellTextAligned(0, row++, *subtitle, Left);
-    rule(*table, row);
+    lineRow(*table, row);
     table->setCellTextAlignedC(0, row, "Test Statistic", Left);
     table->setCellTextAlignedC(1, row, "Value  ", Right);
     table->setCellTextAlignedC(2, row, "df    ", Right);
     table->setCellTextAlignedC(3, row++, "Probability", Right);
-    rule(*table, row);
+    lineRow(*table, row);
     if (n > w.k) {
         const std::string df = "(" + std::to_string(w.q) + ", " + std::to_string(n - w.k) + ")  ";
         table->setCellTextAlignedC(0, row, "F-statistic", Left);
@@ -253,7 +248,7 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
     table->setCellNumberAligned(1, row, chi, -9, Right);
     table->setCellTextAlignedC(2, row, (std::to_string(w.q) + "  ").c_str(), Right);
     table->setCellNumberAligned(3, row++, chiProb, 9.4, Right);
-    rule(*table, row);
+    lineRow(*table, row);
     if (singular) {
         table->writeWrappedText(
             row,
@@ -262,11 +257,11 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
     }
     ++row;
     table->setCellTextAlignedC(0, row++, "Null Hypothesis Summary:", Left);
-    rule(*table, row);
+    lineRow(*table, row);
     table->setCellTextAlignedC(0, row, "Normalized Restriction (= 0)", Left);
     table->setCellTextAlignedC(2, row, "Value  ", Right);
     table->setCellTextAlignedC(3, row++, "Std. Err.", Right);
-    rule(*table, row);
+    lineRow(*table, row);
     for (int j = 0; j < w.q; ++j) {
         vstring shown(w.restrictions[static_cast<std::size_t>(j)].c_str());
         shown.toOutputCase();
@@ -276,7 +271,7 @@ DenseTable* buildTable(const WaldWork& w, const vstring* subtitle, int n, double
         const double se = isNA(variance) || variance < 0 ? NA : std::sqrt(variance);
         table->setCellNumberAligned(3, row++, se, -9, Right);
     }
-    rule(*table, row);
+    lineRow(*table, row);
     const char* kind = w.fast ? "Fast" : "Accurate";
     if (w.allLinear) {
         table->setCellTextAlignedC(0, row++, "Restrictions are linear in coefficients.", Left);

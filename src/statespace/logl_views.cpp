@@ -43,11 +43,6 @@ constexpr int Centred = 4;
 constexpr int HeadRight = 18;
 constexpr int HeadCentred = 20;
 
-void lineRow(Table& table, int& row) {
-    table.setRowLine(row);
-    ++row;
-}
-
 vstring outputCase(const std::string& text) {
     vstring out(text.c_str());
     out.toOutputCase();

@@ -27,11 +27,6 @@ constexpr int Right = 2;
 constexpr int Left = 0;
 constexpr int Centred = 4;
 
-void lineRow(Table& table, int& row) {
-    table.setRowLine(row);
-    ++row;
-}
-
 // Estimate, root of a variance, z statistic and p-value from column 1 on.
 void statisticRow(Table& table, int row, const std::string& label, double value,
                   double variance) {

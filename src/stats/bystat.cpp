@@ -91,11 +91,6 @@ OptionParts splitOption(const vstring& option) {
     return parts;
 }
 
-void lineRow(Table& table, int& row) {
-    table.setRowLine(row);
-    ++row;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------

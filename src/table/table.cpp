@@ -175,6 +175,12 @@ void Table::setRowLine(int row) {
     setRowFlags(row, rowflag::rowRule);
 }
 
+void lineRow(Table& table, int& row, bool grow) {
+    if (grow && !table.checkIndexForWrite(0, row, 0)) return;
+    table.setRowLine(row);
+    ++row;
+}
+
 TableFont tableFontOf(const LogFont& font) {
     return std::bit_cast<TableFont>(font);
 }

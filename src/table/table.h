@@ -238,6 +238,10 @@ class Table : public viewObject {
     graphCell barCell;
 };
 
+// Flags row as a rule and moves row past it. With grow, the table is first
+// made to hold the row, and row stays where it is when it cannot be.
+void lineRow(Table& table, int& row, bool grow = false);
+
 // The 1-based "(row,column)" text of an index pair, as error 132 shows it.
 vstring tableIndexText(int row, int column);
 
