@@ -44,6 +44,7 @@
 #include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "table/table_cells.h"
 #include "table/spreadsheet.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -60,9 +61,7 @@
 
 namespace {
 
-constexpr int Left = 0;
-constexpr int Right = 2;
-constexpr int Centred = 4;
+using namespace cellalign;
 
 const char* const NoStructuralCoefficients = "in regression portion of specification";
 

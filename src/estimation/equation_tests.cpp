@@ -29,6 +29,7 @@
 #include "numeric/matrix.h"
 #include "platform/worker_pool.h"
 #include "table/dense_table.h"
+#include "table/table_cells.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -58,8 +59,7 @@ bool hasLeastSquaresEstimates(const Equation& eq) {
 
 constexpr double StatisticDigits = -9;
 constexpr double ProbabilityDigits = 9.6;
-constexpr int Right = 2;
-constexpr int Left = 0;
+using namespace cellalign;
 constexpr int MaxChowDates = 50;
 
 // The save slot is taken by one test at a time.

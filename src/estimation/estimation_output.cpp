@@ -29,9 +29,7 @@ constexpr double CoefficientDigits = -9;
 constexpr double ProbabilityDigits = 6.4;
 constexpr double RatioDigits = 9.6;
 constexpr double CountDigits = 9;
-constexpr int Right = 2;
-constexpr int Left = 0;
-constexpr int Centred = 4;
+using namespace cellalign;
 
 const char* const StatisticLabels[] = {
     "R-squared",          "Mean dependent var",    "Adjusted R-squared", "S.D. dependent var",

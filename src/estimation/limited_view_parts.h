@@ -11,6 +11,7 @@
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
 #include "table/dense_table.h"
+#include "table/table_cells.h"
 
 #include <initializer_list>
 #include <string>
@@ -20,7 +21,9 @@
 namespace limitedview {
 
 // Cell alignments of the views' tables.
-enum Alignment { Left = 0, Right = 2, Centred = 4 };
+using cellalign::Centred;
+using cellalign::Left;
+using cellalign::Right;
 
 // A new table of a view: `columns` columns and `rows` rows `width` wide,
 // the widths of some columns given as (column, width), then the output

@@ -30,6 +30,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "table/table_cells.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -44,8 +45,7 @@ namespace sym = platform::symbolic;
 
 namespace {
 
-constexpr int Left = 0;
-constexpr int Right = 2;
+using namespace cellalign;
 
 // The step of the numeric derivatives: h = max(|b| x 1e-6, 1e-9).
 constexpr double RelativeStep = 1e-6;

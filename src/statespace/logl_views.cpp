@@ -21,6 +21,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "table/table_cells.h"
 #include "table/spreadsheet.h"
 #include "workfile/member_list.h"
 #include "workfile/series.h"
@@ -37,9 +38,7 @@
 
 namespace {
 
-constexpr int Left = 0;
-constexpr int Right = 2;
-constexpr int Centred = 4;
+using namespace cellalign;
 constexpr int HeadRight = 18;
 constexpr int HeadCentred = 20;
 

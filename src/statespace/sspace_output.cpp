@@ -13,6 +13,7 @@
 #include "numeric/distributions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
+#include "table/table_cells.h"
 
 #include <cctype>
 #include <cmath>
@@ -23,9 +24,7 @@
 
 namespace {
 
-constexpr int Right = 2;
-constexpr int Left = 0;
-constexpr int Centred = 4;
+using namespace cellalign;
 
 // Estimate, root of a variance, z statistic and p-value from column 1 on.
 void statisticRow(Table& table, int row, const std::string& label, double value,

@@ -36,6 +36,13 @@ constexpr std::uint8_t cellParens = 0x40;       // a number in parentheses
 constexpr std::uint8_t cellVerticalLine = 0x80; // a vertical line along the edge
 } // namespace cellflag
 
+// The alignments a view gives a cell's text (left is neither flag).
+namespace cellalign {
+constexpr int Left = 0;
+constexpr int Right = cellflag::cellRight;
+constexpr int Centred = cellflag::cellCentre;
+} // namespace cellalign
+
 // Cell kinds (the kind byte; the same codes mark dense slots).
 enum CellKind : std::uint8_t {
     CellKindEmpty = 0,
