@@ -43,7 +43,6 @@ namespace {
 using limitedview::Centred;
 using limitedview::Left;
 using limitedview::Right;
-using limitedview::rule;
 
 // The handler of the equation's estimates with the limited dependent data prepared.
 struct PreparedHandler : limitedview::EstimatesScope {

@@ -36,7 +36,6 @@ namespace {
 using limitedview::Centred;
 using limitedview::Left;
 using limitedview::Right;
-using limitedview::rule;
 
 // The handler of the equation's estimates.
 struct EstimatesHandler : limitedview::EstimatesScope {
