@@ -56,7 +56,7 @@ expect "a new block word of the statement loop's table" 1 \
     "PROGRAM.BREAKLOOP has no description and example"
 
 fresh
-sed -i 's/    SERIES_WORD("BDSTEST", SeriesView::BdsTest),/&\n    SERIES_WORD("RUNSTEST", SeriesView::BdsTest),/' \
+sed -i 's/    KEYWORD_CODE("BDSTEST", SeriesView::BdsTest),/&\n    KEYWORD_CODE("RUNSTEST", SeriesView::BdsTest),/' \
     "$work/tree/src/workfile/series_views.cpp"
 python3 "$work/tree/scripts/make_reference" >/dev/null
 expect "a synonym shares the entry of its view" 0 ""
@@ -64,7 +64,7 @@ grep -q '^### BDSTEST, RUNSTEST$' "$work/tree/docs/objects.md" ||
     { echo "FAIL a synonym is listed in its view's heading"; failures=$((failures + 1)); }
 
 fresh
-sed -i 's/    SERIES_WORD("BDSTEST", SeriesView::BdsTest),/&\n    SERIES_WORD("RUNSTEST", SeriesView::RunsTest),/' \
+sed -i 's/    KEYWORD_CODE("BDSTEST", SeriesView::BdsTest),/&\n    KEYWORD_CODE("RUNSTEST", SeriesView::RunsTest),/' \
     "$work/tree/src/workfile/series_views.cpp"
 expect "a new view of a class" 1 "SERIES.RUNSTEST has no description and example"
 
