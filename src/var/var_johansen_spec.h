@@ -32,7 +32,7 @@ enum JohansenTrend : int {
 };
 
 // The settings of a Johansen run: the run (coint/johansen.h) works on them,
-// and the spec keeps them for the next run.
+// and the VAR's stored cointegration settings keep them for the next run.
 struct JohansenSettings {
     int trendCase = 0;
     vstring exogenousText;
