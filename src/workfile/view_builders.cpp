@@ -73,8 +73,8 @@ nobject* makeSpreadsheetView(nobject& object, int report) {
     nobject* view = nullptr;
     if (tableServices().makeSpreadsheet != nullptr)
         view = tableServices().makeSpreadsheet(object);
-    else
-        raiseError(err::NotYetImplemented);
+    else // the table library installs the service at start-up
+        raiseErrorTexts(err::InternalError, nullptr, "the spreadsheet service is not installed");
     return finishObjectView(object, 0, view, false, report);
 }
 

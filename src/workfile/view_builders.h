@@ -138,8 +138,8 @@ nobject* finishObjectView(nobject& object, int kept, nobject* view, bool fallbac
 nobject* buildObjectView(nobject& object, ViewKind kind, const vstring* options = nullptr,
                          const vstring* arguments = nullptr, int type = 0, int flags = 0);
 
-// The spreadsheet by number (view 0, no fallback): the table layer's, or
-// error 400 when it is not installed.
+// The spreadsheet by number (view 0, no fallback), from the table library's
+// service; an internal fault when that service is not installed.
 nobject* makeSpreadsheetView(nobject& object, int report);
 
 // Bits of CodedView::traits.
