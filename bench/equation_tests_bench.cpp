@@ -12,6 +12,7 @@
 // Goal: the four views together at most 300 ms in a release build; each
 // test here prints its own time beside that goal.
 #include "bench_check.h"
+#include "sized_series.h"
 #include "command/program_runner.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -42,29 +43,7 @@ using benchsupport::check;
 
 std::string makeData(int n) {
     check(runLines("create u " + std::to_string(n) + "\r\n"), "workfile");
-    std::uint64_t seed = 2024;
-    auto draw = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
-    };
-    std::string spec = "Y C";
-    std::vector<series*> xs;
-    for (int k = 1; k <= Regressors; ++k) {
-        const std::string name = "X" + std::to_string(k);
-        auto* s = new series(vstring(name.c_str()), 1, 1);
-        for (int t = 0; t < n; ++t)
-            s->values()[t] = draw();
-        xs.push_back(s);
-        spec += " X" + std::to_string(k);
-    }
-    auto* y = new series(vstring("Y"), 1, 1);
-    for (int t = 0; t < n; ++t) {
-        double v = 1.0 + 0.001 * draw();
-        for (int k = 0; k < Regressors; ++k)
-            v += (k + 1) * xs[static_cast<std::size_t>(k)]->values()[t];
-        y->values()[t] = v;
-    }
-    return spec;
+    return benchsupport::addRegressionSeries(n, Regressors);
 }
 
 using Test = ExtendedRegTable* (*)(Equation&, const vstring&, TestStatistics*);

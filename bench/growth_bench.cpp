@@ -266,10 +266,7 @@ Kernel meanVariance(int n) {
 Kernel kernelDensity(int n) {
     series& x = normalSeries(n, 0);
     static vstring options[20];
-    options[0] = vstring("512");
-    ViewRequest request;
-    request.object = &x;
-    request.options = options;
+    const ViewRequest request = benchsupport::kernelDensityRequest(x, options);
     {
         std::unique_ptr<nobject> view(buildView(ViewKind::KernelDensity, request));
         check(view != nullptr && !errorPending(), "the density graph is built");
@@ -368,26 +365,7 @@ Kernel saveThirteen(int n) {
 
 Kernel ols(int n) {
     makeWorkfile(n);
-    std::uint64_t seed = 2024;
-    auto draw = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
-    };
-    std::string spec = "y c";
-    std::vector<series*> xs;
-    for (int k = 1; k <= 10; ++k) {
-        const std::string name = "X" + std::to_string(k);
-        series* s = newSeries(name.c_str());
-        for (int t = 0; t < n; ++t) s->values()[t] = draw();
-        xs.push_back(s);
-        spec += " x" + std::to_string(k);
-    }
-    series* y = newSeries("Y");
-    for (int t = 0; t < n; ++t) {
-        double v = 1.0 + 0.001 * draw();
-        for (int k = 0; k < 10; ++k) v += (k + 1) * xs[std::size_t(k)]->values()[t];
-        y->values()[t] = v;
-    }
+    const std::string spec = benchsupport::addRegressionSeries(n, 10);
     const std::string line = "eqo.ls " + spec + "\r\n";
     check(runLines("equation " + line), "estimation");
     const Equation& eq = equationNamed("EQO");

@@ -52,10 +52,7 @@ namespace {
 void BM_KernelDensity(benchmark::State& state) {
     series& x = benchsupport::sizedNormalSeries(int(state.range(0)), 0);
     vstring options[20];
-    options[0] = vstring("512");
-    ViewRequest request;
-    request.object = &x;
-    request.options = options;
+    const ViewRequest request = benchsupport::kernelDensityRequest(x, options);
     {
         std::unique_ptr<nobject> view(buildView(ViewKind::KernelDensity, request));
         check(view != nullptr && !errorPending(), "the density graph is built");

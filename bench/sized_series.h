@@ -9,6 +9,7 @@
 #include "core/pending_error.h"
 #include "core/sample.h"
 #include "workfile/series.h"
+#include "workfile/view_builders.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -106,6 +107,45 @@ inline void timePlainSum(benchmark::State& state, int naEvery) {
     for (auto _ : state)
         benchmark::DoNotOptimize(plainSum(v, n));
     state.SetItemsProcessed(std::int64_t(state.iterations()) * n);
+}
+
+// Y and X1..Xregressors of n observations in the current workfile: each X
+// uniform on (-1, 1) from a fixed-seed generator, Y = 1 + X1 + 2 X2 + ...
+// plus uniform noise of width 0.002; the specification "y c x1 ... xK".
+inline std::string addRegressionSeries(int n, int regressors) {
+    std::uint64_t seed = 2024;
+    auto draw = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53) * 2 - 1;
+    };
+    std::string spec = "y c";
+    std::vector<series*> xs;
+    for (int k = 1; k <= regressors; ++k) {
+        const std::string name = "X" + std::to_string(k);
+        auto* s = new series(vstring(name.c_str()), 1, 1);
+        for (int t = 0; t < n; ++t)
+            s->values()[t] = draw();
+        xs.push_back(s);
+        spec += " x" + std::to_string(k);
+    }
+    auto* y = new series(vstring("Y"), 1, 1);
+    for (int t = 0; t < n; ++t) {
+        double v = 1.0 + 0.001 * draw();
+        for (int k = 0; k < regressors; ++k)
+            v += (k + 1) * xs[static_cast<std::size_t>(k)]->values()[t];
+        y->values()[t] = v;
+    }
+    return spec;
+}
+
+// The request of x's binned kernel density at 512 points; options (at
+// least CommandOptionCount texts) must outlive it.
+inline ViewRequest kernelDensityRequest(series& x, vstring* options) {
+    options[0] = vstring("512");
+    ViewRequest request;
+    request.object = &x;
+    request.options = options;
+    return request;
 }
 
 } // namespace benchsupport
