@@ -19,7 +19,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/shell_services.h"
-#include "dist/edf_view.h"
+#include "distributions/edf_view.h"
 #include "graph/graph_object.h"
 #include "stats/bystat.h"
 #include "stats/xtab.h"

@@ -22,7 +22,7 @@
 #include "database/database_dialogs.h"
 #include "database/database_object.h"
 #include "database/store_fetch.h"
-#include "dist/edf_view.h"
+#include "distributions/edf_view.h"
 #include "estimation/binary_dialogs.h"
 #include "estimation/forecast_dialog.h"
 #include "estimation/sample_obs_dialog.h"

@@ -6,8 +6,8 @@
 #include "app/smoothing_dialogs.h"
 
 #include "core/pending_error.h"
-#include "dist/distribution_graphs.h"
-#include "dist/smoothing_views.h"
+#include "distributions/distribution_graphs.h"
+#include "distributions/smoothing_views.h"
 #include "ui/qt/dialog_form.h"
 #include "ui/ui.h"
 

@@ -9,7 +9,7 @@
 #include "core/dates.h"
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "dist/edf_view.h"
+#include "distributions/edf_view.h"
 #include "workfile/series.h"
 #include "workfile/view_builders.h"
 #include "workfile/workfile.h"

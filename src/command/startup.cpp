@@ -25,7 +25,7 @@
 #include "estimation/estimation_services.h"
 #include "expr/scalar_expression.h"
 #include "database/database_spec.h"
-#include "dist/edf_view.h"
+#include "distributions/edf_view.h"
 #include "foreign/read_write.h"
 #include "numeric/numeric_services.h"
 #include "numeric/random.h"

@@ -2,7 +2,7 @@
 # check_layers.sh TOP [KNOWN] - fails when code in platform/, ui/ or src/ points up
 # the engine's order of layers:
 #   platform < ui < core < numeric < workfile < expr < table < estimation < graph
-#   < stats < foreign < dist < database < var < coint < statespace < models < seasonal
+#   < stats < foreign < distributions < database < var < coint < statespace < models < seasonal
 #   < shell < command
 # (src/resources holds data tables that any layer may include). Of the
 # window layer, code above it sees only the interface header ui/ui.h: the
@@ -39,7 +39,7 @@ rank() {
     graph) echo 13 ;;
     stats) echo 14 ;;
     foreign) echo 15 ;;
-    dist) echo 16 ;;
+    distributions) echo 16 ;;
     database) echo 17 ;;
     var) echo 18 ;;
     coint) echo 19 ;;
@@ -111,7 +111,7 @@ forward=$(
         grep -rHE '^[[:space:]]*(class|struct)[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*;' \
             --include='*.h' --include='*.cpp' --include='*.inc' platform ui src |
             sed -E 's/^([^:]*):[[:space:]]*(class|struct)[[:space:]]+([A-Za-z0-9_]+).*/F \1 \3/'
-    } | awk -v ranks="$(for l in resources platform ui core numeric workfile expr table estimation graph stats foreign dist database var coint statespace models seasonal shell command; do printf '%s:%s ' "$l" "$(rank "$l")"; done)" '
+    } | awk -v ranks="$(for l in resources platform ui core numeric workfile expr table estimation graph stats foreign distributions database var coint statespace models seasonal shell command; do printf '%s:%s ' "$l" "$(rank "$l")"; done)" '
         function layer(f,  p) { sub(/^src\//, "", f); p = index(f, "/"); return substr(f, 1, p - 1) }
         function rankOf(f,  l) { l = layer(f); return (l in R) ? R[l] + 0 : -1 }
         BEGIN { n = split(ranks, a, " "); for (i = 1; i <= n; i++) { split(a[i], b, ":"); R[b[1]] = b[2] } }

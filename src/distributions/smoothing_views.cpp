@@ -8,7 +8,7 @@
 // and fit the sorted data. Fitted values go back to observation order
 // through the sort index before they are written into series; observations
 // outside the sample keep their values.
-#include "dist/smoothing_views.h"
+#include "distributions/smoothing_views.h"
 
 #include "core/dependency.h"
 #include "core/error_codes.h"

@@ -2,7 +2,7 @@
 # edf_reference_values.py - reference values of the distribution fits and the EDF
 # statistics on the fixture tests/data/edf_fit_sample.txt, printed as C++
 # initialisers for dist_reference_values.inc. Run offline:
-#   /usr/bin/python3 tests/dist/edf_reference_values.py > tests/dist/dist_reference_values.inc
+#   /usr/bin/python3 tests/distributions/edf_reference_values.py > tests/distributions/dist_reference_values.inc
 # Fits use scipy's maximum likelihood with a tight optimiser; standard errors
 # are the square roots of the inverse observed information (a central
 # finite-difference Hessian of the log likelihood at the optimum).

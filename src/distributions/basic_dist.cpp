@@ -5,13 +5,13 @@
 // parameters it left (error 188). `runDriver` is the part of every iterative
 // fit that hands the start values to the ML driver and takes back its
 // status and covariance.
-#include "dist/basic_dist.h"
+#include "distributions/basic_dist.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
 #include "core/sample.h"
-#include "dist/dist_handler.h"
+#include "distributions/dist_handler.h"
 #include "numeric/matrix.h"
 #include "numeric/maximizer.h"
 #include "numeric/sort_index.h"

@@ -5,9 +5,9 @@
 // are (r - c)/(n + a) with r the highest rank of a value's ties and (c, a)
 // the constants of the quantile method. A pending error deletes what was
 // built and the view answers null.
-#include "dist/distribution_graphs.h"
-#include "dist/smoothing_views.h"
-#include "dist/option_words.h"
+#include "distributions/distribution_graphs.h"
+#include "distributions/smoothing_views.h"
+#include "distributions/option_words.h"
 
 #include "core/dependency.h"
 #include "core/error_codes.h"

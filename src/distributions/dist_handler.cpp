@@ -5,12 +5,12 @@
 // messages, evaluate the likelihood once at the start, run the Marquardt
 // (or, with "B", the step-search) driver, append the covariance line, take
 // the estimates into the distribution and put C(1..k) back.
-#include "dist/dist_handler.h"
+#include "distributions/dist_handler.h"
 
 #include "core/na.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
-#include "dist/basic_dist.h"
+#include "distributions/basic_dist.h"
 #include "estimation/estimation_options.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"

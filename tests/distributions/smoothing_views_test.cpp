@@ -8,7 +8,7 @@
 // For 3, 1, 4, 1.5, 9, 2.6, 5.3 (n = 7) the first quartile is x(1) (g =
 // 1.75), the third 0.75 x(5) + 0.25 x(6) (g = 5.25): h = 0.9 IQR / 1.34
 // 7^-0.2 x 2.432 (triangular) = 3.6802161202309587. The tied case is numpy's.
-#include "dist/smoothing_views.h"
+#include "distributions/smoothing_views.h"
 
 #include "core/error_codes.h"
 #include "core/option_list.h"

@@ -3,7 +3,7 @@
 # of distribution_graphs_test.cpp: scipy quantiles at plotting positions and the beta bounds of
 # the empirical distribution function.
 #
-# Run: /usr/bin/python3 tests/dist/distribution_graphs_reference.py > tests/dist/distribution_graphs_reference.inc
+# Run: /usr/bin/python3 tests/distributions/distribution_graphs_reference.py > tests/distributions/distribution_graphs_reference.inc
 import numpy as np
 from scipy import stats
 

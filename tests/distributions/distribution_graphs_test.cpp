@@ -4,7 +4,7 @@
 // Quantiles and bounds come from scipy (distribution_graphs_reference.py):
 // ppf of the standard families at (i - c)/(n + a), and beta.ppf(0.025, K,
 // n - K + 1) and beta.ppf(0.975, K + 1, n - K) with K = ceil(n p).
-#include "dist/distribution_graphs.h"
+#include "distributions/distribution_graphs.h"
 
 #include "core/error_codes.h"
 #include "core/option_list.h"

@@ -5,7 +5,7 @@
 // run the ML driver with the analytic scores and second derivatives here.
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "dist/dist_families.h"
+#include "distributions/dist_families.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"

@@ -7,7 +7,7 @@
 // between the row of 20 and the row of the infinite shape.
 #pragma once
 
-#include "dist/basic_dist.h"
+#include "distributions/basic_dist.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // they are published; a row that stands for several grid shapes is written
 // once per shape. The infinite-shape value of A2 at the 0.025 level of
 // pattern 1 is the normal family's 1.285, the limit of that column.
-#include "dist/edf_tables.h"
+#include "distributions/edf_tables.h"
 
 #include <cstdlib>
 #include <limits>

@@ -11,8 +11,8 @@
 // uniform with estimated limits on the interior values rescaled to [0, 1].
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "dist/dist_families.h"
-#include "dist/edf_tables.h"
+#include "distributions/dist_families.h"
+#include "distributions/edf_tables.h"
 
 #include <cmath>
 #include <cstdlib>

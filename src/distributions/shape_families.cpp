@@ -6,7 +6,7 @@
 #include "core/na.h"
 #include "core/number_format.h"
 #include "core/pending_error.h"
-#include "dist/dist_families.h"
+#include "distributions/dist_families.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"

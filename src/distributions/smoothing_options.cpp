@@ -7,8 +7,8 @@
 // number of grid or approximation points. Validation evaluates each field's
 // text (upper-cased) as an expression; a failed check clears the error,
 // empties the field, puts its message on the status line and answers 0.
-#include "dist/smoothing_views.h"
-#include "dist/option_words.h"
+#include "distributions/smoothing_views.h"
+#include "distributions/option_words.h"
 
 #include "core/error_codes.h"
 #include "core/na.h"

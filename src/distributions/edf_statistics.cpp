@@ -8,7 +8,7 @@
 // terms raises error 603 and gives NA (Watson's correction keeps its sum).
 #include "core/na.h"
 #include "core/pending_error.h"
-#include "dist/basic_dist.h"
+#include "distributions/basic_dist.h"
 #include "numeric/beta_functions.h"
 #include "numeric/distributions.h"
 #include "numeric/gamma_functions.h"

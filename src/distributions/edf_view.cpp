@@ -4,9 +4,9 @@
 // distribution (storeEdfOptions), which the ML driver reads back; the
 // optimiser's store is the workfile's coefficient vector, restored after
 // the fit.
-#include "dist/edf_view.h"
-#include "dist/distribution_graphs.h"
-#include "dist/smoothing_views.h"
+#include "distributions/edf_view.h"
+#include "distributions/distribution_graphs.h"
+#include "distributions/smoothing_views.h"
 
 #include "core/na.h"
 #include "core/number_format.h"
@@ -15,7 +15,7 @@
 #include "core/sample.h"
 #include "core/session.h"
 #include "core/shell_services.h"
-#include "dist/dist_families.h"
+#include "distributions/dist_families.h"
 #include "estimation/estimation_options.h"
 #include "expr/scalar_expression.h"
 #include "numeric/distributions.h"

@@ -2,7 +2,7 @@
 // language against 50-digit values, through the function table as a program calls them.
 //
 // The values and bounds are those of special_functions_reference.py (mpmath at 50 digits,
-// tests/dist/special_functions_reference.inc): ordinary, large and extreme arguments, both tails.
+// tests/distributions/special_functions_reference.inc): ordinary, large and extreme arguments, both tails.
 // A value must lie within max(relative bound · |value|, absolute bound) of the reference; the
 // relative bound is 1e-13 unless the value's condition number in its double arguments allows
 // less, the absolute bound is stated where a value passes through 0 or lies below the smallest

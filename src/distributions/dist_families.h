@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/na.h"
-#include "dist/basic_dist.h"
+#include "distributions/basic_dist.h"
 #include "numeric/distributions.h"
 #include "numeric/random.h"
 

@@ -3,7 +3,7 @@
 # values of special_functions_test.cpp: every special function and distribution word of the
 # command language at ordinary, large and extreme arguments and in both tails.
 #
-# Run: /usr/bin/python3 tests/dist/special_functions_reference.py > tests/dist/special_functions_reference.inc
+# Run: /usr/bin/python3 tests/distributions/special_functions_reference.py > tests/distributions/special_functions_reference.inc
 #
 # Each argument is the double the test passes, read back exactly (mpf(float)), so a value is the
 # function of that double, rounded once to the nearest double. Each row also carries the bound
