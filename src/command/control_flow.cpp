@@ -481,13 +481,19 @@ const Scalar* ExecutionHandler::stepLoop(int n) {
     return nullptr;
 }
 
+// EXITLOOP leaves the innermost loop and the IF blocks open inside it. Outside
+// any loop it is an error reported once: the flow stack stays as it is and
+// the run goes on with the next line, as after a failed block condition,
+// so that a run that lets errors go on does not meet the same line again.
 void ExecutionHandler::exitLoop() {
-    while (!flow_.empty() && flow_.back().record.type == FlowIf)
-        popFlow();
-    if (!flow_.empty() && isLoopType(flow_.back().record.type)) {
-        currentLine_ = flow_.back().record.target;
-        popFlow();
+    std::size_t loop = flow_.size();
+    while (loop > 0 && flow_[loop - 1].record.type == FlowIf)
+        --loop;
+    if (loop > 0 && isLoopType(flow_[loop - 1].record.type)) {
+        currentLine_ = flow_[loop - 1].record.target;
+        flow_.erase(flow_.begin() + static_cast<std::ptrdiff_t>(loop - 1), flow_.end());
         return;
     }
     raiseError(err::BreakOutsideFlowControl);
+    ++currentLine_;
 }
