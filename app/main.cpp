@@ -25,7 +25,8 @@
 // when QUARIX_PRINT_FILE names a file, each such page is appended to it as
 // text, one line a drawing call.
 //
-// Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h):
+// Without -b, `quarix [FILE [args]]` is the desktop program (app/desktop.h,
+// in the module libquarix_qt.so beside the executable, loaded at start):
 // the frame opens, and FILE is opened (a workfile) or run (a program). A
 // build without Qt says how to run headless and ends with status 2.
 #include "command/program_runner.h"
@@ -36,8 +37,9 @@
 #include "ui/headless_ui.h"
 #include "ui/ui.h"
 #ifdef QUARIX_HAVE_DESKTOP
-#include "app/desktop.h"
-#include "ui/qt/offscreen_pages.h"
+#include "platform/folders.h"
+#include "platform/shared_library.h"
+#include "ui/page_devices.h"
 #endif
 
 #include <cstdio>
@@ -71,6 +73,50 @@ constexpr const char* UsageText =
     "was reported (even one the run went on after), 0 when none was, 2 when\n"
     "the program cannot be read or there is no data folder.\n";
 
+#ifdef QUARIX_HAVE_DESKTOP
+// The desktop module (app/desktop_module.cpp) beside the executable, loaded
+// the first time the desktop or a picture is wanted and kept to the end of
+// the process; null, with the reason in `problem`, when it cannot be loaded.
+const platform::SharedLibrary* desktopModule(std::string* problem) {
+    static platform::SharedLibrary* module = nullptr;
+    static std::string failure;
+    if (module == nullptr && failure.empty()) {
+        auto* m = new platform::SharedLibrary;
+        if (m->open(platform::executableFolder() + "/libquarix_qt.so")) {
+            module = m;
+        } else {
+            failure = m->lastError();
+            delete m;
+        }
+    }
+    if (module == nullptr && problem != nullptr) *problem = failure;
+    return module;
+}
+
+int runDesktopModule(int argc, char** argv) {
+    std::string problem;
+    const platform::SharedLibrary* module = desktopModule(&problem);
+    auto run = module != nullptr ? reinterpret_cast<int (*)(int, char**)>(module->symbol("quarixRunDesktop"))
+                                 : nullptr;
+    if (run == nullptr) {
+        std::fprintf(stderr, "quarix: the desktop cannot be started: %s\n",
+                     problem.empty() ? "libquarix_qt.so has no desktop" : problem.c_str());
+        return 2;
+    }
+    return run(argc, argv);
+}
+
+// The page devices of a -b run, drawn by the module; none (pictures then
+// print as text) when the module cannot be loaded.
+std::unique_ptr<ui::PageDevices> offscreenPageDevices() {
+    const platform::SharedLibrary* module = desktopModule(nullptr);
+    auto make = module != nullptr
+                    ? reinterpret_cast<ui::PageDevices* (*)()>(module->symbol("quarixMakeOffscreenPageDevices"))
+                    : nullptr;
+    return std::unique_ptr<ui::PageDevices>(make != nullptr ? make() : nullptr);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +125,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifdef QUARIX_HAVE_DESKTOP
-    if (argc < 2 || std::strcmp(argv[1], "-b") != 0) return runDesktop(argc, argv);
+    if (argc < 2 || std::strcmp(argv[1], "-b") != 0) return runDesktopModule(argc, argv);
 #endif
     if (argc < 3 || std::strcmp(argv[1], "-b") != 0) {
         std::fputs(UsageText, stderr);
@@ -93,7 +139,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<TQuarixIni> settings = loadRunSettings();
 #ifdef QUARIX_HAVE_DESKTOP
-    ui::headless().setPageDeviceFactory(ui::qt::makeOffscreenPageDevices);
+    ui::headless().setPageDeviceFactory(offscreenPageDevices);
 #endif
     if (const char* printFile = std::getenv("QUARIX_PRINT_FILE"); printFile && *printFile)
         ui::current().setGraphPrintFile(printFile);

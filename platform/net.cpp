@@ -9,12 +9,13 @@
 // the caller's trace with the password masked.
 #include "platform/net.h"
 
+#include "platform/shared_library.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 namespace platform {
 
@@ -22,9 +23,56 @@ namespace {
 
 enum Kind { KindInfo = 0, KindStore = 1, KindRetrieve = 2, KindList = 3 };
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded the first time an FTP session starts, not with the
+// program: it brings some thirty libraries of its own, which would cost every
+// run, most of which never transfer a file, several milliseconds to load.
+struct CurlLibrary {
+    SharedLibrary library;
+    bool loaded = false;
+    CURLcode (*global_init)(long) = nullptr;
+    char* (*easy_escape)(CURL*, const char*, int) = nullptr;
+    void (*free)(void*) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+};
+
+template <typename F> bool bind(const SharedLibrary& library, F& entry, const char* name) {
+    entry = reinterpret_cast<F>(library.symbol(name));
+    return entry != nullptr;
+}
+
+// The loaded library, or null when it cannot be loaded (the session then
+// says the FTP library could not be started).
+const CurlLibrary* curlLibrary() {
+    static CurlLibrary* curl = [] {
+        auto* c = new CurlLibrary;
+        if (!c->library.openSystem("libcurl.so.4")) return c;
+        const SharedLibrary& l = c->library;
+        c->loaded = bind(l, c->global_init, "curl_global_init") && bind(l, c->easy_escape, "curl_easy_escape") &&
+                    bind(l, c->free, "curl_free") && bind(l, c->easy_init, "curl_easy_init") &&
+                    bind(l, c->multi_init, "curl_multi_init") && bind(l, c->easy_setopt, "curl_easy_setopt") &&
+                    bind(l, c->easy_cleanup, "curl_easy_cleanup") &&
+                    bind(l, c->multi_cleanup, "curl_multi_cleanup") &&
+                    bind(l, c->multi_add_handle, "curl_multi_add_handle") &&
+                    bind(l, c->multi_perform, "curl_multi_perform") && bind(l, c->multi_poll, "curl_multi_poll") &&
+                    bind(l, c->multi_info_read, "curl_multi_info_read") &&
+                    bind(l, c->multi_remove_handle, "curl_multi_remove_handle") &&
+                    bind(l, c->easy_getinfo, "curl_easy_getinfo") &&
+                    bind(l, c->easy_strerror, "curl_easy_strerror");
+        if (c->loaded) c->global_init(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return curl->loaded ? curl : nullptr;
 }
 
 bool isHostCharacter(char c) {
@@ -202,39 +250,41 @@ FtpStatus statusOf(CURLcode code, int replyCode) {
 
 // Escapes one path component for the URL.
 std::string escaped(CURL* easy, const std::string& part) {
-    char* e = curl_easy_escape(easy, part.c_str(), static_cast<int>(part.size()));
+    const CurlLibrary* curl = curlLibrary();
+    char* e = curl->easy_escape(easy, part.c_str(), static_cast<int>(part.size()));
     std::string out = e != nullptr ? e : "";
-    curl_free(e);
+    curl->free(e);
     return out;
 }
 
 } // namespace
 
 FtpClient::FtpClient(FtpOptions options) : options_(std::move(options)) {
-    globalInit();
     state_ = new State;
     state_->options = &options_;
-    state_->easy = curl_easy_init();
-    state_->multi = curl_multi_init();
+    const CurlLibrary* curl = curlLibrary();
+    if (curl == nullptr) return;
+    state_->easy = curl->easy_init();
+    state_->multi = curl->multi_init();
     CURL* e = state_->easy;
     if (e == nullptr || state_->multi == nullptr) return;
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, state_->errorText);
-    curl_easy_setopt(e, CURLOPT_USERNAME, options_.user.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, options_.password.c_str());
-    curl_easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(e, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connectSeconds));
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.replySeconds));
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, debugCallback);
-    curl_easy_setopt(e, CURLOPT_DEBUGDATA, state_);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeCallback);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, state_);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, readCallback);
-    curl_easy_setopt(e, CURLOPT_READDATA, state_);
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, state_->errorText);
+    curl->easy_setopt(e, CURLOPT_USERNAME, options_.user.c_str());
+    curl->easy_setopt(e, CURLOPT_PASSWORD, options_.password.c_str());
+    curl->easy_setopt(e, CURLOPT_FTP_USE_EPSV, 1L);
+    curl->easy_setopt(e, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    curl->easy_setopt(e, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connectSeconds));
+    curl->easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.replySeconds));
+    curl->easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    curl->easy_setopt(e, CURLOPT_DEBUGFUNCTION, debugCallback);
+    curl->easy_setopt(e, CURLOPT_DEBUGDATA, state_);
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, writeCallback);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, state_);
+    curl->easy_setopt(e, CURLOPT_READFUNCTION, readCallback);
+    curl->easy_setopt(e, CURLOPT_READDATA, state_);
 }
 
 FtpClient::~FtpClient() {
@@ -244,9 +294,10 @@ FtpClient::~FtpClient() {
 
 void FtpClient::close() {
     if (state_ == nullptr) return;
+    const CurlLibrary* curl = curlLibrary();
     // Cleaning up the multi handle closes its cached connection (QUIT).
-    if (state_->easy != nullptr) curl_easy_cleanup(state_->easy);
-    if (state_->multi != nullptr) curl_multi_cleanup(state_->multi);
+    if (state_->easy != nullptr) curl->easy_cleanup(state_->easy);
+    if (state_->multi != nullptr) curl->multi_cleanup(state_->multi);
     state_->easy = nullptr;
     state_->multi = nullptr;
 }
@@ -256,9 +307,11 @@ FtpResult FtpClient::perform(const std::string& url, int kind, std::string_view 
     FtpResult result;
     if (state_ == nullptr || state_->easy == nullptr || state_->multi == nullptr) {
         result.status = FtpStatus::Failed;
-        result.replyText = "the FTP library could not be started";
+        result.replyText = curlLibrary() == nullptr ? "the FTP library (libcurl.so.4) could not be loaded"
+                                                    : "the FTP library could not be started";
         return result;
     }
+    const CurlLibrary* curl = curlLibrary();
     CURL* e = state_->easy;
     state_->lastReply.clear();
     state_->errorText[0] = 0;
@@ -266,24 +319,24 @@ FtpResult FtpClient::perform(const std::string& url, int kind, std::string_view 
     state_->uploaded = 0;
     state_->download = download;
     state_->text = text;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOBODY, kind == KindInfo ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_UPLOAD, kind == KindStore ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_DIRLISTONLY, kind == KindList ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE,
+    curl->easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(e, CURLOPT_NOBODY, kind == KindInfo ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_UPLOAD, kind == KindStore ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_DIRLISTONLY, kind == KindList ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_INFILESIZE_LARGE,
                      kind == KindStore ? static_cast<curl_off_t>(upload.size()) : static_cast<curl_off_t>(-1));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(seconds));
+    curl->easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(seconds));
 
     const auto start = std::chrono::steady_clock::now();
     bool stopped = false;
     CURLcode code = CURLE_OK;
-    if (curl_multi_add_handle(state_->multi, e) != CURLM_OK) {
+    if (curl->multi_add_handle(state_->multi, e) != CURLM_OK) {
         code = CURLE_FAILED_INIT;
     } else {
         int running = 1;
         for (;;) {
-            if (curl_multi_perform(state_->multi, &running) != CURLM_OK) {
+            if (curl->multi_perform(state_->multi, &running) != CURLM_OK) {
                 code = CURLE_FAILED_INIT;
                 break;
             }
@@ -292,17 +345,17 @@ FtpResult FtpClient::perform(const std::string& url, int kind, std::string_view 
                 stopped = true;
                 break;
             }
-            curl_multi_poll(state_->multi, nullptr, 0, 100, nullptr);
+            curl->multi_poll(state_->multi, nullptr, 0, 100, nullptr);
         }
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(state_->multi, &left))
+        while (CURLMsg* message = curl->multi_info_read(state_->multi, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == e) code = message->data.result;
-        curl_multi_remove_handle(state_->multi, e);
+        curl->multi_remove_handle(state_->multi, e);
     }
     result.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     long reply = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &reply);
+    curl->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &reply);
     result.replyCode = static_cast<int>(reply != 0 ? reply : state_->lastCode);
     result.bytes = kind == KindStore ? static_cast<std::int64_t>(state_->uploaded)
                                      : (download != nullptr ? static_cast<std::int64_t>(download->size()) : 0);
@@ -313,7 +366,7 @@ FtpResult FtpClient::perform(const std::string& url, int kind, std::string_view 
             result.status != FtpStatus::ConnectFailed && result.status != FtpStatus::Stopped)
             result.replyText = state_->lastReply;
         else
-            result.replyText = state_->errorText[0] != 0 ? state_->errorText : curl_easy_strerror(code);
+            result.replyText = state_->errorText[0] != 0 ? state_->errorText : curl->easy_strerror(code);
     }
     state_->download = nullptr;
     state_->upload = {};

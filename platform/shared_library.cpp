@@ -15,7 +15,17 @@ bool SharedLibrary::open(std::string_view path) {
     std::string name = toSystemName(path);
     // A name without a folder would be looked up on the library path.
     if (name.find('/') == std::string::npos) name = "./" + name;
-    handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return load(name.c_str());
+}
+
+bool SharedLibrary::openSystem(const char* fileName) {
+    close();
+    lastError_.clear();
+    return load(fileName);
+}
+
+bool SharedLibrary::load(const char* name) {
+    handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* text = dlerror();
         lastError_ = text != nullptr ? text : "cannot load the library";

@@ -23,6 +23,9 @@ class SharedLibrary {
     // system's library path); false with `lastError` set when it cannot be
     // loaded. An open library is closed first.
     bool open(std::string_view path);
+    // Loads a system library by its file name ("libcurl.so.4"), looked up on
+    // the system's library path as the program's own libraries are.
+    bool openSystem(const char* fileName);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
 
@@ -34,6 +37,8 @@ class SharedLibrary {
     const std::string& lastError() const { return lastError_; }
 
   private:
+    bool load(const char* name);
+
     void* handle_ = nullptr;
     std::string lastError_;
 };
