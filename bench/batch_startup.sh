@@ -45,5 +45,6 @@ cd "$scratch"
 export QUARIX_HOME="$scratch/home"
 q=$(time_runs "$exe" -b empty.prg)
 show "quarix -b (goal <= 15 ms)" "$q"
-if command -v python3 >/dev/null; then show "python3 -c pass" "$(time_runs python3 -c pass)"; fi
+py=$(command -v /usr/bin/python3 || command -v python3 || true)
+if [ -n "$py" ]; then show "python3 -c pass" "$(time_runs "$py" -c pass)"; fi
 if command -v gretlcli >/dev/null; then show "gretlcli -b" "$(time_runs gretlcli -b empty.inp)"; fi

@@ -8,8 +8,13 @@
 // wall-clock time and items per second. BM_SeriesCommand runs the line
 // "series y = 1 + 0.5*x1 - 0.25*x2 + log(abs(x3)+1) + x4^2 + e" as a program
 // over 1,000,000 observations (scanned, compiled and evaluated each time):
-// the goal is at most 3 ms, printed beside the figure as goal_ms. Each
-// answer is checked once against the hand loop before timing.
+// the goal is at most 3 ms, printed beside the figure as goal_ms.
+// BM_SeriesCommandFreshNoise runs the same line with fresh noise in place of
+// E ("... + x4^2 + nrnd") at 10^4, 10^5 and 10^6 observations: the draws
+// are made ahead of the columns although LOG may fail before them (goal:
+// no slower than numpy's x-formula plus standard_normal; compare with
+// `python3 -c` in your own run). Each answer is checked once against the
+// hand loop (and the generator's stream) before timing.
 //
 // One program of N lines, each an assignment to a number program variable
 // (scanned, substituted, parsed into a tree and evaluated by the line
@@ -25,6 +30,7 @@
 #include "expr/compiled_code.h"
 #include "expr/expression_compiler.h"
 #include "expr/series_generation.h"
+#include "numeric/random.h"
 #include "ui/headless_ui.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
@@ -173,6 +179,37 @@ void BM_SeriesCommand(benchmark::State& state) {
     state.SetLabel("series command through the language, goal <= 3 ms");
 }
 
+void BM_SeriesCommandFreshNoise(benchmark::State& state) {
+    SeriesFixture f(static_cast<int>(state.range(0)), "E");
+    const std::string text = "series y = 1 + 0.5*x1 - 0.25*x2 + log(abs(x3)+1) + x4^2 + nrnd\r\n";
+    const std::string seeded = "rndseed 5\r\n" + text;
+    Program program;
+    program.setText(seeded.c_str(), static_cast<int>(seeded.size()));
+    if (program.run(vstring("")) || errorPending()) {
+        state.SkipWithError("the program stopped with an error");
+        return;
+    }
+    // Y less the formula is the stream of normal draws of the seed.
+    std::vector<double> fixed(static_cast<std::size_t>(f.n));
+    for (int k = 0; k < f.n; ++k)
+        f.x[4][k] = 0;
+    handLoop(f, fixed.data());
+    selectRandomGenerator(RandomGenerator::Knuth);
+    seedRandom(5);
+    const double* y = static_cast<series*>(f.wf->findObject("Y", 0, false))->values();
+    for (int t = 0; t < f.n; ++t)
+        if (std::fabs(y[t] - fixed[static_cast<std::size_t>(t)] - drawStandardNormal()) > 1e-9) {
+            state.SkipWithError("the noise is not the seed's stream of draws");
+            return;
+        }
+    for (auto _ : state) {
+        program.setText(text.c_str(), static_cast<int>(text.size()));
+        benchmark::DoNotOptimize(program.run(vstring("")));
+    }
+    state.SetItemsProcessed(state.iterations() * f.n);
+    state.SetLabel("series command with fresh noise");
+}
+
 void BM_HandWrittenLoop(benchmark::State& state) {
     SeriesFixture f(static_cast<int>(state.range(0)));
     std::vector<double> y(static_cast<std::size_t>(f.n));
@@ -192,4 +229,10 @@ BENCHMARK(BM_GenerateSeries)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesCommand)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeriesCommandFreshNoise)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenLoop)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,7 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,29 @@ void evaluateColumns(RPNequation& eq, const SampleSpan& span, std::int64_t lo, s
 // number of threads.
 constexpr std::int64_t ParallelGrain = 4 * EvaluationBlockSize;
 
+// The error codes, for each observation of the extent (0 outside the
+// sample), of the operations before the draw at code index prefixEnd: where
+// one is set, the observation evaluated alone fails before it draws.
+std::vector<std::uint16_t> failuresBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x) {
+    const std::size_t size = static_cast<std::size_t>(x.to - x.from);
+    std::vector<std::uint16_t> errors(size, 0);
+    const ProgramPrefix prefix(eq, prefixEnd);
+    const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
+    platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
+        double scratch[EvaluationBlockSize];
+        forEachRun(x.span, x.from + static_cast<std::int64_t>(begin), x.from + static_cast<std::int64_t>(end),
+                   [&](std::int64_t from, std::int64_t to) {
+                       for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
+                           const int count = static_cast<int>(std::min<std::int64_t>(EvaluationBlockSize, to - t));
+                           evaluateBlock(eq, static_cast<int>(t), count, scratch,
+                                         errors.data() + (t - x.from));
+                       }
+                       return true;
+                   });
+    });
+    return errors;
+}
+
 } // namespace
 
 int assignOverSample(RPNequation& eq, const sample& over, int mode) {
@@ -110,25 +134,40 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     }
     const int n = eq.observationCount;
     Failures failures;
-    // A program that draws once per observation before anything can fail
-    // has its sample's draws made first, in observation order (the same
-    // numbers the observations would draw one by one), and is evaluated by
-    // columns.
-    const std::int32_t ahead = mode == 0 && !eq.readsTarget() ? drawnAhead(eq) : 0;
+    // A program that draws once per observation has its sample's draws made
+    // first, in observation order (the same numbers the observations would
+    // draw one by one), and is evaluated by columns. An observation where an
+    // operation before the draw fails makes no draw, as it would not when
+    // evaluated alone.
+    int prefixEnd = 0;
+    const std::int32_t ahead = mode == 0 && !eq.readsTarget() ? drawnAhead(eq, prefixEnd) : 0;
     std::unique_ptr<double[]> draws;
     if (ahead != 0) {
         const Extent x = extentOf(over, n);
         if (x.from < x.to) {
+            const std::vector<std::uint16_t> skipped =
+                prefixEnd != 0 ? failuresBeforeDraw(eq, prefixEnd, x) : std::vector<std::uint16_t>();
+            auto drawsHere = [&](std::int64_t t) { return skipped.empty() || skipped[t - x.from] == 0; };
             draws.reset(new double[static_cast<std::size_t>(x.to - x.from)]);
             double* d = draws.get() - x.from;
             forEachRun(over, n, [&](int from, int to) {
-                if (ahead == op::Nrnd) {
-                    drawStandardNormals(d + from, static_cast<std::size_t>(to - from));
-                } else {
-                    for (int t = from; t < to; ++t)
-                        d[t] = uniformDraw();
+                for (int t = from; t < to;) {
+                    if (!drawsHere(t)) {
+                        d[t++] = NA;
+                        continue;
+                    }
+                    int end = t + 1;
+                    while (end < to && drawsHere(end))
+                        ++end;
+                    if (ahead == op::Nrnd) {
+                        drawStandardNormals(d + t, static_cast<std::size_t>(end - t));
+                    } else {
+                        for (int k = t; k < end; ++k)
+                            d[k] = uniformDraw();
+                    }
+                    eq.lastDraw = d[end - 1];
+                    t = end;
                 }
-                eq.lastDraw = d[to - 1];
             });
         }
         eq.presetDraws = draws.get();

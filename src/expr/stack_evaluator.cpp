@@ -1228,21 +1228,41 @@ bool evaluatesOnAnyThread(const RPNequation& eq) {
     return true;
 }
 
-std::int32_t drawnAhead(const RPNequation& eq) {
+std::int32_t drawnAhead(const RPNequation& eq, int& failingPrefixEnd) {
+    failingPrefixEnd = 0;
     if (eq.code.empty() || eq.drawRandom == 0 || eq.usesSubexpressions()) return 0;
     std::int32_t draw = 0;
+    int drawAt = 0;
+    bool mayFailBefore = false;
     const int end = eq.endIndex();
     for (int i = 5; i < end; i += operationWords(eq.code[static_cast<std::size_t>(i)])) {
         const std::int32_t c = eq.code[static_cast<std::size_t>(i)];
         if (c == op::Rnd || c == op::Nrnd) {
             if (draw != 0) return 0;
             draw = c;
-        } else if (!isPureOperation(c) || (draw == 0 && !neverFails(c))) {
-            // Another draw or a library function (whose failures the
-            // columns report without their arguments), or something that
-            // may fail before the draw and so skip it.
+            drawAt = i;
+        } else if (!isPureOperation(c)) {
+            // Another draw or a library function, whose failures the
+            // columns report without their arguments.
             return 0;
+        } else if (draw == 0 && !neverFails(c)) {
+            mayFailBefore = true;
         }
     }
+    if (draw != 0 && mayFailBefore) failingPrefixEnd = drawAt;
     return draw;
+}
+
+ProgramPrefix::ProgramPrefix(RPNequation& eq, int prefixEnd)
+    : eq_(eq), at_(prefixEnd), kept_(eq.code[static_cast<std::size_t>(prefixEnd)]), keptDraws_(eq.presetDraws) {
+    // The draws the program no longer reaches need no values, but a preset
+    // pointer keeps its blocks on the column path.
+    static const double noDraw = NA;
+    eq_.code[static_cast<std::size_t>(at_)] = op::End;
+    if (eq_.presetDraws == nullptr) eq_.presetDraws = &noDraw;
+}
+
+ProgramPrefix::~ProgramPrefix() {
+    eq_.code[static_cast<std::size_t>(at_)] = kept_;
+    eq_.presetDraws = keptDraws_;
 }

@@ -46,16 +46,36 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
 bool evaluatesOnAnyThread(const RPNequation& eq);
 
 // The draw operation (op::Rnd or op::Nrnd) of a program that draws once per
-// observation before anything that can fail: it has one draw, every other
-// operation is pure (see above), those before the draw never fail (loads,
-// sums, differences, products, negation, ABS), it keeps no subexpressions
-// and it draws anew (drawRandom set). The draws of a sample are then the
-// same numbers in the same order whether each observation makes its own or
-// all are made beforehand in observation order, so they may be made
-// beforehand (presetDraws) and the program evaluated by columns on any
+// observation: it has one draw, every other operation is pure (see above),
+// it keeps no subexpressions and it draws anew (drawRandom set). The draws
+// of a sample are then the same numbers in the same order whether each
+// observation makes its own or all are made beforehand in observation
+// order, leaving out the observations where an operation before the draw
+// fails (one evaluated alone stops there, before it draws). So they may be
+// made beforehand (presetDraws) and the program evaluated by columns on any
 // thread, with the values and errors of the one-observation path. 0 for
-// every other program.
-std::int32_t drawnAhead(const RPNequation& eq);
+// every other program. When an operation before the draw may fail,
+// failingPrefixEnd receives the code index of the draw, which ends the part
+// whose failures decide which observations draw (ProgramPrefix); else 0.
+std::int32_t drawnAhead(const RPNequation& eq, int& failingPrefixEnd);
+
+// While it lives, the program of eq ends at code index prefixEnd (a draw that
+// drawnAhead found), so evaluateBlock gives the errors of the operations
+// before it: the failures that stop an observation evaluated alone before
+// it draws. The blocks keep to the column path and may run on any thread.
+class ProgramPrefix {
+  public:
+    ProgramPrefix(RPNequation& eq, int prefixEnd);
+    ~ProgramPrefix();
+    ProgramPrefix(const ProgramPrefix&) = delete;
+    ProgramPrefix& operator=(const ProgramPrefix&) = delete;
+
+  private:
+    RPNequation& eq_;
+    int at_;
+    std::int32_t kept_;
+    const double* keptDraws_;
+};
 
 // Raises an evaluation error code with the arguments its message takes.
 void raiseEvaluationError(int code);

@@ -339,8 +339,9 @@ TEST_F(ParallelGenerationTest, FormulaSeriesAgreeWithGeneration) {
 
 // Which programs may run on any thread: pure elementwise ones only. Which
 // have their draws made before the columns are evaluated: one RND or NRND
-// per observation, every other operation pure and nothing that can fail
-// before the draw (a division can: by zero).
+// per observation and every other operation pure; where something before
+// the draw can fail (a division: by zero; a logarithm), that part's
+// failures decide which observations draw.
 TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
     makeWorkfile(100);
     if (HasFatalFailure()) return;
@@ -348,21 +349,23 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
         const char* formula;
         bool anyThread;
         std::int32_t ahead;
+        bool failingPrefix;
     } cases[] = {
-        {"1 + 0.5*A - 0.25*B + LOG(ABS(Z)+1) + H^2 + K", true, 0},
-        {"@RECODE(A > 0, B(-1), @MEAN(Z)) / K + @TREND", true, 0},
-        {"A + NRND", false, op::Nrnd},
-        {"@CNORM(A)", false, 0},
-        {"@RUNIF(0, A)", false, 0},
-        {"NRND", false, op::Nrnd},
-        {"A(-1) + 3 * @TREND + NRND", false, op::Nrnd},
-        {"RND * B", false, op::Rnd},
-        {"2 * ABS(A) - B + NRND", false, op::Nrnd},
-        {"A / K + NRND", false, 0},
-        {"LOG(A) + NRND", false, 0},
-        {"RND + NRND", false, 0},
-        {"NRND + @RTDIST(5)", false, 0},
-        {"@QCHISQ(RND, K)", false, 0},
+        {"1 + 0.5*A - 0.25*B + LOG(ABS(Z)+1) + H^2 + K", true, 0, false},
+        {"@RECODE(A > 0, B(-1), @MEAN(Z)) / K + @TREND", true, 0, false},
+        {"A + NRND", false, op::Nrnd, false},
+        {"@CNORM(A)", false, 0, false},
+        {"@RUNIF(0, A)", false, 0, false},
+        {"NRND", false, op::Nrnd, false},
+        {"A(-1) + 3 * @TREND + NRND", false, op::Nrnd, false},
+        {"RND * B", false, op::Rnd, false},
+        {"2 * ABS(A) - B + NRND", false, op::Nrnd, false},
+        {"A / K + NRND", false, op::Nrnd, true},
+        {"LOG(A) + NRND", false, op::Nrnd, true},
+        {"1 + 0.5*A - LOG(B) + NRND", false, op::Nrnd, true},
+        {"RND + NRND", false, 0, false},
+        {"NRND + @RTDIST(5)", false, 0, false},
+        {"@QCHISQ(RND, K)", false, 0, false},
     };
     for (const Case& c : cases) {
         RPNequation eq;
@@ -370,7 +373,36 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
                         CompileFlag::SeriesAssignment);
         ASSERT_FALSE(errorPending()) << c.formula;
         EXPECT_EQ(evaluatesOnAnyThread(eq), c.anyThread) << c.formula;
-        EXPECT_EQ(drawnAhead(eq), c.ahead) << c.formula;
+        int prefixEnd = 0;
+        EXPECT_EQ(drawnAhead(eq, prefixEnd), c.ahead) << c.formula;
+        EXPECT_EQ(prefixEnd != 0, c.failingPrefix) << c.formula;
+    }
+}
+
+// Draws made ahead where a part before the draw fails at some observations
+// (those then draw nothing): at 1, 2, 3 and 8 threads the values, the error
+// and the generator's next draw are those of one observation at a time.
+TEST_F(ParallelGenerationTest, DrawsAfterAFailingPartAgreeAtEveryThreadCount) {
+    makeWorkfile(100003);
+    if (HasFatalFailure()) return;
+    const auto whole = wholeSample();
+    const auto gappy = gappySample();
+    for (const char* formula : {"1 + 0.5*A - 0.25*B + LOG(Z) + NRND", "A / K + NRND", "SQR(B) * 2 - RND",
+                                "LOG(A) + LOG(B) + NRND * 3", "@RECODE(K > 2, A, B) / (K - 1) + NRND"}) {
+        for (const sample* over : {whole.get(), gappy.get()}) {
+            SCOPED_TRACE(formula);
+            const Outcome reference = assign(formula, *over, 1, true);
+            const double nextReference = uniformDraw();
+            for (std::size_t threads : {1, 2, 3, 8}) {
+                SCOPED_TRACE(threads);
+                const Outcome o = assign(formula, *over, threads);
+                EXPECT_EQ(o.returned, reference.returned);
+                EXPECT_EQ(o.code, reference.code);
+                EXPECT_NE(o.code, 0) << "the formula fails at some observations";
+                expectSameBits(reference, o, "one observation at a time and the draws made ahead");
+                EXPECT_EQ(uniformDraw(), nextReference) << "the generator is left where it was";
+            }
+        }
     }
 }
 
