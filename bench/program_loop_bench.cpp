@@ -13,7 +13,8 @@
 //   TwoLines          sc = !i * 2 and !x = !x + 1
 // The figure is passes of the loop per second (a pass is the body and the
 // NEXT line), printed beside the goal of 15 M passes a second for x = x + 1
-// (the best peer measured runs that loop at 28 M). The echo of each line is off (as
+// (the best peer measured runs that loop at 28 M; another run of the same
+// peer on a quiet machine gave 59.7 M, the figure to match). The echo of each line is off (as
 // with "Verbose Programs" off) and the window layer writes to nowhere; no
 // line needs substitution, so each is compiled once and kept. The answer of
 // each program is checked once before timing.

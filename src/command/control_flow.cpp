@@ -25,10 +25,12 @@
 // were false, so the error is met once.
 #include "command/line_runner.h"
 
+#include "command/command_dispatch.h"
 #include "command/command_text.h"
 #include "command/evaluator.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
+#include "command/scalar_line.h"
 #include "core/error_codes.h"
 #include "core/na.h"
 #include "core/pending_error.h"
@@ -479,6 +481,85 @@ const Scalar* ExecutionHandler::stepLoop(int n) {
         static_cast<Scalar*>(counter.value)->value += entry.step;
     releaseEvalResult(counter);
     return nullptr;
+}
+
+// The passes of a numeric FOR loop whose body is number assignments that
+// run from their compiled form (command/scalar_line.h) go round here rather
+// than through runLines: the body's lines, then the NEXT through stepLoop
+// and testBlock, with the messages pumped when pumpDue says so, as
+// executeFlowLine does. What each assignment does besides storing its
+// number (the modified marks and the status line) is done for the last
+// pass only, in the order the lines last ran, whenever the passes stop or
+// the messages are pumped, so what is marked and shown is what line-by-line
+// running leaves, with the clock and the status line asked once instead of
+// at every pass. The passes stop at the end of the loop, at an error, at a
+// break and before any line that does not run from its compiled form,
+// which runLines then runs.
+int ExecutionHandler::runCompiledPasses(int next) {
+    constexpr int MaxBodyLines = 16;
+    if (flow_.empty() || errorPending()) return 0;
+    const FlowEntry& entry = flow_.back();
+    const int first = entry.record.next;
+    const int opener = entry.record.line;
+    const int count = next - first;
+    if (entry.record.type != FlowFor || currentLine_ != first || count < 1 || count > MaxBodyLines)
+        return 0;
+    Node* trees[MaxBodyLines];
+    for (int i = 0; i < count; ++i) {
+        const LineRecord& r = record(first + i);
+        if (r.flow || r.tree == nullptr || !r.classified || r.needsSubstitution || r.kind != LineExpression ||
+            !hasScalarLine(r.tree))
+            return 0;
+        trees[i] = r.tree;
+    }
+    // The marks left undone, in the order the lines ran: from line `from`
+    // on. They belong to lines that ran before any error now pending, and
+    // are made as they were then (a pending error puts the screen updates
+    // on).
+    auto finish = [&](int from) {
+        const bool failed = errorPending();
+        PendingError saved;
+        if (failed) {
+            saved = pendingError;
+            clearError();
+        }
+        for (int k = 0; k < count; ++k)
+            finishScalarLine(trees[(from + k) % count]);
+        if (failed) pendingError = saved;
+    };
+    for (;;) {
+        if (errorLog.stopCode != 0 || chained_ || exitPending()) break;
+        for (int i = 0; i < count; ++i) {
+            if (!runScalarLineDeferred(trees[i], lastLineResult)) {
+                finish(i);
+                currentLine_ = first + i;
+                return 0;
+            }
+            if (lastLineResult.owned)
+                releaseEvalResult(lastLineResult);
+            else
+                lastLineResult = {};
+            if (errorPending()) {
+                finish(i + 1);
+                currentLine_ = first + i + 1;
+                return first + i;
+            }
+        }
+        currentLine_ = next;
+        if (pumpDue()) {
+            finish(0);
+            if (pumpMessages() != 0) return errorPending() ? next : 0;
+        }
+        testBlock(stepLoop(opener));
+        if (errorPending()) {
+            finish(0);
+            leaveFailedBlock(*record(next).flow);
+            return next;
+        }
+        if (currentLine_ != first || flow_.empty() || flow_.back().record.line != opener) break;
+    }
+    finish(0);
+    return 0;
 }
 
 // EXITLOOP leaves the innermost loop and the IF blocks open inside it. Outside

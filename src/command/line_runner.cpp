@@ -318,14 +318,19 @@ void ExecutionHandler::runLines() {
     // EXIT ends the run after its line, as the last line would.
     while (!errorPending() && errorLog.stopCode == 0 && !chained_ && !exitPending() &&
            currentLine_ <= lineCount()) {
-        const int n = currentLine_;
+        int n = currentLine_;
         LineRecord& record = lines_[static_cast<std::size_t>(n - 1)];
         if (record.flow) {
             // Flow lines are never command lines: they need no
             // classification, and their text only for the status line and
             // when they are compiled.
             if (echo) echoRecord(n);
+            const bool next = record.flow->type == FlowNext;
             runFlowRecord(n);
+            // A loop sent round again may run its passes from compiled lines.
+            if (next && !echo && !errorPending()) {
+                if (const int failed = runCompiledPasses(n)) n = failed;
+            }
         } else if (!echo && record.tree != nullptr && record.classified &&
                    !record.needsSubstitution && record.kind == LineExpression &&
                    runScalarLine(record.tree, lastLineResult)) {

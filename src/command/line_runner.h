@@ -285,6 +285,10 @@ class ExecutionHandler {
     void testBlock(const Scalar* counter = nullptr);
     // Answers the counter it stepped when it found it directly.
     const Scalar* stepLoop(int n);
+    // After the NEXT line `next` sent a numeric FOR loop round again: runs
+    // its passes while every body line runs from its compiled form (see
+    // control_flow.cpp). Answers the line whose error is pending, else 0.
+    int runCompiledPasses(int next);
     void exitLoop();
     void popFlow();
     // After an error in a block's opening line or its test: the flow goes

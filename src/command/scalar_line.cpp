@@ -87,6 +87,9 @@ struct ScalarLine {
     const Node* target = nullptr;
     // The status line this line set last (setStatusLinePartsAgain).
     std::uint64_t statusMemo = 0;
+    // A deferred run gave a whole scalar its number and left the marks to
+    // finishScalarLine.
+    bool effectsPending = false;
 
     bool emit(const Node* node, int depth, int& deepest);
 };
@@ -151,7 +154,54 @@ bool hasScalarLine(const Node* tree) {
     return tree != nullptr && tree->compiled != nullptr;
 }
 
+namespace {
+
+// What giving a whole scalar (the target, found through the line's target
+// name) its number does besides storing it: in a program the status line
+// says so, and the object and its workfile are marked modified; a deferred
+// run leaves both to finishScalarLine.
+void showAssigned(ScalarLine& line, Scalar* target) {
+    if (!commandInterpreter.programRunning()) return;
+    const Symbol* symbol = line.target->data;
+    const char* shown = symbol->type == SymbolNumberVariable ? symbol->name.text() : target->nameText();
+    setStatusLinePartsAgain(shown ? shown : "", " successfully computed", true, line.statusMemo);
+}
+
+void markAssigned(ScalarLine& line, Scalar* target) {
+    target->markModified();
+    if (line.target->data->type == SymbolNewName) {
+        if (workfile* current = currentWorkfile()) current->setModifiedFlag();
+    }
+}
+
+bool runCompiled(Node* tree, EvalValue& result, bool defer);
+
+} // namespace
+
 bool runScalarLine(Node* tree, EvalValue& result) {
+    return runCompiled(tree, result, false);
+}
+
+bool runScalarLineDeferred(Node* tree, EvalValue& result) {
+    return runCompiled(tree, result, true);
+}
+
+void finishScalarLine(Node* tree) {
+    if (tree == nullptr || tree->compiled == nullptr || !tree->compiled->effectsPending) return;
+    ScalarLine& line = *tree->compiled;
+    line.effectsPending = false;
+    object* target = resolveName(line.target, currentWorkfile());
+    if (target == nullptr ||
+        (line.target->data->type != SymbolNumberVariable && target->typeCode() != TypeScalar))
+        return;
+    auto* scalar = static_cast<Scalar*>(target);
+    markAssigned(line, scalar);
+    showAssigned(line, scalar);
+}
+
+namespace {
+
+bool runCompiled(Node* tree, EvalValue& result, bool defer) {
     if (tree == nullptr || tree->compiled == nullptr || !scalarLinesEnabled || errorPending())
         return false;
     ScalarLine& line = *tree->compiled;
@@ -214,14 +264,11 @@ bool runScalarLine(Node* tree, EvalValue& result) {
         if (variable || target->typeCode() == TypeScalar) {
             auto* scalar = static_cast<Scalar*>(target);
             scalar->value = stack[top - 1];
-            scalar->markModified();
-            if (commandInterpreter.programRunning()) {
-                const char* shown = variable ? symbol->name.text() : target->nameText();
-                setStatusLinePartsAgain(shown ? shown : "", " successfully computed", true,
-                                        line.statusMemo);
-            }
-            if (symbol->type == SymbolNewName) {
-                if (workfile* current = currentWorkfile()) current->setModifiedFlag();
+            if (defer) {
+                line.effectsPending = true;
+            } else {
+                markAssigned(line, scalar);
+                showAssigned(line, scalar);
             }
             result = {target, false};
             return true;
@@ -242,6 +289,8 @@ bool runScalarLine(Node* tree, EvalValue& result) {
     result = completeAssignment(tree, symbol, symbol->type, i, j, source, {target, false});
     return true;
 }
+
+} // namespace
 
 void deleteScalarLine(ScalarLine* line) {
     delete line;

@@ -39,6 +39,16 @@ bool hasScalarLine(const Node* tree);
 // happened then, and the tree is to be walked.
 bool runScalarLine(Node* tree, EvalValue& result);
 
+// As runScalarLine, except that a whole scalar given a number is left
+// unmarked and the status line alone: finishScalarLine then marks the
+// object (and its workfile) modified and sets the status line as the last
+// such run would have. A loop that runs the line many times over has the
+// clock and the status line asked once instead of at every pass.
+bool runScalarLineDeferred(Node* tree, EvalValue& result);
+// What the last deferred run of the tree left undone; nothing when there is
+// none.
+void finishScalarLine(Node* tree);
+
 // Deletes a compiled form (the tree's root does, when it goes).
 void deleteScalarLine(ScalarLine* line);
 

@@ -227,3 +227,80 @@ TEST_F(ScalarLineTest, CompiledLinesDoWhatTheTreeWalkDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// With the echo off, a loop whose body runs from compiled lines goes round
+// without the line runner and marks its objects once, at the end: what is
+// shown, the values, the status line and the end of the run are those of
+// the tree walk, with fewer modification stamps made.
+TEST_F(ScalarLineTest, LoopsOfCompiledLinesEndAsTheTreeWalkEnds) {
+    verboseProgramsFlag = 0;
+    struct Case {
+        const char* body;
+        std::vector<std::string> names;
+        std::vector<double> expected; // worked by hand
+    } cases[] = {
+        // Two lines taking turns: 1000 passes.
+        {"scalar x = 0\r\n!v = 0\r\nfor !i = 1 to 1000\r\n  x = x + 1\r\n  !v = !v + 2\r\nnext\r\n"
+         "scalar w = !v\r\n",
+         {"X", "W"},
+         {1000, 2000}},
+        // A division by zero in the third pass stops the run at its line.
+        {"scalar x = 1\r\nfor !i = 1 to 5\r\n  x = x + 1 / (3 - !i)\r\nnext\r\n", {"X"}, {2.5}},
+        // The counter moved inside the body, and set to NA: the loop stops there.
+        {"scalar x = 0\r\nfor !i = 1 to 10\r\n  x = x + !i\r\n  !i = !i + 1\r\nnext\r\n", {"X"}, {25}},
+        {"scalar x = 0\r\nfor !i = 1 to 10\r\n  x = x + !i\r\n  !i = na\r\nnext\r\n", {"X"}, {1}},
+        // A body line that does not run compiled (a declaration) in the middle.
+        {"scalar x = 0\r\nfor !i = 1 to 4\r\n  x = x + 1\r\n  scalar y = x\r\n"
+         "  x = x * 2\r\nnext\r\n",
+         {"X", "Y"},
+         {30, 15}},
+        // Nested loops, and a step down.
+        {"scalar t = 0\r\nfor !i = 1 to 3\r\n  for !j = 4 to 1 step -1\r\n    t = t + !i * !j\r\n"
+         "  next\r\n  t = t + 1\r\nnext\r\n",
+         {"T"},
+         {63}},
+    };
+    // Without the echo, the status line a run left is shown when the next
+    // one starts: what each run shows is taken from its own first line on.
+    auto ownLines = [](const std::string& shown) { return shown.substr(shown.find("Workfile: ")); };
+    for (const Case& c : cases) {
+        const Outcome walked = run(c.body, c.names, false);
+        const Outcome compiled = run(c.body, c.names, true);
+        EXPECT_EQ(ownLines(compiled.shown), ownLines(walked.shown)) << c.body;
+        EXPECT_EQ(compiled.bits, walked.bits) << c.body;
+        EXPECT_EQ(compiled.status, walked.status) << c.body;
+        EXPECT_EQ(compiled.stopped, walked.stopped) << c.body;
+        EXPECT_LE(compiled.stamps, walked.stamps) << c.body;
+        if (c.expected.empty()) continue;
+        std::vector<std::uint64_t> expected;
+        for (double x : c.expected)
+            expected.push_back(bitsOf(x));
+        EXPECT_EQ(compiled.bits, expected) << c.body;
+    }
+    verboseProgramsFlag = 1;
+}
+
+// The workfile is marked modified by a loop that runs compiled, and each
+// object's stamp is later than before the loop.
+TEST_F(ScalarLineTest, ALoopOfCompiledLinesMarksItsWorkfileModified) {
+    verboseProgramsFlag = 0;
+    run("scalar x = 0\r\n", {"X"}, true);
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr);
+    nobject* x = wf->findObject("X", 0, false);
+    ASSERT_NE(x, nullptr);
+    wf->modifiedFlag = 0;
+    const ModificationStamp before = x->modificationStamp();
+    const std::string loop = "for !i = 1 to 100\r\n  x = x + 1\r\nnext\r\n";
+    Program program;
+    program.setText(loop.data(), static_cast<int>(loop.size()));
+    EXPECT_FALSE(program.run(vstring()));
+    EXPECT_EQ(wf->modifiedFlag, 1);
+    EXPECT_GT(x->modificationStamp(), before);
+    EXPECT_EQ(static_cast<Scalar*>(x)->value, 100);
+    verboseProgramsFlag = 1;
+}
+
+} // namespace
