@@ -2,8 +2,9 @@
 # Two headless runs in one QUARIX_HOME: the folder the first reaches with CD
 # and the default database it makes with DB are its own. The second run
 # starts in $QUARIX_HOME/Documents again, `db mydb` there makes a database
-# of its own beside the documents (not the first run's A/mydb.qdb), and it
-# fetches an individual file named with its full path.
+# of its own beside the documents (not the first run's A/mydb.qdb), and
+# FETCH of an individual file named with its full path reads that file
+# though a default database is open.
 # Usage: run_local_settings.sh QUARIX SCRATCH
 set -u
 quarix=$1
@@ -23,7 +24,7 @@ printf '%s\n' 'cd A' 'workfile w u 3' 'series x = 1' 'db mydb' 'store x' 'store(
 [ -f "$docs/A/x.txt" ] || [ -n "$(ls "$docs/A" | grep -i '^x\.')" ] || fail "the first run stored no file for X"
 xfile=$(ls "$docs/A" | grep -i '^x\.' | head -1)
 
-printf '%s\n' 'workfile w u 3' 'series y = 2' 'db mydb' 'store y' "fetch(i) $docs/A/$xfile" \
+printf '%s\n' 'workfile w u 3' 'series y = 2' 'db mydb' 'store y' "fetch $docs/A/$xfile" \
   'show x' 'fetch(d=mydb) x' > second.prg
 "$quarix" -b second.prg > second.txt 2>&1
 status=$?
