@@ -6,7 +6,7 @@
 // the order they occur. The program runs as RUN runs one (compiled with the
 // block checks, then run; command/program_runner.h), and the words after
 // FILE, upper-cased as RUN reads its line, become %0, %1 and so on. The
-// exit status is EXIT's code when EXIT ended the run, else 1 when any error
+// exit status is 0 when EXIT ended the run, else 1 when any error
 // was reported during it (one that stopped it, or one that RUN(V, N) let it
 // go past), 0 when none was, and 2 when FILE cannot be read or there is no
 // data folder (the message then goes to standard error). FILE may be a pipe
@@ -32,6 +32,7 @@
 #include "command/program_runner.h"
 #include "command/startup.h"
 #include "core/engine_services.h"
+#include "core/run_local_settings.h"
 #include "core/settings.h"
 #include "platform/signals.h"
 #include "ui/headless_ui.h"
@@ -69,9 +70,9 @@ constexpr const char* UsageText =
     "are read and written relative to the data folder: $QUARIX_HOME/Documents\n"
     "when QUARIX_HOME is set, else the XDG documents folder. The first error ends\n"
     "the program unless it was started with RUN(V, N), which allows N errors.\n"
-    "Exit status: EXIT's code when EXIT ended the run, else 1 when any error\n"
-    "was reported (even one the run went on after), 0 when none was, 2 when\n"
-    "the program cannot be read or there is no data folder.\n";
+    "Exit status: 0 when EXIT ended the run (EXIT takes no code), else 1 when\n"
+    "any error was reported (even one the run went on after), 0 when none was,\n"
+    "2 when the program cannot be read or there is no data folder.\n";
 
 #ifdef QUARIX_HAVE_DESKTOP
 // The desktop module (app/desktop_module.cpp) beside the executable, loaded
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
         shutdownEngine();
         return 2;
     }
+    // The folder CD reaches and the default database stay with this run.
+    setRunLocalSettings(true);
     std::unique_ptr<TQuarixIni> settings = loadRunSettings();
 #ifdef QUARIX_HAVE_DESKTOP
     ui::headless().setPageDeviceFactory(offscreenPageDevices);

@@ -13,6 +13,7 @@
 #include "core/pending_error.h"
 #include "core/views.h"
 #include "core/shell_services.h"
+#include "shell/frame_state.h"
 #include "shell/text_window.h"
 #include "ui/ui.h"
 
@@ -32,8 +33,14 @@ bool childWindowsClosed() {
 
 // ---- commands carried out here ----
 
+// The desktop asks its frame; a run without one closes the window records
+// it keeps the same way, so that what CLOSEALL frees is the same in both.
 void closeAllWindows(CommandInterpreter&) {
-    if (ui::current().frameExists()) childWindowsClosed();
+    if (!ui::current().frameExists()) return;
+    if (programServices().closeChildWindows != nullptr)
+        programServices().closeChildWindows();
+    else
+        canCloseClient();
 }
 
 void objectLine(CommandInterpreter& ci) {

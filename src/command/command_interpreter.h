@@ -125,6 +125,9 @@ class CommandInterpreter {
     void createWorkfile(const vstring& name);
     void execCD();
     void execDO();
+    // DO; with showViews a view word is shown even when the object has no
+    // window (a procedure still shows only in a window it has).
+    void runAsDo(bool showViews);
     void execObjectLine();
     void execDATA();
     void execDELETE();

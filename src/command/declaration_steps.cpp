@@ -39,8 +39,12 @@ void runDeclaredProcedure(CommandInterpreter& ci, nobject& made) {
     if (errorPending()) return;
     made.addRef();
     const vstring arguments(ci.args.text());
+    setProcedureView(nullptr);
     made.runProc(code, ci.options, arguments);
     made.dropRef();
+    // A view the procedure made is not shown: the declaration shows the
+    // object itself when it is new and untitled.
+    if (nobject* view = takeProcedureView(); view != nullptr && view != &made) view->discard();
 }
 
 void finishDeclaration(CommandInterpreter& ci, nobject* object, bool untitledMade) {

@@ -491,7 +491,14 @@ void haverFetchCommand(CommandInterpreter& ci, int flag) {
     std::string names = trimmedText(ci.args.text());
     if (!databases.empty() && !databases.front().empty() && !names.empty()) {
         fetchFromList(databases, names, fetch, method);
-    } else if (!ci.programRunning()) {
+    } else if (ci.programRunning()) {
+        // Names but no database named and none listed: the library is still
+        // what the command needs first (249 without it), then a database.
+        if (!names.empty() && (databases.empty() || databases.front().empty())) {
+            HaverData data(vstring(), method);
+            if (!errorPending() && data.usable()) raiseError(err::NoDatabaseSpecified);
+        }
+    } else {
         vstring database(databases.empty() ? "" : databases.front().c_str());
         vstring typed(names.c_str());
         const int button = runModalDialog(new HaverDialog(fetch, database, typed), false);

@@ -488,16 +488,14 @@ int CommandInterpreter::runObjectProc(int mode, nobject*& object, nobject*& view
         object->addRef();
         view = object->view(code);
         object->dropRef();
-        // Printing or freezing that finds nothing to print or keep says so:
-        // an object without views (a scalar shows itself on the status line)
-        // has no view of that word; another that made none has none here.
-        if (view == nullptr && !errorPending() && (freeze || print)) {
-            if (isScalarLike(*object))
-                raiseErrorArgs(err::NotValidView, procWord.empty() ? vstring("DEFAULT") : procWord,
-                               vstring(object->nameText()));
-            else
-                raiseNotAvailable();
-        }
+        // A procedure that left nothing to show (MAKERESID) prints and
+        // freezes nothing. A view word that gives no view (any word of a
+        // scalar or a sample, which show themselves without one) is no view
+        // of that object.
+        if (view == nullptr && !errorPending() && (freeze || print) && code >= 0 &&
+            code < FirstProcedureCode)
+            raiseErrorArgs(err::NotValidView, procWord.empty() ? vstring("DEFAULT") : procWord,
+                           vstring(object->nameText()));
     }
     if (freeze && !errorPending() && view != nullptr && view->typeCode() == TypeTable &&
         view != object && dynamic_cast<DenseSheet*>(view) == nullptr) {
@@ -582,10 +580,14 @@ void finishObjectResult(nobject*& object, nobject* discard, int viewNumber) {
 // DO, DO_, SHOW
 
 void CommandInterpreter::execDO() {
+    runAsDo(false);
+}
+
+void CommandInterpreter::runAsDo(bool showViews) {
     auto [object, view, code, savedView, created, isProcedure] =
         runObjectLine(*this, ObjectLinePlain);
     if (object != nullptr && !errorPending() &&
-        (fromDatabase || objectWindow(*object) != nullptr)) {
+        (fromDatabase || objectWindow(*object) != nullptr || (showViews && !isProcedure))) {
         showResult(object, view, code);
         return;
     }
@@ -602,8 +604,10 @@ void CommandInterpreter::execObjectLine() {
         return;
     }
     // A procedure that made a view to show (the graph or evaluation table
-    // of a forecast) shows it as a view would be shown.
-    if (!isProcedure || fromDatabase || objectWindow(*object) != nullptr || view != nullptr) {
+    // of a forecast) shows it as a view would be shown. The label view that
+    // follows a new label text only updates a window the object has.
+    const bool showsMadeView = view != nullptr && code != LabelProcCode;
+    if (!isProcedure || fromDatabase || objectWindow(*object) != nullptr || showsMadeView) {
         showResult(object, view, code);
         if (errorPending()) finishObjectResult(object, nullptr, savedView);
         return;
@@ -772,7 +776,13 @@ void CommandInterpreter::execEquationView() {
     const bool optionless = options[0].empty();
     const vstring commandWord(word);
     args.assign(objectLineText("DefaultEq", word, options, args));
-    showOrDo();
+    // In a program the line runs as DO, except that a view of the default
+    // equation (ARCHTEST, WHITE, COEFCOV ...) is shown as its typed word
+    // shows it, window or not; FORECAST and FIT stay procedures.
+    if (programRunning())
+        runAsDo(true);
+    else
+        execSHOW();
     if (!errorPending() && compareText(commandWord.text(), "TEST") == 0 && optionless &&
         !programRunning()) {
         updateFrameWindow();

@@ -10,8 +10,8 @@
 // run and names the failing line.
 //
 // `runProgramFile` is what `quarix -b FILE [args]` does: load the file, run
-// it, and answer the exit status (EXIT's code when EXIT ended the run, else 0
-// when no error stopped it, 1 when one did, 2 when the file could not be read).
+// it, and answer the exit status (0 when EXIT ended the run, else 1 when any
+// error was reported, 0 when none was, 2 when the file could not be read).
 //
 // Every live `Program` stands in `programList()`, where RUN and INCLUDE find
 // programs that are already loaded. A file read as a program is either plain
@@ -160,7 +160,7 @@ void runProgramByName(const vstring& typedName, const vstring& arguments);
 // Runs a program file without a display: `quarix -b FILE [args]`. The
 // arguments, in their letter case as RUN reads them, become %0, %1 and so on;
 // onLoaded, when given, is called once the file has been read, before the
-// run. Answers the exit status: EXIT's code when EXIT ended the run, else 1
+// run. Answers the exit status: 0 when EXIT ended the run, else 1
 // when any error was reported during it (even one the run went past), else 0.
 int runProgramFile(const char* path, const std::vector<std::string>& arguments,
                    void (*onLoaded)() = nullptr);

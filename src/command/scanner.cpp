@@ -635,6 +635,14 @@ int MyScan::wordToken(const vstring& text, bool member) {
         }
         if (owner && !errorPending()) {
             remembered = owner->memberToken(word);
+            // An @-word after an object's name can only be a data member:
+            // one the object does not have is refused as such, not read as
+            // a name that leaves the line a syntax error.
+            if (word[0] == '@' && tokenOfSymbolType(remembered) == Token::NAME) {
+                raiseErrorArgs(err::NotMemberOrProcedure, word, vstring(owner->nameText()));
+                tokenValue.code = pendingErrorCode();
+                return Token::SCANERROR;
+            }
         } else {
             remembered = lookupKeyword(equationMemberKeywords, word);
             if (remembered == 0) remembered = Token::NAME;

@@ -16,6 +16,7 @@
 #include "core/number_text.h"
 #include "core/pending_error.h"
 #include "core/registry_access.h"
+#include "core/run_local_settings.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -356,6 +357,18 @@ void TQuarixIni::findFolders() {
     objectAliasFilePath = joinPath(dbIniPath.text(), ObjectAliasFileName);
 }
 
+namespace {
+bool runLocal = false;
+} // namespace
+
+void setRunLocalSettings(bool local) {
+    runLocal = local;
+}
+
+bool runLocalSettings() {
+    return runLocal;
+}
+
 void TQuarixIni::setDataPath(const char* folder, bool save) {
     std::string text(folder ? folder : "");
     if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') {
@@ -368,7 +381,7 @@ void TQuarixIni::setDataPath(const char* folder, bool save) {
     if (text.size() > 3 && isPathSeparator(text.back())) text.pop_back();
     dataPath = text.c_str();
     if (!save) return;
-    writeString(SectionPosition, KeyPath, dataPath);
+    if (!runLocal) writeString(SectionPosition, KeyPath, dataPath);
     if (frameServices().redrawStatusLine) frameServices().redrawStatusLine();
 }
 
@@ -463,7 +476,7 @@ void TQuarixIni::load() {
     backupPrograms = readInt(SectionOptions, KeyBackupPRG, 1);
 
     std::string path;
-    if (!readValue(SectionPosition, KeyPath, path)) path = "none";
+    if (runLocal || !readValue(SectionPosition, KeyPath, path)) path = "none";
     // Without a documents folder the data path stays empty, and names that
     // need it are refused rather than taken from the root.
     if (isNoneText(path) || path.empty()) getSpecialFolder(FolderDocuments, path);
@@ -473,7 +486,8 @@ void TQuarixIni::load() {
 
     defaultDatabase = DatabaseSpec();
     std::string line;
-    if (readValue(SectionHistory, KeyMetafileType, line) && !line.empty() && !isNoneText(line)) {
+    if (!runLocal && readValue(SectionHistory, KeyMetafileType, line) && !line.empty() &&
+        !isNoneText(line)) {
         DatabaseSpec spec;
         if (plainParseRegistryEntry(line.c_str(), spec)) {
             spec.password.clear();
@@ -654,7 +668,7 @@ void TQuarixIni::setDefaultDatabase(const DatabaseSpec& spec) {
     std::string line = "none";
     if (!written.name.empty() || !written.path.empty())
         line = plainFormatRegistryEntry(written);
-    writeText(SectionHistory, KeyMetafileType, line.c_str());
+    if (!runLocal) writeText(SectionHistory, KeyMetafileType, line.c_str());
     if (frameServices().redrawStatusLine) frameServices().redrawStatusLine();
     if (frameServices().updateFrameWindow) frameServices().updateFrameWindow();
 }

@@ -93,9 +93,13 @@ nobject* nobject::view(int n) {
 int nobject::runProc(int& code, const vstring* options, const vstring& arguments) {
     if (errorPending()) return 0;
     nobject* shown = runCommonProc(*this, code, options, arguments);
+    // The view goes to the caller, which shows it in the object's window or
+    // lets it go: a procedure on an object without a window opens none.
     if (shown != nullptr && shown != this) {
-        shown->show(0, 1);
-        if (errorPending()) destroyMade(shown);
+        if (errorPending())
+            destroyMade(shown);
+        else
+            setProcedureView(shown);
     }
     return errorPending() ? 0 : 1;
 }

@@ -710,7 +710,12 @@ void fetchNamedObjects(const vstring& names, int method, const vstring& options,
             break;
         }
         if (!suffix.empty()) name += "(" + std::string(suffix.text()) + ")";
-        if (searching) {
+        // A name written with its folder is an individual file: no database
+        // holds an object of such a name, the default one included.
+        const bool namesFile = own.empty() && word.find('/') != std::string::npos;
+        if (namesFile) {
+            fetchFromIndividualFile(v(word), method, options);
+        } else if (searching) {
             clearError();
             searchDatabases(v(name), method, options);
         } else if (!db.empty()) {

@@ -1029,6 +1029,12 @@ bool ExpressionParser::memberOperand(nobject& owner, const std::string& member) 
                 ok = true;
             }
         }
+    } else if (const int token = owner.memberToken(vs(member));
+               token < ScalarMemberToken || token > MatrixMemberToken + 1) {
+        // No member of the object's tables (263 scalar, 264 matrix, 265 a
+        // member of two arguments).
+        if (!errorPending())
+            raiseErrorArgs(err::NotMemberOrProcedure, vs(member), vstring(owner.nameText()));
     } else {
         raiseErrorIfNone(err::SyntaxError);
     }

@@ -62,6 +62,18 @@ void unrecognized(const vstring& option) {
     raiseErrorArgs(err::UnrecognizedOption, option, vstring("UROOT"));
 }
 
+// A lag count: a whole number 0 or more, as AR(1.5) is refused; anything
+// else is error 428 naming the option.
+bool readLagCount(const vstring& option, const vstring& value, int& out) {
+    const double x = isNumberText(value.text()) ? parseNumberWithCommas(value.text()) : -1.0;
+    if (!(x >= 0.0 && x <= 2147483647.0 && x == std::floor(x))) {
+        raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), option);
+        return false;
+    }
+    out = static_cast<int>(x);
+    return true;
+}
+
 int exogenousWord(const vstring& w) {
     if (same(w, "N") || same(w, "NONE")) return 0;
     if (same(w, "C") || same(w, "CONST")) return 1;
@@ -77,11 +89,13 @@ int UnitRootTest::parseOptions(const vstring* options) {
     if (options == nullptr) return -2; // the dialog asks
     if (options[0].empty() && !programRunning()) return -2;
     double bare = -1.0;
+    vstring bareOption;
     for (int i = 0; i < CommandOptionCount; ++i) {
         const vstring& o = options[i];
         if (o.empty()) break;
         if (isNumberText(o.text())) {
             bare = parseNumberWithCommas(o.text());
+            bareOption = o;
             continue;
         }
         if (std::strchr(o.text(), '=') != nullptr) {
@@ -97,10 +111,10 @@ int UnitRootTest::parseOptions(const vstring* options) {
                 integratedCount = static_cast<int>(value.toLong());
             } else if (same(key, "MINLAG")) {
                 if (!number) return unrecognized(o), -1;
-                minLag = static_cast<int>(value.toLong());
+                if (!readLagCount(o, value, minLag)) return -1;
             } else if (same(key, "MAXLAG")) {
                 if (!number) return unrecognized(o), -1;
-                maxLag = static_cast<int>(value.toLong());
+                if (!readLagCount(o, value, maxLag)) return -1;
             } else if (same(key, "DIF") || same(key, "D")) {
                 differenceOrder = number ? static_cast<int>(value.toLong()) : 0;
             } else if (same(key, "HAC")) {
@@ -126,7 +140,7 @@ int UnitRootTest::parseOptions(const vstring* options) {
                 else return unrecognized(o), -1;
             } else if (same(key, "LAG")) {
                 if (!number) return unrecognized(o), -1;
-                lag = static_cast<int>(value.toLong());
+                if (!readLagCount(o, value, lag)) return -1;
             } else if (same(key, "SAVE")) {
                 saveName = value;
             } else {
@@ -145,10 +159,13 @@ int UnitRootTest::parseOptions(const vstring* options) {
     }
     if (spectralMethod == 8)
         spectralMethod = testType == unitroot::ERS ? 5 : testType == unitroot::NgPerron ? 7 : 2;
-    if (bare >= 0) {
+    if (!bareOption.empty()) {
         if (testType == unitroot::ADF || testType == unitroot::DFGLS) {
-            if (lag < 0) lag = static_cast<int>(bare);
-        } else if (bandwidth < 0) {
+            // A bare number is the lag of these two tests (the bandwidth of the others).
+            int bareLag = 0;
+            if (!readLagCount(bareOption, bareOption, bareLag)) return -1;
+            if (lag < 0) lag = bareLag;
+        } else if (bandwidth < 0 && bare >= 0) {
             bandwidth = bare;
         }
     }

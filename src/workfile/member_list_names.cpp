@@ -476,14 +476,23 @@ int var_list::addLagRange(const ParsedName& word, const AddNameOptions& options)
         raiseErrorArgs(err::NotValidIndex, word.groupText, word.name);
         return 0;
     }
-    const long from =
-        to == text ? 0 : static_cast<long>(readInteger(std::string(text, to).c_str()));
-    const long until = static_cast<long>(readInteger(to + 2));
-    const long step = from < until ? 1 : -1;
+    const long long from = to == text ? 0 : readInteger(std::string(text, to).c_str());
+    const long long until = readInteger(to + 2);
+    // A lag or lead beyond the workfile's length is refused before any
+    // member is made: every term past it would be NA, and a range such as
+    // X(1 TO 2147483647) would otherwise make members without end.
+    const workfile* wf = currentWorkfile();
+    const long long length = wf != nullptr ? wf->observationCount() : 0;
+    if (std::llabs(from) > length || std::llabs(until) > length) {
+        const std::string where = "in " + std::string(word.whole.text());
+        raiseErrorTexts(err::MatrixIndexOutOfRange, nullptr, where.c_str());
+        return 0;
+    }
+    const long long step = from < until ? 1 : -1;
     int last = 0;
     int at = options.position;
     int terms = 0;
-    for (long k = from;; k += step) {
+    for (long long k = from;; k += step) {
         const int before = count();
         AddNameOptions term = nestedOptions(options, at);
         term.formulaMode = 1;

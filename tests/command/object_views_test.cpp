@@ -618,8 +618,35 @@ TEST_F(ObjectViewsPrintTest, PrintWritesTheViewAndDropsIt) {
     EXPECT_EQ(run("print t1.sheet"), 0);
     EXPECT_EQ(out_.str(), "line one\nline two\n");
     EXPECT_EQ(TextView::live, 0);
-    // The default view of this class is none: nothing to print.
-    EXPECT_EQ(run("print t1"), err::NotYetImplemented);
+}
+
+// A procedure that makes nothing to show prints and freezes nothing and is
+// no failure; a view word the object gives no view for is no view of it.
+TEST_F(ObjectViewsPrintTest, NothingToPrintOrFreeze) {
+    struct Case {
+        const char* line;
+        int error;
+        int procedureRuns;
+    };
+    const Case cases[] = {
+        {"print t1.make", 0, 1},
+        {"freeze(f1) t1.make", 0, 1},
+        {"print t1", err::NotValidView, 0},
+        {"freeze(f2) t1", err::NotValidView, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        source_->procedureRuns = 0;
+        EXPECT_EQ(run(c.line), c.error);
+        EXPECT_EQ(source_->procedureRuns, c.procedureRuns);
+        EXPECT_EQ(out_.str().find("line"), std::string::npos) << out_.str();
+        if (c.error != 0) {
+            EXPECT_NE(out_.str().find("DEFAULT is not a valid view for T1"), std::string::npos);
+        }
+        EXPECT_EQ(find("F1"), nullptr);
+        EXPECT_EQ(find("F2"), nullptr);
+        EXPECT_EQ(TextView::live, 0);
+    }
 }
 
 TEST_F(ObjectViewsPrintTest, DoKeepsTheViewNumberAndPrintsUnderPon) {

@@ -274,6 +274,15 @@ TEST_F(UnitRootOnSeriesTest, OptionsOneRowPerCase) {
         {{"I1=13"}, err::InvalidI1SeriesCount, 0, 0, 0, 0},
         {{"FOO"}, err::UnrecognizedOption, 0, 0, 0, 0},
         {{"DIF=3"}, err::InvalidDifferenceOrder, 0, 0, 0, 0},
+        // A lag is a whole number 0 or more: no silent automatic choice for
+        // a negative one, no truncation of a fraction.
+        {{"LAG=0"}, 0, 1, 0, -1, 2},
+        {{"LAG=-1"}, err::IllegalLagSpecificationNamed, 0, 0, 0, 0},
+        {{"LAG=1.5"}, err::IllegalLagSpecificationNamed, 0, 0, 0, 0},
+        {{"1.5"}, err::IllegalLagSpecificationNamed, 0, 0, 0, 0},
+        {{"MAXLAG=2.5"}, err::IllegalLagSpecificationNamed, 0, 0, 0, 0},
+        {{"MINLAG=-2"}, err::IllegalLagSpecificationNamed, 0, 0, 0, 0},
+        {{"PP", "1.5"}, 0, 2, -1, 1.5, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words[0]);

@@ -46,8 +46,9 @@ coefcov
 spec
 test
 
-' After a named estimation each word runs on EQ2; printing on, the
-' result is printed, as the named form prints it.
+' After a named estimation each word runs on EQ2 and its view is shown
+' (printed in a run without a display), EQ2 having no window yet; printing
+' on, the view is printed as well, as the named forms EQ2.WALD ... do.
 equation eq2.ls y c x z
 pon
 wald c(3)=0

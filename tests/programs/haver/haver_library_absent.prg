@@ -1,5 +1,5 @@
 ' Without the vendor's library in the folder of "HaverPath", every Haver
-' command stops with error 249.
+' command stops with error 249, named database or not.
 ' haver library absent
 ' exit status 1
 cd ../../work

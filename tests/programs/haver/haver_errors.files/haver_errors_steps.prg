@@ -4,6 +4,8 @@ create q 1997q1 2006q4
 ' opened.
 hfetch(errors, mixed) nosuch
 hfetch(missing) gdp
+' No database named and no HAVERDIR.ini: in a program there is none to read.
+hfetch gdp
 
 ' What the library hands back is checked: an unknown frequency code, a
 ' quarter that does not exist, an observation count that does not match

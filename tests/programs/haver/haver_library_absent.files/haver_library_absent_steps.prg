@@ -1,3 +1,5 @@
 hfetch(usecon) gdp
 hlabel(usecon) gdp
+hfetch gdp
+hlabel gdp
 hconvert usecon conv
