@@ -180,6 +180,9 @@ AsciiFile::AsciiFile(IOSpecification& stream, TransferTarget* target, FileInfo& 
     plainNumbers_ = a.currencyChars.empty() && !a.allowCommas && !a.parensNegative;
     separator_ = a.tabDelimiter ? "\t" : a.commaDelimiter ? "," : " ";
     plainItems_ = target_ != nullptr && a.rectangle && !a.dropStrings && !info_.debug;
+    headerColumns_ = readHeaderColumns(info_);
+    skipRows_ = a.skipRows + (info_.byObservation ? 0 : headerColumns_);
+    skipColumns_ = a.skipColumns + (info_.byObservation ? headerColumns_ : 0);
     buildClasses();
 }
 
@@ -402,7 +405,8 @@ ItemResult AsciiFile::finishItem(bool hasText, bool atEnd, bool endOfLine) {
     const AsciiOptions& a = info_.ascii;
     const bool isNumber = parseNumberItem();
     if (a.dropStrings && !isNumber) {
-        if (logging_)
+        // An empty item (the end of the file) is no string to report.
+        if (logging_ && hasText)
             logLine("Unrecognized string dropped at line " + std::to_string(lineIndex_ + 1) +
                     ", item " + std::to_string(itemIndex_ + 1));
         result.atEnd = atEnd;
@@ -417,10 +421,9 @@ ItemResult AsciiFile::finishItem(bool hasText, bool atEnd, bool endOfLine) {
 }
 
 TransferPosition AsciiFile::rectanglePosition() const {
-    const AsciiOptions& a = info_.ascii;
     TransferPosition p;
-    p.row = lineIndex_ - a.skipRows;
-    p.column = itemIndex_ - a.skipColumns;
+    p.row = lineIndex_ - skipRows_;
+    p.column = itemIndex_ - skipColumns_;
     if (!info_.byObservation) std::swap(p.row, p.column);
     p.row -= info_.nameLines;
     return p;
@@ -439,13 +442,15 @@ TransferPosition AsciiFile::readCellPosition() {
     TransferPosition p;
     const std::int64_t k = itemCount_++;
     const std::int64_t names = info_.nameLines;
+    // The header columns lead each line (each leads the series, in rows).
     if (info_.byObservation) {
-        const std::int64_t columns = std::max(columnCount_, 1);
+        const std::int64_t columns = std::max(columnCount_ + headerColumns_, 1);
         p.row = static_cast<int>(std::min<std::int64_t>(k / columns - names, 2000000000));
-        p.column = static_cast<int>(k % columns);
+        p.column = static_cast<int>(k % columns - headerColumns_);
     } else {
         const std::int64_t height = std::max<std::int64_t>(rowsPerSeries_ + names, 1);
-        p.column = static_cast<int>(std::min<std::int64_t>(k / height, 2000000000));
+        p.column =
+            static_cast<int>(std::min<std::int64_t>(k / height - headerColumns_, 2000000000));
         p.row = static_cast<int>(k % height - names);
     }
     return p;
@@ -1203,13 +1208,13 @@ bool AsciiFile::readInBulk() {
     const AsciiOptions& a = info_.ascii;
     if (!bulkTransferEnabled || !plainItems_ || !info_.byObservation || !a.commentChars.empty() ||
         a.naText.empty() || a.multipleAsOne || a.alphaDelimiter || a.customDelimiter ||
-        a.spaceDelimiter || (a.commaDelimiter != 0) == (a.tabDelimiter != 0) || a.skipRows < 0 ||
-        a.skipColumns < 0)
+        a.spaceDelimiter || (a.commaDelimiter != 0) == (a.tabDelimiter != 0) || skipRows_ < 0 ||
+        skipColumns_ < 0)
         return false;
     if (target_->directColumns() == nullptr) return false;
 
     // The lines before the data: skipped lines and the names line.
-    const int dataLine = a.skipRows + info_.nameLines;
+    const int dataLine = skipRows_ + info_.nameLines;
     while (lineIndex_ < dataLine) {
         const ItemResult item = readItem();
         if (item.hasText) {
@@ -1236,7 +1241,7 @@ bool AsciiFile::readInBulk() {
     layout.naHasSimpleForm = simpleNumber(
         reinterpret_cast<const unsigned char*>(a.naText.data()),
         reinterpret_cast<const unsigned char*>(a.naText.data() + a.naText.size()), ignored);
-    layout.skipColumns = a.skipColumns;
+    layout.skipColumns = skipColumns_;
     layout.width = static_cast<int>(staged->columns.size());
     layout.rows = staged->rows;
     layout.columns = staged->columns.data();

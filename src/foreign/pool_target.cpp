@@ -80,8 +80,9 @@ void PoolTarget::applyDefaults(FileInfo& info) {
         return;
     }
     if (!info.dataCell.empty()) return;
-    // Two header columns (or rows) go before the data when dates are written.
-    if (info.isWrite && info.writeDates)
+    // Two header columns (or rows) go before the data when dates are
+    // written, and a READ of such a file starts after them.
+    if (info.writeDates)
         info.dataCell = info.byObservation ? "C2" : "B3";
     else
         info.dataCell = "B2";

@@ -271,6 +271,36 @@ TEST_F(PoolTest, WriteThenReadIntoNewSeriesGivesTheValuesBack) {
     }
 }
 
+// A READ with the options of the WRITE gives back every value, NA
+// included: the names line is stepped over, and so are the identifier and
+// date columns (rows, with T) that ID writes and that a worksheet has
+// unless NOID says otherwise.
+TEST_F(PoolTest, ReadWithTheOptionsOfTheWriteGivesTheValuesBack) {
+    run("yuk(2) = na");
+    run("xus(3) = -2.25");
+    for (const char* options :
+         {"t=txt", "t=txt,id", "t=txt,bycross,id", "t=txt,byper", "t=txt,id,byper",
+          "t=txt,d=c,id", "t=txt,id,norect", "t=txt,t", "t=txt,t,id", "t=txt,t,id,byper",
+          "t=xls", "t=xls,byper", "t=xls,noid", "t=xls,t", "t=xls,t,byper", "t=wk1",
+          "t=wk3,id,byper"}) {
+        SCOPED_TRACE(options);
+        // The type option adds the file's extension.
+        const std::string file = "f";
+        EXPECT_EQ(run(std::string("p1.write(") + options + ") " + file + " x? y?"),
+                  "Setting up series for export...");
+        run("delete n*");
+        EXPECT_EQ(run(std::string("p1.read(") + options + ") " + file + " nx? ny?"),
+                  "Setting up series for import...");
+        EXPECT_TRUE(sameValues(values("NXUS"), {1, 2, -2.25}));
+        EXPECT_TRUE(sameValues(values("NXUK"), {11, 12, 13}));
+        EXPECT_TRUE(sameValues(values("NYUS"), {0.5, 0.5, 0.5}));
+        EXPECT_TRUE(sameValues(values("NYUK"), {100, NA, 100}));
+    }
+    // A group's READ takes no date option: its dates are written only.
+    run("write(t=txt,id) g.txt xus");
+    EXPECT_NE(run("read(t=txt,id) g.txt gus").find("ID"), std::string::npos);
+}
+
 TEST_F(PoolTest, ListErrorsOfATransfer) {
     EXPECT_EQ(run("p1.write(t=txt) f.txt x?(-1)"),
               "Lags and leads not allowed in file reading or writing for series X?(-1)");
@@ -287,7 +317,8 @@ TEST_F(PoolTest, ListErrorsOfATransfer) {
 }
 
 // Worksheets: a WRITE puts the identifier and date columns first and the
-// data at C2; without them (NOID) the data start at B2, where a READ starts.
+// data at C2; without them (NOID) the data start at B2. A READ starts
+// where the WRITE of the same options put the data, or at the cell given.
 TEST_F(PoolTest, WorksheetDefaultCells) {
     run("p1.write(t=wk1) f.wk1 x?");
     // Read as a group from B2: the dates are labels, the values follow.
@@ -298,7 +329,7 @@ TEST_F(PoolTest, WorksheetDefaultCells) {
     EXPECT_TRUE(sameValues(values("RUS"), values("XUS")));
     EXPECT_TRUE(sameValues(values("RUK"), values("XUK")));
     run("p1.write(t=wk1,noid) g.wk1 x? y?");
-    run("p1.read(t=wk1) g.wk1 s? t?");
+    run("p1.read(t=wk1,noid) g.wk1 s? t?");
     EXPECT_TRUE(sameValues(values("SUK"), values("XUK")));
     EXPECT_TRUE(sameValues(values("TUS"), values("YUS")));
     // By period in rows (T): the two header rows go first, the data at B3.
