@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -72,6 +73,40 @@ double plainNumberValue(std::string_view t) {
         return std::isinf(v) ? NA : v;
     }
     return NA;
+}
+
+// The correctly rounded value of mantissa times ten to the exponent, the
+// mantissa exact (at most 19 digits), for a power of ten within 10^27:
+// the product or quotient of two exact extended-precision numbers, rounded
+// once to the 64 bits of the extended format and then to a double. The
+// second rounding gives the value's own rounding unless the extended
+// result lies exactly halfway between two doubles (a midpoint has 54
+// significant bits, so it is an extended number, and rounding to the
+// nearest extended number never crosses one); then, and where long double
+// is not the 80-bit extended format, the answer is false and the caller
+// rounds the text itself. The range of such values holds normal doubles only.
+[[gnu::always_inline]] inline bool extendedDecimalValue(std::uint64_t mantissa, long exponent,
+                                                        double& value) {
+    // The 80-bit extended format: a 64-bit significand (its top bit the
+    // integer bit) in the first eight bytes, little-endian.
+    if constexpr (std::numeric_limits<long double>::digits != 64 ||
+                  std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        static constexpr long double Powers[28] = {
+            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+        if (exponent < -27 || exponent > 27 || mantissa == 0) return false;
+        const long double m = static_cast<long double>(mantissa);
+        const long double x = exponent < 0 ? m / Powers[-exponent] : m * Powers[exponent];
+        std::uint64_t significand = 0;
+        std::memcpy(&significand, &x, sizeof significand);
+        // The eleven bits below a double's 53: 100 0000 0000 is a midpoint.
+        if ((significand & 0x7FF) == 0x400) return false;
+        value = static_cast<double>(x);
+        return true;
+    }
 }
 
 // Reads an optionally signed decimal number with an optional exponent
@@ -121,6 +156,11 @@ double plainNumberValue(std::string_view t) {
     if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         double v = static_cast<double>(mantissa);
         v = exponent < 0 ? v / Powers[-exponent] : v * Powers[exponent];
+        value = negative ? -v : v;
+        return true;
+    }
+    double v = 0;
+    if (digits <= 19 && extendedDecimalValue(mantissa, exponent, v)) {
         value = negative ? -v : v;
         return true;
     }
@@ -1107,6 +1147,96 @@ constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     100
     return true;
 }
 
+// Appends the digits at p (up to e) to the mantissa: eight at a time while
+// eight bytes are digits, then one at a time. The mantissa is exact while
+// the count stays at most 19. The end of the digits.
+[[gnu::always_inline]] inline const unsigned char* appendDigits(const unsigned char* p,
+                                                                const unsigned char* e,
+                                                                std::uint64_t& mantissa,
+                                                                int& count) {
+    if constexpr (WordsAreLittleEndian) {
+        while (e - p >= 8) {
+            const Word w = loadWord(p);
+            if (nonDigitBytes(w) != 0) break;
+            mantissa = mantissa * 100000000 + eightDigitsValue(w ^ (EveryByte * '0'));
+            count += 8;
+            p += 8;
+        }
+    }
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+        if (digit >= 10) break;
+        mantissa = mantissa * 10 + digit;
+        ++count;
+    }
+    return p;
+}
+
+// An item at p of the form sign, digits with at most one point, and an
+// exponent (E or e, a sign, digits), ending at a delimiter or a line end
+// before e: its value and its end. The value is the correctly rounded one,
+// which every other road gives such a text (the division by an exact power
+// of ten and the item rules both round correctly), so the result is the
+// same bits: for at most 19 digits from their integer and the power of
+// ten (exactly, or through the extended format), else by std::from_chars.
+// False for any other item, for a value that std::from_chars cannot give
+// (out of range: the item rules decide) and for the NA text, which the
+// byte loop reads.
+[[gnu::always_inline]] inline bool decimalItem(const BulkLayout& layout, const unsigned char* p,
+                                               const unsigned char* e, double& value,
+                                               const unsigned char*& itemEnd) {
+    const unsigned char* const classes = layout.classes;
+    const unsigned char* const start = p;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    const unsigned char* const body = p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    p = appendDigits(p, e, mantissa, digits);
+    long exponent = 0;
+    if (p < e && *p == '.') {
+        const int whole = digits;
+        p = appendDigits(p + 1, e, mantissa, digits);
+        exponent = -static_cast<long>(digits - whole);
+    }
+    if (digits == 0) return false;
+    if (p < e && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < e && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        const unsigned char* const first = p;
+        long power = 0;
+        for (; p < e && static_cast<unsigned>(*p) - static_cast<unsigned>('0') < 10; ++p)
+            if (power < 100000) power = power * 10 + (*p - '0');
+        if (p == first) return false;
+        exponent += negativeExponent ? -power : power;
+    }
+    if (p == e) return false; // the item may run on past the chunk
+    const unsigned char kind = classes[*p];
+    if (kind == BulkOrdinary || kind == BulkOther) return false;
+    if (static_cast<std::size_t>(p - start) == layout.na.size() &&
+        equalsIgnoringCase(std::string_view(reinterpret_cast<const char*>(start),
+                                            static_cast<std::size_t>(p - start)),
+                           layout.na))
+        return false;
+    double magnitude = 0;
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 &&
+        exponent <= 22) {
+        magnitude = static_cast<double>(mantissa);
+        magnitude = exponent < 0 ? magnitude / PowersOfTen[-exponent]
+                                 : magnitude * PowersOfTen[exponent];
+    } else if (!(digits <= 19 && extendedDecimalValue(mantissa, exponent, magnitude))) {
+        const auto result = std::from_chars(reinterpret_cast<const char*>(body),
+                                            reinterpret_cast<const char*>(p), magnitude,
+                                            std::chars_format::general);
+        if (result.ec != std::errc() || result.ptr != reinterpret_cast<const char*>(p))
+            return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    itemEnd = p;
+    return true;
+}
+
 // The item at p read byte by byte, as the simple form or by the item rules
 // (numberItemValue); its end. False when the item holds a byte the
 // tokenizer must judge (a quote).
@@ -1165,6 +1295,8 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
                                                         static_cast<std::size_t>(end - p)),
                                        layout.na))
                     value = NA;
+            } else if (decimalItem(layout, p, e, value, end)) {
+                isNumber = true;
             } else if (!itemByBytes(layout, p, e, scratch, value, isNumber, end)) {
                 chunk.fallback = true;
                 return;
