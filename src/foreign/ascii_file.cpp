@@ -837,7 +837,8 @@ void scanDelimiters(FileInfo& info, const std::string& path) {
     bool comma = false;
     bool tab = false;
     bool blank = false;
-    std::vector<char> piece(16384);
+    // Large pieces: a file without a comma is read to its end.
+    std::vector<char> piece(std::size_t{1} << 20);
     bool first = true;
     std::int64_t left = size;
     while (left > 0 && !comma && !errorPending()) {
@@ -853,7 +854,7 @@ void scanDelimiters(FileInfo& info, const std::string& path) {
         // A comma decides at once; tabs and blanks only matter without one.
         comma = std::memchr(piece.data(), ',', got) != nullptr;
         if (!tab) tab = std::memchr(piece.data(), '\t', got) != nullptr;
-        if (!blank) blank = std::memchr(piece.data(), ' ', got) != nullptr;
+        if (!blank && !tab) blank = std::memchr(piece.data(), ' ', got) != nullptr;
     }
     clearError();
     file.close();
@@ -936,7 +937,7 @@ enum BulkClass : unsigned char {
 };
 
 // Blocks of a bulk read: a thirty-second of the file, at most this many bytes.
-constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 23;
+constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 24;
 // Chunks of a block: about this many bytes, cut after a line feed.
 constexpr std::size_t BulkChunkBytes = 1 << 16;
 // Rows formatted by one chunk of a bulk write, and chunks per batch.
@@ -1384,7 +1385,7 @@ bool AsciiFile::readInBulk() {
     const std::int64_t total =
         std::max<std::int64_t>(remaining_ + static_cast<std::int64_t>(readEnd_ - readPos_), 1);
     std::size_t capacity = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(total / 32, std::int64_t{1} << 14, BulkBlockBytes));
+        std::clamp<std::int64_t>(total / 12, std::int64_t{1} << 14, BulkBlockBytes));
     capacity = std::max(capacity, readEnd_ - readPos_);
     // Two blocks: while the workers parse the lines of one, they count the
     // lines of the next, which this thread has read meanwhile, so each
@@ -1462,6 +1463,8 @@ bool AsciiFile::readInBulk() {
             row += chunk.lines;
         }
     };
+    // With more than one thread, reading overlaps parsing.
+    const bool overlapped = platform::workerCount() > 1;
     if (!prepare(*current)) return true;
     platform::parallelChunks(current->chunks.size(),
                              [&](std::size_t k) { countChunk(*current, current->chunks[k]); });
@@ -1477,17 +1480,39 @@ bool AsciiFile::readInBulk() {
             if (next->bytes.size() < capacity + BulkSlack) next->bytes.resize(capacity + BulkSlack);
             std::memcpy(next->bytes.data(), current->bytes.data() + current->cut, left);
             next->have = left;
-            if (!prepare(*next)) return true;
         } else {
             next->chunks.clear();
         }
         const std::size_t parsing = current->chunks.size();
-        platform::parallelChunks(parsing + next->chunks.size(), [&](std::size_t k) {
-            if (k < parsing)
-                parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
-            else
-                countChunk(*next, next->chunks[k - parsing]);
-        });
+        if (!overlapped) {
+            if (more && !prepare(*next)) return true;
+            platform::parallelChunks(parsing + next->chunks.size(), [&](std::size_t k) {
+                if (k < parsing)
+                    parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
+                else
+                    countChunk(*next, next->chunks[k - parsing]);
+            });
+        } else {
+            // The workers parse this block while this thread reads the next
+            // one and counts its lines; only this thread touches the stream.
+            std::exception_ptr failure;
+            std::thread parser([&] {
+                try {
+                    platform::parallelChunks(parsing, [&](std::size_t k) {
+                        parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
+                    });
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            const bool read = !more || prepare(*next);
+            if (more && read)
+                for (BulkChunk& chunk : next->chunks)
+                    countChunk(*next, chunk);
+            parser.join();
+            if (failure) std::rethrow_exception(failure);
+            if (!read) return true;
+        }
         bool fallback = false;
         for (const BulkChunk& chunk : current->chunks) {
             fallback = fallback || chunk.fallback;

@@ -131,8 +131,8 @@ class BulkTransferTest : public ::testing::Test {
         return all;
     }
 
-    // Reads the items, Width to a line under a names line, in bulk with one
-    // thread and four and through the item loop, and expects each value bit for bit as the C library's strtod
+    // Reads the items, Width to a line under a names line, in bulk with 1,
+    // 2, 3 and 8 threads and through the item loop, and expects each value bit for bit as the C library's strtod
     // reads the text; a text that is no number (no digit, two points) or
     // that is the NA text reads as NA.
     void expectReadAsStrtod(const std::vector<std::string>& items, int width,
@@ -146,7 +146,8 @@ class BulkTransferTest : public ::testing::Test {
         const int rows = static_cast<int>(items.size() / width);
         const std::string options = naText.empty() ? "" : "(na=" + naText + ")";
         // The bulk read at one thread and four, and the item loop.
-        for (const std::size_t threads : {std::size_t{1}, std::size_t{4}, std::size_t{0}}) {
+        for (const std::size_t threads :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}, std::size_t{0}}) {
             setBulkTextTransfer(threads != 0);
             platform::setWorkerCount(threads);
             WorkfileList::closeAll();
@@ -436,7 +437,7 @@ TEST_F(BulkTransferTest, ReadsGiveTheTokenizersValues) {
 // after the point, up to ten digits on either side, integers near 2^53)
 // read as the C library's strtod reads them, bit for bit; items that are
 // no number (a sign or a point alone, two points) read as NA. The file is
-// read with one thread and with four.
+// read in bulk with 1, 2, 3 and 8 threads and through the item loop.
 TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
     constexpr int Width = 10;
     std::vector<std::string> items = {
@@ -465,7 +466,7 @@ TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
 // 17 significant digits (and a few more), either side of the point, with
 // and without an exponent, near the ends of the range of doubles. Each
 // reads bit for bit as strtod reads it; the NA text, here a number, reads
-// as NA. One thread and four.
+// as NA.
 TEST_F(BulkTransferTest, LongDecimalsAsStrtodReadsThem) {
     constexpr int Width = 10;
     std::vector<std::string> items = {

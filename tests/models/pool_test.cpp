@@ -13,6 +13,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "models/panel.h"
+#include "platform/worker_pool.h"
 #include "table/spreadsheet.h"
 #include "table/table_cells.h"
 #include "ui/headless_ui.h"
@@ -299,6 +300,33 @@ TEST_F(PoolTest, ReadWithTheOptionsOfTheWriteGivesTheValuesBack) {
     // A group's READ takes no date option: its dates are written only.
     run("write(t=txt,id) g.txt xus");
     EXPECT_NE(run("read(t=txt,id) g.txt gus").find("ID"), std::string::npos);
+}
+
+// A pool of many cross-sections reads its file back with the same values
+// on 1, 2, 3 and 8 threads, by cross-section and by period.
+TEST_F(PoolTest, ManyCrossSectionsReadBackOnEveryThreadCount) {
+    std::string ids;
+    for (int c = 0; c < 150; ++c) {
+        const std::string id = "I" + std::to_string(100 + c);
+        ids += " " + id;
+        run("series x" + id + " = " + std::to_string(c) + " + @trend / 8");
+        run("series y" + id + " = -" + std::to_string(c) + ".125");
+    }
+    run("pool q" + ids);
+    for (const char* options : {"t=txt,id", "t=txt,byper"}) {
+        run(std::string("q.write(") + options + ") many.txt x? y?");
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+            SCOPED_TRACE(std::string(options) + ", threads " + std::to_string(threads));
+            platform::setWorkerCount(threads);
+            run("delete r*");
+            EXPECT_EQ(run(std::string("q.read(") + options + ") many.txt rx? ry?"),
+                      "Setting up series for import...");
+            EXPECT_TRUE(sameValues(values("RXI100"), {0, 0.125, 0.25}));
+            EXPECT_TRUE(sameValues(values("RXI249"), {149, 149.125, 149.25}));
+            EXPECT_TRUE(sameValues(values("RYI249"), {-149.125, -149.125, -149.125}));
+        }
+    }
+    platform::setWorkerCount(0);
 }
 
 TEST_F(PoolTest, ListErrorsOfATransfer) {
