@@ -101,7 +101,20 @@ struct Timing {
     double peer = 0;
 };
 
-void report(benchmark::State& state, const Timing& t, int threads) {
+// Times the passes, then fread of the same file at the same thread count,
+// and sets the counters.
+template <class Pass>
+void timeAgainstPeer(benchmark::State& state, const std::string& path, int threads, Pass pass) {
+    std::vector<double> passes;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pass();
+        passes.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    Timing t;
+    t.seconds = median(passes);
+    t.peer = peerSeconds(path, threads);
     state.counters["s"] = t.seconds;
     state.counters["peer_s"] = t.peer;
     state.counters["x_peer"] = t.peer > 0 ? t.seconds / t.peer : 0;
@@ -198,19 +211,9 @@ void BM_ReadCsvLongNumbers(benchmark::State& state) {
                                     file.checks[std::size_t(CsvColumns + c)],
                             "the read gives the values the file holds");
 
-    std::vector<double> passes;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        readCsv(file.path);
-        passes.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    Timing t;
-    t.seconds = median(passes);
-    t.peer = peerSeconds(file.path, threads);
+    timeAgainstPeer(state, file.path, threads, [&] { readCsv(file.path); });
     platform::setWorkerCount(0);
     closeWorkfiles();
-    report(state, t, threads);
 }
 BENCHMARK(BM_ReadCsvLongNumbers)
     ->Arg(1)
@@ -280,20 +283,10 @@ void BM_PoolReadText(benchmark::State& state) {
     platform::setWorkerCount(static_cast<std::size_t>(threads));
     readBack();
 
-    std::vector<double> passes;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        poolTransfer(f, 0);
-        passes.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    Timing t;
-    t.seconds = median(passes);
-    t.peer = peerSeconds(f.path, threads);
+    timeAgainstPeer(state, f.path, threads, [&] { poolTransfer(f, 0); });
     std::filesystem::remove(f.path);
     platform::setWorkerCount(0);
     closeWorkfiles();
-    report(state, t, threads);
 }
 BENCHMARK(BM_PoolReadText)
     ->Arg(1)
