@@ -878,6 +878,7 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
         return 0;
     FileInfo probe = info;
     probe.nameLines = 0;
+    const int headers = readHeaderColumns(probe);
     AsciiFile file(stream, nullptr, probe);
     file.openRead(0);
     int answer = 0;
@@ -890,7 +891,13 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
             item = file.readItem();
             continue;
         }
-        if (item.hasText && !item.isNumber) {
+        // The identifier and date columns of a pool file hold text on
+        // every line; only the data columns of a rectangle by observation
+        // tell a names line (a file that is no rectangle has no columns
+        // before it is read; with series in rows the first item decides).
+        const bool headerCell = headers > 0 && info.ascii.rectangle && info.byObservation &&
+                                file.position().column < 0;
+        if (item.hasText && !item.isNumber && !headerCell) {
             answer = 1;
             break;
         }

@@ -297,6 +297,13 @@ TEST_F(PoolTest, ReadWithTheOptionsOfTheWriteGivesTheValuesBack) {
         EXPECT_TRUE(sameValues(values("NYUS"), {0.5, 0.5, 0.5}));
         EXPECT_TRUE(sameValues(values("NYUK"), {100, NA, 100}));
     }
+    // A file of the same layout without the names line: the identifiers
+    // are no names, so the first line is data.
+    writeFile("bare.txt", "US\t1990\t1\t2\nUS\t1991\t3\t4\nUS\t1992\t5\t6\n"
+                          "UK\t1990\t7\t8\nUK\t1991\t9\t10\nUK\t1992\t11\t12\n");
+    run("p1.read(t=txt,id) bare.txt bx? by?");
+    EXPECT_TRUE(sameValues(values("BXUS"), {1, 3, 5}));
+    EXPECT_TRUE(sameValues(values("BYUK"), {8, 10, 12}));
     // A group's READ takes no date option: its dates are written only.
     run("write(t=txt,id) g.txt xus");
     EXPECT_NE(run("read(t=txt,id) g.txt gus").find("ID"), std::string::npos);
