@@ -1512,11 +1512,18 @@ bool AsciiFile::readInBulk() {
                     failure = std::current_exception();
                 }
             });
-            const bool read = !more || prepare(*next);
-            if (more && read)
-                for (BulkChunk& chunk : next->chunks)
-                    countChunk(*next, chunk);
+            bool read = true;
+            std::exception_ptr readFailure;
+            try {
+                read = !more || prepare(*next);
+                if (more && read)
+                    for (BulkChunk& chunk : next->chunks)
+                        countChunk(*next, chunk);
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
             parser.join();
+            if (readFailure) std::rethrow_exception(readFailure);
             if (failure) std::rethrow_exception(failure);
             if (!read) return true;
         }
