@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -72,6 +73,40 @@ double plainNumberValue(std::string_view t) {
         return std::isinf(v) ? NA : v;
     }
     return NA;
+}
+
+// The correctly rounded value of mantissa times ten to the exponent, the
+// mantissa exact (at most 19 digits), for a power of ten within 10^27:
+// the product or quotient of two exact extended-precision numbers, rounded
+// once to the 64 bits of the extended format and then to a double. The
+// second rounding gives the value's own rounding unless the extended
+// result lies exactly halfway between two doubles (a midpoint has 54
+// significant bits, so it is an extended number, and rounding to the
+// nearest extended number never crosses one); then, and where long double
+// is not the 80-bit extended format, the answer is false and the caller
+// rounds the text itself. The range of such values holds normal doubles only.
+[[gnu::always_inline]] inline bool extendedDecimalValue(std::uint64_t mantissa, long exponent,
+                                                        double& value) {
+    // The 80-bit extended format: a 64-bit significand (its top bit the
+    // integer bit) in the first eight bytes, little-endian.
+    if constexpr (std::numeric_limits<long double>::digits != 64 ||
+                  std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        static constexpr long double Powers[28] = {
+            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+        if (exponent < -27 || exponent > 27 || mantissa == 0) return false;
+        const long double m = static_cast<long double>(mantissa);
+        const long double x = exponent < 0 ? m / Powers[-exponent] : m * Powers[exponent];
+        std::uint64_t significand = 0;
+        std::memcpy(&significand, &x, sizeof significand);
+        // The eleven bits below a double's 53: 100 0000 0000 is a midpoint.
+        if ((significand & 0x7FF) == 0x400) return false;
+        value = static_cast<double>(x);
+        return true;
+    }
 }
 
 // Reads an optionally signed decimal number with an optional exponent
@@ -121,6 +156,11 @@ double plainNumberValue(std::string_view t) {
     if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         double v = static_cast<double>(mantissa);
         v = exponent < 0 ? v / Powers[-exponent] : v * Powers[exponent];
+        value = negative ? -v : v;
+        return true;
+    }
+    double v = 0;
+    if (digits <= 19 && extendedDecimalValue(mantissa, exponent, v)) {
         value = negative ? -v : v;
         return true;
     }
@@ -180,6 +220,9 @@ AsciiFile::AsciiFile(IOSpecification& stream, TransferTarget* target, FileInfo& 
     plainNumbers_ = a.currencyChars.empty() && !a.allowCommas && !a.parensNegative;
     separator_ = a.tabDelimiter ? "\t" : a.commaDelimiter ? "," : " ";
     plainItems_ = target_ != nullptr && a.rectangle && !a.dropStrings && !info_.debug;
+    headerColumns_ = readHeaderColumns(info_);
+    skipRows_ = a.skipRows + (info_.byObservation ? 0 : headerColumns_);
+    skipColumns_ = a.skipColumns + (info_.byObservation ? headerColumns_ : 0);
     buildClasses();
 }
 
@@ -402,7 +445,8 @@ ItemResult AsciiFile::finishItem(bool hasText, bool atEnd, bool endOfLine) {
     const AsciiOptions& a = info_.ascii;
     const bool isNumber = parseNumberItem();
     if (a.dropStrings && !isNumber) {
-        if (logging_)
+        // An empty item (the end of the file) is no string to report.
+        if (logging_ && hasText)
             logLine("Unrecognized string dropped at line " + std::to_string(lineIndex_ + 1) +
                     ", item " + std::to_string(itemIndex_ + 1));
         result.atEnd = atEnd;
@@ -417,10 +461,9 @@ ItemResult AsciiFile::finishItem(bool hasText, bool atEnd, bool endOfLine) {
 }
 
 TransferPosition AsciiFile::rectanglePosition() const {
-    const AsciiOptions& a = info_.ascii;
     TransferPosition p;
-    p.row = lineIndex_ - a.skipRows;
-    p.column = itemIndex_ - a.skipColumns;
+    p.row = lineIndex_ - skipRows_;
+    p.column = itemIndex_ - skipColumns_;
     if (!info_.byObservation) std::swap(p.row, p.column);
     p.row -= info_.nameLines;
     return p;
@@ -439,13 +482,15 @@ TransferPosition AsciiFile::readCellPosition() {
     TransferPosition p;
     const std::int64_t k = itemCount_++;
     const std::int64_t names = info_.nameLines;
+    // The header columns lead each line (each leads the series, in rows).
     if (info_.byObservation) {
-        const std::int64_t columns = std::max(columnCount_, 1);
+        const std::int64_t columns = std::max(columnCount_ + headerColumns_, 1);
         p.row = static_cast<int>(std::min<std::int64_t>(k / columns - names, 2000000000));
-        p.column = static_cast<int>(k % columns);
+        p.column = static_cast<int>(k % columns - headerColumns_);
     } else {
         const std::int64_t height = std::max<std::int64_t>(rowsPerSeries_ + names, 1);
-        p.column = static_cast<int>(std::min<std::int64_t>(k / height, 2000000000));
+        p.column =
+            static_cast<int>(std::min<std::int64_t>(k / height - headerColumns_, 2000000000));
         p.row = static_cast<int>(k % height - names);
     }
     return p;
@@ -792,7 +837,8 @@ void scanDelimiters(FileInfo& info, const std::string& path) {
     bool comma = false;
     bool tab = false;
     bool blank = false;
-    std::vector<char> piece(16384);
+    // Large pieces: a file without a comma is read to its end.
+    std::vector<char> piece(std::size_t{1} << 20);
     bool first = true;
     std::int64_t left = size;
     while (left > 0 && !comma && !errorPending()) {
@@ -808,7 +854,7 @@ void scanDelimiters(FileInfo& info, const std::string& path) {
         // A comma decides at once; tabs and blanks only matter without one.
         comma = std::memchr(piece.data(), ',', got) != nullptr;
         if (!tab) tab = std::memchr(piece.data(), '\t', got) != nullptr;
-        if (!blank) blank = std::memchr(piece.data(), ' ', got) != nullptr;
+        if (!blank && !tab) blank = std::memchr(piece.data(), ' ', got) != nullptr;
     }
     clearError();
     file.close();
@@ -832,6 +878,7 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
         return 0;
     FileInfo probe = info;
     probe.nameLines = 0;
+    const int headers = readHeaderColumns(probe);
     AsciiFile file(stream, nullptr, probe);
     file.openRead(0);
     int answer = 0;
@@ -844,7 +891,13 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
             item = file.readItem();
             continue;
         }
-        if (item.hasText && !item.isNumber) {
+        // The identifier and date columns of a pool file hold text on
+        // every line; only the data columns of a rectangle by observation
+        // tell a names line (a file that is no rectangle has no columns
+        // before it is read; with series in rows the first item decides).
+        const bool headerCell = headers > 0 && info.ascii.rectangle && info.byObservation &&
+                                file.position().column < 0;
+        if (item.hasText && !item.isNumber && !headerCell) {
             answer = 1;
             break;
         }
@@ -891,7 +944,7 @@ enum BulkClass : unsigned char {
 };
 
 // Blocks of a bulk read: a thirty-second of the file, at most this many bytes.
-constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 23;
+constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 24;
 // Chunks of a block: about this many bytes, cut after a line feed.
 constexpr std::size_t BulkChunkBytes = 1 << 16;
 // Rows formatted by one chunk of a bulk write, and chunks per batch.
@@ -1102,6 +1155,96 @@ constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     100
     return true;
 }
 
+// Appends the digits at p (up to e) to the mantissa: eight at a time while
+// eight bytes are digits, then one at a time. The mantissa is exact while
+// the count stays at most 19. The end of the digits.
+[[gnu::always_inline]] inline const unsigned char* appendDigits(const unsigned char* p,
+                                                                const unsigned char* e,
+                                                                std::uint64_t& mantissa,
+                                                                int& count) {
+    if constexpr (WordsAreLittleEndian) {
+        while (e - p >= 8) {
+            const Word w = loadWord(p);
+            if (nonDigitBytes(w) != 0) break;
+            mantissa = mantissa * 100000000 + eightDigitsValue(w ^ (EveryByte * '0'));
+            count += 8;
+            p += 8;
+        }
+    }
+    for (; p < e; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+        if (digit >= 10) break;
+        mantissa = mantissa * 10 + digit;
+        ++count;
+    }
+    return p;
+}
+
+// An item at p of the form sign, digits with at most one point, and an
+// exponent (E or e, a sign, digits), ending at a delimiter or a line end
+// before e: its value and its end. The value is the correctly rounded one,
+// which every other road gives such a text (the division by an exact power
+// of ten and the item rules both round correctly), so the result is the
+// same bits: for at most 19 digits from their integer and the power of
+// ten (exactly, or through the extended format), else by std::from_chars.
+// False for any other item, for a value that std::from_chars cannot give
+// (out of range: the item rules decide) and for the NA text, which the
+// byte loop reads.
+[[gnu::always_inline]] inline bool decimalItem(const BulkLayout& layout, const unsigned char* p,
+                                               const unsigned char* e, double& value,
+                                               const unsigned char*& itemEnd) {
+    const unsigned char* const classes = layout.classes;
+    const unsigned char* const start = p;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    const unsigned char* const body = p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    p = appendDigits(p, e, mantissa, digits);
+    long exponent = 0;
+    if (p < e && *p == '.') {
+        const int whole = digits;
+        p = appendDigits(p + 1, e, mantissa, digits);
+        exponent = -static_cast<long>(digits - whole);
+    }
+    if (digits == 0) return false;
+    if (p < e && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < e && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        const unsigned char* const first = p;
+        long power = 0;
+        for (; p < e && static_cast<unsigned>(*p) - static_cast<unsigned>('0') < 10; ++p)
+            if (power < 100000) power = power * 10 + (*p - '0');
+        if (p == first) return false;
+        exponent += negativeExponent ? -power : power;
+    }
+    if (p == e) return false; // the item may run on past the chunk
+    const unsigned char kind = classes[*p];
+    if (kind == BulkOrdinary || kind == BulkOther) return false;
+    if (static_cast<std::size_t>(p - start) == layout.na.size() &&
+        equalsIgnoringCase(std::string_view(reinterpret_cast<const char*>(start),
+                                            static_cast<std::size_t>(p - start)),
+                           layout.na))
+        return false;
+    double magnitude = 0;
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && exponent >= -22 &&
+        exponent <= 22) {
+        magnitude = static_cast<double>(mantissa);
+        magnitude = exponent < 0 ? magnitude / PowersOfTen[-exponent]
+                                 : magnitude * PowersOfTen[exponent];
+    } else if (!(digits <= 19 && extendedDecimalValue(mantissa, exponent, magnitude))) {
+        const auto result = std::from_chars(reinterpret_cast<const char*>(body),
+                                            reinterpret_cast<const char*>(p), magnitude,
+                                            std::chars_format::general);
+        if (result.ec != std::errc() || result.ptr != reinterpret_cast<const char*>(p))
+            return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    itemEnd = p;
+    return true;
+}
+
 // The item at p read byte by byte, as the simple form or by the item rules
 // (numberItemValue); its end. False when the item holds a byte the
 // tokenizer must judge (a quote).
@@ -1160,6 +1303,8 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
                                                         static_cast<std::size_t>(end - p)),
                                        layout.na))
                     value = NA;
+            } else if (decimalItem(layout, p, e, value, end)) {
+                isNumber = true;
             } else if (!itemByBytes(layout, p, e, scratch, value, isNumber, end)) {
                 chunk.fallback = true;
                 return;
@@ -1203,13 +1348,13 @@ bool AsciiFile::readInBulk() {
     const AsciiOptions& a = info_.ascii;
     if (!bulkTransferEnabled || !plainItems_ || !info_.byObservation || !a.commentChars.empty() ||
         a.naText.empty() || a.multipleAsOne || a.alphaDelimiter || a.customDelimiter ||
-        a.spaceDelimiter || (a.commaDelimiter != 0) == (a.tabDelimiter != 0) || a.skipRows < 0 ||
-        a.skipColumns < 0)
+        a.spaceDelimiter || (a.commaDelimiter != 0) == (a.tabDelimiter != 0) || skipRows_ < 0 ||
+        skipColumns_ < 0)
         return false;
     if (target_->directColumns() == nullptr) return false;
 
     // The lines before the data: skipped lines and the names line.
-    const int dataLine = a.skipRows + info_.nameLines;
+    const int dataLine = skipRows_ + info_.nameLines;
     while (lineIndex_ < dataLine) {
         const ItemResult item = readItem();
         if (item.hasText) {
@@ -1236,7 +1381,7 @@ bool AsciiFile::readInBulk() {
     layout.naHasSimpleForm = simpleNumber(
         reinterpret_cast<const unsigned char*>(a.naText.data()),
         reinterpret_cast<const unsigned char*>(a.naText.data() + a.naText.size()), ignored);
-    layout.skipColumns = a.skipColumns;
+    layout.skipColumns = skipColumns_;
     layout.width = static_cast<int>(staged->columns.size());
     layout.rows = staged->rows;
     layout.columns = staged->columns.data();
@@ -1247,7 +1392,7 @@ bool AsciiFile::readInBulk() {
     const std::int64_t total =
         std::max<std::int64_t>(remaining_ + static_cast<std::int64_t>(readEnd_ - readPos_), 1);
     std::size_t capacity = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(total / 32, std::int64_t{1} << 14, BulkBlockBytes));
+        std::clamp<std::int64_t>(total / 12, std::int64_t{1} << 14, BulkBlockBytes));
     capacity = std::max(capacity, readEnd_ - readPos_);
     // Two blocks: while the workers parse the lines of one, they count the
     // lines of the next, which this thread has read meanwhile, so each
@@ -1325,6 +1470,8 @@ bool AsciiFile::readInBulk() {
             row += chunk.lines;
         }
     };
+    // With more than one thread, reading overlaps parsing.
+    const bool overlapped = platform::workerCount() > 1;
     if (!prepare(*current)) return true;
     platform::parallelChunks(current->chunks.size(),
                              [&](std::size_t k) { countChunk(*current, current->chunks[k]); });
@@ -1340,17 +1487,46 @@ bool AsciiFile::readInBulk() {
             if (next->bytes.size() < capacity + BulkSlack) next->bytes.resize(capacity + BulkSlack);
             std::memcpy(next->bytes.data(), current->bytes.data() + current->cut, left);
             next->have = left;
-            if (!prepare(*next)) return true;
         } else {
             next->chunks.clear();
         }
         const std::size_t parsing = current->chunks.size();
-        platform::parallelChunks(parsing + next->chunks.size(), [&](std::size_t k) {
-            if (k < parsing)
-                parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
-            else
-                countChunk(*next, next->chunks[k - parsing]);
-        });
+        if (!overlapped) {
+            if (more && !prepare(*next)) return true;
+            platform::parallelChunks(parsing + next->chunks.size(), [&](std::size_t k) {
+                if (k < parsing)
+                    parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
+                else
+                    countChunk(*next, next->chunks[k - parsing]);
+            });
+        } else {
+            // The workers parse this block while this thread reads the next
+            // one and counts its lines; only this thread touches the stream.
+            std::exception_ptr failure;
+            std::thread parser([&] {
+                try {
+                    platform::parallelChunks(parsing, [&](std::size_t k) {
+                        parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
+                    });
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            bool read = true;
+            std::exception_ptr readFailure;
+            try {
+                read = !more || prepare(*next);
+                if (more && read)
+                    for (BulkChunk& chunk : next->chunks)
+                        countChunk(*next, chunk);
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+            parser.join();
+            if (readFailure) std::rethrow_exception(readFailure);
+            if (failure) std::rethrow_exception(failure);
+            if (!read) return true;
+        }
         bool fallback = false;
         for (const BulkChunk& chunk : current->chunks) {
             fallback = fallback || chunk.fallback;

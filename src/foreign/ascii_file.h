@@ -102,6 +102,11 @@ class AsciiFile : public ForeignFile {
     std::string scratch_;
     std::string_view itemText_;
     double itemValue_ = 0;
+    // The lines and items before a rectangle's data: the options' skipped
+    // rows and columns and the header columns of a pool file with dates.
+    int skipRows_ = 0;
+    int skipColumns_ = 0;
+    int headerColumns_ = 0;
     int itemIndex_ = 0;
     int lineIndex_ = 0;
     std::int64_t itemCount_ = 0;

@@ -39,6 +39,12 @@ bool targetRefusesNames(int objectType) {
            objectType == TypeCoef || objectType == TypePool;
 }
 
+// The date options: every WRITE, and the READ of a pool, whose file may
+// start with the identifier and date columns.
+bool takesDates(const FileInfo& info) {
+    return info.isWrite || info.objectType == TypePool;
+}
+
 // The state of one pass over the options.
 struct OptionPass {
     bool namingSeen = false;
@@ -106,8 +112,9 @@ bool applyKeyed(FileInfo& info, OptionPass& pass, const std::string& key,
     if (key == "NA") {
         a.naText = value;
     } else if (key == "ID" || key == "DATES") {
-        // Dates are written, never read.
-        if (!info.isWrite) return false;
+        // A group's dates are written, never read; a pool's READ steps
+        // over the identifier and date columns its WRITE puts first.
+        if (!takesDates(info)) return false;
         info.writeDates = 1;
         info.dateMode = value == "FIRST" ? 1 : value == "LAST" ? 2 : 0;
     } else if (key == "LABEL") {
@@ -183,11 +190,10 @@ bool applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
     if (word == "DEBUG")
         info.report = info.debug = 1;
     else if (word == "ID" || word == "DATES") {
-        // Dates are written, never read.
-        if (!info.isWrite) return false;
+        if (!takesDates(info)) return false;
         info.writeDates = 1;
     } else if (word == "NOID" || word == "NODATES") {
-        if (!info.isWrite) return false;
+        if (!takesDates(info)) return false;
         info.writeDates = 0;
     } else if (word.size() == 1 && std::string("OCSRWXYZEF").find(word[0]) != std::string::npos) {
         // The file type, read by applyTypeOptions.
@@ -208,6 +214,10 @@ bool applyWord(FileInfo& info, OptionPass& pass, const std::string& word) {
 }
 
 } // namespace
+
+int readHeaderColumns(const FileInfo& info) {
+    return !info.isWrite && info.objectType == TypePool && info.writeDates ? 2 : 0;
+}
 
 void resetAsciiOptions(AsciiOptions& options) {
     options = AsciiOptions{};

@@ -76,6 +76,8 @@ struct FileInfo {
     int objectType = 0; // type code of the target
     std::string sampleText;
     int namesFromFile = 0;
+    // WRITE: write the date (and a pool's identifier) columns; a pool's
+    // READ: its file holds them (readHeaderColumns).
     int writeDates = 0;
     int report = 0;
     int debug = 0;
@@ -90,10 +92,15 @@ void resetFileInfo(FileInfo& info);
 
 // Applies the option words to the description. Errors 267, 276 and 277;
 // parsing goes on after one is raised. A word that READ or WRITE does not
-// take (dates on a READ, a cell reference outside a worksheet, a file type
+// take (dates on a group's READ, a cell reference outside a worksheet, a file type
 // T= that names none) raises error 1014 with the word and the command, the
 // first error of the pass. Nothing while an error is pending.
 void parseAsciiOptions(FileInfo& info);
+
+// The columns (rows, for series in rows) at the start of each line of a
+// READ's file that hold no data: the identifier and the date of a pool
+// file written with dates (ID), 2; otherwise 0.
+int readHeaderColumns(const FileInfo& info);
 
 // True for a worksheet cell text (1 to 4 letters, then 1 to 6 characters
 // none of which is a letter); the text is upper-cased in place.

@@ -4,9 +4,11 @@
 #include "core/dates.h"
 #include "core/io_specification.h"
 #include "core/pending_error.h"
+#include "core/sample.h"
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "core/vstring.h"
+#include "ui/ui.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -89,8 +91,11 @@ void ForeignFile::flushOutput() {
     output_.clear();
 }
 
-void ForeignFile::logLine(std::string line) {
-    log_.push_back(std::move(line));
+void ForeignFile::logLine(const std::string& line) {
+    ui::UserInterface& ui = ui::current();
+    if (logWindow_ == 0) logWindow_ = ui.openTextWindow("TEXT", "READ.LOG");
+    if (logWindow_ == 0) return;
+    ui.appendToTextWindow(logWindow_, line + "\r\n");
 }
 
 bool ForeignFile::showProgressAndPump(const char* what, std::int64_t left, std::int64_t total) {
@@ -122,8 +127,15 @@ std::int64_t ForeignFile::read() {
     if (errorPending()) return 0;
     if (info_.report) {
         logging_ = true;
-        for (std::string& line : readReportLines(info_))
-            logLine(std::move(line));
+        // A transfer without a sample of its own uses the workfile's.
+        FileInfo shown = info_;
+        const workfile* wf = currentWorkfile();
+        if (trimmedView(shown.sampleText).empty() && wf != nullptr &&
+            wf->currentSample() != nullptr)
+            shown.sampleText =
+                trimmedView(sample::formatText(*wf->currentSample(), 0, nullptr).text());
+        for (const std::string& line : readReportLines(shown))
+            logLine(line);
     }
     if (readInBulk()) {
         clearStatusLine();

@@ -18,6 +18,10 @@
 // from a cell index on (`firstBulkCell`, `writeCellsInBulk`); the loops
 // below then leave those cells to it.
 //
+// A READ with REPORT or DEBUG writes its report, and with DEBUG a line per
+// item, into a text window "READ.LOG" of its own; a headless run prints
+// those lines as they come.
+//
 // Progress: the status line shows the share of the file (or of the cells)
 // still to do at most a hundred times per transfer, and window messages are
 // pumped at the same points, so a user break stops a long transfer.
@@ -84,8 +88,6 @@ class ForeignFile {
     void storeLabel(const std::string& text, TransferPosition position);
 
     bool storedAny() const { return storedAny_; }
-    // The report and debug lines of a READ (REPORT, DEBUG).
-    const std::vector<std::string>& logLines() const { return log_; }
     // The text of an observation's date (its number without dates).
     static std::string dateText(int observation);
     // The same text from the date base given (null for an undated
@@ -111,7 +113,9 @@ class ForeignFile {
     void emit(const char* bytes, std::size_t count);
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     void flushOutput();
-    void logLine(std::string line);
+    // A line of the READ report (REPORT, DEBUG) into the "READ.LOG" text
+    // window, which the first line opens; each read makes its own.
+    void logLine(const std::string& line);
     // The status line's share still to do ("Reading file: ", "Writing
     // file: ") and the message pump; true when an error is pending after it
     // (a user break).
@@ -129,7 +133,7 @@ class ForeignFile {
     bool storedAny_ = false;
     int columnCount_ = 0;
     bool logging_ = false;
-    std::vector<std::string> log_;
+    int logWindow_ = 0; // the report's text window, 0 before its first line
     std::string output_;
     std::int64_t written_ = 0;
 

@@ -9,6 +9,7 @@
 #include "core/sample.h"
 #include "core/shell_services.h"
 #include "core/vstring.h"
+#include "platform/worker_pool.h"
 #include "workfile/panel_list.h"
 #include "workfile/series.h"
 #include "workfile/series_group.h"
@@ -80,8 +81,9 @@ void PoolTarget::applyDefaults(FileInfo& info) {
         return;
     }
     if (!info.dataCell.empty()) return;
-    // Two header columns (or rows) go before the data when dates are written.
-    if (info.isWrite && info.writeDates)
+    // Two header columns (or rows) go before the data when dates are
+    // written, and a READ of such a file starts after them.
+    if (info.writeDates)
         info.dataCell = info.byObservation ? "C2" : "B3";
     else
         info.dataCell = "B2";
@@ -143,21 +145,45 @@ void PoolTarget::commitRead() {
     if (errorPending()) return;
     staged_.finish();
     const int n = static_cast<int>(observations_.size());
-    for (int m = 0; m < columns_; ++m) {
-        const double* column = staged_.columns[static_cast<std::size_t>(m)];
+    // One series per member and cross-section, in the order the values go
+    // in; a series named twice (X? and XUS) takes them in that order.
+    struct Destination {
+        series* member;
+        int column;
+        int crossSection;
+    };
+    std::vector<Destination> destinations;
+    for (int m = 0; m < columns_; ++m)
         for (int c = 0; c < list_.crossSectionCount(); ++c) {
             series_list* g = list_.group(c);
             auto* member = g != nullptr ? dynamic_cast<series*>(g->memberAt(m)) : nullptr;
-            if (member == nullptr) continue;
-            double* values = member->elements();
-            const int length = member->length();
-            for (int p = 0; p < n; ++p) {
-                const int obs = observations_[static_cast<std::size_t>(p)];
-                if (obs >= 0 && obs < length) values[obs] = column[lineOf(c, p)];
-            }
-            member->markModified();
+            if (member != nullptr) destinations.push_back({member, m, c});
         }
+    const auto copy = [&](const Destination& d) {
+        const double* column = staged_.columns[static_cast<std::size_t>(d.column)];
+        double* values = d.member->elements();
+        const int length = d.member->length();
+        for (int p = 0; p < n; ++p) {
+            const int obs = observations_[static_cast<std::size_t>(p)];
+            if (obs >= 0 && obs < length) values[obs] = column[lineOf(d.crossSection, p)];
+        }
+    };
+    std::vector<series*> distinct;
+    for (const Destination& d : destinations)
+        distinct.push_back(d.member);
+    std::sort(distinct.begin(), distinct.end());
+    if (std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end()) {
+        // Every series once: the copies are independent.
+        platform::parallelFor(destinations.size(), 64, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                copy(destinations[k]);
+        });
+    } else {
+        for (const Destination& d : destinations)
+            copy(d);
     }
+    for (const Destination& d : destinations)
+        d.member->markModified();
 }
 
 void PoolTarget::abandonRead() {

@@ -25,8 +25,6 @@
 
 namespace {
 
-std::vector<std::string> lastReport;
-
 // The first word of the typed text (a double-quoted word loses its
 // quotes) and what follows it.
 void splitFileName(const std::string& text, std::string& name, std::string& rest) {
@@ -185,10 +183,6 @@ bool stepBreaks() {
 
 } // namespace
 
-const std::vector<std::string>& lastReadReport() {
-    return lastReport;
-}
-
 bool prepareFileName(FileInfo& info) {
     if (errorPending()) return false;
     const int typeFromOptions = applyTypeOptions(info);
@@ -197,7 +191,9 @@ bool prepareFileName(FileInfo& info) {
     if (info.fileType != FileTypeText) {
         info.isSpreadsheet = 1;
         info.nameLines = 1;
-        if (info.isWrite) info.writeDates = 1;
+        // A worksheet is written with dates, and a pool's READ expects the
+        // identifier and date columns its WRITE put there (NOID: none).
+        if (info.isWrite || info.objectType == TypePool) info.writeDates = 1;
     } else {
         info.isSpreadsheet = 0;
         if (info.isWrite) {
@@ -288,7 +284,6 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
         output.commit();
     } else {
         file->read();
-        if (info.report) lastReport = file->logLines();
         if (errorPending()) {
             target->abandonRead();
         } else {

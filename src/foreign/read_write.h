@@ -25,7 +25,7 @@
 // The worksheet types (Lotus, Excel) are recognised by their extension; a
 // ".XLS" or ".XLW" file that is a compound document is a workbook, read by
 // `Excel5File` and never written over.
-// The read report is kept as lines (`lastReadReport`) instead of a window.
+// A READ with REPORT or DEBUG shows its report in a "READ.LOG" text window.
 #pragma once
 
 #include "foreign/file_info.h"
@@ -52,9 +52,6 @@ void readWritePool(PanelList& list, int direction, const vstring& typedArguments
 // Installs readWriteFile as the objects' READ and WRITE procedure
 // (nvMatrix::readWriteFile, through foreignFileServices); start-up calls it.
 void installForeignFileServices();
-
-// The report lines of the last READ that asked for one (REPORT or DEBUG).
-const std::vector<std::string>& lastReadReport();
 
 // Builds the description and opens nothing: the defaults, the type options,
 // the file name completed against the data folder and the type of the

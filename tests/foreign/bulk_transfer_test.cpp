@@ -131,6 +131,52 @@ class BulkTransferTest : public ::testing::Test {
         return all;
     }
 
+    // Reads the items, Width to a line under a names line, in bulk with 1,
+    // 2, 3 and 8 threads and through the item loop, and expects each value bit for bit as the C library's strtod
+    // reads the text; a text that is no number (no digit, two points) or
+    // that is the NA text reads as NA.
+    void expectReadAsStrtod(const std::vector<std::string>& items, int width,
+                            const std::string& naText) {
+        std::string file;
+        for (int c = 0; c < width; ++c)
+            file += "c" + std::to_string(c) + (c + 1 < width ? "," : "\r\n");
+        for (std::size_t k = 0; k < items.size(); ++k)
+            file += items[k] + ((k + 1) % width != 0 ? "," : "\r\n");
+        writeFile("decimals.csv", file);
+        const int rows = static_cast<int>(items.size() / width);
+        const std::string options = naText.empty() ? "" : "(na=" + naText + ")";
+        // The bulk read at one thread and four, and the item loop.
+        for (const std::size_t threads :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}, std::size_t{0}}) {
+            setBulkTextTransfer(threads != 0);
+            platform::setWorkerCount(threads);
+            WorkfileList::closeAll();
+            run("create u " + std::to_string(rows));
+            run("read" + options + " decimals.csv " + std::to_string(width));
+            int differences = 0;
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                const std::string& text = items[k];
+                const bool isNumber = text.find_first_of("0123456789") != std::string::npos &&
+                                      std::count(text.begin(), text.end(), '.') <= 1 &&
+                                      text != naText;
+                // A value beyond the range of doubles is missing, not infinite.
+                double expected = isNumber ? std::strtod(text.c_str(), nullptr) : NA;
+                if (std::isinf(expected)) expected = NA;
+                const std::string name = "C" + std::to_string(k % static_cast<std::size_t>(width));
+                const double got = value(name.c_str(), static_cast<int>(k / static_cast<std::size_t>(width)));
+                std::uint64_t a = 0;
+                std::uint64_t b = 0;
+                std::memcpy(&a, &expected, sizeof a);
+                std::memcpy(&b, &got, sizeof b);
+                if (isNumber ? a != b : !std::isnan(got))
+                    if (++differences < 10)
+                        ADD_FAILURE() << text << " reads " << got << ", " << threads << " threads";
+            }
+            EXPECT_EQ(differences, 0);
+        }
+        setBulkTextTransfer(true);
+    }
+
     std::ostringstream out_;
     ui::HeadlessUi ui_{&out_};
     fs::path scratch_;
@@ -391,7 +437,7 @@ TEST_F(BulkTransferTest, ReadsGiveTheTokenizersValues) {
 // after the point, up to ten digits on either side, integers near 2^53)
 // read as the C library's strtod reads them, bit for bit; items that are
 // no number (a sign or a point alone, two points) read as NA. The file is
-// read with one thread and with four.
+// read in bulk with 1, 2, 3 and 8 threads and through the item loop.
 TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
     constexpr int Width = 10;
     std::vector<std::string> items = {
@@ -413,36 +459,38 @@ TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
             text += static_cast<char>('0' + draw() % 10);
         items.push_back(text);
     }
-    std::string file;
-    for (int c = 0; c < Width; ++c)
-        file += "c" + std::to_string(c) + (c + 1 < Width ? "," : "\r\n");
-    for (std::size_t k = 0; k < items.size(); ++k)
-        file += items[k] + ((k + 1) % Width != 0 ? "," : "\r\n");
-    writeFile("decimals.csv", file);
-    const int rows = static_cast<int>(items.size() / Width);
-    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
-        platform::setWorkerCount(threads);
-        WorkfileList::closeAll();
-        run("create u " + std::to_string(rows));
-        run("read decimals.csv " + std::to_string(Width));
-        int differences = 0;
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            const std::string& text = items[k];
-            const bool isNumber = text.find_first_of("0123456789") != std::string::npos &&
-                                  std::count(text.begin(), text.end(), '.') <= 1;
-            const double expected = isNumber ? std::strtod(text.c_str(), nullptr) : NA;
-            const std::string name = "C" + std::to_string(k % Width);
-            const double got = value(name.c_str(), static_cast<int>(k / Width));
-            std::uint64_t a = 0;
-            std::uint64_t b = 0;
-            std::memcpy(&a, &expected, sizeof a);
-            std::memcpy(&b, &got, sizeof b);
-            if (isNumber ? a != b : !std::isnan(got))
-                if (++differences < 10)
-                    ADD_FAILURE() << text << " reads " << got << ", " << threads << " threads";
+    expectReadAsStrtod(items, Width, "");
+}
+
+// Long decimals, the kind a program that prints every digit writes: 9 to
+// 17 significant digits (and a few more), either side of the point, with
+// and without an exponent, near the ends of the range of doubles. Each
+// reads bit for bit as strtod reads it; the NA text, here a number, reads
+// as NA.
+TEST_F(BulkTransferTest, LongDecimalsAsStrtodReadsThem) {
+    constexpr int Width = 10;
+    std::vector<std::string> items = {
+        "-388.69252515874746",     "598.7998585171879",     "0.30000000000000004",
+        "9007199254740993.5",      "123456789012345678901", "1.7976931348623157e308",
+        "2.2250738585072014e-308", "4.9406564584124654e-324", "-1.25e3",
+        "1.23456789012345678E+2",  "17976931348623157e292", "0.1000000000000000055511151231257827",
+        "1e-5",                    "+12345.678901234567",   "-0.0000000000000000"};
+    std::mt19937 draw(2027);
+    const char* const signs[] = {"", "-", "+"};
+    while (items.size() % Width != 0 || items.size() < 30000) {
+        std::string text = signs[draw() % 3];
+        const int digits = 9 + static_cast<int>(draw() % 9); // 9 to 17
+        const int whole = static_cast<int>(draw() % (digits + 1));
+        for (int i = 0; i < digits; ++i) {
+            if (i == whole) text += '.';
+            text += static_cast<char>('0' + draw() % 10);
         }
-        EXPECT_EQ(differences, 0);
+        if (draw() % 4 == 0)
+            text += (draw() % 2 ? "e" : "E") + std::string(draw() % 2 ? "-" : "") +
+                    std::to_string(draw() % 300);
+        items.push_back(text);
     }
+    expectReadAsStrtod(items, Width, "-1.25e3");
 }
 
 // The line ends of a file fall at every offset around the boundaries of the

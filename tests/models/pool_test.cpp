@@ -13,6 +13,7 @@
 #include "estimation/equation.h"
 #include "estimation/estimation_results.h"
 #include "models/panel.h"
+#include "platform/worker_pool.h"
 #include "table/spreadsheet.h"
 #include "table/table_cells.h"
 #include "ui/headless_ui.h"
@@ -271,6 +272,70 @@ TEST_F(PoolTest, WriteThenReadIntoNewSeriesGivesTheValuesBack) {
     }
 }
 
+// A READ with the options of the WRITE gives back every value, NA
+// included: the names line is stepped over, and so are the identifier and
+// date columns (rows, with T) that ID writes and that a worksheet has
+// unless NOID says otherwise.
+TEST_F(PoolTest, ReadWithTheOptionsOfTheWriteGivesTheValuesBack) {
+    run("yuk(2) = na");
+    run("xus(3) = -2.25");
+    for (const char* options :
+         {"t=txt", "t=txt,id", "t=txt,bycross,id", "t=txt,byper", "t=txt,id,byper",
+          "t=txt,d=c,id", "t=txt,id,norect", "t=txt,t", "t=txt,t,id", "t=txt,t,id,byper",
+          "t=xls", "t=xls,byper", "t=xls,noid", "t=xls,t", "t=xls,t,byper", "t=wk1",
+          "t=wk3,id,byper"}) {
+        SCOPED_TRACE(options);
+        // The type option adds the file's extension.
+        const std::string file = "f";
+        EXPECT_EQ(run(std::string("p1.write(") + options + ") " + file + " x? y?"),
+                  "Setting up series for export...");
+        run("delete n*");
+        EXPECT_EQ(run(std::string("p1.read(") + options + ") " + file + " nx? ny?"),
+                  "Setting up series for import...");
+        EXPECT_TRUE(sameValues(values("NXUS"), {1, 2, -2.25}));
+        EXPECT_TRUE(sameValues(values("NXUK"), {11, 12, 13}));
+        EXPECT_TRUE(sameValues(values("NYUS"), {0.5, 0.5, 0.5}));
+        EXPECT_TRUE(sameValues(values("NYUK"), {100, NA, 100}));
+    }
+    // A file of the same layout without the names line: the identifiers
+    // are no names, so the first line is data.
+    writeFile("bare.txt", "US\t1990\t1\t2\nUS\t1991\t3\t4\nUS\t1992\t5\t6\n"
+                          "UK\t1990\t7\t8\nUK\t1991\t9\t10\nUK\t1992\t11\t12\n");
+    run("p1.read(t=txt,id) bare.txt bx? by?");
+    EXPECT_TRUE(sameValues(values("BXUS"), {1, 3, 5}));
+    EXPECT_TRUE(sameValues(values("BYUK"), {8, 10, 12}));
+    // A group's READ takes no date option: its dates are written only.
+    run("write(t=txt,id) g.txt xus");
+    EXPECT_NE(run("read(t=txt,id) g.txt gus").find("ID"), std::string::npos);
+}
+
+// A pool of many cross-sections reads its file back with the same values
+// on 1, 2, 3 and 8 threads, by cross-section and by period.
+TEST_F(PoolTest, ManyCrossSectionsReadBackOnEveryThreadCount) {
+    std::string ids;
+    for (int c = 0; c < 150; ++c) {
+        const std::string id = "I" + std::to_string(100 + c);
+        ids += " " + id;
+        run("series x" + id + " = " + std::to_string(c) + " + @trend / 8");
+        run("series y" + id + " = -" + std::to_string(c) + ".125");
+    }
+    run("pool q" + ids);
+    for (const char* options : {"t=txt,id", "t=txt,byper"}) {
+        run(std::string("q.write(") + options + ") many.txt x? y?");
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+            SCOPED_TRACE(std::string(options) + ", threads " + std::to_string(threads));
+            platform::setWorkerCount(threads);
+            run("delete r*");
+            EXPECT_EQ(run(std::string("q.read(") + options + ") many.txt rx? ry?"),
+                      "Setting up series for import...");
+            EXPECT_TRUE(sameValues(values("RXI100"), {0, 0.125, 0.25}));
+            EXPECT_TRUE(sameValues(values("RXI249"), {149, 149.125, 149.25}));
+            EXPECT_TRUE(sameValues(values("RYI249"), {-149.125, -149.125, -149.125}));
+        }
+    }
+    platform::setWorkerCount(0);
+}
+
 TEST_F(PoolTest, ListErrorsOfATransfer) {
     EXPECT_EQ(run("p1.write(t=txt) f.txt x?(-1)"),
               "Lags and leads not allowed in file reading or writing for series X?(-1)");
@@ -287,7 +352,8 @@ TEST_F(PoolTest, ListErrorsOfATransfer) {
 }
 
 // Worksheets: a WRITE puts the identifier and date columns first and the
-// data at C2; without them (NOID) the data start at B2, where a READ starts.
+// data at C2; without them (NOID) the data start at B2. A READ starts
+// where the WRITE of the same options put the data, or at the cell given.
 TEST_F(PoolTest, WorksheetDefaultCells) {
     run("p1.write(t=wk1) f.wk1 x?");
     // Read as a group from B2: the dates are labels, the values follow.
@@ -298,7 +364,7 @@ TEST_F(PoolTest, WorksheetDefaultCells) {
     EXPECT_TRUE(sameValues(values("RUS"), values("XUS")));
     EXPECT_TRUE(sameValues(values("RUK"), values("XUK")));
     run("p1.write(t=wk1,noid) g.wk1 x? y?");
-    run("p1.read(t=wk1) g.wk1 s? t?");
+    run("p1.read(t=wk1,noid) g.wk1 s? t?");
     EXPECT_TRUE(sameValues(values("SUK"), values("XUK")));
     EXPECT_TRUE(sameValues(values("TUS"), values("YUS")));
     // By period in rows (T): the two header rows go first, the data at B3.

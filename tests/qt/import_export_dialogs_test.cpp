@@ -9,6 +9,7 @@
 #include "tests/qt/desktop_fixture.h"
 
 #include "shell/workfile_window.h"
+#include "ui/qt/frame_window.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +170,39 @@ TEST_F(ImportDialogsTest, TextWithThreeSeriesAndAHeaderLineTakesTheNamesFromTheF
     EXPECT_EQ(values("ALPHA"), (std::vector<double>{1, 4}));
     EXPECT_EQ(values("BETA"), (std::vector<double>{2, 5}));
     EXPECT_EQ(values("GAMMA"), (std::vector<double>{3, 6}));
+}
+
+// READ with REPORT opens a text window READ.LOG on the desktop holding the
+// report, and every such read opens one of its own; DEBUG adds a line per
+// item.
+TEST_F(ImportDialogsTest, ReadReportShowsInAReadLogWindow) {
+    typeLine("create u 2");
+    const fs::path file = folder_ / "rep.txt";
+    std::ofstream(file, std::ios::binary) << "a b\n1 2\nx 4\n";
+    const auto logTexts = [this] {
+        QStringList texts;
+        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList()) {
+            auto* document = dynamic_cast<ui::qt::DocumentWindow*>(window);
+            if (document != nullptr && window->isVisible() && window->windowTitle() == "READ.LOG")
+                texts << document->pane()->toPlainText();
+        }
+        return texts;
+    };
+    EXPECT_TRUE(logTexts().isEmpty());
+    typeLine(QString::fromStdString("read(t=txt,report) " + file.string() + " 2"));
+    QStringList texts = logTexts();
+    ASSERT_EQ(texts.size(), 1);
+    const QStringList lines = texts[0].split('\n');
+    EXPECT_EQ(lines.value(0), QString::fromStdString("Report for read of file: " + file.string()));
+    EXPECT_EQ(lines.value(1), "Requested series to read: 2");
+    EXPECT_EQ(lines.value(2), "Sample: 1 2");
+    EXPECT_TRUE(lines.contains("Names expected 1 line before series data"));
+    EXPECT_EQ(values("B"), (std::vector<double>{2, 4}));
+
+    typeLine(QString::fromStdString("read(t=txt,debug) " + file.string() + " 2"));
+    texts = logTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.filter("Item at row 2, col 1, str: \"x\"").size() == 1);
 }
 
 // The text import dialog fits a screen 768 pixels high, with the file's
