@@ -703,10 +703,9 @@ double EqHandler::limitedResiduals(double* out, int kind) {
                 }
                 value = isNA(variance) || !(variance > 0) ? NA : u / std::sqrt(variance);
             } else if (kind == 2 && binary) {
-                const double p = familyValues[i];
-                const double v = p * (1 - p);
-                value =
-                    isNA(v) || !(v > 0) ? NA : binaryDensity(methodCode, -indexValues[i]) * u / v;
+                value = isNA(u) ? NA
+                                : binaryGeneralizedResidual(methodCode, indexValues[i],
+                                                            variables[0].at(t) == 1.0);
             } else if (kind == 2) {
                 const double m = std::exp(indexValues[i]);
                 switch (methodCode) {

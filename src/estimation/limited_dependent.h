@@ -57,9 +57,17 @@ summary_stat* likelihoodFitStatistics(EqHandler& h, double ll, std::initializer_
 
 } // namespace limited
 
-// The density f of the binary link of a method (3 logistic, 4 normal, 26
-// extreme value) at x; NA for any other method.
-double binaryDensity(int methodCode, double x);
+// The generalized residual of a binary model, f (y - p) / (p (1 - p)), at
+// index xb for the response 1 (one) or 0: f/p or -f/(1 - p), each from its
+// own tail, so it stays finite where p rounds to 0 or 1; NA for any
+// method but the binary ones (3 logistic, 4 normal, 26 extreme value).
+double binaryGeneralizedResidual(int methodCode, double xb, bool one);
+
+// ψ(y + q) - ψ(q) - ln(1 + e m), the negative binomial's shape score of an
+// observation with count y and mean m at the dispersion e = 1/q, up to the
+// factor -q and the generalized residual; the digamma difference formed
+// without cancellation as e goes to 0 (digammaIncrease).
+double negbinShapeDigamma(double y, double m, double e, double q);
 
 namespace limited {
 // 1'S (S'S)^-1 S'1 from the m x m cross product S'S (full, column-major)
