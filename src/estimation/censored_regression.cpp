@@ -633,12 +633,7 @@ bool EqHandler::censoredScores(std::vector<double>& out, std::size_t length) {
             }
         return -1;
     });
-    if (errorPending()) return false;
-    if (failed >= 0) {
-        limited::raiseNonPositive(*this, failed);
-        return false;
-    }
-    return true;
+    return limited::passCompleted(*this, failed);
 }
 
 double EqHandler::censoredResiduals(double* out, int kind) {

@@ -168,6 +168,13 @@ void raiseNonPositive(const EqHandler& h, int t) {
     raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
 }
 
+bool passCompleted(const EqHandler& h, int failed) {
+    if (errorPending()) return false;
+    if (failed < 0) return true;
+    raiseNonPositive(h, failed);
+    return false;
+}
+
 void residualFitStatistics(EqHandler& h) {
     double ssr = 0.0;
     const double* e = h.residuals->values();

@@ -45,6 +45,10 @@ double millsRatioLinearization(double r0, double& c0, double& c1, double& a0, do
 // Raises the error of a likelihood that is not positive at observation t of
 // the handler's estimation sample.
 void raiseNonPositive(const EqHandler& h, int t);
+// The end of a pass over the observations that stopped at `failed` (-1:
+// none): false with raiseNonPositive's error there or with the error
+// pending, true otherwise.
+bool passCompleted(const EqHandler& h, int failed);
 
 // The fit statistics of a likelihood fit from its residuals, with their
 // sum of squares (summed by chunks of the sample, in chunk order) standing

@@ -422,12 +422,7 @@ bool EqHandler::orderedScores(std::vector<double>& out, std::size_t length) {
             }
         return -1;
     });
-    if (errorPending()) return false;
-    if (failed >= 0) {
-        limited::raiseNonPositive(*this, failed);
-        return false;
-    }
-    return true;
+    return limited::passCompleted(*this, failed);
 }
 
 double EqHandler::orderedProbability(int j, double xb) const {
