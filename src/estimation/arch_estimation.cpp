@@ -220,9 +220,11 @@ void EqHandler::parseVarianceSpec() {
         trimTextBlanks(trimmed);
         const std::string option(trimmed.text());
         int value = 0;
-        // A negative order names no model: refused, where a count beyond the
-        // model's nine terms is brought into range.
-        if (i < 2 && isWholeNumber(option, value) && value < 0) {
+        // An ARCH order below 1 or a negative GARCH order names no model:
+        // refused rather than raised to the nearest order, which would hide
+        // a typing error; a count beyond the model's nine terms is brought
+        // into range.
+        if (i < 2 && isWholeNumber(option, value) && value < (i == 0 ? 1 : 0)) {
             raiseErrorArgs(err::IllegalLagSpecificationNamed, vstring(), trimmed);
             return;
         }

@@ -127,17 +127,25 @@ std::vector<Partial> linkPass(const EqHandler& h, const Partial& init, Body&& bo
 
 } // namespace
 
-double binaryDensity(int methodCode, double x) {
+double binaryGeneralizedResidual(int methodCode, double xb, bool one) {
+    if (isNA(xb)) return NA;
+    // The probit's ratios through the normal hazard, finite however far the
+    // index lies in a tail: f/F(x'b) for a response 1 and -f/(1 - F(x'b))
+    // for a 0.
+    if (methodCode == MethodCode::Probit) return one ? normalHazard(-xb) : -normalHazard(xb);
+    LinkValues v{};
     switch (methodCode) {
     case MethodCode::Logit:
-        return logisticDensity(x);
-    case MethodCode::Probit:
-        return normalDensity(x);
+        v = LogitLink::at(xb, one);
+        break;
     case MethodCode::ExtremeValue:
-        return extremeValueDensity(x);
+        v = ExtremeLink::at(xb, one);
+        break;
     default:
         return NA;
     }
+    if (isNA(v.likelihood) || !(v.likelihood > 0)) return NA;
+    return (one ? 1.0 : -1.0) * v.density / v.likelihood;
 }
 
 void EqHandler::prepareBinary() {

@@ -378,6 +378,77 @@ struct CensoredTerms {
     std::vector<double> gradient, block;
 };
 
+// The score and curvature of observation t at index xb in the index
+// coefficients (times the regressors) and the scale: gb and gs the
+// derivatives of its log likelihood, hbb, hbs and hss minus its second
+// derivatives. The censored likelihood is taken from kept unless that is
+// null. False when the observation has no positive likelihood.
+struct ObservationTerms {
+    double gb, gs, hbb, hbs, hss;
+};
+
+template <class Dist>
+bool observationTerms(const CensoredData& d, int t, double xb, const double* kept,
+                      ObservationTerms& o) {
+    const double s = d.s;
+    const double s2 = s * s;
+    double z, lambda, kappa, u = 0.0;
+    switch (d.cls[t]) {
+    case 0: {
+        z = (d.left[t] - xb) / s;
+        const double pr = kept != nullptr ? *kept : Dist::cdf(z);
+        if (isNA(pr) || !(pr > 0)) return false;
+        const double f = Dist::pdf(z);
+        lambda = f / pr;
+        kappa = lambda * lambda - Dist::slopeGiven(z, f) / pr;
+        break;
+    }
+    case 2: {
+        z = (d.right[t] - xb) / s;
+        const double pr = kept != nullptr ? *kept : Dist::sf(z);
+        if (isNA(pr) || !(pr > 0)) return false;
+        const double f = Dist::pdf(z);
+        lambda = -f / pr;
+        kappa = lambda * lambda + Dist::slopeGiven(z, f) / pr;
+        break;
+    }
+    default:
+        z = (d.y[t] - xb) / s;
+        lambda = Dist::slopeRatio(z);
+        kappa = lambda * lambda - Dist::curvatureRatio(z);
+        u = 1.0;
+        break;
+    }
+    o.gb = -lambda / s;
+    o.gs = -lambda * z / s - u / s;
+    o.hbb = kappa / s2;
+    o.hbs = (z * kappa - lambda) / s2;
+    o.hss = (kappa * z * z - 2 * lambda * z - u) / s2;
+    if (d.truncated) {
+        const bool hasR = d.hasRight(t), hasL = d.hasLeft(t);
+        const double zr = hasR ? (d.right[t] - xb) / s : 0.0;
+        const double zl = hasL ? (d.left[t] - xb) / s : 0.0;
+        const double FR = hasR ? Dist::cdf(zr) : 1.0;
+        const double fR = hasR ? Dist::pdf(zr) : 0.0;
+        const double dR = hasR ? Dist::slope(zr) : 0.0;
+        const double FL = hasL ? Dist::cdf(zl) : 0.0;
+        const double fL = hasL ? Dist::pdf(zl) : 0.0;
+        const double dL = hasL ? Dist::slope(zl) : 0.0;
+        const double D = FR - FL;
+        if (isNA(D) || !(D > 0)) return false;
+        const double aR = -zr / s, aL = -zl / s;
+        const double cR = 2 * zr / s2, cL = 2 * zl / s2;
+        const double N = -(fR - fL) / (s * D);
+        const double Q = (fR * aR - fL * aL) / D;
+        o.gb -= N;
+        o.gs -= Q;
+        o.hbb += (dR - dL) / (s2 * D) - N * N;
+        o.hss += ((dR * aR * aR + fR * cR) - (dL * aL * aL + fL * cL)) / D - Q * Q;
+        o.hbs += ((zr * dR + fR) / s2 - (zl * dL + fL) / s2) / D - N * Q;
+    }
+    return true;
+}
+
 // Adds the information terms of the observations from..to, whose indices
 // are xbs (and, unless kept is null, whose censored likelihoods are kept),
 // to q: the observations' weights first, then their cross products and
@@ -392,66 +463,15 @@ int addCensoredInformation(const CensoredData& d, int from, int to, const double
     double wxxs[Block], wxss[Block], gbs[Block];
     const int r = d.r;
     const int k = r + 1;
-    const double s = d.s;
-    const double s2 = s * s;
     double* g = q.gradient.data();
     double* h = q.block.data();
     for (int t = from; t <= to; ++t) {
-        const double xb = xbs[t - from];
-        double z, lambda, kappa, u = 0.0;
-        switch (d.cls[t]) {
-        case 0: {
-            z = (d.left[t] - xb) / s;
-            const double pr = kept != nullptr ? kept[t - from] : Dist::cdf(z);
-            if (isNA(pr) || !(pr > 0)) return t;
-            const double f = Dist::pdf(z);
-            lambda = f / pr;
-            kappa = lambda * lambda - Dist::slopeGiven(z, f) / pr;
-            break;
-        }
-        case 2: {
-            z = (d.right[t] - xb) / s;
-            const double pr = kept != nullptr ? kept[t - from] : Dist::sf(z);
-            if (isNA(pr) || !(pr > 0)) return t;
-            const double f = Dist::pdf(z);
-            lambda = -f / pr;
-            kappa = lambda * lambda + Dist::slopeGiven(z, f) / pr;
-            break;
-        }
-        default:
-            z = (d.y[t] - xb) / s;
-            lambda = Dist::slopeRatio(z);
-            kappa = lambda * lambda - Dist::curvatureRatio(z);
-            u = 1.0;
-            break;
-        }
-        double gb = -lambda / s;
-        double gs = -lambda * z / s - u / s;
-        double hbb = kappa / s2;
-        double hbs = (z * kappa - lambda) / s2;
-        double hss = (kappa * z * z - 2 * lambda * z - u) / s2;
-        if (d.truncated) {
-            const bool hasR = d.hasRight(t), hasL = d.hasLeft(t);
-            const double zr = hasR ? (d.right[t] - xb) / s : 0.0;
-            const double zl = hasL ? (d.left[t] - xb) / s : 0.0;
-            const double FR = hasR ? Dist::cdf(zr) : 1.0;
-            const double fR = hasR ? Dist::pdf(zr) : 0.0;
-            const double dR = hasR ? Dist::slope(zr) : 0.0;
-            const double FL = hasL ? Dist::cdf(zl) : 0.0;
-            const double fL = hasL ? Dist::pdf(zl) : 0.0;
-            const double dL = hasL ? Dist::slope(zl) : 0.0;
-            const double D = FR - FL;
-            if (isNA(D) || !(D > 0)) return t;
-            const double aR = -zr / s, aL = -zl / s;
-            const double cR = 2 * zr / s2, cL = 2 * zl / s2;
-            const double N = -(fR - fL) / (s * D);
-            const double Q = (fR * aR - fL * aL) / D;
-            gb -= N;
-            gs -= Q;
-            hbb += (dR - dL) / (s2 * D) - N * N;
-            hss += ((dR * aR * aR + fR * cR) - (dL * aL * aL + fL * cL)) / D - Q * Q;
-            hbs += ((zr * dR + fR) / s2 - (zl * dL + fL) / s2) / D - N * Q;
-        }
+        ObservationTerms o;
+        if (!observationTerms<Dist>(d, t, xbs[t - from],
+                                    kept != nullptr ? kept + (t - from) : nullptr, o))
+            return t;
+        const double gb = o.gb, gs = o.gs;
+        const double hbb = o.hbb, hbs = o.hbs, hss = o.hss;
         double wxx, wxs, wss;
         if (useHessian) {
             wxx = hbb;
@@ -589,6 +609,31 @@ void EqHandler::censoredInformation(TriangularMatrix& m, int useHessian) {
     censoredPass(&information, useHessian, false);
     if (errorPending()) return;
     limited::storeInformation(m, information, coefCount);
+}
+
+bool EqHandler::censoredScores(std::vector<double>& out, std::size_t length) {
+    if (errorPending()) return false;
+    const int k = coefCount;
+    out.assign(static_cast<std::size_t>(k) * length, NA);
+    const CensoredData d(*this);
+    if (!scaleIsPositive(d.s)) {
+        raiseError(err::NonPositiveStandardDeviation);
+        return false;
+    }
+    const int failed = withDistribution(methodCode, [&](auto dist) {
+        using Dist = decltype(dist);
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last && static_cast<std::size_t>(t) < length; ++t) {
+                ObservationTerms o;
+                if (!observationTerms<Dist>(d, t, d.index(t), nullptr, o)) return t;
+                for (int i = 0; i < d.r; ++i)
+                    out[static_cast<std::size_t>(i) * length + static_cast<std::size_t>(t)] =
+                        o.gb * d.x[static_cast<std::size_t>(i)][t];
+                out[static_cast<std::size_t>(d.r) * length + static_cast<std::size_t>(t)] = o.gs;
+            }
+        return -1;
+    });
+    return limited::passCompleted(*this, failed);
 }
 
 double EqHandler::censoredResiduals(double* out, int kind) {

@@ -60,7 +60,26 @@ bool isCountMethod(int method) {
     return method >= MethodCode::CountPoisson && method <= MethodCode::CountNegBinomialQml;
 }
 
+// The negative binomial's log likelihood of the count y at the index xb
+// (the mean m = exp(xb)) with the dispersion e = 1/q:
+//   ln Γ(y + q) - ln Γ(q) - ln y! + y ln(e m) - (y + q) ln(1 + e m),
+// with the gamma terms only when `gammaTerms`. Since e q = 1, y ln(e m) is
+// y xb - y ln q, and the gamma terms' difference is taken with the y ln q
+// as one increase (logGammaIncrease), which stays exact as e goes to 0,
+// where the terms tend to the Poisson's y xb - m - ln y!.
+// logGammaQ is ln Γ(q).
+double negbinLogLikelihood(double y, double xb, double m, double e, double q, double logGammaQ,
+                           bool gammaTerms) {
+    double l = y * xb - (y + q) * std::log1p(e * m);
+    if (gammaTerms) l += logGammaIncrease(q, y, logGammaQ) - logGamma(y + 1);
+    return l;
+}
+
 } // namespace
+
+double negbinShapeDigamma(double y, double m, double e, double q) {
+    return digammaIncrease(q, y) - std::log1p(e * m);
+}
 
 void EqHandler::prepareCount() {
     if (errorPending()) return;
@@ -84,15 +103,15 @@ void EqHandler::prepareCount() {
 namespace {
 
 // What the information of an observation needs besides its data: the
-// method, the dispersion e (fixed, or exp of the shape) and the gamma
-// functions at 1/e, and the scale of the generalized residual.
+// method, the dispersion e (fixed, or exp of the shape) and 1/e, and the
+// scale of the generalized residual.
 struct CountCurvature {
     int method = 0;
     int k = 0;
     int regressors = 0;
     bool negbin = false;
     int useHessian = 1;
-    double e = 1, q = 1, digammaQ = 0, trigammaQ = 0, scale = 1;
+    double e = 1, q = 1, scale = 1;
 
     // Adds the observation's terms to acc: acc[0] the count, then the
     // gradient (k), the block (k x k by rows from the diagonal on) and k
@@ -115,13 +134,12 @@ struct CountCurvature {
         double cross = 0, shapeCurvature = 0;
         if (negbin) {
             const double big = 1 + e * mean;
-            const double logBig = std::log1p(e * mean);
-            const double psi = digamma(y + q) - digammaQ - logBig;
+            const double psi = negbinShapeDigamma(y, mean, e, q);
             score[k - 1] = -q * psi + r;
             if (useHessian) {
                 w = mean * (e * y + 1) / (big * big);
                 cross = mean * e * (y - mean) / (big * big);
-                shapeCurvature = cross - q * psi - q * q * (trigamma(y + q) - trigammaQ) - mean / big;
+                shapeCurvature = cross - q * psi + q * q * trigammaDrop(q, y) - mean / big;
             }
         } else if (useHessian) {
             switch (method) {
@@ -203,8 +221,6 @@ CountCurvature curvatureOf(const EqHandler& h, int useHessian) {
     c.useHessian = useHessian;
     c.e = c.negbin ? std::exp(*h.coefficients.back().cell()) : h.qmlParameter;
     c.q = 1 / c.e;
-    c.digammaQ = c.negbin ? digamma(c.q) : 0.0;
-    c.trigammaQ = c.negbin && useHessian ? trigamma(c.q) : 0.0;
     // The normal quasi-likelihood's generalized residual is its score
     // times v; the information takes the score itself.
     c.scale = c.method == MethodCode::CountNormal ? 1 / h.qmlParameter : 1.0;
@@ -310,13 +326,10 @@ double EqHandler::countPass(std::vector<double>* information, int useHessian) {
                         l = y * xb - m - logFactorials[t];
                         break;
                     case MethodCode::CountNegBinomial:
-                    case MethodCode::CountNegBinomialQml: {
-                        const double em = dispersion * m;
-                        r = u / (1 + em);
-                        l = y * std::log(em) - (y + q) * std::log1p(em);
-                        if (gammaTerms) l += logGamma(y + q) - logGammaQ - logGamma(y + 1);
+                    case MethodCode::CountNegBinomialQml:
+                        r = u / (1 + dispersion * m);
+                        l = negbinLogLikelihood(y, xb, m, dispersion, q, logGammaQ, gammaTerms);
                         break;
-                    }
                     case MethodCode::CountExponential:
                         r = u / m;
                         l = -xb - y / m;
@@ -488,8 +501,7 @@ void EqHandler::countStatistics() {
                     sum += -std::log(v) / 2 - HalfLogTwoPi - (yt - mean) * (yt - mean) / (2 * v);
                     break;
                 default:
-                    sum += yt * std::log(v * mean) - (yt + q) * std::log1p(v * mean);
-                    if (v != 1.0) sum += logGamma(yt + q) - logGammaQ - logGamma(yt + 1);
+                    sum += negbinLogLikelihood(yt, logMean, mean, v, q, logGammaQ, v != 1.0);
                     break;
                 }
             }

@@ -16,6 +16,7 @@
 //   binary                    the generalized residual times the regressor;
 //   count                     the count model's residual factor times the
 //                             regressor (the information routine's score);
+//   ordered, censored         the scores the information routine sums;
 //   ARCH                      the numeric scores of the likelihood;
 //   derivatives               minus the regressor or the derivative of the
 //                             right side (the derivative of the residual).
@@ -37,11 +38,11 @@
 #include "core/views.h"
 #include "estimation/eq_handler.h"
 #include "estimation/equation.h"
+#include "estimation/limited_dependent.h"
 #include "estimation/method_codes.h"
 #include "expr/equation_array.h"
 #include "expr/symbolic_services.h"
 #include "numeric/dense_kernels.h"
-#include "numeric/gamma_functions.h"
 #include "numeric/matrix.h"
 #include "table/dense_table.h"
 #include "table/table_cells.h"
@@ -71,7 +72,8 @@ bool leastSquaresFamily(int family) {
 }
 
 bool likelihoodFamily(int family) {
-    return family == MethodCode::BinaryFamily || family == MethodCode::CountFamily;
+    return family == MethodCode::BinaryFamily || family == MethodCode::CountFamily ||
+           family == MethodCode::OrderedFamily || family == MethodCode::CensoredFamily;
 }
 
 const char* speedWord(const EqHandler& h) {
@@ -266,7 +268,6 @@ void negbinShapeScores(const EqHandler& h, Terms& out) {
     if (k < 1 || h.coefficients.empty() || h.coefficients.back().cell() == nullptr) return;
     const double a = std::exp(*h.coefficients.back().cell());
     const double q = 1 / a;
-    const double digammaQ = digamma(q);
     for (int t = over.first; t <= over.last; ++t) {
         if (!over.isIncluded(t)) continue;
         const std::size_t i = std::size_t(t);
@@ -274,7 +275,7 @@ void negbinShapeScores(const EqHandler& h, Terms& out) {
         const double y = h.variables[0].at(t);
         const double m = std::exp(h.indexValues[i]);
         const double r = h.familyValues[i];
-        const double psi = digamma(y + q) - digammaQ - std::log1p(a * m);
+        const double psi = negbinShapeDigamma(y, m, a, q);
         const double score = -q * psi + r;
         out.at(k - 1, t) = isNA(score) || !std::isfinite(score) ? NA : score;
     }
@@ -337,6 +338,24 @@ bool gradientTerms(EqHandler& h, Terms& out, Terms* x) {
             }
         }
         if (!binary && h.methodCode == MethodCode::CountNegBinomial) negbinShapeScores(h, out);
+        return true;
+    }
+    if (h.familyCode == MethodCode::OrderedFamily || h.familyCode == MethodCode::CensoredFamily) {
+        workfile* wf = currentWorkfile();
+        const std::size_t length = std::size_t(std::max(
+            wf != nullptr ? wf->observationCount() : 0, over.last + 1));
+        std::vector<double> scores;
+        const bool made = h.familyCode == MethodCode::OrderedFamily
+                              ? h.orderedScores(scores, length)
+                              : h.censoredScores(scores, length);
+        if (!made) return false;
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            for (int j = 0; j < k; ++j) {
+                const double v = scores[std::size_t(j) * length + std::size_t(t)];
+                out.at(j, t) = std::isfinite(v) ? v : NA;
+            }
+        }
         return true;
     }
     raiseError(err::NotAvailableForMethod);

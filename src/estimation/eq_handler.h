@@ -567,6 +567,11 @@ class EqHandler : public BaseHandler {
     // error 612 for a probability not above 0.
     double orderedLogLikelihood();
     void orderedInformation(TriangularMatrix& m, int useHessian);
+    // The per-observation scores at the current coefficients, the terms
+    // the information routine sums: coefficient j's at observation t in
+    // out[j * length + t], NA outside the sample; false with the error
+    // pending (limit points not ascending, a probability not above 0).
+    bool orderedScores(std::vector<double>& out, std::size_t length);
     // The generalized residuals (f(z_u) - f(z_l)) / P into out (indexed by
     // observation) after a likelihood pass; their sum of squares.
     double orderedGeneralizedResiduals(double* out);
@@ -601,6 +606,10 @@ class EqHandler : public BaseHandler {
     // layout of limited::storeInformation).
     double censoredPass(std::vector<double>* information, int useHessian, bool likelihood);
     void censoredInformation(TriangularMatrix& m, int useHessian);
+    // The per-observation scores at the current coefficients, laid out as
+    // those of orderedScores; false with the error pending (a scale not
+    // above 0, a likelihood not above 0).
+    bool censoredScores(std::vector<double>& out, std::size_t length);
     // Residuals of the kind (0 ordinary, 1 standardized, 2 generalized) into
     // out (indexed by observation); their sum of squares. 615 for kinds 0
     // and 1 with indicator limits.

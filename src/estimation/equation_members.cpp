@@ -2,8 +2,9 @@
 //
 // Data members are written after the equation's name and a point in
 // expressions: the summary statistics (EQ1.@R2, @SE, @SSR, @DW ...), the
-// coefficients and their covariance, standard errors and t-statistics as
-// vectors and a matrix, @HQ, @NAME, and one coefficient by its name
+// coefficients and their covariance, standard errors, t-statistics and
+// their probabilities (as the output table shows them) as vectors and a
+// matrix, @HQ, @NAME, and one coefficient by its name
 // (EQ1.C(2), EQ1.BETA(1+1)). All but @NAME read the estimates: without them
 // error 186.
 //
@@ -22,6 +23,7 @@
 #include "estimation/equation.h"
 #include "estimation/equation_representations.h"
 #include "estimation/estimation_lists.h"
+#include "estimation/estimation_output.h"
 #include "estimation/estimation_results.h"
 #include "expr/compiled_code.h"
 #include "expr/scalar_expression.h"
@@ -46,6 +48,7 @@ constexpr int MemberCoefs = 20;
 constexpr int MemberCovariance = 21;
 constexpr int MemberStdErrors = 23;
 constexpr int MemberTStats = 24;
+constexpr int MemberPValues = 25;
 constexpr int MemberHasEstimates = 33;
 constexpr int MemberHannanQuinn = 34;
 constexpr int MemberName = 1327;
@@ -70,6 +73,7 @@ const KeywordEntry EquationMembers[] = {
     MATRIX_MEMBER("@NAME", 1327),
     SCALAR_MEMBER("@NCOEF", 15),
     SCALAR_MEMBER("@NCOEFS", 15),
+    MATRIX_MEMBER("@PVALS", 25),
     SCALAR_MEMBER("@R2", 0),
     SCALAR_MEMBER("@RBAR2", 2),
     SCALAR_MEMBER("@REGOBS", 16),
@@ -184,28 +188,26 @@ EvalValue Equation::evalMember(const vstring& word) {
         return {copy, true};
     }
     case MemberStdErrors:
-    case MemberTStats: {
+    case MemberTStats:
+    case MemberPValues: {
         if (!needEstimates()) return {};
         const TriangularMatrix* cov = estimates->covariance;
         const int k = cov != nullptr ? cov->rowCount() : 0;
         std::vector<double> values(static_cast<std::size_t>(k), NA);
-        bool divisionByZero = false;
         for (int i = 0; i < k; ++i) {
-            const double variance = *cov->cellAddress(i, i);
-            const double se = isNA(variance) || variance < 0 ? NA : std::sqrt(variance);
+            double& into = values[static_cast<std::size_t>(i)];
             if (code == MemberStdErrors) {
-                values[static_cast<std::size_t>(i)] = se;
-            } else if (isNA(se) || se <= 0) {
-                divisionByZero = true;
-            } else if (i < estimates->length()) {
-                const double b = estimates->elements()[i];
-                values[static_cast<std::size_t>(i)] = isNA(b) ? NA : b / se;
+                const double variance = *cov->cellAddress(i, i);
+                into = isNA(variance) || variance < 0 ? NA : std::sqrt(variance);
+                continue;
             }
+            // The numbers of the output table: NA where it shows NA, as for
+            // an exact fit, whose standard errors are 0.
+            double statistic, probability;
+            coefficientTest(*this, i, statistic, probability);
+            into = code == MemberTStats ? statistic : probability;
         }
-        // The vector is made before the error, which the caller sees with it.
-        EvalValue result = vectorResult(values);
-        if (divisionByZero) raiseError(err::DivisionByZero);
-        return result;
+        return vectorResult(values);
     }
     case MemberHannanQuinn: {
         if (!needEstimates()) return {};

@@ -145,21 +145,7 @@ void writeCoefficientRow(Table& table, int& row, const Equation& eq, const Layou
     const double se = standardError(estimates, k);
     double statistic = NA;
     double probability = NA;
-    // A standard error of 0 (an exact fit) leaves no t-statistic to show.
-    if (!isNA(coefficient) && !isNA(se) && se != 0.0) {
-        if (usesZStatistic(eq.familyCode)) {
-            probability = zTestPValue(coefficient, se, statistic, 0);
-        } else {
-            const summary_stat* stats = estimates.statistics;
-            const double df = stats != nullptr ? stats->value(Stat::Observations) -
-                                                     stats->value(Stat::CoefficientCount)
-                                               : NA;
-            if (!isNA(df) && df > 0)
-                probability = tTestPValue(coefficient, se, df, statistic, 0);
-            else if (se > 0)
-                statistic = coefficient / se;
-        }
-    }
+    coefficientTest(eq, k, statistic, probability);
     table.setCellTextAligned(0, row, label, labelFlags);
     table.setCellNumberAligned(1, row, coefficient, CoefficientDigits, Right);
     table.setCellNumberAligned(at.s, row, se, CoefficientDigits, Right);
@@ -471,6 +457,29 @@ vstring formatSignedNumber(double real, double imaginary) {
         return vstring(text.c_str());
     }
     return vstring(("      " + re).c_str());
+}
+
+void coefficientTest(const Equation& eq, int k, double& statistic, double& probability) {
+    statistic = NA;
+    probability = NA;
+    if (eq.estimates == nullptr) return;
+    const EqEstimates& estimates = *eq.estimates;
+    const double coefficient = k >= 0 && k < estimates.length() ? estimates.elements()[k] : NA;
+    const double se = standardError(estimates, k);
+    // A standard error of 0 (an exact fit) leaves no t-statistic to show.
+    if (isNA(coefficient) || isNA(se) || se == 0.0) return;
+    if (usesZStatistic(eq.familyCode)) {
+        probability = zTestPValue(coefficient, se, statistic, 0);
+        return;
+    }
+    const summary_stat* stats = estimates.statistics;
+    const double df = stats != nullptr
+                          ? stats->value(Stat::Observations) - stats->value(Stat::CoefficientCount)
+                          : NA;
+    if (!isNA(df) && df > 0)
+        probability = tTestPValue(coefficient, se, df, statistic, 0);
+    else if (se > 0)
+        statistic = coefficient / se;
 }
 
 int outputTableColumns(const Equation& equation) {

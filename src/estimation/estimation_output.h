@@ -35,6 +35,14 @@ class ExtendedRegTable : public DenseTable {
     ~ExtendedRegTable() override = default;
 };
 
+// The test statistic of estimate k (0-based) and its two-sided probability
+// as the output table shows them: a z-statistic for the likelihood
+// families, else a t-statistic with n - k degrees of freedom (without a
+// probability when none are left); both NA without estimates, when the
+// estimate or its standard error is missing, and when the standard error
+// is 0 (an exact fit).
+void coefficientTest(const Equation& equation, int k, double& statistic, double& probability);
+
 // The number of columns and rows an output table of the equation is made with.
 int outputTableColumns(const Equation& equation);
 int outputTableRows(const Equation& equation, int extraRows);

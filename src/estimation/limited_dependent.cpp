@@ -168,6 +168,13 @@ void raiseNonPositive(const EqHandler& h, int t) {
     raiseErrorArgs(err::NonPositiveLikelihood, vstring(), h.estimationSample->formatObs(t));
 }
 
+bool passCompleted(const EqHandler& h, int failed) {
+    if (errorPending()) return false;
+    if (failed < 0) return true;
+    raiseNonPositive(h, failed);
+    return false;
+}
+
 void residualFitStatistics(EqHandler& h) {
     double ssr = 0.0;
     const double* e = h.residuals->values();
@@ -703,10 +710,9 @@ double EqHandler::limitedResiduals(double* out, int kind) {
                 }
                 value = isNA(variance) || !(variance > 0) ? NA : u / std::sqrt(variance);
             } else if (kind == 2 && binary) {
-                const double p = familyValues[i];
-                const double v = p * (1 - p);
-                value =
-                    isNA(v) || !(v > 0) ? NA : binaryDensity(methodCode, -indexValues[i]) * u / v;
+                value = isNA(u) ? NA
+                                : binaryGeneralizedResidual(methodCode, indexValues[i],
+                                                            variables[0].at(t) == 1.0);
             } else if (kind == 2) {
                 const double m = std::exp(indexValues[i]);
                 switch (methodCode) {

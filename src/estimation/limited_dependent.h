@@ -45,6 +45,10 @@ double millsRatioLinearization(double r0, double& c0, double& c1, double& a0, do
 // Raises the error of a likelihood that is not positive at observation t of
 // the handler's estimation sample.
 void raiseNonPositive(const EqHandler& h, int t);
+// The end of a pass over the observations that stopped at `failed` (-1:
+// none): false with raiseNonPositive's error there or with the error
+// pending, true otherwise.
+bool passCompleted(const EqHandler& h, int failed);
 
 // The fit statistics of a likelihood fit from its residuals, with their
 // sum of squares (summed by chunks of the sample, in chunk order) standing
@@ -57,9 +61,17 @@ summary_stat* likelihoodFitStatistics(EqHandler& h, double ll, std::initializer_
 
 } // namespace limited
 
-// The density f of the binary link of a method (3 logistic, 4 normal, 26
-// extreme value) at x; NA for any other method.
-double binaryDensity(int methodCode, double x);
+// The generalized residual of a binary model, f (y - p) / (p (1 - p)), at
+// index xb for the response 1 (one) or 0: f/p or -f/(1 - p), each from its
+// own tail, so it stays finite where p rounds to 0 or 1; NA for any
+// method but the binary ones (3 logistic, 4 normal, 26 extreme value).
+double binaryGeneralizedResidual(int methodCode, double xb, bool one);
+
+// ψ(y + q) - ψ(q) - ln(1 + e m), the negative binomial's shape score of an
+// observation with count y and mean m at the dispersion e = 1/q, up to the
+// factor -q and the generalized residual; the digamma difference formed
+// without cancellation as e goes to 0 (digammaIncrease).
+double negbinShapeDigamma(double y, double m, double e, double q);
 
 namespace limited {
 // 1'S (S'S)^-1 S'1 from the m x m cross product S'S (full, column-major)

@@ -388,6 +388,43 @@ void EqHandler::orderedInformation(TriangularMatrix& m, int useHessian) {
     }
 }
 
+bool EqHandler::orderedScores(std::vector<double>& out, std::size_t length) {
+    if (errorPending()) return false;
+    const int k = coefCount;
+    out.assign(static_cast<std::size_t>(k) * length, NA);
+    const OrderedData d(*this);
+    if (const int j = d.firstNotAscending(); j >= 0) {
+        raiseErrorArgs(err::LimitPointsNotAscending, vstring(),
+                       numberToString(d.mu[static_cast<std::size_t>(j)]));
+        return false;
+    }
+    const int failed = withDistribution(methodCode, [&](auto dist) {
+        using Dist = decltype(dist);
+        for (const auto& [first, last] : sampleRuns)
+            for (int t = first; t <= last && static_cast<std::size_t>(t) < length; ++t) {
+                const int j = d.category[t];
+                const CategoryTerms c = categoryTerms<Dist>(d, j, d.index(t));
+                if (isNA(c.p) || !(c.p > 0)) return t;
+                auto cell = [&](int column) -> double& {
+                    return out[static_cast<std::size_t>(column) * length +
+                               static_cast<std::size_t>(t)];
+                };
+                // The regressors take minus their value times f(z_u) - f(z_l)
+                // over P; the limit points +f(z_u) / P above the category,
+                // -f(z_l) / P below it and 0 elsewhere.
+                const double lambda = c.fu - c.fl;
+                for (int i = 0; i < d.m; ++i)
+                    cell(i) = -d.x[static_cast<std::size_t>(i)][t] * lambda;
+                for (int l = 0; l < d.limits; ++l)
+                    cell(d.m + l) = 0.0;
+                if (j < d.limits) cell(d.m + j) = c.fu;
+                if (j > 0) cell(d.m + j - 1) = -c.fl;
+            }
+        return -1;
+    });
+    return limited::passCompleted(*this, failed);
+}
+
 double EqHandler::orderedProbability(int j, double xb) const {
     const OrderedData d(*this);
     return withDistribution(methodCode,

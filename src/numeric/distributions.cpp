@@ -191,12 +191,17 @@ namespace {
 // backwards, one division a term and no convergence test. A depth of
 // 8 + 400/y² terms (53 at 3, 9 from 20 on) keeps the relative error below
 // 3e-16 over [3, 38.5], against 40-digit values.
-double millsRatio(double y) {
+// The fraction's denominator, φ(y)/Φ(-y) itself.
+double millsDenominator(double y) {
     const int depth = static_cast<int>(std::ceil(8.0 + 400.0 / (y * y)));
     double t = y;
     for (int k = depth; k >= 1; --k)
         t = y + k / t;
-    return 1.0 / t;
+    return t;
+}
+
+double millsRatio(double y) {
+    return 1.0 / millsDenominator(y);
 }
 
 // e^(-y²/2) for y >= 0 without the rounding of y², which would cost
@@ -238,6 +243,14 @@ double normalCdf(double x) {
 
 double normalUpperTail(double x) {
     return normalCdf(-x);
+}
+
+double normalHazard(double x) {
+    if (isNA(x)) return NA;
+    // Below 3 both parts have every digit; from 3 on the continued fraction
+    // gives the ratio where the tail itself underflows.
+    if (x < 3.0) return normalDensity(x) / normalUpperTail(x);
+    return millsDenominator(x);
 }
 
 double normalQuantile(double p) {

@@ -33,6 +33,10 @@ double normalCdfRational(const double* coefficients, double factor, double y);
 double normalDensity(double x);
 double normalCdf(double x); // Hart 5666, a continued fraction below -3; 0 below -38.5, 1 above 37
 double normalUpperTail(double x); // normalCdf(-x)
+// φ(x)/Φ(-x), the density over the upper tail (the inverse Mills ratio):
+// finite at every x, about x far in the upper tail, where both parts
+// underflow, and tending to 0 far in the lower one.
+double normalHazard(double x);
 double normalQuantile(double p);  // AS 241; NA without an error at p = 0 and p = 1
 
 // Student's t with df degrees of freedom (df <= 0 raises 29): the incomplete

@@ -272,6 +272,10 @@ double log1pSafe(double x) {
     return 2.0 * t * w;
 }
 
+// From here on the error terms of Stirling's formula are their asymptotic
+// series (stirlingError), small and accurate enough to be subtracted.
+constexpr double LogGammaIncreaseStirlingFrom = 15.0;
+
 double stirlingError(double k) {
     if (k <= 15.0) {
         if (k == 0.0) return 0.0;
@@ -510,6 +514,28 @@ double trigammaDrop(double x, double h) {
         series -= B[k - 1] * power * std::expm1(-(2.0 * k + 1.0) * t);
     }
     return (h / (x * y) + 0.5 * h * (2.0 * x + h) / (x * x * y * y) + series) + shift;
+}
+
+double logGammaIncrease(double x, double h) {
+    if (isNA(x) || isNA(h)) return NA;
+    return logGammaIncrease(x, h, x < LogGammaIncreaseStirlingFrom ? logGamma(x) : 0.0);
+}
+
+double logGammaIncrease(double x, double h, double logGammaX) {
+    if (isNA(x) || isNA(h)) return NA;
+    if (checkPositiveArg(x) || checkNonNegativeArg(h, false)) return NA;
+    if (h == 0.0) return 0.0;
+    if (x < LogGammaIncreaseStirlingFrom) {
+        const double upper = logGamma(x + h);
+        return isNA(upper) || isNA(logGammaX) ? NA : upper - logGammaX - h * std::log(x);
+    }
+    // With ln Γ(z) = (z - 1/2) ln z - z + ln √(2π) + stirlingError(z) at
+    // z = x + h and z = x, and ln(x + h) = ln x + ln(1 + h/x):
+    // (h - 1/2) ln(1 + h/x) - (h - x ln(1 + h/x)) + the errors' difference;
+    // the middle term is deviancePart(x, x + h), formed from h itself.
+    const double y = x + h;
+    return (h - 0.5) * std::log1p(h / x) - devianceFromDifference(x, y, -h) +
+           (stirlingError(y) - stirlingError(x));
 }
 
 double gammaDerivative(double x) {

@@ -40,6 +40,14 @@ double trigamma(double x);
 // and for other arguments, the plain difference.
 double digammaIncrease(double x, double h);
 double trigammaDrop(double x, double h);
+// ln Γ(x + h) - ln Γ(x) - h ln x for x > 0, h >= 0, which tends to
+// h(h - 1)/(2x) as x grows: from x = 15 on through Stirling's formula with
+// the logarithms taken as ln(1 + h/x) and the error terms as differences,
+// so that no two values of size x ln x cancel; below 15 the plain
+// difference, for which the second form takes ln Γ(x) already formed (and
+// which it ignores from 15 on).
+double logGammaIncrease(double x, double h);
+double logGammaIncrease(double x, double h, double logGammaX);
 // Γ'(x) = Γ(x)·ψ(x); NA whenever an error is pending.
 double gammaDerivative(double x);
 

@@ -118,6 +118,9 @@ double Matrix::determinant() const {
         const int job = 10;
         linalg::dgedi_(factors->cells(), &n, &n, pivots.data(), det, work.data(), &job);
         result = det[0] * std::pow(10.0, det[1]);
+        // A singular matrix's determinant is 0, never the -0 a negative
+        // pivot sign leaves, which would print as "-0".
+        if (result == 0.0) result = 0.0;
     }
     delete factors;
     return result;

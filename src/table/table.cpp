@@ -587,7 +587,7 @@ std::vector<std::string> Table::textLines() {
         if (errorPending()) break;
         const int flags = rowFlags(row);
         const bool ruleRow = (flags & rowflag::rowRule) != 0;
-        std::string line = ruleRow ? rule : std::string(w + 10, ' ');
+        std::string line = ruleRow ? rule : std::string(w + TextOverhang, ' ');
         bool previousWasRule = false;
         for (int k = 0; k < laidOut; ++k) {
             const int d = std::max(0, columnWidth(k) / 10);

@@ -61,10 +61,13 @@ constexpr int DisplayModeText = 1;
 constexpr int DefaultColumnWidth = 100;
 // Widest text output, in characters.
 constexpr int MaxTextOutputWidth = 1024;
+// A text line of a table's text output holds the table's width and this
+// many characters more, for a text that runs past the last column.
+constexpr int TextOverhang = 10;
 // Text output lays out the columns that begin within this many characters:
 // the widest line and the ten characters after it, and room for a
 // right-justified text wider than its column to reach back into the line.
-constexpr int LaidOutTextWidth = MaxTextOutputWidth + 10 + 256;
+constexpr int LaidOutTextWidth = MaxTextOutputWidth + TextOverhang + 256;
 
 // A table's font, kept as the system's font description with its height in
 // points. The stored form (table records) is 50 bytes: five 16-bit numbers,

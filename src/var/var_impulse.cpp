@@ -32,6 +32,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -612,8 +613,9 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     const int h = r.rowCount();
     const bool layoutA = nI == 1 && nR >= 2 && !decomp;
     const int columns = layoutA ? nR + 1 : nI + d + 1;
-    // With standard errors the footer takes one more row.
-    const int rows = (layoutA ? h * q + 7 : nR * (h * q + 4) + 4) + (se != nullptr ? 1 : 0);
+    // With standard errors the footer takes one more row, and each footer
+    // line may wrap onto a second one in a narrow table.
+    const int rows = (layoutA ? h * q + 7 : nR * (h * q + 4) + 4) + (se != nullptr ? 1 : 0) + 2;
     const int width = (layoutA && nR == 2) || (!layoutA && nI <= 2) ? 130 : 110;
     auto* table = new DenseTable(columns, rows, width, 0);
     table->setColumnWidth(0, 60);
@@ -700,7 +702,22 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     case 4: foot = "Nonfactorized One Unit"; break;
     default: foot = "Factorization: Structural"; break;
     }
-    table->setCellTextC(0, row++, foot.c_str());
+    // A footer line longer than the text view of the table can hold (a
+    // narrow table's) goes on over more rows, broken at blanks, each one
+    // after the first indented by a blank, so that it shows whole.
+    const std::size_t room =
+        static_cast<std::size_t>(std::max(table->totalWidth(-1) / 10 + TextOverhang, 20));
+    auto footer = [&](const std::string& text) {
+        std::string rest = text;
+        while (rest.size() > room) {
+            std::size_t cut = rest.rfind(' ', room);
+            if (cut == std::string::npos || cut <= 1) cut = room;
+            table->setCellTextC(0, row++, rest.substr(0, cut).c_str());
+            rest = " " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+        }
+        table->setCellTextC(0, row++, rest.c_str());
+    };
+    footer(foot);
     if (se != nullptr) {
         std::string method = " Standard Errors: ";
         if (seMethod == 1)
@@ -708,7 +725,7 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
         else
             method += std::string(seMethod == 2 ? "Monte Carlo (" : "Bootstrap (") +
                       std::to_string(repetitions) + " repetitions)";
-        table->setCellTextC(0, row++, method.c_str());
+        footer(method);
     }
     table->setRowLine(row++);
     table->hideRowsFrom(row);

@@ -301,7 +301,12 @@ DenseTable* VAR::lagOrderView(const vstring* options) {
     table->setCellTextC(0, row++, "VAR Lag Order Selection Criteria");
     table->setCellText(0, row++, joinTextString("Endogenous variables: ", endogenousText));
     table->setCellText(0, row++, joinTextString("Exogenous variables: ", exogenousText));
-    table->writeSampleHeader(*data.estSample, row, true);
+    // The sample line shows the observations used: the common sample's
+    // text trimmed to its included ends (the largest order's lags).
+    sample used(*data.estSample);
+    if (errorPending()) return finishedTable(table);
+    used.makeOutputHeader(nullptr);
+    table->writeSampleHeader(used, row, true);
     const char* heads[] = {" Lag", "LogL", "LR", "FPE", "AIC", "SC", "HQ"};
     for (int col = 0; col < 7; ++col)
         table->setCellTextAlignedC(col, row, heads[col], 4);

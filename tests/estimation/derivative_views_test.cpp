@@ -1,5 +1,6 @@
 // derivative_views_test.cpp - gradient and derivative views of equations and the series of
-// MAKEGRADS and MAKEDERIVS: values against sums formed here from the data, gradients that
+// MAKEGRADS and MAKEDERIVS: values against sums formed here from the data and against the
+// numeric derivatives of the ordered, censored and probit likelihoods, gradients that
 // vanish at the estimates of logit, Poisson and least squares (also over 4,000,000
 // observations), the Newton direction of a singular curvature, and the errors.
 #include "core/error_codes.h"
@@ -57,7 +58,9 @@ class DerivativeViews : public ::testing::Test {
         auto* s = dynamic_cast<series*>(wf_->findObject(name, 0, false));
         return s != nullptr ? s->values() : nullptr;
     }
-    double* c() const { return static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements(); }
+    double* c() const {
+        return static_cast<coefficient*>(wf_->findObject("C", 0, false))->elements();
+    }
     static void estimate(Equation& eq, int method, const char* spec,
                          const std::vector<const char*>& options = {},
                          const char* instruments = nullptr) {
@@ -296,6 +299,206 @@ TEST_F(DerivativeViews, ScoresVanishAtTheLikelihoodEstimates) {
     }
 }
 
+// Per-observation scores at fixed coefficients against the numeric
+// derivatives of each observation's log likelihood at 40 digits (250 for
+// the probit; tests/estimation/limited_scores_reference.py): ordered and
+// censored models of the three distributions, a truncated model, and a
+// probit whose indices reach 9 and 30, where the fitted probability rounds
+// to 1 and the scores are 1e-18 and 1e-196 or the normal hazard. The
+// series of MAKEGRADS hold them; the table's sums are theirs.
+TEST_F(DerivativeViews, LimitedScoresMatchTheLikelihoodsDerivatives) {
+    makeUndated(12);
+    makeSeries("X", X);
+    makeSeries("Y3", {1, 2, 1, 3, 2, 3, 1, 2, 2, 1, 3, 2});
+    makeSeries("YC", {0, 1.3, 0, 0.9, 0.2, 2.4, 0, 0.4, 0, 0, 1.8, 0.7});
+    makeSeries("X9", {9, 9, -9, -9, 30, 30, 0.5, -2, 1, -0.7, 2.5, 0});
+    makeSeries("B9", {1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0});
+    const std::vector<int> everything = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // The truncated model leaves the observations at the limit out.
+    const std::vector<int> positive = {1, 3, 4, 5, 7, 10, 11};
+    struct Case {
+        const char* name;
+        int method;
+        const char* spec;
+        std::vector<const char*> options;
+        std::vector<double> coefficients;
+        std::vector<int> rows;
+        std::vector<std::vector<double>> scores; // by coefficient, then row
+        std::vector<double> sums;
+        // The scores' absolute tolerance beside 1e-12 relative: a limit
+        // point's score is a difference of two densities over P.
+        double absolute = 1e-15;
+    };
+    const Case cases[] = {
+        {"ordered normal",
+         MethodCode::OrderedProbit,
+         "Y3 X",
+         {},
+         {0.8, -0.2, 0.9},
+         everything,
+         {{{-0.32924490385127869, -0.66161130533902576, 0.2892371476025616, 0.77635113236419768,
+            0.024389250198970831, 0.8238495008385813, 0.46325671001604921, 0.03432308823650285,
+            -0.022579460605271367, 0.23177862132449014, 0.92583128041910167, -0.30083910206030192},
+           {1.0974830128375957, -0.5766022365129186, 0.72309286900640396, 0.0, -0.9491606100778914,
+            0.0, 0.42114246365095379, -0.90992102860162538, -0.79869880208634198,
+            0.77259540441496715, 0.0, -0.66546473578070063},
+           {0.0, 1.1279449909621067, 0.0, -0.97043891545524704, 0.7052681080881831,
+            -0.41192475041929065, 0.0, 0.73830558741911114, 0.84385772329688471, 0.0,
+            -0.61722085361273444, 0.99973040473659164}}},
+         {2.2547419591445775, -0.8855336631495574, 2.4155222950156052}},
+        {"ordered logistic",
+         MethodCode::OrderedLogit,
+         "Y3 X",
+         {},
+         {0.8, -0.2, 0.9},
+         everything,
+         {{{-0.18247770922395432, -0.33159385975478456, 0.18801437929417131, 0.45170903344242335,
+            0.01246901161688015, 0.66362445566366779, 0.36988743285521207, 0.01759108443597158,
+            -0.011598487511970444, 0.14700039993601036, 0.63833622478251152, -0.15314689199466873},
+           {0.60825903074651441, -0.7376279441302844, 0.47003594823542824, 0.0, -0.9294144350339658,
+            0.0, 0.33626130259564731, -0.90992022491452971, -0.85330435274739936,
+            0.49000133312003454, 0.0, -0.78391855327220507},
+           {0.0, 1.0139561605926049, 0.0, -0.56463629180302916, 0.8047243188651643,
+            -0.33181222783183389, 0.0, 0.82196480273467182, 0.87650132777134025, 0.0,
+            -0.42555748318834101, 0.95408176659961476}}},
+         {1.8098150735414701, -2.3096278954007598, 3.1492223737401919}},
+        {"ordered extreme",
+         MethodCode::OrderedExtreme,
+         "Y3 X",
+         {},
+         {0.8, -0.2, 0.9},
+         everything,
+         {{{-0.21369312495370946, -0.48606566586477166, 0.21600412049642048, 1.0375440693326175,
+            0.032887823935522719, 0.99317060758281903, 0.35028680217614216, 0.04779039237729727,
+            -3.7172768047937763e-5, 0.17048387684326125, 1.1112273310225768, -0.22926147278618038},
+           {0.7123104165123649, -0.67200982306155621, 0.54001030124105118, 0.0, -0.9687927921030727,
+            0.0, 0.31844254743285648, -0.92656173711161129, -0.82268414718934116,
+            0.56827958947753752, 0.0, -0.72446709281358431},
+           {0.0, 1.0770645446155326, 0.0, -1.2969300866657718, 0.63991455274784553,
+            -0.49658530379140951, 0.0, 0.68760977522512495, 0.82275849272543704, 0.0,
+            -0.74081822068171787, 0.97920206257600695}}},
+         {3.0303375873939477, -1.9754727376153556, 1.6722158167510479}},
+        {"censored normal",
+         MethodCode::CensoredNormal,
+         "YC C X",
+         {},
+         {0.1, 0.9, 0.7},
+         everything,
+         {{{-1.6600632855126297, 0.24489795918367364, -0.82490140665922843, 0.16326530612244894,
+            0.020408163265306135, 1.0204081632653059, -0.28275354893127772, 0.24489795918367349,
+            -1.9376173484937348, -0.92854039166186081, 0.71428571428571438, -0.4285714285714287},
+           {-0.49801898565378888, 0.29387755102040836, 0.32996056266369139, 0.13061224489795916,
+            0.0020408163265306136, 2.0408163265306119, 0.31102890382440552, 0.048979591836734702,
+            -0.96880867424686739, 0.27856211749855823, 1.0714285714285716, -0.38571428571428584},
+           {0.87746202234238995, -1.3865889212827988, -0.3063919510448563, -1.4099125364431487,
+            -1.4282798833819242, -0.69970845481049589, -0.35950094078405314, -1.3865889212827988,
+            1.522413630959363, -0.2255026665464519, -1.0714285714285713, -1.2999999999999999}}},
+         {-3.6542841445240376, 2.6547647404125293, -7.174027193703346}},
+        {"censored logistic",
+         MethodCode::CensoredLogistic,
+         "YC C X",
+         {},
+         {0.1, 0.9, 0.7},
+         everything,
+         {{{-0.89878551253566069, 0.12214998319234059, -0.58313696214238497, 0.081543917092186264,
+            0.010203908097391326, 0.48956415280779985, -0.31287543185433128, 0.12214998319234051,
+            -0.98130052094330364, -0.62797481910637542, 0.34988380343387023, -0.2126929051761686},
+           {-0.2696356537606982, 0.1465799798308087, 0.233254784856954, 0.065235133673749015,
+            0.0010203908097391327, 0.97912830561559971, 0.34416297503976444, 0.024429996638468104,
+            -0.49065026047165182, 0.18839244573191262, 0.52482570515080534, -0.19142361465855174},
+           {0.47507234234027778, -1.4076314314527416, -0.216593728795743, -1.419252123760893,
+            -1.4284256584557516, -1.0788827479944287, -0.39779876335764981, -1.4076314314527416,
+            0.77102183788402429, -0.15250817035440545, -1.2536295268544934, -1.364763557018578}}},
+         {-2.4412704039422958, 1.5553201884568993, -8.8810229592731241}},
+        {"censored extreme",
+         MethodCode::CensoredExtreme,
+         "YC C X",
+         {},
+         {0.1, 0.9, 0.7},
+         everything,
+         {{{-1.0486634523945594, 0.26714193433715845, -0.63487770068784929, 0.17296055075188387,
+            0.020554632501497304, 1.4896101003802026, -0.14820452934208007, 0.26714193433715828,
+            -1.12765098750172, -0.70638397416262857, 0.92674467242875464, -0.37025968474040315},
+           {-0.31459903571836781, 0.32057032120459013, 0.25395108027513973, 0.13836844060150711,
+            0.0020554632501497305, 2.9792202007604053, 0.16302498227628809, 0.053428386867431658,
+            -0.56382549375085998, 0.21191519224878856, 1.390117008643132, -0.33323371626636284},
+           {0.55429353912283853, -1.3827756683993442, -0.23581171739834404, -1.408804508485499,
+            -1.4282777909642643, -0.36456421401414117, -0.18843147302064467, -1.3827756683993443,
+            0.88601149017992282, -0.17155039372520979, -0.96519909235705119, -1.3174935231493076}}},
+         {-0.89188650409258527, 4.3009928303918416, -7.4053790206103889}},
+        {"truncated normal",
+         MethodCode::CensoredNormal,
+         "YC C X",
+         {"T"},
+         {0.1, 0.9, 0.7},
+         positive,
+         {{{0.10062763374004962, -0.1630987460037284, -0.88458921370703275, 1.006038134675515,
+            -0.55779161766913059, 0.64629107775324472, -0.69962147917037102},
+           {0.12075316048805954, -0.13047899680298273, -0.08845892137070328, 2.0120762693510299,
+            -0.11155832353382613, 0.96943661662986707, -0.62965933125333393},
+           {-1.1433903726778326, -1.0276003610953409, -1.1826377382037179, -0.66070409149534893,
+            -1.0655130905416772, -0.93058253861131276, -0.9476349342213749}}},
+         {-0.55214421038145348, 2.1421104735081105, -6.9580631268466052}},
+        {"probit at C = 0, 1",
+         MethodCode::Probit,
+         "B9 C X9",
+         {},
+         {0, 1},
+         everything,
+         {{{1.0279773571668915e-18, -9.1085231050028688, 9.1085231050028688,
+            -1.0279773571668915e-18, 1.4736461348785475e-196, -30.033259667433677,
+            0.50916043383703349, -0.055247862678989959, -1.5251352761609812, 1.2904993394581665,
+            0.017637825486916735, -0.79788456080286536},
+           {9.2517962145020233e-18, -81.976707945025819, -81.976707945025819,
+            9.2517962145020233e-18, 4.4209384046356426e-195, -900.99779002301031,
+            0.25458021691851674, 0.11049572535797992, -1.5251352761609812, -0.9033495376207165,
+            0.044094563717291837, 0.0}}},
+         {-30.594229768294397, -1066.9705202208499},
+         0.0},
+    };
+    const char* const names[] = {"S1", "S2", "S3"};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Equation eq;
+        specify(eq, test.method, test.spec, test.options);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        for (std::size_t i = 0; i < test.coefficients.size(); ++i)
+            c()[i] = test.coefficients[i];
+        makeDerivativeGroup(eq, true, vstring("S1 S2 S3"), nullptr);
+        ASSERT_FALSE(errorPending()) << errorMessageText().text();
+        for (std::size_t j = 0; j < test.scores.size(); ++j) {
+            const double* s = values(names[j]);
+            ASSERT_NE(s, nullptr);
+            std::vector<bool> inSample(12, false);
+            for (std::size_t r = 0; r < test.rows.size(); ++r) {
+                const int t = test.rows[r];
+                inSample[std::size_t(t)] = true;
+                const double expected = test.scores[j][r];
+                EXPECT_NEAR(s[t], expected, 1e-12 * std::fabs(expected) + test.absolute)
+                    << names[j] << " at " << t;
+            }
+            for (int t = 0; t < 12; ++t) {
+                if (!inSample[std::size_t(t)]) {
+                    EXPECT_TRUE(isNA(s[t])) << names[j] << " at " << t;
+                }
+            }
+        }
+        std::unique_ptr<nobject> view(derivativeTableView(eq, true));
+        auto* table = dynamic_cast<Table*>(view.get());
+        ASSERT_NE(table, nullptr) << errorMessageText().text();
+        EXPECT_TRUE(hasLine(*table, "Computed using analytic derivatives"));
+        for (std::size_t j = 0; j < test.sums.size(); ++j) {
+            const std::string coefficient = "C(" + std::to_string(j + 1) + ")";
+            const std::vector<double> row = gradientRow(*table, coefficient.c_str());
+            ASSERT_EQ(row.size(), 3u) << coefficient;
+            EXPECT_NEAR(row[0], test.sums[j], 1e-5 * std::fabs(test.sums[j])) << coefficient;
+        }
+        for (const char* name : names)
+            wf_->deleteObject(name, 0, false);
+        clearError();
+    }
+}
+
 // ARCH scores, analytic by default and numeric with DERIV=AN: at the
 // estimates of a GARCH(1,1) their sums are small beside the size of the
 // terms, the views say how they were taken, and the derivative view shows
@@ -388,8 +591,9 @@ TEST_F(DerivativeViews, ArmaGradientsAreThoseOfTheInnovations) {
     auto* table = dynamic_cast<Table*>(grads.get());
     ASSERT_NE(table, nullptr) << errorMessageText().text();
     for (int j = 0; j < 3; ++j) {
-        const std::vector<double> row =
-            gradientRow(*table, j == 0 ? "C(1)" : j == 1 ? "C(2)" : "C(3)");
+        const std::vector<double> row = gradientRow(*table, j == 0   ? "C(1)"
+                                                            : j == 1 ? "C(2)"
+                                                                     : "C(3)");
         ASSERT_EQ(row.size(), 3u) << j;
         EXPECT_NEAR(row[0], sum[j], 1e-5 * std::fabs(sum[j])) << j;
         EXPECT_NEAR(row[1], sum[j] / 11, 1e-5 * std::fabs(sum[j] / 11)) << j;

@@ -142,6 +142,12 @@ TEST_F(EquationResults, VectorAndMatrixMembers) {
     EXPECT_EQ(member("@COEFS"), (std::vector<double>{1.5, 2.0}));
     EXPECT_EQ(member("@STDERRS"), (std::vector<double>{0.5, 1.0}));
     EXPECT_EQ(member("@TSTATS"), (std::vector<double>{3.0, 2.0}));
+    // Two-sided with n - k = 2 degrees of freedom, where the tail is
+    // 1/2 - t/(2 sqrt(2 + t^2)): 1 - 3/sqrt(11) and 1 - 2/sqrt(6).
+    const std::vector<double> p = member("@PVALS");
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_NEAR(p[0], 1 - 3 / std::sqrt(11.0), 1e-14);
+    EXPECT_NEAR(p[1], 1 - 2 / std::sqrt(6.0), 1e-14);
     EXPECT_EQ(member("@COV"), (std::vector<double>{0.25, -0.1, -0.1, 1.0}));
     EvalValue cov = eq_->evalMember(vstring("@COEFCOV"));
     ASSERT_NE(cov.value, nullptr);
@@ -160,13 +166,16 @@ TEST_F(EquationResults, VectorAndMatrixMembers) {
 }
 
 TEST_F(EquationResults, MemberErrors) {
+    // A standard error of 0, as of an exact fit: the t-statistic and its
+    // probability are NA, as the output table shows them, and no error.
     *eq_->estimates->covariance->cellAddress(1, 1) = 0;
-    const std::vector<double> t = member("@TSTATS");
-    ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0], 3.0);
-    EXPECT_TRUE(isNA(t[1]));
-    EXPECT_EQ(pendingErrorCode(), err::DivisionByZero);
-    clearError();
+    for (const char* word : {"@TSTATS", "@PVALS"}) {
+        const std::vector<double> v = member(word);
+        ASSERT_EQ(v.size(), 2u) << word;
+        EXPECT_FALSE(isNA(v[0])) << word;
+        EXPECT_TRUE(isNA(v[1])) << word;
+        EXPECT_EQ(pendingErrorCode(), 0) << word;
+    }
 
     member("C(3)");
     EXPECT_EQ(pendingErrorCode(), err::NotMemberOrProcedure);

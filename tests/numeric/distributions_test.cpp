@@ -156,6 +156,23 @@ TEST_F(DistributionsTest, NormalDensity) {
     EXPECT_TRUE(isNA(normalDensity(NA)));
 }
 
+// The density over the upper tail, against 60-digit values of
+// φ(x)/Φ(-x) (mpmath): finite where both parts underflow (x = 1000), about
+// x far in the upper tail and 0 where the density underflows below -38.
+TEST_F(DistributionsTest, NormalHazardStaysFiniteInBothTails) {
+    const struct {
+        double x, expected;
+    } cases[] = {{-30.0, 1.4736461348785475e-196}, {-5.0, 1.4867199409049057e-6},
+                 {0.0, 0.79788456080286536},       {2.9, 3.1903151395429819},
+                 {3.0, 3.2830986549304365},        {9.0, 9.1085231050028688},
+                 {30.0, 30.033259667433677},       {40.0, 40.024968847207264},
+                 {1000.0, 1000.000999998}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(closeRelative(normalHazard(c.x), c.expected, 1e-14)) << c.x;
+    EXPECT_EQ(normalHazard(-40.0), 0.0);
+    EXPECT_TRUE(isNA(normalHazard(NA)));
+}
+
 // ---- Student's t ----
 
 TEST_F(DistributionsTest, TDistributionMatchesHighPrecisionValues) {

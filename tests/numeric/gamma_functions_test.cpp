@@ -133,6 +133,40 @@ TEST_F(GammaFunctionsTest, DigammaAndTrigammaMatchHighPrecisionValues) {
     EXPECT_FALSE(errorPending());
 }
 
+// ln Γ(x + h) - ln Γ(x) - h ln x, against 60-digit values (mpmath): on
+// both sides of the switch to Stirling's formula at 15 and out to x = 1e12,
+// where the two log gammas are 2.6e13 and the value 6.6e-11.
+TEST_F(GammaFunctionsTest, LogGammaIncreaseKeepsItsDigitsForLargeArguments) {
+    const Case2 cases[] = {
+        {0.5, 3, 2.7080502011022101},
+        {3.0, 0.25, -0.031998321618247374},
+        {14.9, 2, 0.064957896274772383},
+        {15.0, 2, 0.064538521137571172},
+        {100.0, 7, 0.20559154583758127},
+        {1e4, 3, 0.00029997500299957507},
+        {1e4, 250, 3.0869325417606673},
+        {1e8, 5, 9.9999998500000033e-8},
+        {1e12, 12, 6.5999999999747e-11},
+        {2500.0, 1e4, 10117.169159803371},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(closeRelative(logGammaIncrease(c.a, c.x), c.expected, 1e-13))
+            << c.a << " " << c.x;
+        if (c.a < 15) {
+            EXPECT_TRUE(
+                closeRelative(logGammaIncrease(c.a, c.x, logGamma(c.a)), c.expected, 1e-13))
+                << c.a << " " << c.x;
+        }
+    }
+    EXPECT_EQ(logGammaIncrease(1e6, 0.0), 0.0);
+    EXPECT_FALSE(errorPending());
+    EXPECT_TRUE(isNA(logGammaIncrease(0.0, 1.0)));
+    EXPECT_TRUE(errorPending());
+    clearError();
+    EXPECT_TRUE(isNA(logGammaIncrease(2.0, -1.0)));
+    EXPECT_TRUE(errorPending());
+}
+
 TEST_F(GammaFunctionsTest, DigammaAndTrigammaRefuseNonPositiveArguments) {
     EXPECT_TRUE(isNA(digamma(0.0)));
     EXPECT_EQ(pendingErrorCode(), err::NonNegativeArgumentExpected);

@@ -112,7 +112,12 @@ TEST_F(LinearSystems, Determinants) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearError();
-        EXPECT_NEAR(c.a->determinant(), c.det, c.tolerance);
+        const double det = c.a->determinant();
+        EXPECT_NEAR(det, c.det, c.tolerance);
+        // A singular matrix gives +0, which prints as 0, not "-0".
+        if (c.det == 0) {
+            EXPECT_FALSE(std::signbit(det));
+        }
         EXPECT_FALSE(errorPending());
     }
     auto wide = mat({{1, 2, 3}, {4, 5, 6}});

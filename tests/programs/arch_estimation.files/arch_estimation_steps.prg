@@ -66,14 +66,11 @@ show bands
 eq3.forecast(g) yg
 smpl 1 500
 
-' The order options: 12 and 0 give q = 9 and p = 0, 0 alone q = 1 (with
-' p = 1); the model words choose the variance equation.
+' The order options: 12 and 0 give q = 9 and p = 0; the model words
+' choose the variance equation.
 equation eq4.arch(12,0) y c
 scalar k4 = eq4.@ncoef
 show k4
-equation eq5.arch(0) y c
-scalar k5 = eq5.@ncoef
-show k5
 equation eq6.arch(t) y c
 show eq6
 equation eq7.arch(e) y c

@@ -71,3 +71,31 @@ ea.makegrads ga1 ga2
 scalar armazero = @abs(@sum(ga1)) < 1e-4*@sum(@abs(ga1)) and @abs(@sum(ga2)) < 1e-4*@sum(@abs(ga2))
 show armazero
 ea.derivs
+
+' An ordered probit and a censored normal model at their estimates: each
+' gradient series sums to zero, the grouped series included; neither
+' model has a derivative view.
+series yo = 1
+yo.fill 1, 2, 1, 3, 2, 3, 2, 3
+equation eo.ordered yo x
+eo.makegrads(n=og) og1 og2 og3
+scalar ozero = @abs(@sum(og1)) < 1e-6 and @abs(@sum(og2)) < 1e-6 and @abs(@sum(og3)) < 1e-6
+show ozero
+eo.derivs
+series yc = 0
+yc.fill 0, 0, 0.4, 0, 1.3, 0.9, 2.2, 1.6
+equation ec.censored yc c x
+ec.makegrads cg1 cg2 cg3
+scalar czero = @abs(@sum(cg1)) < 1e-6 and @abs(@sum(cg2)) < 1e-6 and @abs(@sum(cg3)) < 1e-6
+show czero
+ec.derivs
+' A probit whose last observation lies far out, where its fitted
+' probability rounds to 1: every gradient is a number.
+series xb = x
+xb(8) = 110
+series yp = 0
+yp.fill 0, 1, 0, 0, 1, 1, 0, 1
+equation ep.probit yp c xb
+ep.makegrads pg1 pg2
+scalar pfinite = ep.@coefs(1) + 110*ep.@coefs(2) > 9 and @obs(pg1) = 8 and @obs(pg2) = 8
+show pfinite

@@ -16,6 +16,7 @@ g.cause(1000000000)
 g.cause(200)
 equation e1.arch(-1,1) y c
 equation e2.arch(1,-1) y c
+equation e3.arch(0) y c
 ' a signal that is never observed carries nothing on its variances
 series w = na
 sspace ss

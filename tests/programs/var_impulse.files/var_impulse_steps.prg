@@ -68,3 +68,9 @@ v.decomp(3, t, imp=gen)
 v.impulse(3, t) y1 @ y1 @ y1 y1 y2
 v.impulse(3, t, matbys=dec)
 v.impulse(3, t, imp=user, fname=nosuch)
+
+' The table of a VAR of two variables is narrower than its footer line of
+' Monte Carlo standard errors, which goes on in a second row, whole.
+var v2.ls 1 1 y1 y2
+rndseed 5
+v2.impulse(2, t, se=mc, rep=20)
