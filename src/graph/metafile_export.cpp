@@ -23,6 +23,7 @@
 #include "graph/graph_object.h"
 #include "graph/metafile_painter.h"
 
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "platform/files.h"
 #include "platform/metafile.h"
@@ -157,10 +158,12 @@ bool Graph::placeableMetafileBytes(int colour, std::string& bytes, double* width
 namespace {
 
 // Writes the bytes as the named file in one go; error 46 naming the file
-// when the folder is missing or cannot be written.
+// when the folder is missing or cannot be written, and a message naming
+// it when it is a pipe or a device, which stays as it is.
 int writePicture(const vstring& name, const std::string& bytes) {
-    if (platform::writeFileAtomically(name.text(), bytes) != platform::FileError::None) {
-        raiseErrorArgs(err::UnableToOpenFile, vstring(), name);
+    if (const platform::FileError e = platform::writeFileAtomically(name.text(), bytes);
+        e != platform::FileError::None) {
+        raiseUnableToWrite(name, e);
         return 0;
     }
     return 1;

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,12 +74,20 @@ class HeadlessPagesTest : public ::testing::Test {
         std::ofstream ini(folder / "Quarix32.ini", std::ios::binary);
         for (const std::string& line : lines) ini << line << "\r\n";
     }
-    RunResult run(const std::string& program) {
+    // fileSizeLimit, when not 0, is the run's limit on the size of a file
+    // it writes (RLIMIT_FSIZE, as a full disk would stop it).
+    RunResult run(const std::string& program, rlim_t fileSizeLimit = 0) {
         {
             std::ofstream file(root / "p.prg", std::ios::binary);
             file << program;
         }
         QProcess process;
+        if (fileSizeLimit != 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                signal(SIGXFSZ, SIG_IGN);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");
         env.insert("QUARIX_HOME", QString::fromStdString((root / "home").string()));
@@ -211,6 +221,26 @@ TEST_F(HeadlessPagesTest, PrintGoesToThePdfPrinterOfTheSettings) {
     const QString legend = pdfText(root / "graph.pdf");
     EXPECT_TRUE(legend.contains("GDP")) << legend.toStdString();
     EXPECT_TRUE(legend.contains("INFLATION")) << legend.toStdString();
+}
+
+// PRINT on the printer "PDF" into a file that cannot be written whole (a
+// file-size limit of 40,960 bytes, far below the several pages of 3,000
+// rows): an error that names the file, exit status 1, and no file left,
+// neither a cut PDF nor a temporary.
+TEST_F(HeadlessPagesTest, PrintThatCannotWriteItsFileWholeLeavesNone) {
+    writeSettings({"[Printers]", "Printer=PDF", "Port=sheet.pdf"});
+    const RunResult r = run("workfile u 1 3000\n"
+                            "series x = 1000 + @trend\n"
+                            "print x\n",
+                            40960);
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string message =
+        "Error writing file " + (documents() / "sheet.pdf").string() + " in \"print x\"";
+    // A long message is wrapped over lines: its text is the lines joined.
+    std::string joined = r.out;
+    std::erase(joined, '\n');
+    EXPECT_NE(joined.find(message), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(documents()));
 }
 
 // Without a printer in the settings a printed view is text, as always.
