@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -1331,6 +1332,72 @@ FileError createTempFolder(std::string_view folder, std::string_view prefix, std
         if (errno != EEXIST) return lastError();
     }
     return FileError::AlreadyExists;
+}
+
+FileError OwnedTempFolder::create(std::string_view folder, std::string_view prefix,
+                                  std::string& createdName) {
+    release();
+    const FileError made = createTempFolder(folder, prefix, createdName);
+    if (made != FileError::None) return made;
+    const std::string owner = joinPath(toSystemName(createdName), OwnerFileName);
+    const int fd = open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const FileError e = lastError();
+        removeFolderTree(createdName);
+        createdName.clear();
+        return e;
+    }
+    // Locked before the number is written: a sweep that finds the file
+    // empty, or cannot take the lock, leaves the folder alone.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const std::string pid = std::to_string(static_cast<long long>(getpid())) + "\n";
+    if (write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
+        const FileError e = lastError();
+        close(fd);
+        removeFolderTree(createdName);
+        createdName.clear();
+        return e == FileError::None ? FileError::DiskFull : e;
+    }
+    fd_ = fd;
+    return FileError::None;
+}
+
+void OwnedTempFolder::release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+void removeOrphanedTempFolders(std::string_view folder, std::string_view prefix) {
+    std::string base = systemPath(folder);
+    if (base.empty()) base = ".";
+    const std::string systemPrefix = toSystemName(prefix);
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> orphans;
+    while (dirent* e = readdir(dir)) {
+        const std::string_view entry(e->d_name);
+        if (entry.size() != systemPrefix.size() + 8 || entry.substr(0, systemPrefix.size()) != systemPrefix ||
+            entry.substr(systemPrefix.size()).find_first_not_of("0123456789ABCDEF") != std::string_view::npos)
+            continue;
+        const std::string owner = joinPath(joinPath(base, entry), OwnedTempFolder::OwnerFileName);
+        // O_NOFOLLOW on the file and the folder checked below: a link in
+        // the temporary folder is never followed into another tree.
+        const int fd = open(owner.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        char text[32] = {};
+        const ssize_t n = read(fd, text, sizeof text - 1);
+        long long pid = 0;
+        if (n > 0) pid = std::strtoll(text, nullptr, 10);
+        struct stat st;
+        const bool gone = pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (gone && lstat(joinPath(base, entry).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0)
+            orphans.push_back(fromSystemName(joinPath(base, entry)));
+        close(fd);
+    }
+    closedir(dir);
+    for (const std::string& orphan : orphans) removeFolderTree(orphan);
 }
 
 namespace {

@@ -348,4 +348,28 @@ FileError createTempFolder(std::string_view folder, std::string_view prefix, std
 // followed. The first failure is returned after trying the rest.
 FileError removeFolderTree(std::string_view name);
 
+// A folder of one run that says whose it is, so that one left behind by a
+// process that was killed can be told from one in use. `create` makes a
+// folder as createTempFolder does, with the file OwnerFileName in it that
+// holds the process number and is locked for as long as the object holds
+// it; `release` (and the destructor) lets the lock go and leaves the folder.
+class OwnedTempFolder {
+  public:
+    static constexpr const char* OwnerFileName = "QXOWNER.PID";
+    OwnedTempFolder() = default;
+    ~OwnedTempFolder() { release(); }
+    OwnedTempFolder(const OwnedTempFolder&) = delete;
+    OwnedTempFolder& operator=(const OwnedTempFolder&) = delete;
+    FileError create(std::string_view folder, std::string_view prefix, std::string& createdName);
+    void release();
+
+  private:
+    int fd_ = -1;
+};
+// Removes the folders of `folder` named prefix and eight hex digits that an
+// OwnedTempFolder made for a process that no longer runs: the owner file
+// names a process that is gone, and its lock is free. A folder without an
+// owner file (one being made, or of another program) stays.
+void removeOrphanedTempFolders(std::string_view folder, std::string_view prefix);
+
 } // namespace platform

@@ -362,6 +362,34 @@ TEST_F(FilesTest, AtomicSaveRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(get("made.wf1"), "fresh");
 }
 
+// The run folders of processes that are gone are swept; a folder whose
+// owner runs, one being made (no owner file yet) and one held here stay.
+TEST_F(FilesTest, OrphanedRunFoldersAreSweptAndLiveOnesStay) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    auto plant = [&](const std::string& name, const std::string& owner) {
+        fs::create_directories(root_ / name / "inner");
+        put(name + "/inner/data.txt", "x");
+        if (!owner.empty()) put(name + "/" + OwnedTempFolder::OwnerFileName, owner + "\n");
+    };
+    plant("QX0000DEAD", std::to_string(child));
+    plant("QX0000A11E", std::to_string(getppid()));
+    plant("QX0000BEEF", "");
+    plant("QY0000DEAD", std::to_string(child)); // another prefix
+    OwnedTempFolder held;
+    std::string made;
+    ASSERT_EQ(held.create(at(""), "QX", made), FileError::None);
+    removeOrphanedTempFolders(at(""), "QX");
+    EXPECT_FALSE(fs::exists(root_ / "QX0000DEAD"));
+    for (const char* stays : {"QX0000A11E", "QX0000BEEF", "QY0000DEAD"})
+        EXPECT_TRUE(fs::exists(root_ / stays / "inner" / "data.txt")) << stays;
+    EXPECT_TRUE(fs::exists(toSystemName(made)));
+    EXPECT_EQ(get(fs::path(made).filename().string() + "/" + OwnedTempFolder::OwnerFileName),
+              std::to_string(getpid()) + "\n");
+}
+
 // The temporary of a save has a short name of its own, so every name the
 // system allows (255 bytes) can be saved, not only those 14 shorter.
 TEST_F(FilesTest, AtomicSaveTakesNamesUpToTheSystemLimit) {
