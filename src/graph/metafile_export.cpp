@@ -194,6 +194,18 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
         ScreenAgain screen(*d);
         const int r = 2 * DisplayPixelsPerInch;
         useMetafileDevice(*d, r, DeviceOtherMetafile, colour);
+        // A line of text goes into the picture whole, as one text element
+        // that a reader can find and select: the picture's own fonts lay
+        // the graph out, so the letter-by-letter placement that makes a
+        // metafile's text as wide as the screen's has nothing to correct,
+        // and it would leave the picture with single letters only.
+        const int kern = d->kernMetafileText;
+        d->kernMetafileText = 0;
+        struct KernAgain {
+            GraphDC& dc;
+            int kern;
+            ~KernAgain() { dc.kernMetafileText = kern; }
+        } kernAgain{*d, kern};
         MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
         double W, H;
         metafileExtent(*d, measure, ui::Rect{0, 0, 10 * r, 32000}, 10, W, H);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,7 @@ struct SvgContent {
     bool parsed = false;
     std::vector<Segment> blue, red;
     QString text;
+    std::vector<QString> texts; // each text element's own text
 };
 
 SvgContent readSvg(const std::string& svg) {
@@ -137,12 +139,16 @@ SvgContent readSvg(const std::string& svg) {
             inText = false;
             continue;
         }
-        if (xml.isCharacters() && inText) content.text += xml.text();
+        if (xml.isCharacters() && inText) {
+            content.text += xml.text();
+            content.texts.back() += xml.text();
+        }
         if (!xml.isStartElement()) continue;
         QString stroke = xml.attributes().value("stroke").toString().toLower();
         if (stroke.isEmpty()) stroke = strokes.back();
         strokes.push_back(stroke);
         inText = xml.name() == QLatin1String("text");
+        if (inText) content.texts.emplace_back();
         if (xml.name() != QLatin1String("polyline")) continue;
         const QStringList points =
             xml.attributes().value("points").toString().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
@@ -193,6 +199,26 @@ TEST_F(HeadlessPagesTest, MetafileWritesTheDesktopsSvgAndPdf) {
     const QString words = pdfText(pdf);
     EXPECT_TRUE(words.contains("GDP")) << words.toStdString();
     EXPECT_TRUE(words.contains("INFLATION")) << words.toStdString();
+}
+
+// The texts a user adds to a graph (a title above it, one turned along its
+// left side, one below, with blanks) each come out as one text element of
+// the SVG, not as letters placed one by one, and the PDF has them too.
+TEST_F(HeadlessPagesTest, MetafileSvgHoldsEveryAddedTextWhole) {
+    const std::vector<std::string> added = {"Kestrel47", "Merlin 12 over the moor", "Hobby-9"};
+    const RunResult r = run(std::string(CrossingGraph) + "gr1.addtext(t) \"" + added[0] + "\"\n" +
+                            "gr1.addtext(l) \"" + added[1] + "\"\n" + "gr1.addtext(b) \"" +
+                            added[2] + "\"\n" + "gr1.metafile(svg) pic\ngr1.metafile(pdf) pic\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const SvgContent svg = readSvg(readFile(documents() / "pic.svg"));
+    ASSERT_TRUE(svg.parsed);
+    const QString words = pdfText(documents() / "pic.pdf");
+    for (const std::string& text : added) {
+        const QString wanted = QString::fromStdString(text);
+        EXPECT_NE(std::find(svg.texts.begin(), svg.texts.end(), wanted), svg.texts.end())
+            << text << " in " << svg.text.toStdString();
+        EXPECT_TRUE(words.simplified().contains(wanted)) << text << " in " << words.toStdString();
+    }
 }
 
 // PRINT on the printer "PDF" of the settings writes its Port: a series of
