@@ -155,5 +155,9 @@ int main(int argc, char** argv) {
     // The devices (and a Qt application they started) go before the exit.
     ui::headless().setPageDeviceFactory(nullptr);
     if (quarixIni == settings.get()) quarixIni = nullptr;
+    // Ended by SIGTERM: the run stopped as at a break and has cleaned up;
+    // the process now ends as the signal asked.
+    std::fflush(stdout);
+    platform::endAsTerminated();
     return status;
 }

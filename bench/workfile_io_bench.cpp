@@ -273,6 +273,38 @@ void BM_WriteFsyncFloor(benchmark::State& state) {
     reportRate(state, f.bytes);
 }
 
+// The floor of a save that replaces a file and keeps no second name of it:
+// the same write and fsync into a new file, then its rename over an old
+// file of the same size, written and synced outside the timing, so the
+// rename frees the old file's blocks. The difference from the floor above
+// is what the file system itself charges for freeing a replaced file.
+void BM_WriteFsyncReplaceFloor(benchmark::State& state) {
+    SizedFixture& f = sizedFixture(static_cast<int>(state.range(0)));
+    const std::vector<char> buffer(static_cast<std::size_t>(f.bytes), 1);
+    const std::string path = f.base + ".floor", fresh = f.base + ".fresh";
+    auto writeSynced = [&](const std::string& name) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) std::abort();
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t r = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (r <= 0) std::abort();
+            done += static_cast<std::size_t>(r);
+        }
+        if (::fsync(fd) != 0) std::abort();
+        ::close(fd);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeSynced(path);
+        state.ResumeTiming();
+        writeSynced(fresh);
+        if (::rename(fresh.c_str(), path.c_str()) != 0) std::abort();
+    }
+    std::filesystem::remove(path);
+    reportRate(state, f.bytes);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int n : {10000, 100000, 1000000, 4000000}) b->Arg(n);
 }
@@ -280,6 +312,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 // Floor and save alternate at each size, so both see the same disk.
 BENCHMARK(BM_WriteFsyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_SaveThirteenSeries)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_WriteFsyncReplaceFloor)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 BENCHMARK(BM_SaveWorkfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainFwriteFsync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

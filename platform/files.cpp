@@ -9,10 +9,12 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -821,6 +823,41 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
     closedir(dir);
 }
 
+// The name a write through a symbolic link lands on: the end of the chain
+// of links (a relative link taken from the folder of the link), also when
+// that end does not exist yet, so a new file is made there and the link is
+// kept. A name that is no link, or a chain that loops, stays as given.
+std::string linkEnd(const std::string& systemName) {
+    std::string name = systemName;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = readlink(name.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return systemName;
+        to.resize(static_cast<std::size_t>(n));
+        if (to.front() != '/') {
+            std::string folder, base;
+            splitLast(name, folder, base);
+            to = joinPath(folder, to);
+        }
+        name = std::move(to);
+    }
+    return systemName;
+}
+
+// Whether a new file may take the place of what the name holds: None for a
+// regular file or nothing, IsFolder for a folder, NotAFile for anything else
+// (a pipe, a device, a socket, a link that loops). A rename over such a node
+// would replace it, and a system node such as a device is not a file of
+// the user's to replace.
+FileError replaceableKind(const std::string& systemName) {
+    struct stat st;
+    if (lstat(systemName.c_str(), &st) != 0) return FileError::None;
+    if (S_ISREG(st.st_mode)) return FileError::None;
+    return S_ISDIR(st.st_mode) ? FileError::IsFolder : FileError::NotAFile;
+}
+
 } // namespace
 
 AtomicFile::~AtomicFile() {
@@ -831,17 +868,10 @@ bool AtomicFile::begin(std::string_view name) {
     abort();
     error_ = FileError::None;
     target_ = resolveFileName(name);
-    targetSystemName_ = toSystemName(target_);
     // A link is replaced at its end, so the link itself survives the save.
-    struct stat st;
-    if (lstat(targetSystemName_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(targetSystemName_.c_str(), nullptr)) {
-            targetSystemName_ = real;
-            std::free(real);
-        }
-    }
-    if (stat(targetSystemName_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error_ = FileError::IsFolder;
+    targetSystemName_ = linkEnd(toSystemName(target_));
+    if (const FileError refused = replaceableKind(targetSystemName_); refused != FileError::None) {
+        error_ = refused;
         return false;
     }
     std::string folder, base;
@@ -966,6 +996,10 @@ void AtomicFile::abort() {
     if (!tempSystemName_.empty()) unlink(tempSystemName_.c_str());
     tempSystemName_.clear();
     file_.close();
+}
+
+FileError checkReplaceableTarget(std::string_view name) {
+    return replaceableKind(linkEnd(toSystemName(resolveFileName(name))));
 }
 
 FileError writeFileAtomically(std::string_view name, std::string_view contents) {
@@ -1165,9 +1199,11 @@ FileError linkOrCopyFile(std::string_view from, std::string_view to) {
     if (S_ISDIR(st.st_mode)) return FileError::IsFolder;
     if (!S_ISREG(st.st_mode)) return FileError::NotAFile;
     std::string target = targetSystemName(to);
+    // The second name goes on by rename, which would replace a pipe, a
+    // device or a link that held the name.
+    if (const FileError refused = replaceableKind(target); refused != FileError::None) return refused;
     struct stat existing;
     if (stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) return FileError::IsFolder;
         if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return FileError::None;
     }
     std::string folder, base;
@@ -1296,6 +1332,72 @@ FileError createTempFolder(std::string_view folder, std::string_view prefix, std
         if (errno != EEXIST) return lastError();
     }
     return FileError::AlreadyExists;
+}
+
+FileError OwnedTempFolder::create(std::string_view folder, std::string_view prefix,
+                                  std::string& createdName) {
+    release();
+    const FileError made = createTempFolder(folder, prefix, createdName);
+    if (made != FileError::None) return made;
+    const std::string owner = joinPath(toSystemName(createdName), OwnerFileName);
+    const int fd = open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const FileError e = lastError();
+        removeFolderTree(createdName);
+        createdName.clear();
+        return e;
+    }
+    // Locked before the number is written: a sweep that finds the file
+    // empty, or cannot take the lock, leaves the folder alone.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const std::string pid = std::to_string(static_cast<long long>(getpid())) + "\n";
+    if (write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
+        const FileError e = lastError();
+        close(fd);
+        removeFolderTree(createdName);
+        createdName.clear();
+        return e == FileError::None ? FileError::DiskFull : e;
+    }
+    fd_ = fd;
+    return FileError::None;
+}
+
+void OwnedTempFolder::release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+void removeOrphanedTempFolders(std::string_view folder, std::string_view prefix) {
+    std::string base = systemPath(folder);
+    if (base.empty()) base = ".";
+    const std::string systemPrefix = toSystemName(prefix);
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> orphans;
+    while (dirent* e = readdir(dir)) {
+        const std::string_view entry(e->d_name);
+        if (entry.size() != systemPrefix.size() + 8 || entry.substr(0, systemPrefix.size()) != systemPrefix ||
+            entry.substr(systemPrefix.size()).find_first_not_of("0123456789ABCDEF") != std::string_view::npos)
+            continue;
+        const std::string owner = joinPath(joinPath(base, entry), OwnedTempFolder::OwnerFileName);
+        // O_NOFOLLOW on the file and the folder checked below: a link in
+        // the temporary folder is never followed into another tree.
+        const int fd = open(owner.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        char text[32] = {};
+        const ssize_t n = read(fd, text, sizeof text - 1);
+        long long pid = 0;
+        if (n > 0) pid = std::strtoll(text, nullptr, 10);
+        struct stat st;
+        const bool gone = pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (gone && lstat(joinPath(base, entry).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0)
+            orphans.push_back(fromSystemName(joinPath(base, entry)));
+        close(fd);
+    }
+    closedir(dir);
+    for (const std::string& orphan : orphans) removeFolderTree(orphan);
 }
 
 namespace {

@@ -192,7 +192,11 @@ FileError readStreamToEnd(std::string_view name, std::string& out,
 // through `file()`; `commit` flushes it to disk, gives it the old file's
 // permissions and renames it over the target. Without `commit` (a failed
 // write, an early return) the temporary is removed and the target is
-// untouched. A target that is a symbolic link is replaced at the link's end.
+// untouched. A target that is a symbolic link is replaced at the link's end
+// (made there when the end does not exist yet), so the link stays. A target
+// that is not a regular file (a pipe, a device, a socket, also at the end of
+// a link) is refused with NotAFile and stays as it is: a rename would put a
+// file in its place.
 //
 // At every instant the target's name holds either the old file or the new
 // one, whole. The temporary's name has a fixed length whatever the target's
@@ -244,6 +248,11 @@ class AtomicFile {
     bool freesReplacedLater_ = false;
 };
 
+// What `AtomicFile::begin` would say of the name before it writes: None for a
+// regular file or a name not yet taken, IsFolder, or NotAFile for a pipe, a
+// device or a socket (also at the end of a symbolic link). For a writer
+// whose bytes come later, so it refuses before any work.
+FileError checkReplaceableTarget(std::string_view name);
 // Writes a whole file atomically.
 FileError writeFileAtomically(std::string_view name, std::string_view contents);
 // Writes a whole file that only its owner may read or write (mode 0600, also
@@ -305,7 +314,8 @@ FileError copyFile(std::string_view from, std::string_view to, bool overwrite = 
 // Gives the contents of the file `from` a second name `to`, replacing what
 // `to` named in one step, while `from` stays as it is: a hard link to the
 // same file when the file system allows one, else a copy. A `from` that is
-// a symbolic link gives its end's contents.
+// a symbolic link gives its end's contents. A `to` that is not a regular
+// file (a link, a pipe, a device) is not replaced: NotAFile.
 FileError linkOrCopyFile(std::string_view from, std::string_view to);
 
 FileError makeFolder(std::string_view name);   // one level; AlreadyExists when present
@@ -337,5 +347,29 @@ FileError createTempFolder(std::string_view folder, std::string_view prefix, std
 // Removes a folder and everything in it; links inside are removed, not
 // followed. The first failure is returned after trying the rest.
 FileError removeFolderTree(std::string_view name);
+
+// A folder of one run that says whose it is, so that one left behind by a
+// process that was killed can be told from one in use. `create` makes a
+// folder as createTempFolder does, with the file OwnerFileName in it that
+// holds the process number and is locked for as long as the object holds
+// it; `release` (and the destructor) lets the lock go and leaves the folder.
+class OwnedTempFolder {
+  public:
+    static constexpr const char* OwnerFileName = "QXOWNER.PID";
+    OwnedTempFolder() = default;
+    ~OwnedTempFolder() { release(); }
+    OwnedTempFolder(const OwnedTempFolder&) = delete;
+    OwnedTempFolder& operator=(const OwnedTempFolder&) = delete;
+    FileError create(std::string_view folder, std::string_view prefix, std::string& createdName);
+    void release();
+
+  private:
+    int fd_ = -1;
+};
+// Removes the folders of `folder` named prefix and eight hex digits that an
+// OwnedTempFolder made for a process that no longer runs: the owner file
+// names a process that is gone, and its lock is free. A folder without an
+// owner file (one being made, or of another program) stays.
+void removeOrphanedTempFolders(std::string_view folder, std::string_view prefix);
 
 } // namespace platform

@@ -305,7 +305,7 @@ bool Program::saveFile(const vstring& path) {
     const std::string bytes = encrypted_ ? encryptProgramText(text_, drawEncryptionKey()) : text_;
     const platform::FileError error = platform::writeFileAtomically(path.text(), bytes);
     if (error != platform::FileError::None) {
-        raiseErrorArgs(err::UnableToOpenFile, vstring(), path);
+        raiseUnableToWrite(path, error);
         return false;
     }
     changed = 0;

@@ -380,6 +380,8 @@ void CommandInterpreter::execLOAD() {
         readDosFile(*wf, path);
     else
         readMacFile(*wf, path);
+    // The earlier layouts' refusals of a damaged file are the native one's.
+    if (form != LoadForm::Native) refuseDamagedWorkfile(path);
     BusyCursor::pop();
 
     bool partial = false;

@@ -365,6 +365,25 @@ bool restoreFromBackup(const vstring& name) {
     return platform::renameFile(backup, s, true) == platform::FileError::None;
 }
 
+void raiseUnableToWrite(const vstring& name, platform::FileError kind) {
+    if (errorPending()) return;
+    vstring shown = toVstring(unquoted(name));
+    if (kind == platform::FileError::NotAFile) {
+        shown.appendText(" is not a regular file (a pipe, a device or a socket): it is not replaced");
+        raiseErrorArgs(err::MessageInArgument, shown, vstring());
+        return;
+    }
+    raiseErrorArgs(err::UnableToOpenFile, vstring(), shown);
+}
+
+bool checkWritableTarget(const vstring& name) {
+    if (errorPending()) return false;
+    const platform::FileError kind = platform::checkReplaceableTarget(unquoted(name));
+    if (kind == platform::FileError::None) return true;
+    raiseUnableToWrite(name, kind);
+    return false;
+}
+
 bool confirmOverwrite(const vstring& name) {
     if (errorPending()) return false;
     if (programRunning()) return true;

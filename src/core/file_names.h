@@ -26,6 +26,10 @@
 
 #include "core/vstring.h"
 
+namespace platform {
+enum class FileError;
+}
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -124,6 +128,16 @@ bool renameToBackup(const vstring& name);
 bool backUpFile(const vstring& name);
 // Renames the backup back, deleting the file first when it exists.
 bool restoreFromBackup(const vstring& name);
+
+// The error of a writer that could not begin the new file `name`: for a
+// name that holds a pipe, a device or a socket (also at the end of a
+// symbolic link) a message that names the file and says it is not
+// replaced; error 46 ("Unable to open file") with the name otherwise.
+void raiseUnableToWrite(const vstring& name, platform::FileError kind);
+// For a writer whose bytes come later: raises that error now, before any
+// work, when the name holds something a new file may not replace. True
+// when the name may be written.
+bool checkWritableTarget(const vstring& name);
 // False while an error is pending; true without asking while a program runs
 // or when the file does not exist; otherwise asks "YNQuestion".
 bool confirmOverwrite(const vstring& name);

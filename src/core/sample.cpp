@@ -1008,9 +1008,30 @@ std::int32_t peekSampleObsCount(const diskBuffer& record) {
 
 namespace {
 
+// True when a date word of a stored text writes its year as a sample writes
+// it: a dated base's year in full, with no leading zero. A year of up to two
+// digits is read within the century of the pivot, so "0004:4" would read as
+// 2004:4 while it shows a year 4; a sample never writes that.
+bool yearWrittenInFull(const sample& s, const std::string& word) {
+    if (!s.isDated()) return true;
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < word.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) ++i;
+        runs.push_back(word.substr(start, i - start));
+    }
+    if (runs.empty()) return false;
+    const std::string& year = s.dateKind == DateKindCalendar ? runs.back() : runs.front();
+    return year.size() <= 2 || year[0] != '0';
+}
+
 // True when the SMPL text stored with a sample can be what made its flags:
-// printable, its date part ascending pairs of dates of the sample's base,
-// and no included observation outside those pairs. Fewer included ones are
+// printable, its date part ascending pairs of dates of the sample's base
+// with their years written in full, and no included observation outside those pairs. Fewer included ones are
 // fine: a condition, NA or lags may have dropped some. Dates beyond the
 // range are kept as numbers, so a sample saved before the range shrank
 // still opens.
@@ -1033,7 +1054,8 @@ bool storedTextHoldsFlags(const sample& s, const vstring& text) {
     std::int64_t previousEnd = std::numeric_limits<std::int64_t>::min();
     for (std::size_t w = 0; w < words.size(); w += 2) {
         if (!std::isdigit(static_cast<unsigned char>(words[w][0])) ||
-            !std::isdigit(static_cast<unsigned char>(words[w + 1][0])))
+            !std::isdigit(static_cast<unsigned char>(words[w + 1][0])) ||
+            !yearWrittenInFull(s, words[w]) || !yearWrittenInFull(s, words[w + 1]))
             return false;
         const int from = s.parseDateText(words[w].c_str());
         const int to = s.parseDateText(words[w + 1].c_str());

@@ -6,6 +6,7 @@
 #include "core/error_codes.h"
 #include "core/keyword_table.h"
 #include "core/memory_manager.h"
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
 #include "core/text_utils.h"
@@ -360,6 +361,10 @@ int TextObject::saveFile(const vstring& path) {
     if (errorPending()) return 0;
     const platform::FileError e =
         platform::writeFileAtomically(path.text(), std::string_view(text(), length_));
+    if (e == platform::FileError::NotAFile) {
+        raiseUnableToWrite(path, e);
+        return 0;
+    }
     if (e != platform::FileError::None) {
         raiseErrorArgs(err::ErrorWritingFile, vstring(), path);
         return 0;

@@ -65,7 +65,7 @@ class AtomicSaveStream : public IOSpecification {
         if (errorPending()) return 0;
         if (overwriteRefused(path_, overwriteAllowed)) return 0;
         if (!file_.begin(path_.text())) {
-            raiseErrorArgs(err::UnableToOpenFile, vstring(), path_);
+            raiseUnableToWrite(path_, file_.error());
             return 0;
         }
         open_ = true;

@@ -290,6 +290,8 @@ vstring individualPath(const std::string& folder, const char* name, int type) {
 // answer. A series goes as a series text file; any other object as an
 // object file of its own (a group as one object with its series).
 int storeIndividualObject(nobject& o, const vstring& path, int answer) {
+    // A pipe or a device under the name is neither merged with nor replaced.
+    if (!checkWritableTarget(path)) return answer;
     const bool seriesFile = isSeries(o);
     workfile* wf = currentWorkfile();
     auto write = [&](bool replace) {

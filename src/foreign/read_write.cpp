@@ -116,7 +116,10 @@ class AtomicWriteStream : public IOSpecification {
         path_ = vstring(path.c_str());
         file_.freeReplacedFileLater(true);
         if (file_.begin(path)) return true;
-        raiseErrorArgs(err::UnableToOpenFile, path_, vstring());
+        if (file_.error() == platform::FileError::NotAFile)
+            raiseUnableToWrite(path_, file_.error());
+        else
+            raiseErrorArgs(err::UnableToOpenFile, path_, vstring());
         return false;
     }
     void write(const void* bytes, std::size_t count) override {

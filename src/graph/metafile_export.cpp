@@ -23,6 +23,7 @@
 #include "graph/graph_object.h"
 #include "graph/metafile_painter.h"
 
+#include "core/file_names.h"
 #include "core/pending_error.h"
 #include "platform/files.h"
 #include "platform/metafile.h"
@@ -157,10 +158,12 @@ bool Graph::placeableMetafileBytes(int colour, std::string& bytes, double* width
 namespace {
 
 // Writes the bytes as the named file in one go; error 46 naming the file
-// when the folder is missing or cannot be written.
+// when the folder is missing or cannot be written, and a message naming
+// it when it is a pipe or a device, which stays as it is.
 int writePicture(const vstring& name, const std::string& bytes) {
-    if (platform::writeFileAtomically(name.text(), bytes) != platform::FileError::None) {
-        raiseErrorArgs(err::UnableToOpenFile, vstring(), name);
+    if (const platform::FileError e = platform::writeFileAtomically(name.text(), bytes);
+        e != platform::FileError::None) {
+        raiseUnableToWrite(name, e);
         return 0;
     }
     return 1;
@@ -191,6 +194,18 @@ int Graph::writeVectorPicture(const vstring& name, const char* kind, int colour)
         ScreenAgain screen(*d);
         const int r = 2 * DisplayPixelsPerInch;
         useMetafileDevice(*d, r, DeviceOtherMetafile, colour);
+        // A line of text goes into the picture whole, as one text element
+        // that a reader can find and select: the picture's own fonts lay
+        // the graph out, so the letter-by-letter placement that makes a
+        // metafile's text as wide as the screen's has nothing to correct,
+        // and it would leave the picture with single letters only.
+        const int kern = d->kernMetafileText;
+        d->kernMetafileText = 0;
+        struct KernAgain {
+            GraphDC& dc;
+            int kern;
+            ~KernAgain() { dc.kernMetafileText = kern; }
+        } kernAgain{*d, kern};
         MetafilePainter measure(MetafilePainter::Format::Enhanced, r, ui::Rect{0, 0, 10 * r, 32000});
         double W, H;
         metafileExtent(*d, measure, ui::Rect{0, 0, 10 * r, 32000}, 10, W, H);

@@ -63,8 +63,11 @@ bool pathHasBlank(std::string_view path) {
 bool RunFolder::create(const std::string& temporary) {
     remove();
     if (errorPending()) return false;
+    // The folders of runs whose process was killed (SIGKILL, a crash) go
+    // first; a live run's folder, here or in another process, stays.
+    platform::removeOrphanedTempFolders(temporary, "QX");
     std::string made;
-    const platform::FileError result = platform::createTempFolder(temporary, "QX", made);
+    const platform::FileError result = owner_.create(temporary, "QX", made);
     if (result != platform::FileError::None) {
         const std::string detail =
             temporary + " GetLastError() = " + std::to_string(static_cast<int>(result));
@@ -78,6 +81,7 @@ bool RunFolder::create(const std::string& temporary) {
 void RunFolder::remove() {
     if (path_.empty()) return;
     platform::removeFolderTree(path_);
+    owner_.release();
     path_.clear();
 }
 

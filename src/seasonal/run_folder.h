@@ -8,6 +8,8 @@
 // separate components.
 #pragma once
 
+#include "platform/files.h"
+
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,9 @@ constexpr int RunFolderNameLength = 10;
 // fixed file names the programs use and read each other's results; each
 // run makes a folder of its own, exclusively, keeps those names inside it,
 // and removes it with everything in it when the run ends, failed or not.
+// The folder holds its owner's process number (platform's OwnedTempFolder),
+// and the folders of runs whose process was killed are removed when the
+// next run makes its own.
 class RunFolder {
   public:
     RunFolder() = default;
@@ -61,6 +66,7 @@ class RunFolder {
 
   private:
     std::string path_;
+    platform::OwnedTempFolder owner_;
 };
 
 // The number of component separators ("/" or "\") in the path.

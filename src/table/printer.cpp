@@ -75,7 +75,7 @@ ui::PrintJob* beginPrintOnPages(const vstring& title, bool graph, PrinterSetting
         // A relative file name is taken from the data folder, as every file name is.
         vstring port(settings.port.c_str());
         makeFullPath(port);
-        if (errorPending()) return nullptr;
+        if (errorPending() || !checkWritableTarget(port)) return nullptr;
         settings.port = port.text();
     }
     ui::PrintJobRequest request;
@@ -97,9 +97,16 @@ bool endPrintOnPages(ui::PrintJob* job, const PrinterSettings& settings) {
         raiseErrorArgs(err::PrintingCancelled, vstring(), vstring("by user."));
         return false;
     }
-    // The pages that could not be finished (a file that could not be
-    // written to its end) are not reported as printed.
-    if (!done) raisePrinterRefused(settings);
+    // The pages that could not be finished are not reported as printed. The
+    // file of the printer "PDF" was opened when the job began, so what
+    // failed here is its writing (a full disk, a size limit); nothing of
+    // it is left.
+    if (!done) {
+        if (settings.printer == "PDF")
+            raiseErrorArgs(err::ErrorWritingFile, vstring(), vstring(settings.port.c_str()));
+        else
+            raisePrinterRefused(settings);
+    }
     return done;
 }
 

@@ -409,9 +409,11 @@ workIOFile* openNativeFile(std::unique_ptr<IOSpecification> stream, const vstrin
     auto file = std::make_unique<workIOFile>(std::move(stream), path, 0, 100);
     if (errorPending()) return nullptr;
     const std::int32_t n = file->observationCount();
-    if (n > MaxWorkfileObservations) {
+    // A count the file's bytes cannot back is damage, however large; only
+    // a file that holds that many observations is too large.
+    if (n > MaxWorkfileObservations && std::int64_t(n) + SampleRecordHeadSize <= file->fileSize()) {
         raiseError(err::WorkfileTooLarge);
-    } else if (n < 1 || file->rootIndex() == 0 || file->singleObject() ||
+    } else if (n < 1 || n > MaxWorkfileObservations || file->rootIndex() == 0 || file->singleObject() ||
                std::int64_t(n) + SampleRecordHeadSize > file->fileSize()) {
         // Every workfile file holds its sample, one byte per observation, so
         // a count the file cannot back is damage, and the workfile made for
@@ -429,13 +431,50 @@ workIOFile* openNativeFile(std::unique_ptr<IOSpecification> stream, const vstrin
     return file.release();
 }
 
+namespace {
+void readNativeBody(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path);
+} // namespace
+
 void readNative(workfile& wf, const vstring& path) {
     if (errorPending()) return;
     readNative(wf, std::make_unique<FileSpecification>(), path);
 }
 
+void refuseDamagedWorkfile(const vstring& path) {
+    const int code = pendingErrorCode();
+    switch (code) {
+    case 0:
+    case err::UserBreak:
+    case err::SilentStop:
+    case err::OutOfMemory:
+    case err::NotFoundOnDisk:
+    case err::UnableToOpenFile:
+    case err::ErrorReadingFile:
+    case err::WorkfileTooLarge:
+    case err::PartialLoad:
+    case err::DatabaseNotFound:
+        return;
+    default:
+        break;
+    }
+    // A message that names the file already (a second pass over it) stays.
+    if (code == err::NotWorkfileFormat && !pendingError.argument2.empty()) return;
+    clearError();
+    vstring named("(");
+    named.append(path);
+    named.appendChar(')');
+    raiseErrorArgs(err::NotWorkfileFormat, vstring(), named);
+}
+
 void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path) {
     if (errorPending()) return;
+    readNativeBody(wf, std::move(stream), path);
+    refuseDamagedWorkfile(path);
+}
+
+namespace {
+
+void readNativeBody(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path) {
     std::unique_ptr<workIOFile> file(openNativeFile(std::move(stream), path));
     if (!file) return;
     diskBuffer root;
@@ -482,6 +521,8 @@ void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vst
     wf.modifiedFlag = 0;
     if (skipped != 0) raiseError(skipped);
 }
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // The holding workfile

@@ -62,8 +62,18 @@ void writeNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vs
 // Errors: 412 above 4,000,000 observations, 51 for a file that is not a
 // workfile file, 456 (after everything else was loaded) for an object this
 // build cannot read.
+// Every refusal of a damaged file is error 51 naming the file (see
+// `refuseDamagedWorkfile`).
 void readNative(workfile& wf, const vstring& path);
 void readNative(workfile& wf, std::unique_ptr<IOSpecification> stream, const vstring& path);
+// The refusal of a damaged workfile file: whatever a reader raised on the
+// file's bytes (a record out of place, a class or a layout it cannot make,
+// a date outside its calendar) becomes error 51 ("File does not meet .WF1
+// workfile specification") with the file's name after it. What the disk,
+// the memory or the user said (not found, unreadable, out of memory, a
+// break), a file above the size limit, a partial load (456) and a
+// database a link names that is not there stay as they are.
+void refuseDamagedWorkfile(const vstring& path);
 // True when a sample read from a file is one of the workfile: its length and
 // date base, and every date its text names inside the range. A reader
 // refuses a file whose stored sample is not (error 51), so that a save

@@ -643,7 +643,9 @@ TEST_F(FileCommandsTest, OpenOfATruncatedWorkfileLeavesNothingOpen) {
     const std::size_t sizes[] = {0, 1, 100, 143, 144, 200, bytes.size() / 2, bytes.size() - 1};
     for (std::size_t size : sizes) {
         writeBytes(data_ / "cut.wf1", bytes.substr(0, size));
-        EXPECT_EQ(run("open cut"), "File does not meet .WF1 workfile specification\n") << size;
+        EXPECT_EQ(run("open cut"), "File does not meet .WF1 workfile specification (" +
+                                       (data_ / "cut.wf1").string() + ")\n")
+            << size;
         EXPECT_EQ(WorkfileList::count(), 2) << size;
         EXPECT_EQ(currentWorkfile(), current) << size;
         EXPECT_EQ(currentWorkfileWindow(), window) << size;

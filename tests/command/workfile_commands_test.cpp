@@ -544,7 +544,7 @@ TEST_F(WorkfileCommandsTest, FailedLoadLeavesNoTrace) {
     const std::string folder = dataFolderForTest;
     const Case cases[] = {
         {"load nothere", folder + "/nothere.wf1 not found on disk"},
-        {"load bad", "File does not meet .WF1 workfile specification"},
+        {"load bad", "File does not meet .WF1 workfile specification (" + folder + "/bad.wf1)"},
         {"load folder", "Unable to open file " + folder + "/folder.wf1"},
         {"load notes.txt", "notes.txt can not be LOADed. Use LOAD for workfiles, FETCH for .DB? "
                            "files, and READ for other file types."},

@@ -26,6 +26,10 @@ int replayFile(const std::filesystem::path& file) {
         return 1;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    // A campaign over many inputs (QUARIX_FUZZ_REFUSALS) reads what the
+    // target reports of each one under its name.
+    static const bool named = std::getenv("QUARIX_FUZZ_REFUSALS") != nullptr;
+    if (named) std::fprintf(stderr, "input: %s\n", file.filename().string().c_str());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,6 +320,74 @@ TEST_F(FilesTest, AtomicSaveThroughALinkKeepsTheLink) {
     EXPECT_EQ(get("real.txt"), "two");
     fs::create_directories(root_ / "dir");
     EXPECT_EQ(writeFileAtomically(at("dir"), "x"), FileError::IsFolder);
+}
+
+// A save never renames over a pipe, a device or a link to one: each is
+// refused and stays what it was. A link whose end does not exist yet gets
+// the file made at its end, and the link stays.
+TEST_F(FilesTest, AtomicSaveRefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(mkfifo(at("pipe.wf1").c_str(), 0600), 0);
+    fs::create_symlink(root_ / "pipe.wf1", root_ / "to_pipe.wf1");
+    fs::create_symlink("to_pipe.wf1", root_ / "to_link.wf1"); // relative, two hops
+    const bool haveDevice = mknod(at("null.wf1").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        fs::file_type kind;
+    };
+    std::vector<Case> cases = {{"pipe.wf1", fs::file_type::fifo},
+                               {"to_pipe.wf1", fs::file_type::symlink},
+                               {"to_link.wf1", fs::file_type::symlink}};
+    if (haveDevice) cases.push_back({"null.wf1", fs::file_type::character});
+    for (const Case& c : cases) {
+        EXPECT_EQ(writeFileAtomically(at(c.name), "bytes"), FileError::NotAFile) << c.name;
+        EXPECT_EQ(checkReplaceableTarget(at(c.name)), FileError::NotAFile) << c.name;
+        EXPECT_EQ(fs::symlink_status(root_ / c.name).type(), c.kind) << c.name;
+    }
+    EXPECT_EQ(fs::status(root_ / "to_link.wf1").type(), fs::file_type::fifo);
+    // An old file whose backup name is a pipe: the save goes on without
+    // the backup, and the pipe stays.
+    put("d.wf1", "old");
+    ASSERT_EQ(mkfifo(at("d.~f1").c_str(), 0600), 0);
+    AtomicFile atomic;
+    ASSERT_TRUE(atomic.begin(at("d.wf1")));
+    ASSERT_TRUE(atomic.file().write("new"));
+    EXPECT_TRUE(atomic.commit(at("d.~f1")));
+    EXPECT_EQ(get("d.wf1"), "new");
+    EXPECT_EQ(fs::symlink_status(root_ / "d.~f1").type(), fs::file_type::fifo);
+    // A dangling link: the file is made at its end.
+    fs::create_symlink("made.wf1", root_ / "dangling.wf1");
+    EXPECT_EQ(checkReplaceableTarget(at("dangling.wf1")), FileError::None);
+    EXPECT_EQ(writeFileAtomically(at("dangling.wf1"), "fresh"), FileError::None);
+    EXPECT_TRUE(fs::is_symlink(root_ / "dangling.wf1"));
+    EXPECT_EQ(get("made.wf1"), "fresh");
+}
+
+// The run folders of processes that are gone are swept; a folder whose
+// owner runs, one being made (no owner file yet) and one held here stay.
+TEST_F(FilesTest, OrphanedRunFoldersAreSweptAndLiveOnesStay) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    auto plant = [&](const std::string& name, const std::string& owner) {
+        fs::create_directories(root_ / name / "inner");
+        put(name + "/inner/data.txt", "x");
+        if (!owner.empty()) put(name + "/" + OwnedTempFolder::OwnerFileName, owner + "\n");
+    };
+    plant("QX0000DEAD", std::to_string(child));
+    plant("QX0000A11E", std::to_string(getppid()));
+    plant("QX0000BEEF", "");
+    plant("QY0000DEAD", std::to_string(child)); // another prefix
+    OwnedTempFolder held;
+    std::string made;
+    ASSERT_EQ(held.create(at(""), "QX", made), FileError::None);
+    removeOrphanedTempFolders(at(""), "QX");
+    EXPECT_FALSE(fs::exists(root_ / "QX0000DEAD"));
+    for (const char* stays : {"QX0000A11E", "QX0000BEEF", "QY0000DEAD"})
+        EXPECT_TRUE(fs::exists(root_ / stays / "inner" / "data.txt")) << stays;
+    EXPECT_TRUE(fs::exists(toSystemName(made)));
+    EXPECT_EQ(get(fs::path(made).filename().string() + "/" + OwnedTempFolder::OwnerFileName),
+              std::to_string(getpid()) + "\n");
 }
 
 // The temporary of a save has a short name of its own, so every name the

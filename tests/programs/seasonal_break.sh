@@ -4,13 +4,19 @@
 # and the run stops with the break message and exit status 1, long before
 # the 60-second limit; no stand-in process is left behind, and the run's
 # folder is gone.
-# Usage: seasonal_break.sh x11|x12 QUARIX PROGRAM_FOLDER SCRATCH TEMP_FOLDER
+#
+# With TERM the run gets SIGTERM instead (kill, timeout, a service
+# manager): it stops and cleans up as at a break, then ends by the signal
+# (status 143). A run folder that a killed run left (its owner's process
+# is gone) lies in the temporary folder beforehand, and the run sweeps it.
+# Usage: seasonal_break.sh x11|x12 QUARIX PROGRAM_FOLDER SCRATCH TEMP_FOLDER [INT|TERM]
 set -u
 kind=$1
 quarix=$2
 folder=$3
 scratch=$4
 temp=$5
+signal=${6:-INT}
 case "$kind" in
   x11)
     key=X11Path
@@ -27,6 +33,15 @@ export QUARIX_HOME="$scratch/home"
 printf 'QUARIX REGISTRY 1\n\n[HKEY_CURRENT_USER\\Software\\Brenmoor\\Quarix]\n%s=s:%s\nTempPath=s:%s\n' \
   "$key" "$folder" "$temp" > "$scratch/home/config/quarix-registry.txt"
 printf "$program" > hang.prg
+if [ "$signal" = TERM ]; then
+  # The owner of the left folder: a process that has ended.
+  bash -c 'exit 0' &
+  dead=$!
+  wait "$dead"
+  mkdir -p "$temp/QX0000DEAD"
+  echo "$dead" > "$temp/QX0000DEAD/QXOWNER.PID"
+  echo data > "$temp/QX0000DEAD/QXX12TMP.DAT"
+fi
 "$quarix" -b hang.prg > out.txt 2>&1 &
 pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null; exit 1' TERM INT HUP
@@ -41,12 +56,14 @@ until compgen -G "$temp/QX*/$log" > /dev/null; do
   sleep 0.05
 done
 sleep 0.3
-kill -INT "$pid"
+kill -"$signal" "$pid"
 wait "$pid"
 status=$?
 trap - TERM INT HUP
 last=$(tail -n 1 out.txt)
-if [ "$status" -ne 1 ]; then echo "exit status $status, expected 1"; cat out.txt; exit 1; fi
+expected=1
+[ "$signal" = TERM ] && expected=143
+if [ "$status" -ne "$expected" ]; then echo "exit status $status, expected $expected"; cat out.txt; exit 1; fi
 case "$last" in
   'User Break in "'*'"') ;;
   *) echo "last line: $last"; exit 1 ;;

@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,12 +75,20 @@ class HeadlessPagesTest : public ::testing::Test {
         std::ofstream ini(folder / "Quarix32.ini", std::ios::binary);
         for (const std::string& line : lines) ini << line << "\r\n";
     }
-    RunResult run(const std::string& program) {
+    // fileSizeLimit, when not 0, is the run's limit on the size of a file
+    // it writes (RLIMIT_FSIZE, as a full disk would stop it).
+    RunResult run(const std::string& program, rlim_t fileSizeLimit = 0) {
         {
             std::ofstream file(root / "p.prg", std::ios::binary);
             file << program;
         }
         QProcess process;
+        if (fileSizeLimit != 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                signal(SIGXFSZ, SIG_IGN);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");
         env.insert("QUARIX_HOME", QString::fromStdString((root / "home").string()));
@@ -113,6 +124,7 @@ struct SvgContent {
     bool parsed = false;
     std::vector<Segment> blue, red;
     QString text;
+    std::vector<QString> texts; // each text element's own text
 };
 
 SvgContent readSvg(const std::string& svg) {
@@ -127,12 +139,16 @@ SvgContent readSvg(const std::string& svg) {
             inText = false;
             continue;
         }
-        if (xml.isCharacters() && inText) content.text += xml.text();
+        if (xml.isCharacters() && inText) {
+            content.text += xml.text();
+            content.texts.back() += xml.text();
+        }
         if (!xml.isStartElement()) continue;
         QString stroke = xml.attributes().value("stroke").toString().toLower();
         if (stroke.isEmpty()) stroke = strokes.back();
         strokes.push_back(stroke);
         inText = xml.name() == QLatin1String("text");
+        if (inText) content.texts.emplace_back();
         if (xml.name() != QLatin1String("polyline")) continue;
         const QStringList points =
             xml.attributes().value("points").toString().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
@@ -185,6 +201,26 @@ TEST_F(HeadlessPagesTest, MetafileWritesTheDesktopsSvgAndPdf) {
     EXPECT_TRUE(words.contains("INFLATION")) << words.toStdString();
 }
 
+// The texts a user adds to a graph (a title above it, one turned along its
+// left side, one below, with blanks) each come out as one text element of
+// the SVG, not as letters placed one by one, and the PDF has them too.
+TEST_F(HeadlessPagesTest, MetafileSvgHoldsEveryAddedTextWhole) {
+    const std::vector<std::string> added = {"Kestrel47", "Merlin 12 over the moor", "Hobby-9"};
+    const RunResult r = run(std::string(CrossingGraph) + "gr1.addtext(t) \"" + added[0] + "\"\n" +
+                            "gr1.addtext(l) \"" + added[1] + "\"\n" + "gr1.addtext(b) \"" +
+                            added[2] + "\"\n" + "gr1.metafile(svg) pic\ngr1.metafile(pdf) pic\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const SvgContent svg = readSvg(readFile(documents() / "pic.svg"));
+    ASSERT_TRUE(svg.parsed);
+    const QString words = pdfText(documents() / "pic.pdf");
+    for (const std::string& text : added) {
+        const QString wanted = QString::fromStdString(text);
+        EXPECT_NE(std::find(svg.texts.begin(), svg.texts.end(), wanted), svg.texts.end())
+            << text << " in " << svg.text.toStdString();
+        EXPECT_TRUE(words.simplified().contains(wanted)) << text << " in " << words.toStdString();
+    }
+}
+
 // PRINT on the printer "PDF" of the settings writes its Port: a series of
 // 300 rows over several pages (a 10-point line is at least 10 points high,
 // so at most 66 fit the 9.25 printable inches of a page: 5 pages or more),
@@ -211,6 +247,26 @@ TEST_F(HeadlessPagesTest, PrintGoesToThePdfPrinterOfTheSettings) {
     const QString legend = pdfText(root / "graph.pdf");
     EXPECT_TRUE(legend.contains("GDP")) << legend.toStdString();
     EXPECT_TRUE(legend.contains("INFLATION")) << legend.toStdString();
+}
+
+// PRINT on the printer "PDF" into a file that cannot be written whole (a
+// file-size limit of 40,960 bytes, far below the several pages of 3,000
+// rows): an error that names the file, exit status 1, and no file left,
+// neither a cut PDF nor a temporary.
+TEST_F(HeadlessPagesTest, PrintThatCannotWriteItsFileWholeLeavesNone) {
+    writeSettings({"[Printers]", "Printer=PDF", "Port=sheet.pdf"});
+    const RunResult r = run("workfile u 1 3000\n"
+                            "series x = 1000 + @trend\n"
+                            "print x\n",
+                            40960);
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string message =
+        "Error writing file " + (documents() / "sheet.pdf").string() + " in \"print x\"";
+    // A long message is wrapped over lines: its text is the lines joined.
+    std::string joined = r.out;
+    std::erase(joined, '\n');
+    EXPECT_NE(joined.find(message), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(documents()));
 }
 
 // Without a printer in the settings a printed view is text, as always.

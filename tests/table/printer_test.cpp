@@ -182,8 +182,9 @@ TEST_F(PagesOnRequestTest, PagesOnlyWhenTheSettingsNameAPrinter) {
          "No filename provided for output redirection"},
         {"pdf file refused", "Printer=PDF\r\nPort=" + absolute + "\r\n", true, false, true, 1,
          err::UnableToOpenFile, "Unable to open file " + absolute},
+        // The file was opened when the job began: what failed is its writing.
         {"pdf file not finished", "Printer=PDF\r\nPort=rel.pdf\r\n", false, true, true, 1,
-         err::UnableToOpenFile, "Unable to open file " + relative},
+         err::ErrorWritingFile, "Error writing file " + relative},
         {"system printer refused", "Printer=Office\r\n", true, false, true, 1,
          err::UnableToLoadPrinterDriver, "Unable to load printer driver Office"},
     };

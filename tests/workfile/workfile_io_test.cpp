@@ -702,12 +702,17 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
         std::size_t at;
         std::uint32_t value;
         int code;
+        std::size_t padTo = 0; // the file's size, when it is made larger
     };
+    // A count of observations the file's bytes cannot hold is damage (51);
+    // only a file that holds that many is too large (412). Every other
+    // refusal of damage is 51 too, never an internal error.
     const Case cases[] = {
-        {"too many observations", 140, 4000001, 412},
+        {"too many observations", 140, 4000001, 412, 4000200},
+        {"more observations than the file holds", 140, 4000001, 51},
         {"no observations", 140, 0, 51},
         {"no root index", 114, 0, 51},
-        {"root index past the directory", 114, 11, 504},
+        {"root index past the directory", 114, 11, 51},
         {"root entry of another class", 174 + 70 * std::size_t(rootIndex - 1), 11, 51},
         {"bad magic", 0, 0x41414141, 51},
         {"entry without a name", 174 + 70 * 2 + 18, 0, 51},
@@ -721,6 +726,7 @@ TEST_F(WorkfileIOTest, FilesThatAreNoWorkfileGiveTheirErrors) {
         } else {
             put32(damaged, c.at, c.value);
         }
+        if (c.padTo > damaged.size()) damaged.resize(c.padTo, 0);
         const std::string p = path("damaged.wf1");
         writeBytes(p, damaged);
         EXPECT_EQ(openAndDiscard(p), c.code);

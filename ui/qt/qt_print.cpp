@@ -5,10 +5,12 @@
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -30,16 +32,33 @@ QtPrintJob::QtPrintJob(const PrintJobRequest& request, QWidget* frame)
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), frame_(frame) {
     printer_->setDocName(fromEngine(request.documentName));
     printer_->setPageOrientation(request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (request.printer == "PDF" || request.printer.empty()) {
+    const bool toFile = request.printer == "PDF" || request.printer.empty();
+    if (toFile) {
         if (request.port.empty()) return;
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(fromEngine(request.port));
     } else {
         printer_->setPrinterName(fromEngine(request.printer));
     }
     printer_->setFullPage(true);
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (toFile) {
+        // The pages go to memory in the printer's layout, and the file is
+        // written whole at the end or not at all: a file that cannot be
+        // written to its end (a full disk, a size limit) is no cut PDF.
+        // The file is opened now, so a name that cannot be written fails
+        // before any page is drawn.
+        file_ = std::make_unique<platform::AtomicFile>();
+        if (!file_->begin(request.port) || !buffer_.open(QIODevice::WriteOnly)) {
+            painter_.reset();
+            return;
+        }
+        pdf_ = std::make_unique<QPdfWriter>(&buffer_);
+        pdf_->setResolution(printer_->resolution());
+        pdf_->setPageLayout(printer_->pageLayout());
+        pdf_->setTitle(fromEngine(request.documentName));
+    }
+    QPagedPaintDevice* device = pdf_ ? static_cast<QPagedPaintDevice*>(pdf_.get()) : printer_.get();
+    if (!painter_->begin(device)) {
         painter_.reset();
         return;
     }
@@ -75,7 +94,7 @@ GraphPainter& QtPrintJob::page() {
 }
 
 bool QtPrintJob::newPage() {
-    return printer_->newPage();
+    return pdf_ ? pdf_->newPage() : printer_->newPage();
 }
 
 bool QtPrintJob::cancelled() {
@@ -85,9 +104,16 @@ bool QtPrintJob::cancelled() {
 
 bool QtPrintJob::finish() {
     page_.reset();
-    const bool done = painter_ != nullptr && painter_->end();
+    bool done = painter_ != nullptr && painter_->end();
     painter_.reset();
-    return done && !cancelled_;
+    if (file_ == nullptr) return done && !cancelled_;
+    buffer_.close();
+    const QByteArray& bytes = buffer_.data();
+    done = done && !cancelled_ && !bytes.isEmpty() &&
+           file_->file().write(bytes.constData(), static_cast<std::size_t>(bytes.size())) &&
+           file_->commit();
+    file_->abort();
+    return done;
 }
 
 bool finishPrintJob(PrintJob* job) {

@@ -2,18 +2,23 @@
 //
 // A `QtPrintJob` draws its pages with a QtGraphPainter on a QPrinter: a
 // printer the system knows (CUPS, through QPrinterInfo) or the printer
-// "PDF", whose port is the output file. While the job runs the frame is
+// "PDF", whose port is the output file, written whole when the job ends
+// (through a temporary, as a save is) or not at all. While the job runs the frame is
 // disabled and a modeless "Printing" dialog with a Cancel button stays up;
 // a job without a frame (a run without a display) shows no dialog.
 #pragma once
 
+#include "platform/files.h"
 #include "ui/ui.h"
+
+#include <QBuffer>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 class QDialog;
 class QWidget;
@@ -35,6 +40,10 @@ class QtPrintJob : public PrintJob {
 
   private:
     std::unique_ptr<QPrinter> printer_;
+    // The printer "PDF": the pages in memory, then the file in one piece.
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    std::unique_ptr<platform::AtomicFile> file_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<QtGraphPainter> page_;
     QDialog* dialog_ = nullptr;

@@ -1,0 +1,4 @@
+open equation_bit_8374
+open graph_bit_8149
+open sspace_bit_143
+open sample_year_damaged
