@@ -526,7 +526,8 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
         const double moved = isNA(logL) || isNA(logLBefore) ? NA : std::fabs(logL - logLBefore);
         const double logLChange =
             isNA(moved) ? NA : moved / std::max({std::fabs(logL), std::fabs(logLBefore), 1.0});
-        bool settled = change == 0;
+        // A change at the rounding of the step leaves nothing to move.
+        bool settled = change <= StepRounding;
         if (!settled && !isNA(previousChange) && previousChange > 0) {
             const double ratio = change / previousChange;
             if (ratio < 1)

@@ -21,13 +21,11 @@ got(2) = ssn.@coefs(2)
 got(3) = exp(ssn.@coefs(1))
 got(4) = exp(ssn.@coefs(2))
 got(5) = ssn.@logl
-scalar digits = 16
+vector(5) dg
 for !i = 1 to 5
-  scalar dg = -@log10(@abs(got(!i)/ref(!i) - 1) + 1e-16)
-  if dg < digits then
-    digits = dg
-  endif
+  dg(!i) = -@log10(@abs(got(!i)/ref(!i) - 1) + 1e-16)
 next
+scalar digits = @min(dg)
 scalar eight = digits >= 8
 = eight
 show ssn.output

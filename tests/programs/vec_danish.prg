@@ -22,19 +22,14 @@ for !k = 1 to 2
     vd.ec(d,1,restrict,cvg=1e-12,maxiter=5000) 1 1 lrm lry ibo ide
   endif
   freeze(out!k) vd.results
-  scalar digits = 16
+  vector(6) dg
   for !j = 1 to 4
-    scalar dg = -@log10(@abs(vd.b(1,!j+1)/refb(!j) - 1))
-    if dg < digits then
-      digits = dg
-    endif
+    dg(!j) = -@log10(@abs(vd.b(1,!j+1)/refb(!j) - 1) + 1e-16)
   next
   for !j = 1 to 2
-    scalar dg = -@log10(@abs(vd.a(3*!j-2,1)/refa(!j) - 1))
-    if dg < digits then
-      digits = dg
-    endif
+    dg(4+!j) = -@log10(@abs(vd.a(3*!j-2,1)/refa(!j) - 1) + 1e-16)
   next
+  scalar digits = @min(dg)
   scalar six = digits >= 6
   scalar eleven = digits >= 11
   = six
