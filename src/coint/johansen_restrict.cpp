@@ -6,9 +6,11 @@
 // form (vec(beta) = H phi + h, vec(alpha') = G psi) by Gauss-Jordan
 // elimination with column pivoting. The estimate alternates the generalized
 // least squares of beta given alpha and of alpha given beta, starting from
-// beta projected into the unrestricted cointegrating space, until the free
-// parameters change by at most the convergence criterion (relative to
-// max(|new|, |old|, 1)) or the iteration limit is reached. The LR test
+// beta projected into the unrestricted cointegrating space, until beta,
+// alpha and the log likelihood change by at most the convergence criterion
+// (relative to max(|new|, |old|, 1)) and the distance left, judged by the
+// rate at which the steps shrink, is at most its square, or the iteration
+// limit is reached. The LR test
 // compares ln det Omega with the unrestricted one of the same rank; its
 // degrees of freedom are the restrictions that bind, from the rank of the
 // derivative of vec(beta alpha') with respect to (phi, psi).
@@ -29,6 +31,9 @@
 namespace {
 
 constexpr double RankTolerance = 1e-12;
+// The relative rounding of one switching step's beta and alpha: the
+// distance left to the maximum is not judged finer than this.
+constexpr double StepRounding = 1e-13;
 constexpr double CholeskyTolerance = 1e-11;
 const double Epsilon = 2.220446049250313e-16;
 
@@ -487,11 +492,25 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
     if (!updateAlpha(omegaInverse, psi, true)) return out;
     double logDet = updateOmega();
 
+    // The switching converges linearly: each step shrinks the distance to
+    // the maximum by a ratio rho, and a step of size d leaves about
+    // d rho / (1 - rho) still to go, far more than d when rho is near 1.
+    // The estimate has converged when the relative changes of beta, alpha
+    // and the log likelihood are all at most the criterion C and the
+    // distance left is at most C squared (the accuracy that a Newton step
+    // below C would leave), but no finer than the rounding of the steps.
+    // The log likelihood alone cannot tell: near the maximum it moves by
+    // the square of the distance, below its rounding long before the
+    // parameters settle.
+    const double logLConstant = -T / 2 * n * (1 + std::log(2 * 3.14159265358979323846));
+    auto logLikelihood = [&](double d) { return isNA(d) ? NA : logLConstant - T / 2 * d; };
+    double previousChange = NA;
     int iterations = 0;
     bool converged = false;
     do {
         ++iterations;
-        const Mat phiBefore = phi, psiBefore = psi;
+        const Mat betaBefore = beta, alphaBefore = alpha;
+        const double logLBefore = logLikelihood(logDet);
         if (!dense::choleskyInvert(omega, n, jl::SymmetricInverseShare, omegaInverse)) {
             raiseError(err::NearSingularMatrix);
             return out;
@@ -501,8 +520,21 @@ RestrictedResult Johansen::estimateRestricted(int r, const FreeForm& H, const Fr
         fixScale(phi);
         if (!updateAlpha(omegaInverse, psi, false)) return out;
         logDet = updateOmega();
-        const double change = std::max(relativeChange(phi, phiBefore), relativeChange(psi, psiBefore));
-        converged = change <= criterion;
+        const double change =
+            std::max(relativeChange(beta, betaBefore), relativeChange(alpha, alphaBefore));
+        const double logL = logLikelihood(logDet);
+        const double moved = isNA(logL) || isNA(logLBefore) ? NA : std::fabs(logL - logLBefore);
+        const double logLChange =
+            isNA(moved) ? NA : moved / std::max({std::fabs(logL), std::fabs(logLBefore), 1.0});
+        // A change at the rounding of the step leaves nothing to move.
+        bool settled = change <= StepRounding;
+        if (!settled && !isNA(previousChange) && previousChange > 0) {
+            const double ratio = change / previousChange;
+            if (ratio < 1)
+                settled = change * ratio / (1 - ratio) <= std::max(criterion * criterion, StepRounding);
+        }
+        converged = change <= criterion && !isNA(logLChange) && logLChange <= criterion && settled;
+        previousChange = change;
     } while (!converged && iterations < iterationLimit);
 
     // Standard errors.

@@ -352,6 +352,25 @@ bool Maximizer::settled(double movement) const {
     return !isNA(movement) && !(movement > roundingLevel(startCriterion_));
 }
 
+bool Maximizer::withinRoundingNearOptimum() const {
+    // Near the maximum a step moves the criterion by the square of its
+    // length, below the criterion's own rounding long before the steps are
+    // below the convergence criterion: there only the derivatives can tell
+    // the way. With derivatives exact to rounding (a handler's analytic
+    // scores), a trial that loses no more than the rounding of a sum of
+    // double terms is taken once the full step from the start is below the
+    // square root of the criterion; convergence is still judged by the full
+    // step at the new point. Numeric derivatives carry too much noise for
+    // that, and keep the strict rule.
+    if (!exactDerivatives || derivativesFailed || sumOfSquares || trialFailed_ ||
+        !undampedMeasured_)
+        return false;
+    if (!(undampedChange < std::sqrt(convergenceCriterion))) return false;
+    if (isNA(criterion) || isNA(bestCriterion) || !(bestCriterion > NoCriterion)) return false;
+    const double loss = bestCriterion - criterion;
+    return loss >= 0 && loss <= 64 * 2.220446049250313e-16 * std::max(std::fabs(bestCriterion), 1.0);
+}
+
 void Maximizer::noteRejected() {
     if (!trialFailed_ && !isNA(criterion) && criterion > bestRejected_) bestRejected_ = criterion;
 }
@@ -630,7 +649,8 @@ void Maximizer::runMarquardtLoop(bool traced, int traceInterval, int traceFlag,
                 accept = true;
             else
                 accept = !(derivativesFailed || criterion < bestCriterion ||
-                           unordered(criterion, bestCriterion));
+                           unordered(criterion, bestCriterion)) ||
+                         withinRoundingNearOptimum();
             if (accept) {
                 retry = acceptStep();
             } else {

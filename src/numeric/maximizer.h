@@ -133,6 +133,11 @@ class Maximizer {
     Maximizer(const Maximizer&) = delete;
     Maximizer& operator=(const Maximizer&) = delete;
 
+    // Set by a handler whose derivatives are exact to rounding (analytic
+    // scores): near the maximum a trial that loses only the criterion's
+    // rounding is then taken, as the derivatives still show the way.
+    bool exactDerivatives = false;
+
     // The drivers; each returns `status`.
     int runMarquardt(double initialLambda, double retryFloor);
     int runStepSearch(double initialStep);
@@ -243,6 +248,7 @@ class Maximizer {
     // The status line of an iteration: its number and reported value.
     void showIteration(const vstring& extraText);
     // A trial was rejected: it may set the gap of a failure to improve.
+    bool withinRoundingNearOptimum() const;
     void noteRejected();
     void runMarquardtLoop(bool traced, int traceInterval, int traceFlag, TextObject*& trace);
     void traceHeader(TextObject*& trace);

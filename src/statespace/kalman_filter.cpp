@@ -137,6 +137,17 @@ template <int M>
         }
 }
 
+// One state and one observed signal without a cross covariance: the next
+// variance T^2 P H / F + Q. It equals T^2 (P - P^2 Z^2 / F) + Q, but that
+// difference cancels where P dwarfs H (a diffuse start of 1e6 times the
+// model's variances keeps only six of H's digits in it); P H / F keeps all.
+template <int M>
+[[gnu::always_inline]] inline void oneStateVariance(const double* T, const double* P,
+                                                    const double* Q, double H, double Fi,
+                                                    double* __restrict Pn) {
+    if constexpr (M == 1) Pn[0] = T[0] * T[0] * (P[0] * (H * Fi)) + Q[0];
+}
+
 // One signal: PZt := P Z' and the innovation variance Z P Z' + H.
 template <int M>
 [[gnu::always_inline]] inline double oneSignalVariance(const double* P, const double* Z, double H,
@@ -769,6 +780,8 @@ template <int M> void kalman_filter::stepOneSignal(int t) {
     for (int h = 0; h < m; ++h)
         KF[h] = K[h] * F;
     advanceVariance<M>(T, P, Q, KF, K, m, 1, TP_.data(), Pnext_.data());
+    if (!allMissing && spec.hasCrossCovariance == 0)
+        oneStateVariance<M>(T, P, Q, H, Fi, Pnext_.data());
     a_.swap(aNext_);
     P_.swap(Pnext_);
     if (mask & ExtendedBits) {
@@ -1074,6 +1087,7 @@ int kalman_filter::likelihoodOneSignal(double* terms, TermSum& total, Sink sink,
         for (int h = 0; h < m; ++h)
             KF[h] = K[h] * F;
         advanceVariance<M>(T, P, Qp, KF, K, m, 1, TP, Pn);
+        if (!allMissing && !cross) oneStateVariance<M>(T, P, Qp, H, Fi, Pn);
         std::copy_n(P, m * m, here.P);
         std::copy_n(dV, derivativeVariance, here.dP);
         if (k > 0)
@@ -1355,6 +1369,7 @@ void kalman_filter::scoreUpdate(int t, const double* derivatives, int k, double*
                     X[h + l * m] = x;
                 }
         const double* dQ = D + at.Q;
+        const double dPNow = dP[0];
         // dP is read through W only from here, so it takes the new values in place.
         for (int l = 0; l < m; ++l)
             for (int h = l; h < m; ++h) {
@@ -1365,6 +1380,21 @@ void kalman_filter::scoreUpdate(int t, const double* derivatives, int k, double*
                 if (observed) y += K[h] * dF * K[l] - dM[h] * K[l] - K[h] * dM[l];
                 dP[h + l * m] = dP[l + h * m] = y;
             }
+        if (m == 1 && observed && spec.hasCrossCovariance == 0) {
+            // The derivative of the next variance T^2 P H / F + Q in a form
+            // without the cancellation of P - P^2 Z^2 / F (see
+            // oneStateVariance): with F = Z^2 P + H, the filtered variance
+            // P H / F moves by dP (H/F)^2 + dH (Z P/F)^2 - 2 Z dZ P^2 H / F^2.
+            const double H = spec.signalVariance.values.cells()[0];
+            const double p0 = P[0], z = Z[0], tr = T[0];
+            const double hf = H * Fi, pf = p0 * Fi;
+            const double filtered = p0 * hf;
+            double dFiltered = dPNow * hf * hf + D[at.H] * z * z * pf * pf;
+            if (withZ) dFiltered -= 2 * z * dZ[0] * pf * pf * H;
+            double y = dQ[0] + tr * tr * dFiltered;
+            if (withT) y += 2 * tr * dT[0] * filtered;
+            dP[0] = y;
+        }
     }
 }
 

@@ -360,10 +360,12 @@ void SSHandler::maximizeLikelihood() {
     BaseHandler::covariance = coefCovWork.get();
     {
         Maximizer optimiser(this, objectiveCallback, derivativeCallback);
-        if (space.useBHHH == 1)
+        if (space.useBHHH == 1) {
             optimiser.runStepSearch(0.5);
-        else
+        } else {
+            optimiser.exactDerivatives = usesScores();
             optimiser.runMarquardt(0.01, 0.01);
+        }
     }
     BaseHandler::coefficients = nullptr;
     BaseHandler::covariance = nullptr;
@@ -493,7 +495,8 @@ void SSHandler::systemDerivatives() {
     const std::size_t count = std::size_t(filter->systemValueCount());
     const bool fast = space.fastDerivs == 1;
     systemDerivatives_.assign(std::size_t(k) * count, 0.0);
-    for (std::vector<double>* v : {&shiftedUp_, &shiftedDown_, &shiftedUp2_, &shiftedDown2_})
+    for (std::vector<double>* v : {&shiftedUp_, &shiftedDown_, &shiftedUp2_, &shiftedDown2_,
+                                   &shiftedUp4_, &shiftedDown4_})
         v->assign(count, 0.0);
     // The system values at the coefficients as they stand, for the one-sided kind.
     const auto valuesAt = [&](std::vector<double>& out) {
@@ -513,8 +516,11 @@ void SSHandler::systemDerivatives() {
             for (std::size_t i = 0; i < count; ++i) out[i] = (shiftedUp_[i] - shiftedDown_[i]) / h;
         } else {
             // The formulas of the system are smooth and cheap: a wide step
-            // with one Richardson refinement leaves errors of order h^4 and
-            // eps / h, both near 1e-13.
+            // with two Richardson refinements (central differences at h,
+            // h/2 and h/4) leaves errors of order h^6 and eps / h. One
+            // refinement leaves h^4, which for a variance exp(c) with c
+            // near 10 (h near 0.01) is 1e-11 of the derivative: enough to
+            // stall the score near the maximum.
             const double h = 1e-3 * std::max(std::fabs(c), 1.0);
             *cell = c + h;
             valuesAt(shiftedUp_);
@@ -524,10 +530,18 @@ void SSHandler::systemDerivatives() {
             valuesAt(shiftedUp2_);
             *cell = c - h / 2;
             valuesAt(shiftedDown2_);
-            for (std::size_t i = 0; i < count; ++i)
-                out[i] = (4.0 * (shiftedUp2_[i] - shiftedDown2_[i]) / h -
-                          (shiftedUp_[i] - shiftedDown_[i]) / (2 * h)) /
-                         3.0;
+            *cell = c + h / 4;
+            valuesAt(shiftedUp4_);
+            *cell = c - h / 4;
+            valuesAt(shiftedDown4_);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double d1 = (shiftedUp_[i] - shiftedDown_[i]) / (2 * h);
+                const double d2 = (shiftedUp2_[i] - shiftedDown2_[i]) / h;
+                const double d4 = 2 * (shiftedUp4_[i] - shiftedDown4_[i]) / h;
+                const double r1 = (4.0 * d2 - d1) / 3.0;
+                const double r2 = (4.0 * d4 - d2) / 3.0;
+                out[i] = (16.0 * r2 - r1) / 15.0;
+            }
         }
         *cell = c;
     }

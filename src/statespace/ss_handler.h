@@ -165,5 +165,6 @@ class SSHandler : public BaseHandler {
     Vector up_, down_, up2_, down2_, base_;
     bool baseReady_ = false;
     bool analyticAllowed_ = false;
-    std::vector<double> systemDerivatives_, shiftedUp_, shiftedDown_, shiftedUp2_, shiftedDown2_;
+    std::vector<double> systemDerivatives_, shiftedUp_, shiftedDown_, shiftedUp2_, shiftedDown2_,
+        shiftedUp4_, shiftedDown4_;
 };

@@ -191,6 +191,8 @@ int ImpRsp::parseOptions(const vstring& arguments, const vstring* options) {
     if (errorPending()) return 0;
     matrixByShockName = vstring();
     matrixByResponseName = vstring();
+    seAsked = false;
+    seUnavailable.clear();
     if (options != nullptr) {
         accumulate = 0;
         factorization = 0;
@@ -218,6 +220,7 @@ int ImpRsp::parseOptions(const vstring& arguments, const vstring* options) {
                 else if (value == "MC" || value == "MCARLO") seMethod = 2;
                 else if (value == "BOOT") seMethod = 3;
                 else if (value == "NONE") seMethod = 0;
+                seAsked = seMethod != 0;
             } else if (key == "IMP") {
                 if (value == "NONORT") factorization = 1;
                 else if (value == "UNIT" || value == "U") factorization = 4;
@@ -267,6 +270,7 @@ int ImpRsp::parseOptions(const vstring& arguments, const vstring* options) {
                 return 0;
             }
             readDecompTransfer(record, *this);
+            seAsked = seMethod != 0;
         } else {
             ImpRspTransfer record;
             fillImpulseTransfer(record, *this, *owner);
@@ -278,6 +282,7 @@ int ImpRsp::parseOptions(const vstring& arguments, const vstring* options) {
                 return 0;
             }
             readImpulseTransfer(record, *this);
+            seAsked = seMethod != 0;
         }
         if (errorPending()) return 0;
     }
@@ -333,13 +338,13 @@ void ImpRsp::validate() {
             return;
         }
         accumulate = 0;
-        if (factorization == 5 && seMethod == 2) {
-            message998("Monte Carlo standard errors are not available for structural "
-                       "decompositions.");
-            return;
-        }
-        if (factorization == 5) seMethod = 0;
-        if (seMethod != 2) seMethod = 0;
+        // Decompositions have Monte Carlo standard errors only, and none
+        // for structural shocks.
+        if (factorization == 5)
+            dropStandardErrors("Standard errors not available for structural decompositions");
+        else if (seMethod != 2)
+            dropStandardErrors("Analytic standard errors not available for variance "
+                               "decompositions");
     }
     for (vstring* name : {&matrixByShockName, &matrixByResponseName}) {
         if (name->empty()) continue;
@@ -352,24 +357,26 @@ void ImpRsp::validate() {
             return;
         }
     }
-    if (displayForm == 0) seMethod = 0;
-    if (v.varType == 1 || v.varType == 2) seMethod = 0;
+    if (displayForm == 0)
+        dropStandardErrors("Standard errors not available for combined graphs");
+    if (v.varType == 1 || v.varType == 2)
+        dropStandardErrors("Standard errors not available for vector error correction models");
     // Structural impulses have analytic standard errors from the covariance
-    // of the estimated A and B, which short-run restrictions give; they
-    // are refused, not dropped, where they cannot be had.
-    if (factorization == 5 && seMethod == 2) {
-        message998("Monte Carlo standard errors are not available for structural impulses; "
-                   "use analytic standard errors (SE=A).");
-        return;
-    }
+    // of the estimated A and B, which only short-run restrictions give.
+    if (factorization == 5 && seMethod == 2)
+        dropStandardErrors("Monte Carlo standard errors not available for structural "
+                           "impulses");
     if (factorization == 5 && seMethod == 1) {
         const int type = v.svarResults->restrictionType;
-        if (type != 1 && type != 3) {
-            message998("Analytic standard errors of structural impulses need short-run "
-                       "restrictions; long-run restrictions give none.");
-            return;
-        }
+        if (type != 1 && type != 3)
+            dropStandardErrors("Standard errors not available for long-run restrictions");
     }
+}
+
+void ImpRsp::dropStandardErrors(const char* why) {
+    if (seMethod == 0) return;
+    seMethod = 0;
+    if (seAsked && seUnavailable.empty()) seUnavailable = why;
 }
 
 bool ImpRsp::orderedCholesky(std::vector<int>& ord, Matrix& factor) const {
@@ -614,8 +621,12 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     const bool layoutA = nI == 1 && nR >= 2 && !decomp;
     const int columns = layoutA ? nR + 1 : nI + d + 1;
     // With standard errors the footer takes one more row, and each footer
-    // line may wrap onto a second one in a narrow table.
-    const int rows = (layoutA ? h * q + 7 : nR * (h * q + 4) + 4) + (se != nullptr ? 1 : 0) + 2;
+    // line may wrap onto a second one in a narrow table; standard errors
+    // asked for that cannot be had take header rows (wrapped to the table's
+    // width, at most three) that say why.
+    const bool note = !seUnavailable.empty();
+    const int rows = (layoutA ? h * q + 7 : nR * (h * q + 4) + 4) + (se != nullptr ? 1 : 0) + 2 +
+                     (note ? 3 : 0);
     const int width = (layoutA && nR == 2) || (!layoutA && nI <= 2) ? 130 : 110;
     auto* table = new DenseTable(columns, rows, width, 0);
     table->setColumnWidth(0, 60);
@@ -643,6 +654,10 @@ DenseTable* ImpRsp::makeTable(const std::vector<int>& rs, const std::vector<int>
     }
     table->setTitle(vstring(title.c_str()));
     int row = 0;
+    if (note) {
+        table->writeWrappedText(row, vstring((" " + seUnavailable).c_str()));
+        ++row;
+    }
     const int blocks = layoutA || oneBlock ? 1 : nR;
     for (int b = 0; b < blocks; ++b) {
         const int resp = rs[std::size_t(b)];
@@ -837,6 +852,11 @@ nobject* ImpRsp::makeGraph(const std::vector<int>& rs, const std::vector<int>& i
                 g->setScaleRange(0, RangeNumbers, lo, hi);
     }
     if (errorPending()) return nullptr;
+    // Standard errors asked for that cannot be had: the graph says why.
+    if (!seUnavailable.empty()) {
+        Graph* top = page != nullptr ? static_cast<Graph*>(page.get()) : single.get();
+        top->addText(seUnavailable.c_str(), f, false, false);
+    }
     if (page == nullptr) {
         single->layoutMembers(-1);
         if (errorPending()) return nullptr;

@@ -104,8 +104,15 @@ class ImpRsp : public object {
     // Set by validate for a user-specified factorisation; looked up again
     // by every check, never owned.
     const nobject* userMatrix = nullptr;
+    // For one call: the standard errors that this call asked for (SE= or
+    // the dialog) and, when they cannot be had, why; the view is then made
+    // without them and shows the reason in its header. Not stored.
+    bool seAsked = false;
+    std::string seUnavailable;
 
   private:
+    // Sets seMethod to 0, noting why when this call asked for them.
+    void dropStandardErrors(const char* why);
     int k() const;
     std::string positionName(const std::vector<int>& order, int j) const;
     std::string shockLabel(const std::vector<int>& order, int j) const;

@@ -298,6 +298,12 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         if (made == nullptr && !errorPending()) code = UnknownViewCode;
         return errorPending() ? 0 : 1;
     }
+    case 5:
+        // ENDOG(G...) is the endogenous graph; the command layer builds
+        // the view of the code it is left with.
+        if (options != nullptr && std::toupper(static_cast<unsigned char>(options[0].text()[0])) == 'G')
+            code = 8;
+        return 1;
     case 123:
         if (!svarEntry(options)) return 0;
         code = svarResults != nullptr && svarResults->valid() ? 25 : 0;

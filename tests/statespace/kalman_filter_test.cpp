@@ -88,6 +88,28 @@ TEST(KalmanFilterTest, ALocalLevelByHand) {
     EXPECT_NEAR(terms.cells()[4], ll3, 1e-14);
 }
 
+TEST(KalmanFilterTest, AHugeInitialVarianceKeepsTheSignalVarianceDigits) {
+    // Local level, H = 3, Q = 1, a(0) = 0 and P(0) = 2^40, as a diffuse
+    // start of 1e6 times the variances gives. By hand, with D = 2^40 + 3:
+    //   t0: F = D, K = 2^40 / D, a1 = 5 - 15 / D, P1 = 3 * 2^40 / D + 1 = 4 - 9 / D
+    //   t1: F = P1 + 3, v = 7 - a1.
+    // Formed as P(0) - P(0)^2 / F, P1 keeps only four of its digits.
+    auto spec = makeSpec({1, 1, {1}, {}, {3}, {1}, {}, {1}, {}});
+    auto data = makeData({5, 7}, 1);
+    kalman_filter f(*data, *spec);
+    const double big = std::ldexp(1.0, 40), D = big + 3;
+    f.setInitialState(*vectorOf({0}), *symmetricOf({big}, 1), 1);
+    f.run(KalmanBit::PredStateCov);
+    ASSERT_EQ(pendingErrorCode(), 0);
+    const double p1 = 4 - 9 / D;
+    EXPECT_NEAR(f.storedRow(KalmanBit::PredStateCov, 1)[0], p1, 4e-15);
+    // The one-pass likelihood takes the same variance.
+    Vector terms(3);
+    f.logLikelihood(&terms);
+    const double v = 7 - (5 - 15 / D), F = p1 + 3;
+    EXPECT_NEAR(terms.cells()[2], -0.5 * (Log2Pi + std::log(F) + v * v / F), 1e-14);
+}
+
 TEST(KalmanFilterTest, APartlyMissingSignalVectorByHand) {
     // Two signals on a level, Z = (1, 1)', H = diag(1, 2), Q = 1, a(0) = 0,
     // P(0) = 1; y = (1, 3), (2, NA), (NA, NA). By hand:

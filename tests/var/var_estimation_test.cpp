@@ -524,6 +524,22 @@ TEST_F(VarTest, EndogenousViewsShowTheEndogenousSeries) {
     ASSERT_EQ(second->observationCount, 50);
     EXPECT_NEAR(valueAt(*second, 0, 3), std::cos(2.1) + 0.5 * std::sin(0.37 * 9), 2e-4);
 
+    // ENDOG: an option that begins with G asks for the graph (view 8);
+    // any other keeps the spreadsheet (view 5).
+    const struct {
+        const char* option;
+        int code;
+    } words[] = {{"G", 8}, {"GRAPH", 8}, {"", 5}, {"T", 5}};
+    for (const auto& w : words) {
+        vstring options[20] = {vstring(w.option)};
+        int code = 5;
+        EXPECT_EQ(v.runProc(code, options, vstring()), 1);
+        EXPECT_EQ(code, w.code) << w.option;
+        std::unique_ptr<nobject> shown(v.makeView(code, 0));
+        EXPECT_EQ(dynamic_cast<DynamicMultipleGraph*>(shown.get()) != nullptr, w.code == 8)
+            << w.option;
+    }
+
     VAR empty;
     empty.endogenousText = vstring("");
     for (int view : {5, 8}) {

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -566,41 +567,59 @@ TEST_F(VarSvarTest, OverIdentifiedStructuralStandardErrorsByHand) {
             EXPECT_TRUE(std::isfinite(cell(se, s, j)) && cell(se, s, j) > 0) << s << "," << j;
 }
 
-TEST_F(VarSvarTest, StructuralStandardErrorsThatCannotBeHadAreRefused) {
-    // Long-run restrictions: analytic standard errors of the impulses are
-    // refused and @LRRSPSE is NA; Monte Carlo ones are refused for every
-    // structural factorisation; bootstrap ones stay not built.
+TEST_F(VarSvarTest, StructuralStandardErrorsThatCannotBeHadAreLeftOutWithTheReason) {
+    // Long-run restrictions give no analytic standard errors of the
+    // impulses, Monte Carlo ones exist for no structural factorisation and
+    // decompositions have no analytic ones: the view is made without them
+    // and its first row says why. Bootstrap ones stay not built.
     text(*var, {"@lr1(@u2) = 0", "@lr1(@u3) = 0", "@lr2(@u3) = 0"});
     ASSERT_EQ(run({"RTYPE=TEXT"}), 0) << message;
     struct Case {
         std::vector<const char*> options;
         int kind;
-        int code;
-        const char* message;
+        const char* reason;
     } cases[] = {
-        {{"T", "IMP=S", "SE=A"}, 0, err::MessageInArgument,
-         "Analytic standard errors of structural impulses need short-run restrictions; long-run "
-         "restrictions give none."},
-        {{"T", "IMP=S", "SE=MC"}, 0, err::MessageInArgument,
-         "Monte Carlo standard errors are not available for structural impulses; use analytic "
-         "standard errors (SE=A)."},
-        {{"T", "IMP=S", "SE=MC"}, 1, err::MessageInArgument,
-         "Monte Carlo standard errors are not available for structural decompositions."},
-        {{"T", "SE=BOOT"}, 0, err::NotYetImplemented, nullptr},
+        {{"T", "IMP=S", "SE=A"}, 0, " Standard errors not available for long-run restrictions"},
+        {{"T", "IMP=S", "SE=MC"}, 0,
+         " Monte Carlo standard errors not available for structural impulses"},
+        {{"T", "IMP=S", "SE=MC"}, 1, " Standard errors not available for structural decompositions"},
+        {{"T", "IMP=S", "SE=A"}, 1, " Standard errors not available for structural decompositions"},
+        {{"T", "SE=A"}, 1, " Analytic standard errors not available for variance decompositions"},
     };
     for (const Case& c : cases) {
         vstring options[20];
         for (std::size_t i = 0; i < c.options.size(); ++i)
             options[i] = vstring(c.options[i]);
-        std::unique_ptr<nobject> view(var->impulseView(vstring(), options, c.kind));
-        EXPECT_EQ(view, nullptr);
-        EXPECT_EQ(pendingErrorCode(), c.code) << c.options[2];
-        if (c.message != nullptr) {
-            // Error 998 shows its argument as the whole message.
-            EXPECT_EQ(std::string(errorMessageText().text()), std::string(c.message) + " ");
+        std::unique_ptr<DenseTable> t(
+            dynamic_cast<DenseTable*>(var->impulseView(vstring(), options, c.kind)));
+        ASSERT_NE(t, nullptr) << c.reason;
+        EXPECT_EQ(pendingErrorCode(), 0);
+        // The reason may wrap over the first rows of a narrow table.
+        std::string head;
+        for (int row = 0; row < 3; ++row) {
+            std::istringstream words(tableText(*t, 0, row));
+            for (std::string w; words >> w;)
+                head += " " + w;
         }
+        EXPECT_EQ(head, c.reason);
+        std::string all;
+        for (int row = 0; row < 60; ++row)
+            all += tableText(*t, 0, row) + "|";
+        // No standard error row: period 1's responses stand one under the other.
+        EXPECT_EQ(all.find(" Standard Errors:"), std::string::npos) << all;
+        EXPECT_EQ(var->impulseSettings->seMethod, 0);
         clearError();
     }
+    // Without SE= nothing is asked and no reason is shown.
+    vstring plain[20] = {vstring("T"), vstring("IMP=S")};
+    std::unique_ptr<DenseTable> quiet(dynamic_cast<DenseTable*>(var->impulseView(vstring(), plain, 0)));
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(tableText(*quiet, 0, 0), "");
+    vstring boot[20] = {vstring("T"), vstring("SE=BOOT")};
+    std::unique_ptr<nobject> refused(var->impulseView(vstring(), boot, 0));
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(pendingErrorCode(), err::NotYetImplemented);
+    clearError();
     Matrix out;
     longRunErrors(*var, 5, out);
     EXPECT_EQ(pendingErrorCode(), 0);

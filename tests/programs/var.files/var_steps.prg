@@ -31,6 +31,13 @@ show rg
 smpl 1951 1954
 show v.endog
 smpl @all
+' ENDOG with an option beginning with G is the endogenous graph: one line
+' graph per endogenous series.
+show v.endog(g)
+freeze(gg) v.endog(g)
+show gg
+freeze(gg2) v.endog(graph)
+show gg2
 
 ' Members: equation statistics need a valid equation number, counts take
 ' none, A and B exist only in error-correction models.

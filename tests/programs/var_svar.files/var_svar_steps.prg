@@ -46,9 +46,16 @@ matrix(3,3) plr
 plr.fill(b=r) na, 0, 0, na, na, 0, na, na, na
 v.svar(rtype=patlr, lrname=plr)
 
-' Long-run restrictions give no standard errors: asked for, they are
-' refused, and @LRRSPSE is NA.
+' Standard errors that cannot be had: long-run restrictions give no
+' analytic ones, structural shocks no Monte Carlo ones, decompositions of
+' structural shocks none. Each view is made without them and its header
+' says why; the graph form is made too. @LRRSPSE is NA.
 v.impulse(2, t, imp=s, se=a)
+v.impulse(2, t, imp=s, se=mc)
+v.decomp(2, t, imp=s, se=mc)
+v.decomp(2, t, imp=s, se=a)
+freeze(nose) v.impulse(2, m, imp=s, se=a)
+show nose
 matrix lrn = v.@lrrspse
 show lrn
 
