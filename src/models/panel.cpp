@@ -163,6 +163,16 @@ nobject* Panel::makeView(int n, int report) {
     return text;
 }
 
+vstring Panel::estimationOptionText() const {
+    std::string text;
+    for (const vstring& option : options) {
+        if (option.empty()) break;
+        if (!text.empty()) text += ",";
+        text += option.text();
+    }
+    return vstring(text.c_str());
+}
+
 EvalValue Panel::evalMember(const vstring& word) {
     if (errorPending()) return {};
     int value = 0;

@@ -52,6 +52,10 @@ class Panel : public Equation {
     // READ (0) and WRITE (1) of the pool list in the argument text after
     // the file name (typed case kept).
     void foreignFileIO(int isWrite, const vstring& argumentText, const vstring* options);
+    // The option words of the pool's method as its command form writes
+    // them: the stored options up to the first empty one, joined by commas
+    // ("F,CX"); empty when there are none.
+    vstring estimationOptionText() const;
     // The last SHEET list.
     const vstring& sheetListText() const { return sheetList_; }
 
