@@ -5,7 +5,9 @@
 // case, letters, digits and "_", no repeats), and reads, writes and shows
 // the series a pool list names for them. Its views are DEFINE (the
 // identifiers, one a line; the edited text sets them) and SHEET (the
-// spreadsheet of a pool list, stacked by cross-section). Its procedures
+// spreadsheet of a pool list, stacked by cross-section), with the label
+// view and the words every object knows (COPY, DNAME, LABEL); any other
+// word is error 187. Its procedures
 // are READ and WRITE of foreign files. Pooled estimation (LS, TSLS, EST)
 // is not done here and says so (error 1190).
 //
