@@ -208,10 +208,11 @@ class nobject : public bufferObject {
 
     // A model of the object: one link line ":NAME" for a named equation,
     // system or VAR, else the object's representation text (slot 30; nothing
-    // without one). With a name (its first word) the model is named and
-    // stays unshown; without one, or when naming failed (reported), the
-    // model is shown untitled.
-    void makeModel(const vstring& modelName);
+    // without one). The name is an option N=NAME or the first word of the
+    // arguments (`requestedResultName`). A named model stays unshown; a
+    // name that is illegal or taken is refused with its error pending and
+    // no model made; without a name the model is shown untitled.
+    void makeModel(const vstring& arguments, const vstring* options = nullptr);
 
     int isRemovable() const;
     int removeFromWorkfile();

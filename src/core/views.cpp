@@ -23,6 +23,7 @@
 #include "ui/ui.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 TQuarixPrinter& quarixPrinter() {
@@ -430,7 +431,36 @@ void refreshWorkfileWindow() {
     windowServices().repaintWorkfileWindow();
 }
 
-void nobject::makeModel(const vstring& modelName) {
+vstring requestedResultName(const vstring& arguments, const vstring* options) {
+    vstring fromOption;
+    if (options != nullptr)
+        for (int i = 0; i < CommandOptionCount; ++i) {
+            std::string o(options[i].text());
+            const std::size_t eq = o.find('=');
+            if (eq == std::string::npos) continue;
+            vstring left(o.substr(0, eq).c_str()), right(o.substr(eq + 1).c_str());
+            left.trim();
+            right.trim();
+            if (left.length() == 1 && std::toupper(static_cast<unsigned char>(left.text()[0])) == 'N')
+                fromOption.assignUpper(right.text());
+        }
+    std::string first(arguments.text());
+    const std::size_t from = first.find_first_not_of(" \t\r\n");
+    first = from == std::string::npos ? std::string() : first.substr(from);
+    first = first.substr(0, first.find_first_of(" \t\r\n"));
+    vstring fromArguments;
+    fromArguments.assignUpper(first.c_str());
+    if (fromOption.empty()) return fromArguments;
+    if (!fromArguments.empty() && std::strcmp(fromArguments.text(), fromOption.text()) != 0) {
+        raiseErrorArgs(err::SyntaxError, vstring(), vstring("in options"));
+        return vstring();
+    }
+    return fromOption;
+}
+
+void nobject::makeModel(const vstring& arguments, const vstring* options) {
+    if (errorPending()) return;
+    const vstring name = requestedResultName(arguments, options);
     if (errorPending()) return;
     const int type = typeCode();
     std::string text;
@@ -455,16 +485,11 @@ void nobject::makeModel(const vstring& modelName) {
     }
     nobject* model = make(vstring(text.data(), static_cast<int>(text.size())));
     if (model == nullptr) return;
-    // The name is the first word of the text, upper-cased.
-    std::string first(modelName.text());
-    const std::size_t from = first.find_first_not_of(" \t\r\n");
-    first = from == std::string::npos ? std::string() : first.substr(from);
-    first = first.substr(0, first.find_first_of(" \t\r\n"));
-    vstring name;
-    name.assignUpper(first.c_str());
-    if (!name.empty()) {
-        if (model->rename(name, 1, 1) != 0 && !errorPending()) return;
-        reportError();
+    if (name.empty()) {
+        model->show(0, 1);
+        return;
     }
-    model->show(0, 1);
+    // A name in use or not allowed leaves no model behind: the error says
+    // why, and nothing untitled appears in its place.
+    if (model->rename(name, 1, 1) == 0 || errorPending()) delete model;
 }

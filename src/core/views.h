@@ -89,6 +89,12 @@ nobject* selfOrLabelView(nobject& object, int n, int report);
 // (the result destroyed).
 nobject* storeNamedResult(nobject* source, nobject* result, const vstring& name);
 
+// The name asked for the object a procedure makes: the option N=NAME, else
+// the first blank-delimited word of the arguments; upper case, empty when
+// neither is given. Both given with different names is error 14 "in
+// options". `options` is null or CommandOptionCount strings.
+vstring requestedResultName(const vstring& arguments, const vstring* options);
+
 // When output is redirected: 1 after the view went to a frozen object or to
 // the output file, 0 when printing should go ahead.
 int applyOutputRedirection(viewObject& view);

@@ -737,7 +737,7 @@ int Equation::runViewProc(int& code, const vstring* options, const vstring& argu
     }
     case 156:
         if (refusedWithoutEstimates()) return 0;
-        makeModel(arguments);
+        makeModel(arguments, options);
         code = -1;
         return 0;
     case 152:

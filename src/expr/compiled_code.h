@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class ModSeries;
 class nobject;
 class sample;
 class series;
@@ -437,6 +438,11 @@ class RPNequation {
     // values set from outside survive a recompile.
     std::shared_ptr<OwnParameters> params;
     int paramCount = 0;
+    // The model variable the equation solves for (expr/mod_series.h), or
+    // null outside a model; not owned. The add-factor operations (77 to 80)
+    // read it, and act only while addFactorsOn is nonzero.
+    ModSeries* modelVariable = nullptr;
+    int addFactorsOn = 1;
 
     // Bound by bindData: the data of each series member (not shifted: the
     // evaluator adds the lag and checks the range), its lag, the value of

@@ -17,6 +17,7 @@
 #include "core/shell_services.h"
 #include "core/text_utils.h"
 #include "expr/expression_compiler.h"
+#include "expr/mod_series.h"
 #include "expr/stack_evaluator.h"
 #include "expr/symbolic_services.h"
 #include "expr/update_matrix.h"
@@ -688,8 +689,10 @@ void RPNArray::buildJacobian(int analytic) {
         const std::string status = "Analyzing Jacobian derivs for Eq: " + std::to_string(i + 1) +
                                    " of " + std::to_string(n);
         setStatusLineText(status.c_str());
-        // Equations carry no model variable here, so no row is left to a
-        // recursive block.
+        // The rows of equations in recursive blocks stay unset: those
+        // blocks are solved in order, without the Jacobian.
+        if (const ModSeries* v = equationAt(i)->modelVariable; v != nullptr && v->inRecursiveBlock != 0)
+            continue;
         vstring left, right, bracket, tail;
         splitEquationText(equationAt(i)->symbolicText(), left, right, bracket, tail);
         if (errorPending()) break;

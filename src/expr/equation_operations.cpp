@@ -246,6 +246,7 @@ void compileResidualForm(RPNequation& eq) {
     // The residual form reads the equation's own parameters, not a copy.
     made->params = eq.params;
     made->paramCount = eq.paramCount;
+    made->modelVariable = eq.modelVariable;
     parseAndCompile(*made, vstring(residualText.c_str()), eq.compileFlags & 0x40);
     if (errorPending()) return;
     made->atTail = eq.atTail;

@@ -22,6 +22,7 @@
 #include "core/pending_error.h"
 #include "expr/element_ops.h"
 #include "expr/library_ops.h"
+#include "expr/mod_series.h"
 #include "numeric/random.h"
 #include "workfile/series.h"
 
@@ -318,6 +319,12 @@ double evaluateAt(RPNequation& eq, int obs) {
             break;
         case op::MakeNA:
             stack[sp] = NA;
+            break;
+        case op::AddFactor1:
+        case op::SubFactor1:
+        case op::AddFactor2:
+        case op::SubFactor2:
+            stack[sp] = applyAddFactor(eq, code, stack[sp], obs);
             break;
 #define QUARIX_UNARY_CASE(c, name)                                                                 \
     case c:                                                                                        \
@@ -996,9 +1003,9 @@ template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
 
 bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
     std::fill(errors, errors + count, std::uint16_t{0});
-    if (eq.needsObservationOrder() && eq.presetDraws == nullptr) {
-        // Draws and subexpressions follow the observations in order: one
-        // observation at a time.
+    if ((eq.needsObservationOrder() && eq.presetDraws == nullptr) || usesAddFactors(eq)) {
+        // Draws and subexpressions follow the observations in order, and the
+        // add factors read the model variable: one observation at a time.
         bool failed = false;
         for (int i = 0; i < count; ++i) {
             out[i] = evaluateAt(eq, first + i);

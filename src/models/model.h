@@ -12,6 +12,7 @@
 #pragma once
 
 #include "expr/equation_text_object.h"
+#include "models/series_proxy_list.h"
 
 class diskBuffer;
 class workIOFile;
@@ -44,6 +45,9 @@ class Model : public RPNModel {
     // Appends one link line ":NAME" per blank-separated word of the text;
     // every word must be a legal object name (else 17 and nothing added).
     void appendLinks(const vstring& names);
+
+    // The model's variables: the proxy series its equations solve into.
+    SeriesProxyList variables;
 };
 
 // True for the types a model can link to by name: EQUATION, MODEL, SYSTEM

@@ -32,7 +32,9 @@ const KeywordEntry PoolKeywords[] = {
     KEYWORD_CODE("TSLS", Panel::EstimateProc),
     KEYWORD_CODE("EST", Panel::EstimateProc),
     KEYWORD_CODE("LABEL", LabelProcCode),
-    {nullptr, 0, 0},
+    // A word the table lacks falls through to the words every object
+    // knows (COPY, DNAME, LABEL ...) and else is not a view of the pool.
+    {nullptr, UnknownViewCode, UnknownViewCode},
 };
 
 // Record words of the pool fields in files before they were stored.
@@ -135,9 +137,9 @@ int Panel::runProc(int& code, const vstring* options, const vstring& arguments) 
 }
 
 nobject* Panel::makeView(int n, int report) {
-    (void)report;
     if (n < 0) n = currentView();
     if (errorPending()) return nullptr;
+    if (n == LabelViewCode) return finishView(*this, n, nullptr, nullptr, report);
     if (n == SheetView) {
         workfile* wf = currentWorkfile();
         if (wf == nullptr) {
@@ -159,6 +161,16 @@ nobject* Panel::makeView(int n, int report) {
         text->appendLine(vstring(id.c_str()));
     text->changed = 0;
     return text;
+}
+
+vstring Panel::estimationOptionText() const {
+    std::string text;
+    for (const vstring& option : options) {
+        if (option.empty()) break;
+        if (!text.empty()) text += ",";
+        text += option.text();
+    }
+    return vstring(text.c_str());
 }
 
 EvalValue Panel::evalMember(const vstring& word) {

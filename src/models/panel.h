@@ -5,7 +5,9 @@
 // case, letters, digits and "_", no repeats), and reads, writes and shows
 // the series a pool list names for them. Its views are DEFINE (the
 // identifiers, one a line; the edited text sets them) and SHEET (the
-// spreadsheet of a pool list, stacked by cross-section). Its procedures
+// spreadsheet of a pool list, stacked by cross-section), with the label
+// view and the words every object knows (COPY, DNAME, LABEL); any other
+// word is error 187. Its procedures
 // are READ and WRITE of foreign files. Pooled estimation (LS, TSLS, EST)
 // is not done here and says so (error 1190).
 //
@@ -52,6 +54,10 @@ class Panel : public Equation {
     // READ (0) and WRITE (1) of the pool list in the argument text after
     // the file name (typed case kept).
     void foreignFileIO(int isWrite, const vstring& argumentText, const vstring* options);
+    // The option words of the pool's method as its command form writes
+    // them: the stored options up to the first empty one, joined by commas
+    // ("F,CX"); empty when there are none.
+    vstring estimationOptionText() const;
     // The last SHEET list.
     const vstring& sheetListText() const { return sheetList_; }
 

@@ -249,7 +249,7 @@ int MLEobject::runModelProc(int& code, const vstring* options, const vstring& ar
             notValid();
             return 0;
         }
-        makeModel(arguments);
+        makeModel(arguments, options);
         return errorPending() ? 0 : 1;
     default:
         return -1;

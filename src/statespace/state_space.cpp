@@ -589,7 +589,7 @@ int StateSpace::runModelProc(int& code, const vstring* options, const vstring& a
         makeEndog(arguments);
         return errorPending() ? 0 : 1;
     case 110:
-        makeModel(arguments);
+        makeModel(arguments, options);
         return errorPending() ? 0 : 1;
     default:
         return -1;

@@ -4,6 +4,7 @@
 #include "core/labels.h"
 #include "core/pending_error.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -131,6 +132,18 @@ int LabelTable::setCellTextC(int column, int row, const char* text) {
         return 0;
     }
     return 1;
+}
+
+viewObject* LabelTable::freezeCopy() {
+    viewObject* frozen = Table::freezeCopy();
+    auto* table = dynamic_cast<Table*>(frozen);
+    if (table == nullptr || errorPending()) return frozen;
+    int widest = 1;
+    vstring text;
+    for (int r = 0; r < table->rowCount; ++r)
+        if (table->getCellText(1, r, 0, text)) widest = std::max(widest, text.length());
+    table->setColumnWidth(1, widest * 10);
+    return frozen;
 }
 
 nobject* makeLabelTable(nobject& object) {

@@ -17,6 +17,9 @@ class LabelTable : public Table {
     cell* cellAt(int column, int row) override;
     // Column 1, and row 0 of column 0 (the heading).
     int setCellTextC(int column, int row, const char* text) override;
+    // A plain table of the label as it stands, its text column as wide as
+    // its widest text.
+    viewObject* freezeCopy() override;
 
     nobject* shown = nullptr;
     vstring heading;

@@ -560,6 +560,23 @@ std::vector<std::string> Table::textLines() {
                             : 0;
         width = std::clamp(totalWidth(-1) / 10 + gutters, 0, MaxTextOutputWidth);
     }
+    if (tableKind == TableKindLabel) {
+        // A label table's text column is wide enough to edit long remarks in
+        // its window; in text its lines end where its widest text ends.
+        int widest = 0;
+        vstring text;
+        for (int row : shownRows)
+            for (int k = 0; k < laidOut && !errorPending(); ++k) {
+                cell* c = cellAt(k, row);
+                if (c == nullptr || (c->isEmpty() && c->skipWhenEmpty())) continue;
+                const int d = std::max(0, columnWidth(k) / 10);
+                c->textForWidth(text, d);
+                const TextPlacement place = placeInColumn(text, c->flags, d);
+                widest = std::max(widest, starts[static_cast<std::size_t>(k)] + std::max(0, place.offset) +
+                                              place.length);
+            }
+        width = std::min(width, widest);
+    }
     const auto w = static_cast<std::size_t>(width);
     const std::string rule(w, '=');
 

@@ -218,8 +218,11 @@ class VAR : public nobject {
     TextObject* equationsText(const std::vector<std::string>& regressors,
                               const std::function<void(std::string& line, int equation,
                                                        int regressor)>& coefficient) const;
-    // MAKESYSTEM: options N=name and BYLAG; the text goes to a new system.
-    void makeSystem(const vstring* options, bool byVariable);
+    // MAKESYSTEM: the option BYLAG, and the name as an option N=NAME or the
+    // first word of the arguments; the text goes to a new system. A named
+    // system stays unshown; a name in use or not allowed is refused with no
+    // system made; without a name the system is shown untitled.
+    void makeSystem(const vstring* options, bool byVariable, const vstring& arguments = vstring());
 
     // ---- the structural factorisation (var_svar.cpp) ----
     // The SVAR procedure: options (20 strings) or none (the stored

@@ -12,6 +12,7 @@
 #include "core/pending_error.h"
 #include "core/text_object.h"
 #include "core/text_utils.h"
+#include "core/views.h"
 #include "var/lag_text.h"
 
 #include <algorithm>
@@ -87,22 +88,13 @@ TextObject* VAR::systemText(bool byVariable) const {
     });
 }
 
-void VAR::makeSystem(const vstring* options, bool byVariable) {
+void VAR::makeSystem(const vstring* options, bool byVariable, const vstring& arguments) {
     if (errorPending()) return;
-    vstring name;
+    const vstring name = requestedResultName(arguments, options);
+    if (errorPending()) return;
     if (options != nullptr)
-        for (int i = 0; i < 20; ++i) {
-            std::string o(options[i].text());
-            for (char& ch : o)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (o == "BYLAG") byVariable = false;
-            const std::size_t eq = o.find('=');
-            if (eq == std::string::npos) continue;
-            vstring left(o.substr(0, eq).c_str()), right(o.substr(eq + 1).c_str());
-            left.trim();
-            right.trim();
-            if (std::string(left.text()) == "N") name = right;
-        }
+        for (int i = 0; i < 20; ++i)
+            if (upperCased(options[i].text()) == "BYLAG") byVariable = false;
     std::unique_ptr<TextObject> text(systemText(byVariable));
     if (text == nullptr) return;
     if (systemServices().makeSystem == nullptr) {
@@ -112,10 +104,10 @@ void VAR::makeSystem(const vstring* options, bool byVariable) {
     }
     nobject* made = systemServices().makeSystem(*text);
     if (made == nullptr) return;
-    if (!name.empty()) {
-        if (made->rename(name, 1, 1)) return;
-        // The name is refused: said at once, and the system stays untitled.
-        reportPendingError();
+    if (name.empty()) {
+        made->show(0, 1);
+        return;
     }
-    made->show(0, 1);
+    // A name in use or not allowed leaves no system behind.
+    if (made->rename(name, 1, 1) == 0 || errorPending()) delete made;
 }

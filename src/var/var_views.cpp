@@ -313,7 +313,7 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
             notValid("VAR");
             return 0;
         }
-        makeModel(arguments);
+        makeModel(arguments, options);
         return errorPending() ? 0 : 1;
     case 7: {
         nobject* made = johansenTest(arguments, options, 1);
@@ -362,7 +362,7 @@ int VAR::runProc(int& code, const vstring* options, const vstring& arguments) {
         makeCoint(arguments);
         return errorPending() ? 0 : 1;
     case 113:
-        makeSystem(options, true);
+        makeSystem(options, true, arguments);
         return errorPending() ? 0 : 1;
     default:
         if (code < 100) return 1;

@@ -1,6 +1,6 @@
 // model_test.cpp - the model object: link lines from names, record 35 saved with a workfile and
-// read back byte for byte, files of the layout without flag words, damaged records, and
-// nobject::makeModel of linkable and represented objects.
+// read back byte for byte, files of the layout without flag words, damaged records,
+// nobject::makeModel of linkable and represented objects, and the model's variables.
 //
 // A workfile of one annual observation holds C, RESID and the constant
 // series besides the objects, so the directory has (objects + 5) entries
@@ -9,8 +9,11 @@
 #include "models/model.h"
 
 #include "core/error_codes.h"
+#include "core/na.h"
 #include "core/pending_error.h"
 #include "core/record_classes.h"
+#include "expr/compiled_code.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
 
@@ -210,6 +213,48 @@ TEST_F(ModelTest, MakeModelLinksOrTakesTheRepresentationText) {
     bare->makeModel(vstring("M7"));
     EXPECT_FALSE(errorPending());
     EXPECT_EQ(wf->findObject("M7", 0, false), nullptr);
+}
+
+// The model's variables: one proxy per name, whatever the prefix, case or
+// lag it is written with; each reference at another lag is another member
+// of the equation's list. A new proxy starts from the workfile series of
+// its name (X = 4.5), or NA without one.
+TEST_F(ModelTest, VariablesAreProxiesNamedOnceAndReadAtTheirLags) {
+    workfile* wf = newWorkfile();
+    ASSERT_NE(wf, nullptr);
+    auto* x = new series(vstring("X"), 1, 1);
+    x->values()[0] = 4.5;
+    Model m;
+    RPNequation eq;
+    struct Case {
+        const char* text;
+        int member;
+        const char* name;
+        int lag;
+    } cases[] = {
+        {"x", 0, "X", 0},        {"MYDB::X(-1)", 1, "X", -1}, {" X ", 0, "X", 0},
+        {"y( -2 )", 2, "Y", -2}, {"db::y(+3)", 3, "Y", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m.variables.addVariable(eq, vstring(c.text)), c.member) << c.text;
+        ASSERT_FALSE(errorPending()) << c.text << ": " << pendingErrorCode();
+        const SeriesMember& member = eq.seriesList[static_cast<std::size_t>(c.member)];
+        EXPECT_EQ(member.object, m.variables.find(vstring(c.name))) << c.text;
+        EXPECT_EQ(member.lag, c.lag) << c.text;
+    }
+    ASSERT_EQ(m.variables.count(), 2);
+    ModSeries* proxyX = m.variables.find(vstring("X"));
+    EXPECT_NE(static_cast<series*>(proxyX), x);
+    EXPECT_EQ(proxyX->values()[0], 4.5);
+    EXPECT_TRUE(isNA(m.variables.find(vstring("Y"))->values()[0]));
+
+    for (const char* bad : {"1X", "X(1.5)", "X()", "X(-1", ""}) {
+        EXPECT_EQ(m.variables.addVariable(eq, vstring(bad)), -1) << bad;
+        EXPECT_EQ(pendingErrorCode(), err::IllegalOrReservedName) << bad;
+        clearError();
+    }
+    EXPECT_EQ(m.variables.count(), 2);
+    EXPECT_EQ(eq.seriesList.size(), 4u);
 }
 
 } // namespace

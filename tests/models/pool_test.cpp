@@ -459,6 +459,24 @@ TEST_F(PoolTest, StoredEstimatesAreKeptAndWrittenBack) {
     EXPECT_EQ(FileBytes::readBytes((data_ / "est.wf1").string()), a);
 }
 
+// The option words of the pool's method, as its command form writes them,
+// up to the first empty one; kept through a saved workfile.
+TEST_F(PoolTest, EstimationOptionTextJoinsTheStoredOptions) {
+    Panel* p = pool("P1");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p->estimationOptionText().text()), "");
+    p->options[0] = vstring("F");
+    p->options[1] = vstring("CX");
+    p->options[3] = vstring("B");
+    EXPECT_EQ(std::string(p->estimationOptionText().text()), "F,CX");
+    run("save opts");
+    run("close opts");
+    run("open opts");
+    p = pool("P1");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p->estimationOptionText().text()), "F,CX");
+}
+
 // Pool text 3 is read from files of version 800435 on; before, it is a copy
 // of text 1. What a file holds there (here an empty text) is written back.
 TEST_F(PoolTest, TextThreeOfOlderFilesIsACopyOfTextOne) {

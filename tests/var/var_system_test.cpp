@@ -2,6 +2,7 @@
 // the order by variable and by lag, the bare constant, the relations of a VEC, and
 // MAKESYSTEM, which names the new system (N=) or leaves it untitled.
 #include "coint/johansen.h"
+#include "core/error_codes.h"
 #include "core/pending_error.h"
 #include "core/text_object.h"
 #include "var/var.h"
@@ -149,8 +150,9 @@ TEST_F(VarSystemTest, ARefusedNameLeavesTheHolderAlone) {
     vstring o[20];
     o[0] = "N=Y1";
     v.makeSystem(o, true);
-    // The refusal is reported at once; Y1 stays the series it was.
-    EXPECT_EQ(pendingErrorCode(), 0);
+    // The name is refused and no system is made; Y1 stays the series it was.
+    EXPECT_EQ(pendingErrorCode(), err::AlreadyExists);
+    clearError();
     nobject* held = currentWorkfile()->findObject("Y1", 0, false);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->typeCode(), TypeSeries);

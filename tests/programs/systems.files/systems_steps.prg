@@ -28,8 +28,8 @@ v.makesystem(bylag, n=s10)
 show s10
 v.makesystem
 
-' A name held by a series is refused at once, the series stays, and the
-' system is shown untitled.
+' A name held by a series is refused, the series stays, and no system is
+' made.
 v.makesystem(n=y1)
 = @elem(y1, "1952")
 
