@@ -383,6 +383,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
         BusyCursor::setBusy();
         runCurrentObjectMenuItem(popup, entries[static_cast<std::size_t>(id - 1)]);
         BusyCursor::reset();
+        TBaseWindow::refreshViews(currentWorkfileWindow());
         updateFrameWindow();
     };
     ui_->setViewButtonSource(viewButtonsOf);
@@ -394,6 +395,10 @@ DesktopSession::DesktopSession(const char* executablePath) {
             BusyCursor::setBusy();
             executeTypedLine(vstring(line.c_str()));
             BusyCursor::reset();
+            // Every line ends with the refresh pass: a window whose data
+            // the line changed (the workfile's list after a new, renamed
+            // or deleted object among them) is drawn again.
+            TBaseWindow::refreshViews(currentWorkfileWindow());
             updateFrameWindow();
         },
         [] { return !programRunning() && busyCount() == 0; });
