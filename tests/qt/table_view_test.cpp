@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
@@ -172,6 +173,33 @@ TEST_F(TableViewTest, AUserTableIsGriddedWithLettersAndTakesTypingAndPaste) {
     EXPECT_TRUE(statusMessage().contains("replaced")) << statusMessage().toStdString();
     shoot(widget, "user_table_pasted.png");
     getCurrentWindow()->closeWindow();
+}
+
+// Edit +/- on a table window hands the keyboard to the edit line: what the
+// user types next goes into it without a click.
+TEST_F(TableViewTest, EnteringEditModeGivesTheEditLineTheKeyboard) {
+    typeLine("create u 8");
+    typeLine("table(2,2) t");
+    typeLine("show t");
+    TBaseWindow* window = getCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    ui::qt::DocumentWindow* document = session().ui().documentWindow(window->windowId());
+    ASSERT_NE(document, nullptr);
+    frame().mdiArea()->setActiveSubWindow(document);
+    frame().handlers().windowCommand(window->windowId(), 481); // Edit +/-
+    QApplication::processEvents();
+    TTableWindow* pane = currentPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->hasEditField());
+    QLineEdit* edit = widgetOf(pane)->editField();
+    ASSERT_TRUE(edit->isVisible());
+    // The widget that gets the keys once the frame is active.
+    QWidget* keys = edit->window()->focusWidget();
+    ASSERT_EQ(keys, edit);
+    QTest::keyClicks(keys, "abc");
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_TRUE(pane->editModified());
+    window->closeWindow();
 }
 
 TEST_F(TableViewTest, TheTitleCommandPutsATitleBarOverTheTable) {
