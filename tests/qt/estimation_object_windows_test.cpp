@@ -37,24 +37,6 @@ class EstimationObjectWindowsTest : public DesktopTest {
         DesktopTest::SetUp();
         typeLine("create a 1991 1995");
     }
-    ui::qt::DocumentWindow* windowTitled(const QString& start) {
-        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
-            if (window->windowTitle().startsWith(start))
-                return dynamic_cast<ui::qt::DocumentWindow*>(window);
-        return nullptr;
-    }
-    static void clickButton(ui::qt::DocumentWindow* window, int id) {
-        ui::qt::ButtonStrip* strip = window->buttonStrip();
-        for (const ui::StripButton& b : strip->buttons()) {
-            if (b.id != id) continue;
-            const QPoint middle((b.place.left + b.place.right) / 2,
-                                (b.place.top + b.place.bottom) / 2);
-            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
-            QApplication::processEvents();
-            return;
-        }
-        ADD_FAILURE() << "no button " << id;
-    }
     // Objects > New Object... with the type and name chosen in its form;
     // the forms that follow it get the answers queued by `then`.
     void newObject(QuestionAnswerer& answers, const QString& type, const QString& name,

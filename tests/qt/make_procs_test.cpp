@@ -34,24 +34,6 @@ class MakeProcsTest : public DesktopTest {
               "equation eq_ls.ls y c x", "var v1.ls 1 1 y1 y2"})
             typeLine(line);
     }
-    ui::qt::DocumentWindow* windowTitled(const QString& start) {
-        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
-            if (window->windowTitle().startsWith(start))
-                return dynamic_cast<ui::qt::DocumentWindow*>(window);
-        return nullptr;
-    }
-    static void clickButton(ui::qt::DocumentWindow* window, int id) {
-        ui::qt::ButtonStrip* strip = window->buttonStrip();
-        for (const ui::StripButton& b : strip->buttons()) {
-            if (b.id != id) continue;
-            const QPoint middle((b.place.left + b.place.right) / 2,
-                                (b.place.top + b.place.bottom) / 2);
-            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
-            QApplication::processEvents();
-            return;
-        }
-        ADD_FAILURE() << "no button " << id;
-    }
 };
 
 TEST_F(MakeProcsTest, MakeProceduresShowTheirObjectWithoutAnErrorBox) {
