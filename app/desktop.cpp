@@ -142,7 +142,8 @@ void frameCommand(int id) {
     case 1909:
     case 1912: // the manuals ship as the guide's pages, not as separate files
     case 1913:
-    case 1914: {
+    case 1914:
+    case 1915: { // A First Study: the guide's walk from an empty frame to a saved study
         ui::qt::HelpBrowser* help = ui::qt::showHelpTopics();
         if (help == nullptr) {
             setStatusLineText("The user guide is not installed (docs/index.md)", true);
@@ -151,6 +152,7 @@ void frameCommand(int id) {
         if (id == 1907 || id == 1913) help->showPage("commands.md");
         if (id == 1912 || id == 1914) help->showPage("index.md");
         if (id == 1902 || id == 1903) help->showPage("functions.md");
+        if (id == 1915) help->showPage("first-study.md");
         return;
     }
     case 1911: // there is no web site to open: the guide ships with the program
