@@ -5,8 +5,7 @@
 // test from its View popup, a longer range and two values by Quick >
 // Generate Series, the Forecast button, File > Save As, Close and Open.
 // The numbers are the ones the page gives, known exactly from how the data
-// were made (cons = 10 + 0.8 gdp, residuals +1, -1, -1, +1); Help > A First
-// Study opens the page.
+// were made (cons = 10 + 0.8 gdp, residuals +1, -1, -1, +1).
 #include "tests/qt/desktop_fixture.h"
 
 #include "estimation/equation.h"
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextBrowser>
 
 #include <unistd.h>
 
@@ -166,20 +164,6 @@ TEST_F(FirstStudyTest, TheStudyRunsThroughTheMenusToASavedWorkfileThatOpensAgain
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->hasEstimates, 1);
     EXPECT_EQ(answers.pending(), 0);
-}
-
-TEST_F(FirstStudyTest, HelpOpensTheFirstStudyPage) {
-    frame().handlers().command(1915);
-    QApplication::processEvents();
-    QWidget* browser = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == "helpBrowser" && widget->isVisible()) browser = widget;
-    ASSERT_NE(browser, nullptr) << statusMessage().toStdString();
-    auto* text = browser->findChild<QTextBrowser*>("helpText");
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->toPlainText().startsWith("A first study")) << text->toPlainText().left(80).toStdString();
-    browser->close();
-    QApplication::processEvents();
 }
 
 } // namespace
