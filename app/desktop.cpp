@@ -142,7 +142,8 @@ void frameCommand(int id) {
     case 1909:
     case 1912: // the manuals ship as the guide's pages, not as separate files
     case 1913:
-    case 1914: {
+    case 1914:
+    case 1915: { // A First Study: the guide's walk from an empty frame to a saved study
         ui::qt::HelpBrowser* help = ui::qt::showHelpTopics();
         if (help == nullptr) {
             setStatusLineText("The user guide is not installed (docs/index.md)", true);
@@ -151,6 +152,7 @@ void frameCommand(int id) {
         if (id == 1907 || id == 1913) help->showPage("commands.md");
         if (id == 1912 || id == 1914) help->showPage("index.md");
         if (id == 1902 || id == 1903) help->showPage("functions.md");
+        if (id == 1915) help->showPage("first-study.md");
         return;
     }
     case 1911: // there is no web site to open: the guide ships with the program
@@ -383,6 +385,7 @@ DesktopSession::DesktopSession(const char* executablePath) {
         BusyCursor::setBusy();
         runCurrentObjectMenuItem(popup, entries[static_cast<std::size_t>(id - 1)]);
         BusyCursor::reset();
+        TBaseWindow::refreshViews(currentWorkfileWindow());
         updateFrameWindow();
     };
     ui_->setViewButtonSource(viewButtonsOf);
@@ -394,6 +397,10 @@ DesktopSession::DesktopSession(const char* executablePath) {
             BusyCursor::setBusy();
             executeTypedLine(vstring(line.c_str()));
             BusyCursor::reset();
+            // Every line ends with the refresh pass: a window whose data
+            // the line changed (the workfile's list after a new, renamed
+            // or deleted object among them) is drawn again.
+            TBaseWindow::refreshViews(currentWorkfileWindow());
             updateFrameWindow();
         },
         [] { return !programRunning() && busyCount() == 0; });

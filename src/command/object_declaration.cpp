@@ -32,6 +32,7 @@
 #include "core/sample.h"
 #include "models/panel.h"
 #include "shell/base_window.h"
+#include "shell/estimate_window.h"
 #include "table/dense_table.h"
 #include "ui/ui.h"
 #include "workfile/workfile.h"
@@ -232,6 +233,25 @@ void declarePool(CommandInterpreter& ci) {
     if (name.empty()) pool->show(0, 1);
 }
 
+// A model, system, pool or VAR named in the New Object dialog is made and
+// then shown, as an untitled one is; a VAR's window opens its
+// specification sheet at once.
+void showNamedFromDialog(int type, const vstring& typedName) {
+    if (errorPending()) return;
+    if (type != ObjectType::Model && type != ObjectType::System && type != ObjectType::Pool &&
+        type != ObjectType::Var)
+        return;
+    workfile* wf = currentWorkfile();
+    vstring name(typedName.text());
+    name.trim();
+    if (wf == nullptr || name.empty()) return;
+    nobject* made = wf->findObject(name.text(), 0, false);
+    if (made == nullptr) return;
+    TBaseWindow* window = findObjectWindow(*made, wf, true);
+    if (window == nullptr || errorPending()) return;
+    if (auto* estimated = dynamic_cast<TEstimateWindow*>(window); estimated != nullptr && type == ObjectType::Var)
+        estimated->estimate();
+}
 
 } // namespace
 
@@ -258,6 +278,7 @@ void CommandInterpreter::declareObject() {
     }
     int type = objectTypeIndex(typeWord);
     bool fromDialog = false;
+    vstring dialogName;
     if (type < 0) {
         if (currentWorkfile() == nullptr) {
             type = ObjectType::Workfile;
@@ -270,6 +291,7 @@ void CommandInterpreter::declareObject() {
             if (std::strcmp(name.text(), "UNTITLED") == 0) name.clear();
             type = NewObDialog::rememberedType();
             fromDialog = true;
+            dialogName = name;
             args.assign(name);
             rawArgs.assign(name);
         }
@@ -344,5 +366,6 @@ void CommandInterpreter::declareObject() {
         raiseErrorTexts(err::InternalError, nullptr, "unknown object type");
         break;
     }
+    if (fromDialog) showNamedFromDialog(type, dialogName);
     refreshWorkfileViews();
 }

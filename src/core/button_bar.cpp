@@ -149,6 +149,8 @@ ButtonBar* buttonBarForType(int typeCode) {
         return standardButtonBar(859);
     case TypeText:
         return standardButtonBar(865);
+    case TypePool:
+        return standardButtonBar(866);
     default:
         return nullptr;
     }

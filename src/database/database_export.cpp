@@ -23,6 +23,7 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,6 +58,24 @@ int frequencyCodeOfLetter(char letter) {
     case 'S': return FreqSemiannual;
     default: return -1;
     }
+}
+
+// The stored information as the library words it, its "Type: " line
+// given the type word ("Series") for the type code the library writes.
+std::string withTypeWord(const std::string& text) {
+    const std::string key = "Type: ";
+    const std::size_t at = text.rfind(key, 0) == 0 ? 0 : text.find("\n" + key);
+    if (at == std::string::npos) return text;
+    const std::size_t from = at == 0 ? key.size() : at + 1 + key.size();
+    std::size_t end = from;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == from) return text;
+    const char* typeWord = typeCodeText(std::atoi(text.substr(from, end - from).c_str()));
+    if (typeWord == nullptr || *typeWord == '\0') return text;
+    std::string word = lowerCased(typeWord);
+    word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    return text.substr(0, from) + word + text.substr(end);
 }
 
 // The name the database keeps a row under (its alias map may rename it).
@@ -141,7 +160,8 @@ void qxDatabase::displayObjectInfo() {
         reportError();
         return;
     }
-    if (runModalDialog(new QXDBobjDisplayDialog(*this, text), false) == ui::IdOk) exportSelected();
+    if (runModalDialog(new QXDBobjDisplayDialog(*this, withTypeWord(text)), false) == ui::IdOk)
+        exportSelected();
 }
 
 void qxDatabase::exportSelected() {

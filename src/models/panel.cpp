@@ -42,22 +42,20 @@ constexpr int FirstVersionWithPoolText2 = 800015;
 constexpr int FirstVersionWithPoolWords34 = 800020;
 constexpr int FirstVersionWithPoolText3 = 800435;
 
-// The DEFINE view: the identifiers one a line; applying the edited text
-// sets them.
-class PoolDefineText : public TextObject {
-  public:
-    explicit PoolDefineText(Panel& pool) : pool_(&pool) { pool.addRef(); }
-    ~PoolDefineText() override { pool_->dropRef(); }
-    void applyText() override {
-        commitEdits();
-        pool_->setCrossSectionIds(vstring(std::string(text(), textLength()).c_str()));
-    }
-
-  private:
-    Panel* pool_;
-};
-
 } // namespace
+
+PoolDefineText::PoolDefineText(Panel& pool) : pool_(&pool) {
+    pool.addRef();
+}
+
+PoolDefineText::~PoolDefineText() {
+    pool_->dropRef();
+}
+
+void PoolDefineText::applyText() {
+    commitEdits();
+    pool_->setCrossSectionIds(vstring(std::string(text(), textLength()).c_str()));
+}
 
 Panel::Panel() {
     setCurrentView(DefineView);

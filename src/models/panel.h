@@ -18,6 +18,7 @@
 // and written back unchanged until the pool changes them.
 #pragma once
 
+#include "core/text_object.h"
 #include "estimation/equation.h"
 
 #include <string>
@@ -72,6 +73,18 @@ class Panel : public Equation {
     vstring idText3_;
     std::int16_t words_[4] = {0, 0, -1, 0};
     std::vector<std::string> ids_;
+};
+
+// The DEFINE view: the identifiers one a line, edited in place in the
+// pool's window; applying the edited text sets them.
+class PoolDefineText : public TextObject {
+  public:
+    explicit PoolDefineText(Panel& pool);
+    ~PoolDefineText() override;
+    void applyText() override;
+
+  private:
+    Panel* pool_;
 };
 
 // Installs the reader of class 38 records; start-up calls it.

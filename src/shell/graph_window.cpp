@@ -1,6 +1,7 @@
 // graph_window.cpp - the graph pane's painting, selection, drag and drop, commands, and the graph window.
 #include "shell/graph_window.h"
 #include "database/database_object.h"
+#include "models/panel.h"
 #include "models/system.h"
 
 #include "shell/series_windows.h"
@@ -442,12 +443,14 @@ TSubWindow* makePaneFor(TBaseWindow* parent, nobject* view, bool ownsView) {
     if (view != nullptr && view->typeCode() == TypeTable)
         if (auto* table = dynamic_cast<Table*>(view))
             return new TTableWindow(parent, table, ownsView);
-    // A group's definition screen, a model's or a system's specification and
+    // A group's definition screen, a model's or a system's specification, a
+    // pool's identifiers and
     // a database's alias map are edited in place (closing the alias map's
     // window asks before saving).
     if (auto* pane = textPaneFor<GroupDefScreen>(parent, view, ownsView)) return pane;
     if (auto* pane = textPaneFor<Model>(parent, view, ownsView)) return pane;
     if (auto* pane = textPaneFor<System>(parent, view, ownsView)) return pane;
+    if (auto* pane = textPaneFor<PoolDefineText>(parent, view, ownsView)) return pane;
     if (auto* pane = textPaneFor<AliasScreen>(parent, view, ownsView)) return pane;
     return new TSubWindow(parent, view, ownsView);
 }

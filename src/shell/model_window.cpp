@@ -5,6 +5,7 @@
 #include "core/pending_error.h"
 #include "models/model.h"
 #include "shell/holder_window.h"
+#include "shell/pool_system_windows.h"
 #include "shell/text_window.h"
 #include "ui/ui.h"
 #include "workfile/workfile_list.h"
@@ -41,7 +42,22 @@ bool TModelWindow::handleCommand(int id) {
         paste();
         return true;
     }
+    if (id == ModelSolveCommand && object_ != nullptr) {
+        // The model's own SOLVE, which refuses as the typed M1.SOLVE does.
+        int code = ModelSolveProcCode;
+        object_->runProc(code, nullptr, vstring());
+        reportError();
+        return true;
+    }
     return TNOBWindow::handleCommand(id);
+}
+
+int TModelWindow::viewMenuIndex() const {
+    return ModelViewMenuIndex;
+}
+
+int TModelWindow::procMenuIndex() const {
+    return ModelProcMenuIndex;
 }
 
 void TModelWindow::paste() {

@@ -21,6 +21,8 @@ class TModelWindow : public TNOBWindow {
     ~TModelWindow() override;
 
     bool handleCommand(int id) override;
+    int viewMenuIndex() const override;
+    int procMenuIndex() const override;
     // The Paste of the window (see above).
     void paste();
 };

@@ -8,6 +8,7 @@
 #include "shell/logl_window.h"
 #include "shell/sspace_window.h"
 #include "shell/equation_window.h"
+#include "shell/pool_system_windows.h"
 #include "shell/series_windows.h"
 #include "shell/var_window.h"
 
@@ -40,6 +41,14 @@ constexpr OwnMenus OwnMenuWindows[] = {
     {TypeLogl, loglMenuItems},     {TypeSspace, sspaceMenuItems}, {TypeEquation, equationMenuItems},
     {TypeVar, varMenuItems},       {TypeSeries, seriesMenuItems}, {TypeGroup, groupMenuItems},
 };
+
+// The objects whose menus do not change with their state.
+struct FixedMenus {
+    int type;
+    std::vector<ObjectMenuItem> (*items)(bool views);
+};
+constexpr FixedMenus FixedMenuWindows[] = {
+    {TypeModel, modelMenuItems}, {TypeSystem, systemMenuItems}, {TypePool, poolMenuItems}};
 
 // The common Objects popup of object windows, as menu ids.
 constexpr SharedItem ObjectItems[] = {
@@ -140,6 +149,8 @@ std::vector<ObjectMenuItem> objectMenuItems(const nobject& object, ObjectPopup p
     for (const OwnMenus& own : OwnMenuWindows)
         if (object.typeCode() == own.type)
             return own.items(popup == ObjectPopup::View ? object.viewMenuIndex() : object.procMenuIndex());
+    for (const FixedMenus& fixed : FixedMenuWindows)
+        if (object.typeCode() == fixed.type) return fixed.items(popup == ObjectPopup::View);
     if (object.typeCode() == TypeWorkfile && popup == ObjectPopup::View)
         return workfileViewItems(object.viewMenuIndex());
     const KeywordEntry* table = object.viewProcTable().viewProcKeywords;

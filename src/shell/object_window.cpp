@@ -295,6 +295,11 @@ int TNOBWindow::initialView() const {
 
 namespace {
 
+// Counts the objects shown in a window, so that a procedure that makes an
+// object and shows it in a window of its own (Make Model, Make Residual
+// Series ...) is told apart from a view that could not be built.
+std::uint64_t objectsShownTotal = 0;
+
 // The view numbers of the menus that run an action (a dialog, a composed
 // command) and build no view.
 bool runsWithoutView(const nobject& object, int n) {
@@ -315,12 +320,13 @@ TSubWindow* TNOBWindow::showView(int viewNumber, bool quiet) {
     if (object_ == nullptr) return nullptr;
     const std::uint64_t stopsBefore = silentStopTotal;
     const std::uint64_t cancelsBefore = dialogsCancelledTotal;
+    const std::uint64_t shownBefore = objectsShownTotal;
     nobject* view = object_->makeView(viewNumber, quiet ? 0 : 1);
     // A view whose dialog was cancelled leaves the window as it was, as
     // does an action that shows its result elsewhere.
     if (view == nullptr && !errorPending() &&
         (silentStopTotal != stopsBefore || dialogsCancelledTotal != cancelsBefore ||
-         runsWithoutView(*object_, viewNumber)))
+         objectsShownTotal != shownBefore || runsWithoutView(*object_, viewNumber)))
         return pane();
     if (view == nullptr && !errorPending()) raiseError(err::NotYetImplemented);
     return setView(view);
@@ -505,6 +511,7 @@ TBaseWindow* showObject(nobject& object, nobject* view, int report) {
     if (window != nullptr) {
         window->setView(view);
         if (!errorPending()) window->bringToTop();
+        ++objectsShownTotal;
         return window;
     }
     TNOBWindow* made = makeObjectWindow(object);
@@ -515,6 +522,7 @@ TBaseWindow* showObject(nobject& object, nobject* view, int report) {
     made = TNOBWindow::openWindow(made, view);
     if (made == nullptr) return nullptr;
     if (object.header() != nullptr) object.header()->window = made;
+    ++objectsShownTotal;
     return made;
 }
 

@@ -13,6 +13,9 @@
 #include "estimation/equation.h"
 #include "shell/database_window.h"
 #include "shell/equation_window.h"
+#include "shell/pool_system_windows.h"
+#include "models/panel.h"
+#include "models/system.h"
 #include "shell/object_window.h"
 #include "shell/workfile_window.h"
 #include "workfile/workfile.h"
@@ -31,6 +34,9 @@ TNOBWindow* makeObjectWindow(nobject& object) {
     if (object.typeCode() == TypeWorkfile) return new TWFWindow(static_cast<workfile*>(&object));
     if (object.typeCode() == TypeDatabase)
         if (auto* database = dynamic_cast<qxDatabase*>(&object)) return new TDBWindow(database);
+    if (auto* pool = dynamic_cast<Panel*>(&object)) return new TPoolWindow(pool, currentWorkfile());
+    if (auto* system = dynamic_cast<System*>(&object))
+        return new TSystemWindow(system, currentWorkfile());
     if (auto* equation = dynamic_cast<Equation*>(&object))
         return new TEquationWindow(equation, currentWorkfile());
     return new TNOBWindow(&object, currentWorkfile());

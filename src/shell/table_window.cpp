@@ -10,6 +10,7 @@
 #include "shell/option_dialogs.h"
 #include "table/dense_table.h"
 #include "table/group_report.h"
+#include "table/spreadsheet.h"
 #include "table/label_table.h"
 #include "table/output_filters.h"
 #include "table/spreadsheet.h"
@@ -395,6 +396,16 @@ void TTableWindow::select(int left, int top, int right, int bottom) {
     invalidateAll();
 }
 
+bool TTableWindow::editsMemberNames(int role, int column, int row) const {
+    auto* sheet = dynamic_cast<const SpreadSheet*>(table_);
+    if (sheet == nullptr || table_->tableKind != TableKindGroupSheet) return false;
+    // Untransposed, the members are the columns after the dates and their
+    // names the column header; transposed, the rows below the dates and the
+    // row header.
+    if (sheet->transposed == 0) return role == 1 && column >= 1;
+    return role == 2 && row >= 1;
+}
+
 void TTableWindow::setCursor(int column, int row) {
     cursorCol_ = column;
     cursorRow_ = row;
@@ -419,6 +430,18 @@ void TTableWindow::leftButtonDown(int x, int y) {
     commitEdit();
     int column = 0, row = 0;
     hitTest(x, y, column, row);
+    if (editField_ && editsMemberNames(role, column, row)) {
+        // The header cell of a member in edit mode: the edit line takes its
+        // name, and what is typed there renames the member or names a new
+        // column.
+        if (role == 1) row = 0;
+        else column = 0;
+        setCursor(column, row);
+        select(column, row, column, row);
+        loadCell(column, row);
+        clearStatusLine();
+        return;
+    }
     if (role == 1 || role == 2) {
         // A header pane selects whole columns or rows when the button goes up.
         headerDrag_ = role;

@@ -114,6 +114,10 @@ class TTableWindow : public TTableSubWindow, public ui::TableViewClient {
     bool selectionShown() const { return selectionShown_; }
     bool hasSelection() const { return selLeft_ >= 0 && selTop_ >= 0; }
     void select(int left, int top, int right, int bottom);
+    // In edit mode a click on a member's header cell of a group sheet
+    // edits the member's name (the pane of the click, 1 column header or 2
+    // row header, and the cell under it).
+    bool editsMemberNames(int role, int column, int row) const;
     void setCursor(int column, int row);
     // The grid cell under a point of the body (widget coordinates).
     void hitTest(int x, int y, int& column, int& row) const;

@@ -12,6 +12,9 @@
 // saving under a new file name renames the workfile.
 #include "shell/workfile_window.h"
 
+#include <functional>
+#include <string_view>
+
 #include "core/dates.h"
 #include "core/dialogs.h"
 #include "core/file_names.h"
@@ -240,7 +243,21 @@ bool TWFWindow::isModified() const {
 
 bool TWFWindow::isStale() const {
     if (pane() == nullptr || owned_ == nullptr) return false;
-    return refreshedAt() < owned_->modificationStamp();
+    return refreshedAt() < owned_->modificationStamp() || listSignature() != shownSignature_;
+}
+
+std::size_t TWFWindow::listSignature() const {
+    const objectList* list = owned_ != nullptr ? owned_->objects() : nullptr;
+    if (list == nullptr) return 0;
+    std::size_t h = static_cast<std::size_t>(list->count);
+    auto fold = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (int i = 0; i < list->count; ++i) {
+        const object* item = list->at(i);
+        if (item == nullptr) continue;
+        fold(std::hash<std::string_view>{}(item->nameText()));
+        fold(static_cast<std::size_t>(item->typeCode()));
+    }
+    return h;
 }
 
 bool TWFWindow::isUntitled() const {
@@ -251,6 +268,7 @@ bool TWFWindow::isUntitled() const {
 }
 
 void TWFWindow::refresh() {
+    shownSignature_ = listSignature();
     TOHWindow::refresh();
 }
 

@@ -13,6 +13,8 @@
 // workfile's menus into operations on the selected objects.
 #pragma once
 
+#include <cstddef>
+
 #include "shell/holder_window.h"
 
 #include <string>
@@ -112,7 +114,13 @@ class TWFWindow : public TOHWindow {
     TObHolderSub* makeListPane() override;
 
   private:
+    // The names and types of the workfile's objects, folded into one
+    // number: a line that makes, renames or deletes an object changes it
+    // even where the workfile's own stamp stays.
+    std::size_t listSignature() const;
+
     workfile* owned_;
+    std::size_t shownSignature_ = 0;
     bool ownsWorkfile_ = false;
     bool listHidden_ = false; // another view stands in the list's place
     TBaseWindow* previousCurrent_ = nullptr; // the current workfile window before this one

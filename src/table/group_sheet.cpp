@@ -21,6 +21,7 @@
 #include "workfile/workfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -223,8 +224,16 @@ int GroupSpreadSheet::editCell(int memberPosition, int observationPosition, cons
                     question.append(word);
                     go = askQuestion("YNQuestion", question) == ui::IdYes;
                 }
-                // The rename tells the member's dependents, this group among them.
-                if (go) member->rename(word, 1, 1);
+                // The rename tells the member's dependents; the group's own
+                // entry then names the series by its new name.
+                if (go && member->rename(word, 1, 1) && !errorPending() &&
+                    std::strcmp(group().memberName(m).text(), word.text()) != 0) {
+                    AddNameOptions renamed;
+                    renamed.position = m;
+                    renamed.allowDuplicates = true;
+                    group().addName(word, renamed);
+                    if (!errorPending()) group().removeAt(m + 1);
+                }
             }
         }
         if (errorPending()) reportError();

@@ -16,12 +16,15 @@
 #include "database/database_spec.h"
 #include "platform/database.h"
 #include "shell/database_window.h"
+#include "ui/qt/dialog_form.h"
 #include "ui/qt/list_view_widget.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 
@@ -168,6 +171,44 @@ TEST_F(DatabaseWindowTest, PasteBetweenDatabaseWindowsCopiesAskingOnConflicts) {
     EXPECT_EQ(answers.pending(), 0);
     EXPECT_EQ(observationsOf(*into->database(), "GDP"), "20");
     EXPECT_EQ(pendingErrorCode(), 0);
+}
+
+// A stored series' description box names its type by word and carries the
+// buttons Export to WF and Exit; Exit exports nothing. The New Database
+// dialog labels every edit box.
+TEST_F(DatabaseWindowTest, ObjectDescriptionShowsTheTypeWordAndItsTwoButtons) {
+    typeLine("workfile q 1990:1 1994:4");
+    typeLine("series gdp = @trend");
+    TDBWindow* window = databaseWith("MACRO", "gdp");
+    ASSERT_NE(window, nullptr);
+    qxDatabase* d = window->database();
+    ASSERT_EQ(d->listing.count, 1);
+    d->selection.assign(1, d->listing[0]);
+    QuestionAnswerer answers;
+    QString text, exportCaption, exitCaption;
+    answers.answerForm(
+        [&](QDialog& box) {
+            text = control<QPlainTextEdit>(box, 1800)->toPlainText();
+            exportCaption = box.findChild<QPushButton*>("button1")->text();
+            exitCaption = box.findChild<QPushButton*>("button2")->text();
+        },
+        ui::IdCancel);
+    d->displayObjectInfo();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.formsSeen(), QStringList{"ObjTextDisplay: Object Description"});
+    EXPECT_TRUE(text.contains("Type: Series")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Type: 44")) << text.toStdString();
+    EXPECT_EQ(exportCaption, "&Export to WF");
+    EXPECT_EQ(exitCaption, "E&xit");
+
+    for (const char* resource : {"NewDBFile", "NewDBServer", "NewLink"}) {
+        const ui::qt::DialogTemplate* form = ui::qt::findDialogTemplate(resource);
+        ASSERT_NE(form, nullptr) << resource;
+        for (const ui::qt::FormControl& c : form->controls)
+            if (c.kind == ui::qt::FormControlKind::Edit) {
+                EXPECT_STRNE(c.text, "") << resource << " edit " << c.id;
+            }
+    }
 }
 
 // DBOPEN typed in the command band puts the file at the top of the recent

@@ -4,6 +4,7 @@
 #include "core/pending_error.h"
 #include "core/shell_services.h"
 #include "shell/base_window.h"
+#include "ui/qt/button_strip.h"
 #include "workfile/workfile_list.h"
 
 #include <QApplication>
@@ -115,6 +116,24 @@ void DesktopTest::closeEverything() {
     WorkfileList::closeAll();
     clearError();
     QApplication::processEvents();
+}
+
+ui::qt::DocumentWindow* DesktopTest::windowTitled(const QString& start) {
+    for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
+        if (window->windowTitle().startsWith(start)) return dynamic_cast<ui::qt::DocumentWindow*>(window);
+    return nullptr;
+}
+
+void DesktopTest::clickButton(ui::qt::DocumentWindow* window, int id) {
+    ui::qt::ButtonStrip* strip = window->buttonStrip();
+    for (const ui::StripButton& b : strip->buttons()) {
+        if (b.id != id) continue;
+        const QPoint middle((b.place.left + b.place.right) / 2, (b.place.top + b.place.bottom) / 2);
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
+        QApplication::processEvents();
+        return;
+    }
+    ADD_FAILURE() << "no button " << id;
 }
 
 void DesktopTest::typeLine(const QString& line) {

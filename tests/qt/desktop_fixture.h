@@ -77,6 +77,11 @@ class DesktopTest : public ::testing::Test {
     void typeLine(const QString& line);
     // The captions of the document windows, in the order the MDI area has them.
     QStringList documentTitles();
+    // The first document window whose caption begins with the text; null
+    // when there is none.
+    ui::qt::DocumentWindow* windowTitled(const QString& start);
+    // A click into the middle of the window's strip button of that id.
+    static void clickButton(ui::qt::DocumentWindow* window, int id);
     QString statusMessage();
     // A control of a dialog form by its id.
     template <class Widget> static Widget* control(QDialog& dialog, int id) {

@@ -34,7 +34,15 @@ QString pageText(const QString& page) {
     return QString::fromLatin1(file.readAll());
 }
 
-class HelpTopicsTest : public DesktopTest {};
+class HelpTopicsTest : public DesktopTest {
+  protected:
+    // The help browser the frame shows, when one is up.
+    static QWidget* shownBrowser() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "helpBrowser" && widget->isVisible()) return widget;
+        return nullptr;
+    }
+};
 
 TEST_F(HelpTopicsTest, TheReferenceListsEveryWordOfTheTables) {
     ASSERT_FALSE(ui::qt::helpFolder().isEmpty());
@@ -64,9 +72,7 @@ TEST_F(HelpTopicsTest, TheReferenceListsEveryWordOfTheTables) {
 TEST_F(HelpTopicsTest, HelpTopicsOpensTheGuideAndFollowsItsLinks) {
     frame().handlers().command(1906);
     QApplication::processEvents();
-    QWidget* browser = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == "helpBrowser" && widget->isVisible()) browser = widget;
+    QWidget* browser = shownBrowser();
     ASSERT_NE(browser, nullptr) << statusMessage().toStdString();
     auto* text = browser->findChild<QTextBrowser*>("helpText");
     ASSERT_NE(text, nullptr);
@@ -96,6 +102,19 @@ TEST_F(HelpTopicsTest, HelpTopicsOpensTheGuideAndFollowsItsLinks) {
     frame().handlers().command(1912);
     QApplication::processEvents();
     EXPECT_TRUE(text->toPlainText().startsWith("Quarix user guide"));
+    browser->close();
+    QApplication::processEvents();
+}
+
+// Help > A First Study opens the guide at its first study.
+TEST_F(HelpTopicsTest, AFirstStudyOpensItsPage) {
+    frame().handlers().command(1915);
+    QApplication::processEvents();
+    QWidget* browser = shownBrowser();
+    ASSERT_NE(browser, nullptr) << statusMessage().toStdString();
+    auto* text = browser->findChild<QTextBrowser*>("helpText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().startsWith("A first study")) << text->toPlainText().left(80).toStdString();
     browser->close();
     QApplication::processEvents();
 }

@@ -34,29 +34,11 @@ namespace {
 
 class ObjectWindowMenuTest : public DesktopTest {
   protected:
-    ui::qt::DocumentWindow* windowTitled(const QString& start) {
-        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
-            if (window->windowTitle().startsWith(start))
-                return dynamic_cast<ui::qt::DocumentWindow*>(window);
-        return nullptr;
-    }
     static QStringList captions(ui::qt::DocumentWindow* window) {
         QStringList out;
         for (const ui::StripButton& b : window->buttonStrip()->buttons())
             out << QString::fromStdString(b.caption);
         return out;
-    }
-    static void clickButton(ui::qt::DocumentWindow* window, int id) {
-        ui::qt::ButtonStrip* strip = window->buttonStrip();
-        for (const ui::StripButton& b : strip->buttons()) {
-            if (b.id != id) continue;
-            const QPoint middle((b.place.left + b.place.right) / 2,
-                                (b.place.top + b.place.bottom) / 2);
-            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
-            QApplication::processEvents();
-            return;
-        }
-        ADD_FAILURE() << "no button " << id;
     }
     // Waits for the popup menu, keeps its item texts and chooses the one
     // with the text (none when empty).

@@ -9,12 +9,17 @@
 #include "shell/base_window.h"
 #include "shell/table_window.h"
 #include "table/table.h"
+#include "workfile/series_group.h"
+#include "workfile/workfile.h"
+#include "workfile/workfile_list.h"
 #include "ui/qt/table_view_widget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
@@ -172,6 +177,80 @@ TEST_F(TableViewTest, AUserTableIsGriddedWithLettersAndTakesTypingAndPaste) {
     EXPECT_TRUE(statusMessage().contains("replaced")) << statusMessage().toStdString();
     shoot(widget, "user_table_pasted.png");
     getCurrentWindow()->closeWindow();
+}
+
+// Edit +/- on a table window hands the keyboard to the edit line: what the
+// user types next goes into it without a click.
+TEST_F(TableViewTest, EnteringEditModeGivesTheEditLineTheKeyboard) {
+    typeLine("create u 8");
+    typeLine("table(2,2) t");
+    typeLine("show t");
+    TBaseWindow* window = getCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    ui::qt::DocumentWindow* document = session().ui().documentWindow(window->windowId());
+    ASSERT_NE(document, nullptr);
+    frame().mdiArea()->setActiveSubWindow(document);
+    frame().handlers().windowCommand(window->windowId(), 481); // Edit +/-
+    QApplication::processEvents();
+    TTableWindow* pane = currentPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->hasEditField());
+    QLineEdit* edit = widgetOf(pane)->editField();
+    ASSERT_TRUE(edit->isVisible());
+    // The widget that gets the keys once the frame is active.
+    QWidget* keys = edit->window()->focusWidget();
+    ASSERT_EQ(keys, edit);
+    QTest::keyClicks(keys, "abc");
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_TRUE(pane->editModified());
+    window->closeWindow();
+}
+
+// Quick > Empty Group (Edit Series): a click on a column's header puts its
+// name into the edit line, and a name typed there makes the new column's
+// series under that name; a value typed below it goes into that series.
+TEST_F(TableViewTest, AHeaderEditNamesTheNewColumnOfAnEmptyGroup) {
+    typeLine("create a 1990 1994");
+    QAction* empty = nullptr;
+    for (QAction* action : frame().findChildren<QAction*>())
+        if (action->text() == "E&mpty Group (Edit Series)") empty = action;
+    ASSERT_NE(empty, nullptr);
+    empty->trigger();
+    QApplication::processEvents();
+    TTableWindow* pane = currentPane();
+    ASSERT_NE(pane, nullptr);
+    ui::qt::TableViewWidget* widget = widgetOf(pane);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(pane->hasEditField());
+    const TableLayout& l = pane->layout();
+    ASSERT_GE(pane->colEdges().size(), 3u);
+    const int x = l.body.left + pane->margin() +
+                  static_cast<int>((pane->colEdges()[1] + pane->colEdges()[2]) / 2);
+    const int y = (l.columnHeader.top + l.columnHeader.bottom) / 2;
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QApplication::processEvents();
+    EXPECT_EQ(pane->cursorCol(), 1);
+    EXPECT_EQ(pane->cursorRow(), 0);
+    QLineEdit* edit = widget->editField();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "gdp");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    nobject* made = currentWorkfile()->findObject("GDP", 0, false);
+    ASSERT_NE(made, nullptr) << statusMessage().toStdString();
+    EXPECT_EQ(made->typeCode(), TypeSeries);
+    EXPECT_EQ(currentWorkfile()->findObject("SER01", 0, false), nullptr);
+    pane = currentPane();
+    ASSERT_NE(pane, nullptr);
+    Table* table = static_cast<Table*>(pane->view());
+    vstring header;
+    table->getCellText(1, 0, 0, header);
+    EXPECT_EQ(QString(header.text()).trimmed(), "GDP");
+    auto* group = dynamic_cast<series_list*>(getCurrentWindow()->documentObject());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->count(), 1);
+    EXPECT_STREQ(group->memberName(0).text(), "GDP");
 }
 
 TEST_F(TableViewTest, TheTitleCommandPutsATitleBarOverTheTable) {

@@ -31,12 +31,6 @@ class VarWindowTest : public DesktopTest {
         typeLine("y2 = 0.2*y1(-1) + 0.3*y2(-1) + nrnd");
         typeLine("smpl @all");
     }
-    ui::qt::DocumentWindow* windowTitled(const QString& start) {
-        for (QMdiSubWindow* window : frame().mdiArea()->subWindowList())
-            if (window->windowTitle().startsWith(start))
-                return dynamic_cast<ui::qt::DocumentWindow*>(window);
-        return nullptr;
-    }
     // The View popup's item texts, read from the frame's View menu of the
     // current window.
     QStringList viewItems() {

@@ -641,5 +641,59 @@ TEST_F(WorkfileWindowTest, DoubleClickOnSeveralSeriesAsksHowToOpenThem) {
     EXPECT_TRUE(opened.contains("Series: Z   Workfile: MACRO")) << opened.join(", ").toStdString();
 }
 
+// Counts the paint events a widget receives while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* watched) : widget(watched) { widget->installEventFilter(this); }
+    ~PaintCounter() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    QWidget* widget;
+    int count = 0;
+};
+
+// Every command that makes, renames or deletes an object redraws the
+// workfile's list at once, without a click into it.
+TEST_F(WorkfileWindowTest, TheListFollowsEachCommandThatMakesRenamesOrDeletes) {
+    typeLine("workfile macro a 1990 2010");
+    ASSERT_NE(listWidget(), nullptr);
+    const struct {
+        const char* line;
+        const char* listed;  // a name the list shows after the line
+        const char* gone;    // a name it no longer shows
+        bool asks = false;   // the line asks first (Yes is pressed)
+    } steps[] = {
+        {"scalar s1 = 3", "S1", ""},
+        {"model m1", "M1", ""},
+        {"series x = 1", "X", ""},
+        {"rename m1 m2", "M2", "M1"},
+        {"copy s1 s2", "S2", ""},
+        {"delete s1", "", "S1", true},
+        {"equation eq1.ls x c", "EQ1", ""},
+        {"eq1.makemodel mm1", "MM1", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        QuestionAnswerer answers;
+        if (step.asks) answers.pressButton(ui::IdYes);
+        answers.pressButton(ui::IdOk); // kept unless a message box comes up
+        // The list is painted again after the line, as the band runs it.
+        workfileDocument();
+        QApplication::processEvents();
+        PaintCounter paints(listWidget()->viewport());
+        typeLine(step.line);
+        QApplication::processEvents();
+        EXPECT_GT(paints.count, 0);
+        if (*step.listed != '\0') {
+            EXPECT_GE(listedIndex(step.listed), 0);
+        }
+        if (*step.gone != '\0') {
+            EXPECT_EQ(listedIndex(step.gone), -1);
+        }
+        EXPECT_EQ(answers.asked().size(), step.asks ? 1 : 0) << answers.asked().join(" | ").toStdString();
+    }
+}
+
 } // namespace
 } // namespace desktoptest

@@ -254,6 +254,8 @@ class Form {
                 break;
             }
             case FormControlKind::Push: {
+                // Ids 1 and 2 caption the dialog's own ending buttons.
+                if (c.id == 1 || c.id == 2) break;
                 // A button that acts while the form stays up.
                 auto* button = new QPushButton(text, &host_);
                 button->setObjectName(name);
@@ -393,12 +395,22 @@ class Form {
     std::map<int, QButtonGroup*> sets_;
 };
 
-void addButtons(QDialog& dialog, QVBoxLayout* layout) {
+// The caption a template gives its ending button 1 or 2 (a PUSH of that
+// id), else the standard one.
+QString endingCaption(const DialogTemplate* tmpl, int id, const char* standard) {
+    if (tmpl != nullptr)
+        for (const FormControl& c : tmpl->controls)
+            if (c.kind == FormControlKind::Push && c.id == id) return fromEngine(c.text);
+    return QString::fromLatin1(standard);
+}
+
+void addButtons(QDialog& dialog, QVBoxLayout* layout, const DialogTemplate* tmpl = nullptr) {
     auto* box = new QDialogButtonBox(&dialog);
-    QPushButton* ok = box->addButton("&OK", QDialogButtonBox::AcceptRole);
+    QPushButton* ok = box->addButton(endingCaption(tmpl, 1, "&OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName("button1");
     ok->setDefault(true);
-    QPushButton* cancel = box->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        box->addButton(endingCaption(tmpl, 2, "&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName("button2");
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -465,7 +477,7 @@ int runDialogForm(QWidget* parent, const DialogTemplate& tmpl, const QString& ca
     dialog.setProperty("resource", QString::fromLatin1(tmpl.resource));
     dialog.setWindowTitle(caption.isEmpty() ? fromEngine(tmpl.caption) : caption);
     Form form(dialog, tmpl);
-    addButtons(dialog, form.build(static_cast<bool>(notify)));
+    addButtons(dialog, form.build(static_cast<bool>(notify)), &tmpl);
     return runForms(dialog, {&form}, values, notify);
 }
 

@@ -261,7 +261,11 @@ void TableViewWidget::placeEditField(const Rect* r) {
         return;
     }
     edit_->setGeometry(qrect(*r));
+    const bool appearing = !edit_->isVisible();
     edit_->show();
+    // A table entering edit mode hands the keyboard to its edit line, so
+    // that typing goes into the cell at once.
+    if (appearing) edit_->setFocus(Qt::OtherFocusReason);
 }
 
 void TableViewWidget::setEditText(std::string_view text, bool selectAll) {
