@@ -517,21 +517,6 @@ bool fetchOne(const vstring& name, const vstring& alias, int method, const vstri
     for (int i = 0; i < holding->heldCount(); ++i)
         if (auto* spec = dynamic_cast<group_spec*>(holding->heldAt(i)))
             return fetchStoredGroup(holding, *spec, alias, method, options);
-    // A fetched series that lies wholly outside the workfile's range.
-    workfile* wf = currentWorkfile();
-    if (wf != nullptr && wf->dateBase() != nullptr && holding->heldCount() == 1 &&
-        holding->heldAt(0)->typeCode() == TypeSeries &&
-        holding->holdingBase().frequency == wf->dateBase()->frequency) {
-        const int a = wf->dateBase()->obsOfDate(holding->holdingBase().dateOfObs(0));
-        const int length = static_cast<series*>(holding->heldAt(0))->observationCount();
-        if (a >= wf->observationCount() || a + length <= 0) {
-            const std::string text = std::string(holding->heldAt(0)->nameText()) +
-                                     " sample is outside the workfile range - No data will be retrieved";
-            delete holding;
-            raiseErrorArgs(err::MessageInArgument, v(text), vstring());
-            return false;
-        }
-    }
     moveIn(holding, method, options);
     return !errorPending();
 }
@@ -599,7 +584,8 @@ bool fetchFromDatabase(const vstring& names, const vstring& database, int method
             raiseNotFoundIn(alias, name);
         }
         if (!quiet && errorPending() && pendingErrorCode() != err::WasNotFound &&
-            pendingErrorCode() != err::MessageInArgument && !database.empty()) {
+            pendingErrorCode() != err::MessageInArgument && pendingErrorCode() != err::SilentStop &&
+            !database.empty()) {
             // A database that cannot be had for "X::NAME" gives way to an open
             // workfile or a workfile file of that name.
             const PendingError saved = pendingError;

@@ -784,3 +784,55 @@ TEST_F(StoreFetch, CopyBetweenDatabases) {
     EXPECT_EQ(pendingErrorCode(), err::WasNotFound);
     clearError();
 }
+
+// A series whose dates lie wholly outside the workfile's range brings
+// nothing, whichever road it comes by: a program stops with the message;
+// outside a program the user is told, OK goes on with the next name (the
+// matrix M) and Cancel ends the command there.
+TEST_F(StoreFetch, ASeriesOutsideTheRangeMakesNothingOnEveryRoad) {
+    ASSERT_EQ(run("WORKFILE EARLY A 1990 1995"), 0);
+    ASSERT_EQ(run("SERIES OLD = 5"), 0);
+    ASSERT_EQ(run("MATRIX(1,1) M = 3"), 0);
+    ASSERT_EQ(run("STORE OLD M"), 0);
+    ASSERT_EQ(run(("STORE(I) \"" + file("old") + "\" \"" + file("m") + "\"").c_str()), 0);
+    ASSERT_EQ(run(("SAVE \"" + file("early") + "\"").c_str()), 0);
+    ASSERT_EQ(run("WORKFILE LATE A 2010 2015"), 0);
+    const std::string message = "OLD sample is outside the workfile range - No data will be retrieved";
+    const struct {
+        const char* road;
+        std::string command;
+    } roads[] = {
+        {"database", "FETCH OLD M"},
+        {"individual file", "FETCH(I) \"" + file("old") + "\" \"" + file("m") + "\""},
+        {"workfile file", "FETCH \"" + file("early") + "::OLD\" \"" + file("early") + "::M\""},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        std::ostringstream printed;
+        ui_.setOutput(&printed);
+        run(road.command.c_str());
+        ui_.setOutput(&std::cout);
+        EXPECT_NE(printed.str().find(message + "  in \"" + road.command + "\""), std::string::npos)
+            << printed.str();
+        EXPECT_EQ(find("OLD"), nullptr);
+        EXPECT_EQ(find("M"), nullptr);
+        commandInterpreter.setProgramRunning(false);
+        ui_.queueAnswer(ui::IdCancel);
+        run(road.command.c_str());
+        EXPECT_EQ(ui_.lastMessage(), message);
+        EXPECT_EQ(find("OLD"), nullptr);
+        EXPECT_EQ(find("M"), nullptr);
+        ui_.queueAnswer(ui::IdOk);
+        EXPECT_EQ(run(road.command.c_str()), 0);
+        EXPECT_EQ(find("OLD"), nullptr);
+        EXPECT_NE(find("M"), nullptr);
+        commandInterpreter.setProgramRunning(true);
+        ASSERT_EQ(run("DELETE M"), 0);
+    }
+    // A series that reaches the range by one date fetches that date.
+    ASSERT_EQ(run("WORKFILE EDGE A 1995 2000"), 0);
+    ASSERT_EQ(run("FETCH OLD"), 0);
+    const double* x = static_cast<series*>(find("OLD"))->values();
+    EXPECT_EQ(x[0], 5.0);
+    EXPECT_TRUE(isNA(x[1]));
+}
