@@ -896,6 +896,13 @@ namespace {
 void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
                const vstring& name) {
     if (errorPending()) return;
+    // A stored object is written listed, in a used entry: anything else is
+    // damage, which would make an object that the workfile holds but no
+    // name finds and no save writes.
+    if (entry.isFree() || entry.listed != 1) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     object* built = file.readObject(entry.link, nullptr);
     // A record read past its end or a link beyond the directory is damage
     // in the stored file, which the user can act on; not an internal fault.
@@ -1162,6 +1169,12 @@ HelperWF* fetchStored(std::unique_ptr<IOSpecification> stream, const vstring& na
         holdEntry(*holding, file, entry, upper);
     }
     file.close();
+    // Damage found inside an object file is the databank reader's refusal,
+    // naming the file; a database record keeps the record layer's.
+    if (!hasDatabase && pendingErrorCode() == err::NotWorkfileFormat) {
+        clearError();
+        raiseErrorArgs(err::NotDatabankFile, nameOrPath, vstring());
+    }
     if (errorPending()) return nullptr;
     return holding.release();
 }

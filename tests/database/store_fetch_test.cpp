@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <iostream>
 #include <sstream>
@@ -835,4 +837,47 @@ TEST_F(StoreFetch, ASeriesOutsideTheRangeMakesNothingOnEveryRoad) {
     const double* x = static_cast<series*>(find("OLD"))->values();
     EXPECT_EQ(x[0], 5.0);
     EXPECT_TRUE(isNA(x[1]));
+}
+
+// An object file with one bit changed in its directory (the flag that
+// lists the object) is refused whole, with the databank reader's message
+// naming the file: no object that the workfile holds but no name finds.
+TEST_F(StoreFetch, ADamagedObjectFileIsRefusedWhole) {
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    ASSERT_EQ(run("SERIES Y = 2*X"), 0);
+    for (const char* line : {"MODEL M1", "M1.APPEND Y = C(1) + C(2)*X", "SYSTEM S1",
+                             "S1.APPEND Y = C(1) + C(2)*X", "POOL P1 US UK FR"})
+        ASSERT_EQ(run(line), 0) << line;
+    const struct {
+        const char* name;
+        const char* extension;
+    } objects[] = {{"M1", ".dbl"}, {"S1", ".dbs"}, {"P1", ".dbe"}};
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o.name);
+        const std::string path = file(o.name) + o.extension;
+        ASSERT_EQ(run(("STORE(I) \"" + file(o.name) + "\"").c_str()), 0);
+        ASSERT_EQ(run((std::string("DELETE ") + o.name).c_str()), 0);
+        std::vector<char> bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        // The entry's 30-byte name field; the listed flag is 46 bytes on.
+        std::string field(o.name);
+        field.resize(30, '\0');
+        const auto at = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+        ASSERT_NE(at, bytes.end());
+        const std::size_t listed = std::size_t(at - bytes.begin()) + 46;
+        ASSERT_EQ(bytes[listed], 1);
+        bytes[listed] = 0;
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ostringstream printed;
+        ui_.setOutput(&printed);
+        run(("FETCH(I) \"" + path + "\"").c_str());
+        ui_.setOutput(&std::cout);
+        EXPECT_NE(printed.str().find(" does not meet databank file specification"), std::string::npos)
+            << printed.str();
+        EXPECT_NE(printed.str().find(std::string(o.name) + o.extension), std::string::npos) << printed.str();
+        EXPECT_EQ(find(o.name), nullptr);
+    }
 }
