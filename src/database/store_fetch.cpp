@@ -31,6 +31,7 @@
 #include "database/database_object.h"
 #include "platform/database.h"
 #include "workfile/databank_text.h"
+#include "workfile/formula_series.h"
 #include "workfile/frequency_conversion.h"
 #include "workfile/group_spec.h"
 #include "workfile/series_group.h"
@@ -1353,6 +1354,18 @@ void runDbFileCommand(const DatabaseCommand& c) {
         copyDatabaseFile(spec, second, c.rawOptions);
     } else {
         raiseErrorIfNone(err::NotYetImplemented);
+    }
+    if (word == "DBDELETE" || word == "DBRENAME" || word == "DBCOPY") {
+        // Links read from either file before the command would give what
+        // the files held then.
+        std::vector<std::string> names;
+        for (const std::string& text : {std::string(spec.path.text()), std::string(spec.name.text()), second}) {
+            if (text.empty()) continue;
+            vstring base = v(text);
+            toBaseName(base);
+            names.push_back(upperCased(base.text()));
+        }
+        forgetDatabaseLinks(names);
     }
 }
 

@@ -215,6 +215,17 @@ TEST_F(StoreFetch, TheFileAloneHoldsEveryObjectBetweenCommands) {
     EXPECT_FALSE(leftovers(alone));
     ASSERT_EQ(run("FETCH X"), 0);
     EXPECT_FALSE(leftovers(path));
+    // A rebuild leaves nothing beside its source, and the new database,
+    // once closed, holds every object in its file alone.
+    const std::string rebuilt = (dir / "rebuilt.qdb").string();
+    ASSERT_EQ(run(("DBREBUILD \"" + alone + "\" \"" + rebuilt + "\"").c_str()), 0);
+    EXPECT_FALSE(leftovers(alone));
+    closeAllDatabases();
+    EXPECT_FALSE(leftovers(rebuilt));
+    ASSERT_EQ(run("DELETE X M EQ T"), 0);
+    ASSERT_EQ(run(("FETCH(D=\"" + rebuilt + "\") X M EQ T").c_str()), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_NE(find(names[i]), nullptr) << names[i];
 }
 
 // A series at the workfile's limit of 4,000,000 observations goes without
