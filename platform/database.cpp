@@ -1436,8 +1436,28 @@ int rebuild_from(int handle, const std::string& sourcePath, const std::string&) 
     if (h == nullptr) return lastErrno;
     if (h->store) return notKept(*h, "objects rebuilt from a damaged database");
     if (!fileExistsAt(sourcePath)) return fail(ErrDatabaseNotFound, "file " + inQuotes(sourcePath) + " not found");
+    // The source is opened as a reader opens a file it may write (nothing is
+    // written to it), so that closing it removes the -wal and -shm files a
+    // WAL-mode file gets; a read-only file's are removed below when this
+    // open made them and they hold nothing.
+    const bool hadWal = fileExistsAt(sourcePath + "-wal");
+    const bool hadShm = fileExistsAt(sourcePath + "-shm");
+    const bool writable = ::access(sourcePath.c_str(), W_OK) == 0;
+    struct Leftovers {
+        const std::string& path;
+        bool hadWal, hadShm;
+        ~Leftovers() {
+            std::error_code ec;
+            if (hadWal || hadShm || !fileExistsAt(path + "-wal") ||
+                std::filesystem::file_size(path + "-wal", ec) != 0 || ec)
+                return;
+            std::filesystem::remove(path + "-wal", ec);
+            std::filesystem::remove(path + "-shm", ec);
+        }
+    } leftovers{sourcePath, hadWal, hadShm};
     sqlite3* source = nullptr;
-    if (sqlite3_open_v2(sourcePath.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(sourcePath.c_str(), &source, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
         const int r = fail(ErrFailure, "cannot open " + inQuotes(sourcePath) + ": " + sqliteText(source));
         sqlite3_close(source);
         return r;

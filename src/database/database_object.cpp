@@ -1096,6 +1096,17 @@ std::string qxDatabase::selectedNamesText(std::size_t limit) const {
 // ---------------------------------------------------------------------------
 // The headless view
 
+namespace {
+
+// The type word of a listed record: a group stored as one object with its
+// series, or as its definition alone, is listed as the group it makes.
+std::string listedTypeWord(int type) {
+    if (type == TypeGroupSpecStored || type == TypeStringArray) return "group";
+    return lowerCased(typeCodeText(type));
+}
+
+} // namespace
+
 std::string databaseViewText(qxDatabase& database) {
     // The title with its path is the window's caption on a desktop.
     std::string text = std::string(database.queryText.text()) + "\r\n";
@@ -1103,7 +1114,7 @@ std::string databaseViewText(qxDatabase& database) {
         const dbEntry* row = database.listing[i];
         std::string line = row->nameText();
         line += "  ";
-        line += lowerCased(typeCodeText(row->objectType));
+        line += listedTypeWord(row->objectType);
         if (row->description != nullptr) {
             std::string further;
             const std::string& d = *row->description;

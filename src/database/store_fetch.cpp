@@ -31,6 +31,7 @@
 #include "database/database_object.h"
 #include "platform/database.h"
 #include "workfile/databank_text.h"
+#include "workfile/formula_series.h"
 #include "workfile/frequency_conversion.h"
 #include "workfile/group_spec.h"
 #include "workfile/series_group.h"
@@ -519,21 +520,6 @@ bool fetchOne(const vstring& name, const vstring& alias, int method, const vstri
     for (int i = 0; i < holding->heldCount(); ++i)
         if (auto* spec = dynamic_cast<group_spec*>(holding->heldAt(i)))
             return fetchStoredGroup(holding, *spec, alias, method, options);
-    // A fetched series that lies wholly outside the workfile's range.
-    workfile* wf = currentWorkfile();
-    if (wf != nullptr && wf->dateBase() != nullptr && holding->heldCount() == 1 &&
-        holding->heldAt(0)->typeCode() == TypeSeries &&
-        holding->holdingBase().frequency == wf->dateBase()->frequency) {
-        const int a = wf->dateBase()->obsOfDate(holding->holdingBase().dateOfObs(0));
-        const int length = static_cast<series*>(holding->heldAt(0))->observationCount();
-        if (a >= wf->observationCount() || a + length <= 0) {
-            const std::string text = std::string(holding->heldAt(0)->nameText()) +
-                                     " sample is outside the workfile range - No data will be retrieved";
-            delete holding;
-            raiseErrorArgs(err::MessageInArgument, v(text), vstring());
-            return false;
-        }
-    }
     moveIn(holding, method, options);
     return !errorPending();
 }
@@ -601,7 +587,8 @@ bool fetchFromDatabase(const vstring& names, const vstring& database, int method
             raiseNotFoundIn(alias, name);
         }
         if (!quiet && errorPending() && pendingErrorCode() != err::WasNotFound &&
-            pendingErrorCode() != err::MessageInArgument && !database.empty()) {
+            pendingErrorCode() != err::MessageInArgument && pendingErrorCode() != err::SilentStop &&
+            !database.empty()) {
             // A database that cannot be had for "X::NAME" gives way to an open
             // workfile or a workfile file of that name.
             const PendingError saved = pendingError;
@@ -1374,6 +1361,18 @@ void runDbFileCommand(const DatabaseCommand& c) {
         copyDatabaseFile(spec, second, c.rawOptions);
     } else {
         raiseErrorIfNone(err::NotYetImplemented);
+    }
+    if (word == "DBDELETE" || word == "DBRENAME" || word == "DBCOPY") {
+        // Links read from either file before the command would give what
+        // the files held then.
+        std::vector<std::string> names;
+        for (const std::string& text : {std::string(spec.path.text()), std::string(spec.name.text()), second}) {
+            if (text.empty()) continue;
+            vstring base = v(text);
+            toBaseName(base);
+            names.push_back(upperCased(base.text()));
+        }
+        forgetDatabaseLinks(names);
     }
 }
 

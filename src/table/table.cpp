@@ -617,10 +617,16 @@ std::vector<std::string> Table::textLines() {
             const std::uint8_t cellFlagsHere = c->flags;
             bool stop = false;
             if (!c->isEmpty() || !c->skipWhenEmpty()) {
-                c->textForWidth(text, d);
+                // A label row's text spans the rest of the line, as the
+                // window draws it, and may run past a narrow table's rule:
+                // a long history line is not cut at its column's width.
+                const bool spanning = (flags & rowflag::rowLabel) != 0 && k > 0;
+                c->textForWidth(text, spanning ? std::max(d, MaxTextOutputWidth - x) : d);
                 int at = x;
-                if ((flags & rowflag::rowLabel) != 0 && k > 0) {
+                if (spanning) {
                     at = x + std::max(0, (width - x - text.length()) / 2);
+                    const std::size_t end = static_cast<std::size_t>(at + text.length());
+                    if (line.size() < end) line.resize(end, ' ');
                     stop = true;
                 } else {
                     at = std::max(0, x + placeInColumn(text, cellFlagsHere, d).offset);

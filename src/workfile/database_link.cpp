@@ -25,7 +25,11 @@
 #include "core/text_utils.h"
 #include "workfile/frequency_conversion.h"
 #include "workfile/series.h"
+#include "workfile/workfile.h"
 #include "workfile/workfile_io.h"
+#include "workfile/workfile_list.h"
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -232,4 +236,60 @@ void seriesDependencySpec::resolveLink(const vstring& objectName, const vstring&
     if (search.defaultPlace == 1 && fromDefault()) return;
     clearError();
     raiseErrorArgs(err::WasNotFound, text, vstring(AfterSearchText));
+}
+
+namespace {
+
+// The upper-case base name of a link's database part; "" for none.
+std::string linkDatabaseName(const vstring& linkText) {
+    vstring name, database;
+    splitDatabaseName(linkText, name, database);
+    if (database.empty()) return std::string();
+    toBaseName(database);
+    return upperOf(database).text();
+}
+
+void forgetLinksOf(workfile& wf, const std::vector<std::string>& names) {
+    objectList* formulas = wf.formulas();
+    if (formulas == nullptr) return;
+    std::vector<series*> links;
+    for (int i = 0; i < formulas->count; ++i) {
+        auto* item = dynamic_cast<series*>(formulas->at(i));
+        seriesDependencySpec* record = item != nullptr ? seriesRecordOf(*item) : nullptr;
+        if (record == nullptr || !record->isLink()) continue;
+        const std::string database = linkDatabaseName(record->text);
+        if (!database.empty() && std::find(names.begin(), names.end(), database) != names.end())
+            links.push_back(item);
+    }
+    CurrentWorkfileScope active(&wf);
+    for (series* link : links) {
+        if (dependentsCount(*link) == 0) {
+            formulas->remove(link);
+            delete link;
+            continue;
+        }
+        seriesDependencySpec* record = seriesRecordOf(*link);
+        vstring text(record->text);
+        link->refreshFromDatabase(text);
+        record->active = errorPending() ? 0 : 1;
+        if (errorPending()) {
+            clearError();
+            std::fill(link->values(), link->values() + link->observationCount(), NA);
+            link->markModified();
+            notifyDependents(*link, 1);
+            clearError();
+        }
+    }
+}
+
+} // namespace
+
+void forgetDatabaseLinks(const std::vector<std::string>& databaseNames) {
+    const PendingError kept = pendingError;
+    clearError();
+    for (int i = 0; i < WorkfileList::count(); ++i)
+        if (workfile* wf = WorkfileList::at(i); wf != nullptr && wf->currentSample() != nullptr)
+            forgetLinksOf(*wf, databaseNames);
+    clearError();
+    pendingError = kept;
 }

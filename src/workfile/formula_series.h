@@ -27,6 +27,9 @@
 #include "core/dependency.h"
 #include "core/vstring.h"
 
+#include <string>
+#include <vector>
+
 class series;
 
 // The kinds of a series' dependency record.
@@ -81,3 +84,12 @@ class seriesDependencySpec : public dependencySpec {
 
 // The series' record when it is a formula or link record; null otherwise.
 seriesDependencySpec* seriesRecordOf(const nobject& object);
+
+// After a database was deleted, renamed or replaced by a copy: every link
+// of an open workfile whose database part is one of the names (upper-case
+// base names or aliases) is forgotten, so that the next reference reads the
+// database as it is now. A link nothing depends on is destroyed; one that a
+// group or formula uses is filled again from its database, or, when that
+// cannot be had, filled with NA and made inactive, which no new reference
+// shares. Leaves no error.
+void forgetDatabaseLinks(const std::vector<std::string>& databaseNames);

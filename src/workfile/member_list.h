@@ -230,6 +230,10 @@ class var_list : public nvMatrix, public DependencyOperands {
     // pattern or an expression. The index of the (last) member added or
     // found; 0 with the error pending on failure.
     int addName(const vstring& word, const AddNameOptions& options = {});
+    // A member that stands for what cannot be had now (a link whose
+    // database is missing): the workfile's scratch series under the label,
+    // at the end. The index; 0 without a workfile.
+    int addMissingMember(const vstring& label);
 
   protected:
     // Inserts at position (clamped; negative is the end), taking the

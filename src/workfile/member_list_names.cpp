@@ -569,6 +569,15 @@ int var_list::addUnknownName(const ParsedName& word, const AddNameOptions& optio
     return insertNamed(made, name, word.lag, options.own ? 1 : 0, options);
 }
 
+int var_list::addMissingMember(const vstring& label) {
+    workfile* wf = currentWorkfile();
+    nobject* scratch = wf != nullptr ? wf->scratchSeries() : nullptr;
+    if (errorPending() || scratch == nullptr) return 0;
+    AddNameOptions options;
+    options.allowDuplicates = true;
+    return insertNamed(scratch, label, 0, 0, options);
+}
+
 // The member at its lag under the label NAME or NAME(lag); without
 // allowDuplicates, an entry of the same object and lag is answered instead
 // when the member would go at the end.

@@ -325,6 +325,15 @@ bool readGroupReportSettings(diskBuffer& record, int s, std::unique_ptr<GrpRepor
     return false;
 }
 
+// Whether the pending error is a database reference's that cannot be had
+// now: its database is missing or failed, or holds no such object.
+bool isUnreachableLink(const vstring& word) {
+    const int code = pendingErrorCode();
+    return std::strstr(word.text(), "::") != nullptr &&
+           (code == err::DatabaseNotFound || code == err::DatabaseError ||
+            code == err::UnableToAccessDatabase || code == err::WasNotFound);
+}
+
 series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
     if (errorPending()) return nullptr;
     record.setPosition(0);
@@ -335,8 +344,25 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
         return nullptr;
     }
     // Series are saved before groups, so the members are in the workfile
-    // by now; one that is not ends the reading of the record.
-    group->addNames(members, 0, 1, 1, 0, 0);
+    // by now; one that is not ends the reading of the record. A link whose
+    // database or stored object cannot be had now stays as a missing member
+    // under its text, so that a save writes it back and an open with the
+    // database in place reads it again; its error is reported once the
+    // group is read.
+    PendingError linkError;
+    bool linkMissing = false;
+    for (int position = 0; !errorPending();) {
+        const vstring word = member_list_detail::nextListWord(members, position);
+        if (errorPending() || word.empty()) break;
+        group->addNames(word, 0, 1, 1, 0, 0);
+        if (!isUnreachableLink(word)) continue;
+        if (!linkMissing) linkError = pendingError;
+        linkMissing = true;
+        clearError();
+        vstring label;
+        label.assignUpper(word.text());
+        group->addMissingMember(label);
+    }
     if (errorPending()) {
         reportError();
     } else if (file.version() >= FirstVersionWithGroupReportSpecs) {
@@ -359,6 +385,10 @@ series_list* readGroupRecord(diskBuffer& record, workIOFile& file) {
     if (errorPending()) {
         delete group;
         return nullptr;
+    }
+    if (linkMissing) {
+        pendingError = linkError;
+        reportError();
     }
     return group;
 }

@@ -12,6 +12,7 @@
 // hold the change, and tells every object to adjust while
 // `rangeChangeInProgress` describes the change.
 #include "workfile/workfile.h"
+#include "workfile/formula_series.h"
 
 #include "core/session.h"
 #include "core/dates.h"
@@ -348,6 +349,11 @@ nobject* workfile::findOrMakeAutoSeries(const vstring& given, bool report, bool 
     for (int i = 0; i < formulaList_->count; ++i) {
         auto* item = static_cast<nobject*>(formulaList_->at(i));
         if (item == nullptr) continue;
+        // A link whose database went away keeps its place in the groups
+        // that use it, but a new reference reads the database afresh.
+        if (const seriesDependencySpec* record = seriesRecordOf(*item);
+            record != nullptr && record->isLink() && record->active == 0)
+            continue;
         const vstring& itemName = item->name();
         if (compareText(itemName.text(), text.text()) == 0) return item;
         if (!mayShareLink || sharedLink != nullptr || !linksObject(itemName, objectName)) continue;

@@ -50,6 +50,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -681,6 +682,40 @@ series* alignToActive(const series& held, const vstring& name, const basedate& f
     return aligned;
 }
 
+// True when some observation of the active workfile's range takes a value
+// from the held series' dates: a column of ones over those dates, converted
+// as the series is, is not NA everywhere there. A series whose own values
+// are all NA still reaches the range when its dates do.
+bool reachesActive(const series& held, const basedate& from, workfile& target,
+                   std::uint16_t commandWord) {
+    const int n = target.observationCount();
+    const int count = held.observationCount();
+    if (count <= 0 || n <= 0) return false;
+    const std::vector<double> ones(static_cast<std::size_t>(count), 1.0);
+    std::vector<double> reached(static_cast<std::size_t>(n), NA);
+    ConversionSource source;
+    source.base = &from;
+    source.values = ones.data();
+    source.count = count;
+    source.storedWord = held.conversionMethod();
+    if (!convertSeriesValues(source, *target.currentSample(), reached.data(), n, commandWord))
+        return true; // the error stands; the caller stops on it
+    return std::any_of(reached.begin(), reached.end(), [](double x) { return !isNA(x); });
+}
+
+// A fetched series whose dates lie wholly outside the active workfile's
+// range brings nothing and makes nothing: a running program stops with the
+// message; otherwise the user is told, and Cancel stops the command.
+void refuseOutsideRange(const vstring& name) {
+    vstring text(name);
+    text.appendText(" sample is outside the workfile range - No data will be retrieved");
+    if (programRunning()) {
+        raiseErrorArgs(err::MessageInArgument, text, vstring());
+        return;
+    }
+    if (askQuestion("OCExclamation", text) == ui::IdCancel) raiseErrorIfNone(err::SilentStop);
+}
+
 // "Frequency converted from Quarterly" and the like, or "" when the
 // frequencies agree.
 vstring conversionNote(const basedate& from, const basedate& to) {
@@ -742,6 +777,14 @@ void convertMoving(MovingObject& moving, const basedate& from, workfile& target,
     series* aligned = alignToActive(static_cast<const series&>(*item), moving.name, from, target, commandWord);
     if (aligned == nullptr) {
         destroyUnlisted(item);
+        return;
+    }
+    const double* values = aligned->values();
+    if (std::all_of(values, values + target.observationCount(), [](double x) { return isNA(x); }) &&
+        !reachesActive(static_cast<const series&>(*item), from, target, commandWord)) {
+        delete aligned;
+        destroyUnlisted(item);
+        if (!errorPending()) refuseOutsideRange(moving.name);
         return;
     }
     takeHeaderSettings(*aligned, *item);
@@ -894,6 +937,13 @@ namespace {
 void holdEntry(HelperWF& holding, workIOFile& file, const DirectoryEntry& entry,
                const vstring& name) {
     if (errorPending()) return;
+    // A stored object is written listed, in a used entry: anything else is
+    // damage, which would make an object that the workfile holds but no
+    // name finds and no save writes.
+    if (entry.isFree() || entry.listed != 1) {
+        raiseError(err::NotWorkfileFormat);
+        return;
+    }
     object* built = file.readObject(entry.link, nullptr);
     // A record read past its end or a link beyond the directory is damage
     // in the stored file, which the user can act on; not an internal fault.
@@ -1160,6 +1210,12 @@ HelperWF* fetchStored(std::unique_ptr<IOSpecification> stream, const vstring& na
         holdEntry(*holding, file, entry, upper);
     }
     file.close();
+    // Damage found inside an object file is the databank reader's refusal,
+    // naming the file; a database record keeps the record layer's.
+    if (!hasDatabase && pendingErrorCode() == err::NotWorkfileFormat) {
+        clearError();
+        raiseErrorArgs(err::NotDatabankFile, nameOrPath, vstring());
+    }
     if (errorPending()) return nullptr;
     return holding.release();
 }

@@ -168,6 +168,20 @@ TEST_F(DatabaseObject, AllListsEveryRowInNameOrderKeepingLongNames) {
     EXPECT_STREQ(statusLineText(), "Query complete");
 }
 
+// A group stored as one object with its series, or as its definition
+// alone, is listed as a group.
+TEST_F(DatabaseObject, StoredGroupsAreListedAsGroups) {
+    qxDatabase* d = macro();
+    ASSERT_NE(d, nullptr);
+    for (const char* line : {"GROUP G1 GDP GDPX", "STORE(G=T) G1", "GROUP G2 GDP", "STORE(G=L) G2"})
+        ASSERT_EQ(run(line), 0) << line;
+    ASSERT_EQ(d->queryAll(0), 0);
+    const std::string text = databaseViewText(*d);
+    EXPECT_NE(text.find("\r\nG1  group\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nG2  group\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nGDP  series\r\n"), std::string::npos) << text;
+}
+
 TEST_F(DatabaseObject, AdvancedSelectListPutsDescriptionAndLabelLast) {
     qxDatabase* d = macro();
     ASSERT_NE(d, nullptr);

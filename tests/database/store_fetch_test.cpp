@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <iostream>
 #include <sstream>
@@ -213,6 +215,17 @@ TEST_F(StoreFetch, TheFileAloneHoldsEveryObjectBetweenCommands) {
     EXPECT_FALSE(leftovers(alone));
     ASSERT_EQ(run("FETCH X"), 0);
     EXPECT_FALSE(leftovers(path));
+    // A rebuild leaves nothing beside its source, and the new database,
+    // once closed, holds every object in its file alone.
+    const std::string rebuilt = (dir / "rebuilt.qdb").string();
+    ASSERT_EQ(run(("DBREBUILD \"" + alone + "\" \"" + rebuilt + "\"").c_str()), 0);
+    EXPECT_FALSE(leftovers(alone));
+    closeAllDatabases();
+    EXPECT_FALSE(leftovers(rebuilt));
+    ASSERT_EQ(run("DELETE X M EQ T"), 0);
+    ASSERT_EQ(run(("FETCH(D=\"" + rebuilt + "\") X M EQ T").c_str()), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_NE(find(names[i]), nullptr) << names[i];
 }
 
 // A series at the workfile's limit of 4,000,000 observations goes without
@@ -783,4 +796,99 @@ TEST_F(StoreFetch, CopyBetweenDatabases) {
     copyBetweenDatabases(vstring("ROUND::NONE"), vstring("OTHER::"), false);
     EXPECT_EQ(pendingErrorCode(), err::WasNotFound);
     clearError();
+}
+
+// A series whose dates lie wholly outside the workfile's range brings
+// nothing, whichever road it comes by: a program stops with the message;
+// outside a program the user is told, OK goes on with the next name (the
+// matrix M) and Cancel ends the command there.
+TEST_F(StoreFetch, ASeriesOutsideTheRangeMakesNothingOnEveryRoad) {
+    ASSERT_EQ(run("WORKFILE EARLY A 1990 1995"), 0);
+    ASSERT_EQ(run("SERIES OLD = 5"), 0);
+    ASSERT_EQ(run("MATRIX(1,1) M = 3"), 0);
+    ASSERT_EQ(run("STORE OLD M"), 0);
+    ASSERT_EQ(run(("STORE(I) \"" + file("old") + "\" \"" + file("m") + "\"").c_str()), 0);
+    ASSERT_EQ(run(("SAVE \"" + file("early") + "\"").c_str()), 0);
+    ASSERT_EQ(run("WORKFILE LATE A 2010 2015"), 0);
+    const std::string message = "OLD sample is outside the workfile range - No data will be retrieved";
+    const struct {
+        const char* road;
+        std::string command;
+    } roads[] = {
+        {"database", "FETCH OLD M"},
+        {"individual file", "FETCH(I) \"" + file("old") + "\" \"" + file("m") + "\""},
+        {"workfile file", "FETCH \"" + file("early") + "::OLD\" \"" + file("early") + "::M\""},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        std::ostringstream printed;
+        ui_.setOutput(&printed);
+        run(road.command.c_str());
+        ui_.setOutput(&std::cout);
+        EXPECT_NE(printed.str().find(message + "  in \"" + road.command + "\""), std::string::npos)
+            << printed.str();
+        EXPECT_EQ(find("OLD"), nullptr);
+        EXPECT_EQ(find("M"), nullptr);
+        commandInterpreter.setProgramRunning(false);
+        ui_.queueAnswer(ui::IdCancel);
+        run(road.command.c_str());
+        EXPECT_EQ(ui_.lastMessage(), message);
+        EXPECT_EQ(find("OLD"), nullptr);
+        EXPECT_EQ(find("M"), nullptr);
+        ui_.queueAnswer(ui::IdOk);
+        EXPECT_EQ(run(road.command.c_str()), 0);
+        EXPECT_EQ(find("OLD"), nullptr);
+        EXPECT_NE(find("M"), nullptr);
+        commandInterpreter.setProgramRunning(true);
+        ASSERT_EQ(run("DELETE M"), 0);
+    }
+    // A series that reaches the range by one date fetches that date.
+    ASSERT_EQ(run("WORKFILE EDGE A 1995 2000"), 0);
+    ASSERT_EQ(run("FETCH OLD"), 0);
+    const double* x = static_cast<series*>(find("OLD"))->values();
+    EXPECT_EQ(x[0], 5.0);
+    EXPECT_TRUE(isNA(x[1]));
+}
+
+// An object file with one bit changed in its directory (the flag that
+// lists the object) is refused whole, with the databank reader's message
+// naming the file: no object that the workfile holds but no name finds.
+TEST_F(StoreFetch, ADamagedObjectFileIsRefusedWhole) {
+    ASSERT_EQ(run("SERIES X = @TREND"), 0);
+    ASSERT_EQ(run("SERIES Y = 2*X"), 0);
+    for (const char* line : {"MODEL M1", "M1.APPEND Y = C(1) + C(2)*X", "SYSTEM S1",
+                             "S1.APPEND Y = C(1) + C(2)*X", "POOL P1 US UK FR"})
+        ASSERT_EQ(run(line), 0) << line;
+    const struct {
+        const char* name;
+        const char* extension;
+    } objects[] = {{"M1", ".dbl"}, {"S1", ".dbs"}, {"P1", ".dbe"}};
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o.name);
+        const std::string path = file(o.name) + o.extension;
+        ASSERT_EQ(run(("STORE(I) \"" + file(o.name) + "\"").c_str()), 0);
+        ASSERT_EQ(run((std::string("DELETE ") + o.name).c_str()), 0);
+        std::vector<char> bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        // The entry's 30-byte name field; the listed flag is 46 bytes on.
+        std::string field(o.name);
+        field.resize(30, '\0');
+        const auto at = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+        ASSERT_NE(at, bytes.end());
+        const std::size_t listed = std::size_t(at - bytes.begin()) + 46;
+        ASSERT_EQ(bytes[listed], 1);
+        bytes[listed] = 0;
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ostringstream printed;
+        ui_.setOutput(&printed);
+        run(("FETCH(I) \"" + path + "\"").c_str());
+        ui_.setOutput(&std::cout);
+        EXPECT_NE(printed.str().find(" does not meet databank file specification"), std::string::npos)
+            << printed.str();
+        EXPECT_NE(printed.str().find(std::string(o.name) + o.extension), std::string::npos) << printed.str();
+        EXPECT_EQ(find(o.name), nullptr);
+    }
 }

@@ -3,7 +3,7 @@
 ' series' own conversion method and aligned by date; DB::NAME(k) reads it k
 ' observations on. A workfile holding a group of links fills it again from
 ' the database when it is loaded; with the database gone the load reports
-' it and keeps the members read before.
+' it and keeps every member, the links standing as missing (NA) members.
 ' exit status 1
 cd ../../work
 
@@ -43,7 +43,7 @@ close links
 open links
 show g
 
-' without the database the load reports it; G keeps X, read before
+' without the database the load reports it; G keeps X and its links, NA
 close links
 dbdelete mydb
 run(v, 5) reload_links
