@@ -20,6 +20,10 @@ save
 close
 exit
 PRG
+# Under the sanitizers of a Debug build, the leaks of system libraries are
+# not Quarix's.
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$here/lsan_system_libraries.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 (cd "$scratch/start" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TMPDIR="$scratch/tmp" \
   timeout 180 "$scratch/top/scripts/run" --desktop sub/leave.prg) || status=$?
