@@ -133,6 +133,35 @@ class ScalarLineTest : public ::testing::Test {
         return hasScalarLine(tree);
     }
 
+    // Runs the program walked and compiled: what was shown, the values, the
+    // status line, the end of the run and the stamps agree, and the values
+    // are those worked by hand when they are given. Without the echo a loop
+    // of compiled lines stamps its objects once, so it makes fewer stamps,
+    // and the status line a run left is shown when the next one starts, so
+    // what each run shows is taken from its own first line on.
+    void expectCompiledAsWalked(const char* body, const std::vector<std::string>& names,
+                                const std::vector<double>& byHand) {
+        const bool echo = verboseProgramsFlag != 0;
+        const Outcome walked = run(body, names, false);
+        const Outcome compiled = run(body, names, true);
+        auto own = [echo](const std::string& shown) {
+            return echo ? shown : shown.substr(shown.find("Workfile: "));
+        };
+        EXPECT_EQ(own(compiled.shown), own(walked.shown)) << body;
+        EXPECT_EQ(compiled.bits, walked.bits) << body;
+        EXPECT_EQ(compiled.status, walked.status) << body;
+        EXPECT_EQ(compiled.stopped, walked.stopped) << body;
+        if (echo)
+            EXPECT_EQ(compiled.stamps, walked.stamps) << body;
+        else
+            EXPECT_LE(compiled.stamps, walked.stamps) << body;
+        if (byHand.empty()) return;
+        std::vector<std::uint64_t> expected;
+        for (double x : byHand)
+            expected.push_back(bitsOf(x));
+        EXPECT_EQ(compiled.bits, expected) << body;
+    }
+
     std::ostringstream out_;
     ui::HeadlessUi ui_{&out_};
 };
@@ -210,20 +239,8 @@ TEST_F(ScalarLineTest, CompiledLinesDoWhatTheTreeWalkDoes) {
          {"R"},
          {3}},
     };
-    for (const Case& c : cases) {
-        const Outcome walked = run(c.body, c.names, false);
-        const Outcome compiled = run(c.body, c.names, true);
-        EXPECT_EQ(compiled.shown, walked.shown) << c.body;
-        EXPECT_EQ(compiled.bits, walked.bits) << c.body;
-        EXPECT_EQ(compiled.status, walked.status) << c.body;
-        EXPECT_EQ(compiled.stamps, walked.stamps) << c.body;
-        EXPECT_EQ(compiled.stopped, walked.stopped) << c.body;
-        if (c.expected.empty()) continue;
-        std::vector<std::uint64_t> expected;
-        for (double x : c.expected)
-            expected.push_back(bitsOf(x));
-        EXPECT_EQ(compiled.bits, expected) << c.body;
-    }
+    for (const Case& c : cases)
+        expectCompiledAsWalked(c.body, c.names, c.expected);
 }
 
 } // namespace
@@ -262,23 +279,8 @@ TEST_F(ScalarLineTest, LoopsOfCompiledLinesEndAsTheTreeWalkEnds) {
          {"T"},
          {63}},
     };
-    // Without the echo, the status line a run left is shown when the next
-    // one starts: what each run shows is taken from its own first line on.
-    auto ownLines = [](const std::string& shown) { return shown.substr(shown.find("Workfile: ")); };
-    for (const Case& c : cases) {
-        const Outcome walked = run(c.body, c.names, false);
-        const Outcome compiled = run(c.body, c.names, true);
-        EXPECT_EQ(ownLines(compiled.shown), ownLines(walked.shown)) << c.body;
-        EXPECT_EQ(compiled.bits, walked.bits) << c.body;
-        EXPECT_EQ(compiled.status, walked.status) << c.body;
-        EXPECT_EQ(compiled.stopped, walked.stopped) << c.body;
-        EXPECT_LE(compiled.stamps, walked.stamps) << c.body;
-        if (c.expected.empty()) continue;
-        std::vector<std::uint64_t> expected;
-        for (double x : c.expected)
-            expected.push_back(bitsOf(x));
-        EXPECT_EQ(compiled.bits, expected) << c.body;
-    }
+    for (const Case& c : cases)
+        expectCompiledAsWalked(c.body, c.names, c.expected);
     verboseProgramsFlag = 1;
 }
 
