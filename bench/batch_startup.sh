@@ -16,6 +16,7 @@ if [ ! -x "$exe" ]; then
   echo "batch_startup: no executable at $exe (build build-release/ first, or name one)" >&2
   exit 2
 fi
+exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -43,6 +44,10 @@ show() {  # show NAME TENTHS
 
 cd "$scratch"
 export QUARIX_HOME="$scratch/home"
+if ! "$exe" -b empty.prg >/dev/null; then
+  echo "batch_startup: $exe -b empty.prg failed" >&2
+  exit 1
+fi
 q=$(time_runs "$exe" -b empty.prg)
 show "quarix -b (goal <= 15 ms)" "$q"
 py=$(command -v /usr/bin/python3 || command -v python3 || true)
