@@ -247,6 +247,21 @@ void BM_SaveThirteenSeries(benchmark::State& state) {
     reportRate(state, f.bytes);
 }
 
+// Writes the buffer to a file made with O_CREAT and the given flag (O_EXCL: a
+// new file; O_TRUNC: over an old one) and syncs it.
+void writeSynced(const std::string& name, const std::vector<char>& buffer, int createFlag) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | createFlag | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t r = ::write(fd, buffer.data() + done, buffer.size() - done);
+        if (r <= 0) std::abort();
+        done += static_cast<std::size_t>(r);
+    }
+    if (::fsync(fd) != 0) std::abort();
+    ::close(fd);
+}
+
 void BM_WriteFsyncFloor(benchmark::State& state) {
     SizedFixture& f = sizedFixture(static_cast<int>(state.range(0)));
     const std::vector<char> buffer(static_cast<std::size_t>(f.bytes), 1);
@@ -258,16 +273,7 @@ void BM_WriteFsyncFloor(benchmark::State& state) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
         state.ResumeTiming();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) std::abort();
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t r = ::write(fd, buffer.data() + done, buffer.size() - done);
-            if (r <= 0) std::abort();
-            done += static_cast<std::size_t>(r);
-        }
-        if (::fsync(fd) != 0) std::abort();
-        ::close(fd);
+        writeSynced(path, buffer, O_EXCL);
     }
     std::filesystem::remove(path);
     reportRate(state, f.bytes);
@@ -282,23 +288,11 @@ void BM_WriteFsyncReplaceFloor(benchmark::State& state) {
     SizedFixture& f = sizedFixture(static_cast<int>(state.range(0)));
     const std::vector<char> buffer(static_cast<std::size_t>(f.bytes), 1);
     const std::string path = f.base + ".floor", fresh = f.base + ".fresh";
-    auto writeSynced = [&](const std::string& name) {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) std::abort();
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t r = ::write(fd, buffer.data() + done, buffer.size() - done);
-            if (r <= 0) std::abort();
-            done += static_cast<std::size_t>(r);
-        }
-        if (::fsync(fd) != 0) std::abort();
-        ::close(fd);
-    };
     for (auto _ : state) {
         state.PauseTiming();
-        writeSynced(path);
+        writeSynced(path, buffer, O_TRUNC);
         state.ResumeTiming();
-        writeSynced(fresh);
+        writeSynced(fresh, buffer, O_TRUNC);
         if (::rename(fresh.c_str(), path.c_str()) != 0) std::abort();
     }
     std::filesystem::remove(path);

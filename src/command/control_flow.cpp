@@ -535,10 +535,7 @@ int ExecutionHandler::runCompiledPasses(int next) {
                 currentLine_ = first + i;
                 return 0;
             }
-            if (lastLineResult.owned)
-                releaseEvalResult(lastLineResult);
-            else
-                lastLineResult = {};
+            dropCompiledLineResult();
             if (errorPending()) {
                 finish(i + 1);
                 currentLine_ = first + i + 1;

@@ -48,6 +48,13 @@ const char* const linePrefixTable[24] = {
 ExecutionHandler* runningHandler = nullptr;
 EvalValue lastLineResult;
 
+void dropCompiledLineResult() {
+    if (lastLineResult.owned)
+        releaseEvalResult(lastLineResult);
+    else
+        lastLineResult = {};
+}
+
 namespace {
 
 // Error codes raised here.
@@ -335,12 +342,8 @@ void ExecutionHandler::runLines() {
                    !record.needsSubstitution && record.kind == LineExpression &&
                    runScalarLine(record.tree, lastLineResult)) {
             // A number assignment that needs neither its text nor a new
-            // classification ran from its compiled form; what it answers is
-            // the target itself, owned by no one.
-            if (lastLineResult.owned)
-                releaseEvalResult(lastLineResult);
-            else
-                lastLineResult = {};
+            // classification ran from its compiled form.
+            dropCompiledLineResult();
             ++currentLine_;
         } else {
             runRecord(n, record, echo);

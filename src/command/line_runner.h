@@ -356,6 +356,9 @@ extern ExecutionHandler* runningHandler;
 // The result of the last expression line evaluated (released at once when
 // owned).
 extern EvalValue lastLineResult;
+// After a compiled number assignment: its result is the target itself,
+// owned by no one, and is dropped (released when it is owned after all).
+void dropCompiledLineResult();
 
 // Runs one line typed in the command window.
 void executeTypedLine(const vstring& text);
