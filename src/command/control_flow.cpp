@@ -495,6 +495,12 @@ const Scalar* ExecutionHandler::stepLoop(int n) {
 // at every pass. The passes stop at the end of the loop, at an error, at a
 // break and before any line that does not run from its compiled form,
 // which runLines then runs.
+//
+// Between two pumps of the messages nothing runs but these lines and the
+// counter's step, and none of them adds, removes, renames or re-types an
+// object or changes the workfile or its page: the lines' names and the
+// counter are resolved once for those passes (bindScalarLine) and again
+// after each pump, when anything may have changed.
 int ExecutionHandler::runCompiledPasses(int next) {
     constexpr int MaxBodyLines = 16;
     if (flow_.empty() || errorPending()) return 0;
@@ -527,15 +533,39 @@ int ExecutionHandler::runCompiledPasses(int next) {
             finishScalarLine(trees[(from + k) % count]);
         if (failed) pendingError = saved;
     };
+    // Whether every line's names are bound, and the counter that the NEXT
+    // steps here when stepLoop would step the one it found last.
+    bool bound = false;
+    Scalar* counter = nullptr;
+    auto bind = [&]() {
+        bound = false;
+        counter = nullptr;
+        for (int i = 0; i < count; ++i)
+            if (!bindScalarLine(trees[i])) return;
+        bound = true;
+        const FlowEntry& top = flow_.back();
+        const LineRecord& r = record(opener);
+        if (top.record.line == opener && top.counter != nullptr && top.counterTrees == freedLineTreeCount &&
+            r.tree != nullptr && !r.needsSubstitution)
+            counter = top.counter;
+    };
+    bind();
+    // A bound line leaves no result: what dropping it would leave.
+    if (bound) dropCompiledLineResult();
+    // A stop, a RUN of another program or an EXIT comes from a line that
+    // is not one of these, or from the messages: it is looked for before
+    // the first pass and after each pump.
+    bool lookForStop = true;
     for (;;) {
-        if (errorLog.stopCode != 0 || chained_ || exitPending()) break;
+        if (lookForStop && (errorLog.stopCode != 0 || chained_ || exitPending())) break;
+        lookForStop = false;
         for (int i = 0; i < count; ++i) {
-            if (!runScalarLineDeferred(trees[i], lastLineResult)) {
+            if (bound ? !runBoundScalarLine(trees[i]) : !runScalarLineDeferred(trees[i], lastLineResult)) {
                 finish(i);
                 currentLine_ = first + i;
                 return 0;
             }
-            dropCompiledLineResult();
+            if (!bound) dropCompiledLineResult();
             if (errorPending()) {
                 finish(i + 1);
                 currentLine_ = first + i + 1;
@@ -546,8 +576,25 @@ int ExecutionHandler::runCompiledPasses(int next) {
         if (pumpDue()) {
             finish(0);
             if (pumpMessages() != 0) return errorPending() ? next : 0;
+            if (flow_.empty()) return 0;
+            bind();
+            lookForStop = true;
         }
-        testBlock(stepLoop(opener));
+        if (counter != nullptr) {
+            // stepLoop and testBlock for a counter that goes on: the step,
+            // and the test that sends the flow round again. The end of the
+            // loop and an NA counter are testBlock's.
+            const FlowEntry& top = flow_.back();
+            counter->value += top.step;
+            const double v = counter->value;
+            if (!isNA(v) && !(top.step > 0 ? v > top.end : v < top.end)) {
+                currentLine_ = first;
+                continue;
+            }
+            testBlock(counter);
+        } else {
+            testBlock(stepLoop(opener));
+        }
         if (errorPending()) {
             finish(0);
             leaveFailedBlock(*record(next).flow);

@@ -83,13 +83,9 @@ bool tooManyArguments(const Node* node, int maximum) {
 
 } // namespace
 
-double scalarArithmetic(int op, double left, double right) {
+double scalarProductArithmetic(int op, double left, double right) {
     double result = NA;
     switch (op) {
-    case '+':
-        return isNA(left) || isNA(right) ? NA : left + right;
-    case '-':
-        return isNA(left) || isNA(right) ? NA : left - right;
     case '*':
     case OperandOp::Kronecker:
         result = isNA(left) || isNA(right) ? NA : left * right;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/eval_value.h"
+#include "core/na.h"
 
 struct Node;
 struct Symbol;
@@ -56,7 +57,13 @@ void releaseEvalResult(EvalResult& result);
 // operator) applied to two numbers: NA in, NA out; the overflow and
 // underflow rules of products, quotients and powers; a division by zero
 // or an overflow raises its error and gives NA. NA for any other operator.
-double scalarArithmetic(int op, double left, double right);
+// Sums and differences, which have no such rules, are worked inline.
+double scalarProductArithmetic(int op, double left, double right);
+inline double scalarArithmetic(int op, double left, double right) {
+    if (op == '+') return isNA(left) || isNA(right) ? NA : left + right;
+    if (op == '-') return isNA(left) || isNA(right) ? NA : left - right;
+    return scalarProductArithmetic(op, left, right);
+}
 
 // Numeric view of a value: a scalar, or a string whose text is a number.
 bool isNumericValue(const object* value);

@@ -14,6 +14,7 @@
 #include "command/evaluator.h"
 #include "command/parse_tree.h"
 #include "command/program_variables.h"
+#include "core/na.h"
 #include "core/nobject.h"
 #include "core/pending_error.h"
 #include "core/shell_services.h"
@@ -22,6 +23,7 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,6 +82,18 @@ const Scalar* resolveScalar(const Node* node, const workfile* wf) {
 
 } // namespace
 
+// What a step's name stands for during a run of passes (bindScalarLine):
+// the number of a name, or the object of a cell with the indexes written
+// last and the cell they gave.
+struct Slot {
+    const double* number = nullptr;
+    nvMatrix* matrix = nullptr;
+    bool known = false; // i, j and cell hold the last indexes and their cell
+    double i = 0;
+    double j = 0;
+    double* cell = nullptr;
+};
+
 struct ScalarLine {
     std::vector<Step> steps;          // the row and column programs, then the value's
     int indexCount = 0;               // how many of row and column are written (0 to 2)
@@ -87,9 +101,16 @@ struct ScalarLine {
     const Node* target = nullptr;
     // The status line this line set last (setStatusLinePartsAgain).
     std::uint64_t statusMemo = 0;
-    // A deferred run gave a whole scalar its number and left the marks to
-    // finishScalarLine.
+    // A deferred run gave a whole scalar its number, or a cell its value,
+    // and left the marks to finishScalarLine.
     bool effectsPending = false;
+    // Set by bindScalarLine: the steps' names (parallel to steps), the
+    // value's name, and the target: a whole scalar, or the cells of a
+    // matrix or series.
+    std::vector<Slot> slots;
+    const double* boundSource = nullptr;
+    Scalar* boundScalar = nullptr;
+    Slot targetCells;
 
     bool emit(const Node* node, int depth, int& deepest);
 };
@@ -167,11 +188,118 @@ void showAssigned(ScalarLine& line, Scalar* target) {
     setStatusLinePartsAgain(shown ? shown : "", " successfully computed", true, line.statusMemo);
 }
 
-void markAssigned(ScalarLine& line, Scalar* target) {
-    target->markModified();
+// The mark of an assignment to the whole target or to one of its cells.
+void markAssigned(ScalarLine& line, nobject& target) {
+    target.markModified();
     if (line.target->data->type == SymbolNewName) {
         if (workfile* current = currentWorkfile()) current->setModifiedFlag();
     }
+}
+
+// The matrix kinds and series: every object of these types is a numeric
+// container.
+nvMatrix* asCells(object* value) {
+    if (value == nullptr) return nullptr;
+    const int type = value->typeCode();
+    if (type < TypeSym || type > TypeSeries) return nullptr;
+    return static_cast<nvMatrix*>(static_cast<nobject*>(value));
+}
+
+enum class Outcome : std::uint8_t {
+    Ran,        // the steps left the value on the stack
+    Failed,     // an error is pending: the line ends there
+    Unresolved, // a name did not resolve the simple way: the tree is to be walked
+};
+
+// The cell that the written indexes name: the indexes checked as an
+// assignment or a reference checks them, unless they are the ones checked
+// last for this slot. A bound slot's object keeps its shape while it is
+// bound (nothing that runs then adds, removes or resizes an object).
+Outcome boundCell(Slot& slot, double i, double j, double*& cell) {
+    if (!slot.known || i != slot.i || j != slot.j) {
+        int row = 0;
+        int column = 0;
+        if (!checkWrittenIndex(*slot.matrix, i, j, row, column))
+            return errorPending() ? Outcome::Failed : Outcome::Unresolved;
+        slot.cell = slot.matrix->cellAddress(column, row);
+        slot.i = i;
+        slot.j = j;
+        slot.known = true;
+    }
+    cell = slot.cell;
+    return Outcome::Ran;
+}
+
+// Names resolved at the run, as the tree walk finds them.
+struct NamesNow {
+    const workfile* wf;
+    const double* number(ScalarLine&, std::size_t, const Step& step) const {
+        const Scalar* value = resolveScalar(step.name, wf);
+        return value != nullptr ? &value->value : nullptr;
+    }
+    Outcome cell(ScalarLine&, std::size_t, const Step& step, double i, double j, double& x) const {
+        const nvMatrix* matrix = asCells(resolveName(step.name, wf));
+        if (matrix == nullptr) return Outcome::Unresolved;
+        int row = 0;
+        int column = 0;
+        if (!checkWrittenIndex(*matrix, i, j, row, column))
+            return errorPending() ? Outcome::Failed : Outcome::Unresolved;
+        x = matrix->cellValueOrNA(column, row);
+        return Outcome::Ran;
+    }
+};
+
+// Names as bindScalarLine resolved them.
+struct NamesBound {
+    const double* number(ScalarLine& line, std::size_t k, const Step&) const {
+        return line.slots[k].number;
+    }
+    Outcome cell(ScalarLine& line, std::size_t k, const Step&, double i, double j, double& x) const {
+        double* cell = nullptr;
+        const Outcome outcome = boundCell(line.slots[k], i, j, cell);
+        // What cellValueOrNA gives, no error being pending.
+        if (outcome == Outcome::Ran) x = cell != nullptr ? *cell : NA;
+        return outcome;
+    }
+};
+
+// Runs the steps on the stack, taking each name's number or cell from
+// `names`.
+template <class Names>
+Outcome runSteps(ScalarLine& line, const Names& names, double* stack, int& top) {
+    const std::size_t count = line.steps.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const Step& step = line.steps[k];
+        switch (step.kind) {
+        case StepKind::Number:
+            stack[top++] = step.value;
+            break;
+        case StepKind::Name: {
+            const double* value = names.number(line, k, step);
+            if (value == nullptr) return Outcome::Unresolved;
+            stack[top++] = *value;
+            break;
+        }
+        case StepKind::Cell: {
+            const double j = step.code == 3 ? stack[--top] : 1.0;
+            const double i = stack[--top];
+            double x = 0;
+            const Outcome outcome = names.cell(line, k, step, i, j, x);
+            if (outcome != Outcome::Ran) return outcome;
+            stack[top++] = x;
+            break;
+        }
+        case StepKind::Operator: {
+            const double left = stack[--top];
+            const double right = stack[--top];
+            const double x = scalarArithmetic(step.code, left, right);
+            if (errorPending()) return Outcome::Failed;
+            stack[top++] = x;
+            break;
+        }
+        }
+    }
+    return Outcome::Ran;
 }
 
 bool runCompiled(Node* tree, EvalValue& result, bool defer);
@@ -191,12 +319,103 @@ void finishScalarLine(Node* tree) {
     ScalarLine& line = *tree->compiled;
     line.effectsPending = false;
     object* target = resolveName(line.target, currentWorkfile());
-    if (target == nullptr ||
-        (line.target->data->type != SymbolNumberVariable && target->typeCode() != TypeScalar))
+    if (target == nullptr) return;
+    if (line.indexCount > 0) {
+        // A cell was given its value (runBoundScalarLine).
+        if (nvMatrix* cells = asCells(target)) markAssigned(line, *cells);
         return;
+    }
+    if (line.target->data->type != SymbolNumberVariable && target->typeCode() != TypeScalar) return;
     auto* scalar = static_cast<Scalar*>(target);
-    markAssigned(line, scalar);
+    markAssigned(line, *scalar);
     showAssigned(line, scalar);
+}
+
+bool bindScalarLine(Node* tree) {
+    if (tree == nullptr || tree->compiled == nullptr || !scalarLinesEnabled) return false;
+    ScalarLine& line = *tree->compiled;
+    const workfile* wf = currentWorkfile();
+    line.slots.assign(line.steps.size(), Slot{});
+    for (std::size_t k = 0; k < line.steps.size(); ++k) {
+        const Step& step = line.steps[k];
+        Slot& slot = line.slots[k];
+        if (step.kind == StepKind::Name) {
+            const Scalar* value = resolveScalar(step.name, wf);
+            if (value == nullptr) return false;
+            slot.number = &value->value;
+        } else if (step.kind == StepKind::Cell) {
+            slot.matrix = asCells(resolveName(step.name, wf));
+            if (slot.matrix == nullptr) return false;
+        }
+    }
+    line.boundSource = nullptr;
+    if (line.sourceName != nullptr) {
+        const Scalar* value = resolveScalar(line.sourceName, wf);
+        if (value == nullptr) return false;
+        line.boundSource = &value->value;
+    }
+    object* target = resolveName(line.target, wf);
+    line.boundScalar = nullptr;
+    line.targetCells = Slot{};
+    if (target == nullptr) return false;
+    if (line.indexCount == 0) {
+        // A number variable's value is always a Scalar.
+        if (line.target->data->type != SymbolNumberVariable && target->typeCode() != TypeScalar)
+            return false;
+        line.boundScalar = static_cast<Scalar*>(target);
+        return true;
+    }
+    // A cell of a series that something follows (a formula, a group, a
+    // window) is given its value with the notice of the change at each
+    // run: such a line is not bound.
+    nvMatrix* cells = asCells(target);
+    if (cells == nullptr) return false;
+    if (cells->typeCode() == TypeSeries) {
+        const ObjectHeader* header = cells->header();
+        if (header != nullptr && (header->dependencies != nullptr || header->window != nullptr)) return false;
+    }
+    line.targetCells.matrix = cells;
+    return true;
+}
+
+bool runBoundScalarLine(Node* tree) {
+    ScalarLine& line = *tree->compiled;
+    double stack[MaxDepth];
+    int top = 0;
+    switch (runSteps(line, NamesBound{}, stack, top)) {
+    case Outcome::Ran:
+        break;
+    case Outcome::Failed:
+        return true;
+    case Outcome::Unresolved:
+        return false;
+    }
+    const double value = line.boundSource != nullptr ? *line.boundSource : stack[top - 1];
+    if (line.boundScalar != nullptr) {
+        line.boundScalar->value = value;
+        line.effectsPending = true;
+        return true;
+    }
+    // One cell, as an element assignment gives it its value; a series
+    // bound here has nothing to tell of the change.
+    const double i = line.indexCount >= 1 ? stack[0] : 1.0;
+    const double j = line.indexCount >= 2 ? stack[1] : 1.0;
+    double* cell = nullptr;
+    switch (boundCell(line.targetCells, i, j, cell)) {
+    case Outcome::Ran:
+        break;
+    case Outcome::Failed:
+        return true;
+    case Outcome::Unresolved:
+        return false;
+    }
+    if (cell == nullptr) {
+        raiseError(err::NotYetImplemented);
+        return true;
+    }
+    *cell = value;
+    line.effectsPending = true;
+    return true;
 }
 
 namespace {
@@ -208,49 +427,14 @@ bool runCompiled(Node* tree, EvalValue& result, bool defer) {
     const workfile* wf = currentWorkfile();
     double stack[MaxDepth];
     int top = 0;
-    for (const Step& step : line.steps) {
-        switch (step.kind) {
-        case StepKind::Number:
-            stack[top++] = step.value;
-            break;
-        case StepKind::Name: {
-            const Scalar* value = resolveScalar(step.name, wf);
-            if (value == nullptr) return false;
-            stack[top++] = value->value;
-            break;
-        }
-        case StepKind::Cell: {
-            const double j = step.code == 3 ? stack[--top] : 1.0;
-            const double i = stack[--top];
-            object* value = resolveName(step.name, wf);
-            if (value == nullptr) return false;
-            // The matrix kinds and series: every object of these types is a
-            // numeric container.
-            const int type = value->typeCode();
-            if (type < TypeSym || type > TypeSeries) return false;
-            const auto& matrix = static_cast<const nvMatrix&>(*static_cast<nobject*>(value));
-            int row = 0;
-            int column = 0;
-            if (!checkWrittenIndex(matrix, i, j, row, column)) {
-                if (!errorPending()) return false;
-                result = {};
-                return true;
-            }
-            stack[top++] = matrix.cellValueOrNA(column, row);
-            break;
-        }
-        case StepKind::Operator: {
-            const double left = stack[--top];
-            const double right = stack[--top];
-            const double x = scalarArithmetic(step.code, left, right);
-            if (errorPending()) {
-                result = {};
-                return true;
-            }
-            stack[top++] = x;
-            break;
-        }
-        }
+    switch (runSteps(line, NamesNow{wf}, stack, top)) {
+    case Outcome::Ran:
+        break;
+    case Outcome::Failed:
+        result = {};
+        return true;
+    case Outcome::Unresolved:
+        return false;
     }
     if (line.indexCount == 0 && line.sourceName == nullptr) {
         // A whole scalar receives a number: what completeAssignment does
@@ -267,7 +451,7 @@ bool runCompiled(Node* tree, EvalValue& result, bool defer) {
             if (defer) {
                 line.effectsPending = true;
             } else {
-                markAssigned(line, scalar);
+                markAssigned(line, *scalar);
                 showAssigned(line, scalar);
             }
             result = {target, false};

@@ -49,6 +49,24 @@ bool runScalarLineDeferred(Node* tree, EvalValue& result);
 // none.
 void finishScalarLine(Node* tree);
 
+// For a run of passes of a loop: resolves the names of the compiled form
+// once, as runScalarLine would resolve them now (each operand's number, the
+// object of each cell, the target: a whole scalar, or a matrix or series
+// that nothing follows). False when one does not resolve that way; the line
+// is then to be run with runScalarLineDeferred. What a bound line runs
+// (numbers, cells and the arithmetic) adds, removes, renames or re-types no
+// object and changes no workfile or page, so the names stay bound until
+// something else runs; the caller binds again after that (after the
+// messages are pumped, for instance).
+bool bindScalarLine(Node* tree);
+// Runs a bound line as runScalarLineDeferred runs it (a cell's value too
+// is given without its modified mark, which finishScalarLine makes), with
+// the names as bound and without a result. True when it ran (with an
+// error pending when one was raised), false when a cell's indexes did not
+// resolve the simple way: nothing has happened then, and the tree is to be
+// walked.
+bool runBoundScalarLine(Node* tree);
+
 // Deletes a compiled form (the tree's root does, when it goes).
 void deleteScalarLine(ScalarLine* line);
 

@@ -14,6 +14,7 @@
 #include "numeric/scalar.h"
 #include "platform/signals.h"
 #include "ui/headless_ui.h"
+#include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
@@ -241,6 +242,36 @@ TEST_F(ControlFlowTest, UserBreakStopsAnEndlessLoopBetweenLines) {
     ui::install(&ui_);
     EXPECT_EQ(shown, "User Break in \"wend\"\n");
     EXPECT_TRUE(stopped);
+}
+
+TEST_F(ControlFlowTest, UserBreakStopsAnEndlessLoopOfNumberAssignments) {
+    // A STEP of 0 from 5 to 1 never ends; its body runs from compiled lines
+    // with the names resolved once between two polls. The break is taken at
+    // a NEXT, with the body's values those of whole passes.
+    PollCountingUi counting{&out_};
+    ui::install(&counting);
+    std::thread breaker([&counting] {
+        while (counting.polls.load() < 3)
+            std::this_thread::yield();
+        platform::noteBreakSignal();
+    });
+    bool stopped = false;
+    const std::string shown = runProgram("create u 1 5\r\nscalar x = 0\r\nseries s = 0\r\n"
+                                         "for !i = 5 to 1 step 0\r\n  x = x + 1\r\n"
+                                         "  s(2) = s(2) + 2\r\nnext\r\n",
+                                         &stopped);
+    breaker.join();
+    ui::install(&ui_);
+    // After what CREATE shows.
+    EXPECT_TRUE(shown.ends_with("\nUser Break in \"next\"\n")) << shown;
+    EXPECT_TRUE(stopped);
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr);
+    const auto* x = static_cast<const Scalar*>(wf->findObject("X", 0, false));
+    const auto* s = static_cast<const series*>(wf->findObject("S", 0, false));
+    ASSERT_TRUE(x != nullptr && s != nullptr);
+    EXPECT_GT(x->value, 1);
+    EXPECT_EQ(s->values()[1], 2 * x->value);
 }
 
 TEST_F(ControlFlowTest, TocTimesAShortLoopInMilliseconds) {

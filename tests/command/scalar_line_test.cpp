@@ -278,6 +278,53 @@ TEST_F(ScalarLineTest, LoopsOfCompiledLinesEndAsTheTreeWalkEnds) {
          "  next\r\n  t = t + 1\r\nnext\r\n",
          {"T"},
          {63}},
+        // Cells read and written, at fixed and at moving indexes; the
+        // eleventh observation is out of range and stops the run there.
+        {"series s = 1\r\nmatrix(2,2) m\r\nfor !i = 1 to 12\r\n  m(2,1) = m(2,1) + s(3)\r\n"
+         "  s(3) = s(3) * 2\r\n  s(!i) = s(!i) + !i\r\nnext\r\n",
+         {"S", "M"},
+         {},
+        },
+        {"series s = 0\r\nmatrix(2,3) m = 1\r\nfor !i = 1 to 300\r\n  s(2) = s(2) + m(2,3) / 4\r\n"
+         "  m(1,2) = s(2) - !i\r\nnext\r\n",
+         {"S", "M"},
+         {0, 75, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, -225, 1, 1, 1}},
+        // A series that a group follows hears of each changed observation.
+        {"series s = 1\r\ngroup g s\r\nfor !i = 1 to 20\r\n  s(2) = s(2) + 1\r\nnext\r\n"
+         "scalar y = g(2, 1)\r\n",
+         {"S", "Y"},
+         {1, 21, 1, 1, 1, 1, 1, 1, 1, 1, 21}},
+        // A name alone into a program variable; the counter as a target.
+        {"scalar y = 2\r\n!x = 0\r\nfor !i = 1 to 10\r\n  y = y + 1\r\n  !x = y\r\n  !i = !i + 1\r\n"
+         "next\r\nscalar z = !x\r\n",
+         {"Y", "Z"},
+         {7, 7}},
+        // The object goes between two runs of the passes and comes back, as
+        // a scalar and as a matrix.
+        {"scalar t = 0\r\nfor !k = 1 to 2\r\n  scalar x = !k\r\n  for !i = 1 to 100\r\n"
+         "    x = x + 1\r\n  next\r\n  t = t + x\r\n  delete x\r\n  matrix(1,1) x = 5\r\n"
+         "  for !i = 1 to 10\r\n    x = x + !i\r\n  next\r\n  t = t + x(1,1)\r\n  delete x\r\nnext\r\n",
+         {"T"},
+         {323}},
+        // A string variable: as an operand it is no number to bind, and in
+        // a name it is replaced at every pass.
+        {"scalar t = 0\r\n%w = \"3\"\r\nfor !i = 1 to 40\r\n  t = t + %w\r\nnext\r\n", {"T"}, {120}},
+        {"scalar a = 0\r\nscalar b = 0\r\nscalar t = 0\r\nfor %w a b\r\n  for !i = 1 to 30\r\n"
+         "    t = t + !i\r\n    {%w} = {%w} + !i\r\n  next\r\nnext\r\n",
+         {"A", "B", "T"},
+         {465, 465, 930}},
+        // Another workfile between two runs of the passes: the same names
+        // are other objects there.
+        {"!t = 0\r\nfor !k = 1 to 2\r\n  create u 1 5\r\n  scalar x = 10 * !k\r\n  for !i = 1 to 50\r\n"
+         "    x = x + 1\r\n  next\r\n  !t = !t + x\r\nnext\r\nscalar t = !t\r\n",
+         {"X", "T"},
+         {70, 130}},
+        // Enough passes for the messages to be pumped, and the names bound
+        // again, many times over.
+        {"scalar x = 0\r\n!v = 0\r\nfor !i = 1 to 100000\r\n  x = x + 1\r\n  !v = !v - x\r\nnext\r\n"
+         "scalar w = !v\r\n",
+         {"X", "W"},
+         {100000, -5000050000.0}},
     };
     for (const Case& c : cases)
         expectCompiledAsWalked(c.body, c.names, c.expected);
