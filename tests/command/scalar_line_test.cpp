@@ -352,4 +352,19 @@ TEST_F(ScalarLineTest, ALoopOfCompiledLinesMarksItsWorkfileModified) {
     verboseProgramsFlag = 1;
 }
 
+// A group hears of each observation a loop gives its member: it is marked
+// modified after the member, as when the lines are walked.
+TEST_F(ScalarLineTest, AGroupFollowsTheCellsALoopGivesItsMember) {
+    verboseProgramsFlag = 0;
+    run("series s = 1\r\ngroup g s\r\nfor !i = 1 to 50\r\n  s(2) = s(2) + 1\r\nnext\r\n", {"S"}, true);
+    workfile* wf = currentWorkfile();
+    ASSERT_NE(wf, nullptr);
+    nobject* s = wf->findObject("S", 0, false);
+    nobject* g = wf->findObject("G", 0, false);
+    ASSERT_TRUE(s != nullptr && g != nullptr);
+    EXPECT_EQ(static_cast<series*>(s)->values()[1], 51);
+    EXPECT_GT(g->modificationStamp(), s->modificationStamp());
+    verboseProgramsFlag = 1;
+}
+
 } // namespace
