@@ -382,40 +382,32 @@ bool runBoundScalarLine(Node* tree) {
     ScalarLine& line = *tree->compiled;
     double stack[MaxDepth];
     int top = 0;
-    switch (runSteps(line, NamesBound{}, stack, top)) {
-    case Outcome::Ran:
-        break;
-    case Outcome::Failed:
-        return true;
-    case Outcome::Unresolved:
-        return false;
+    Outcome outcome = runSteps(line, NamesBound{}, stack, top);
+    if (outcome == Outcome::Ran) {
+        const double value = line.boundSource != nullptr ? *line.boundSource : stack[top - 1];
+        if (line.boundScalar != nullptr) {
+            line.boundScalar->value = value;
+            line.effectsPending = true;
+            return true;
+        }
+        // One cell, as an element assignment gives it its value; a series
+        // bound here has nothing to tell of the change.
+        const double i = line.indexCount >= 1 ? stack[0] : 1.0;
+        const double j = line.indexCount >= 2 ? stack[1] : 1.0;
+        double* cell = nullptr;
+        outcome = boundCell(line.targetCells, i, j, cell);
+        if (outcome == Outcome::Ran) {
+            if (cell == nullptr) {
+                raiseError(err::NotYetImplemented);
+                return true;
+            }
+            *cell = value;
+            line.effectsPending = true;
+            return true;
+        }
     }
-    const double value = line.boundSource != nullptr ? *line.boundSource : stack[top - 1];
-    if (line.boundScalar != nullptr) {
-        line.boundScalar->value = value;
-        line.effectsPending = true;
-        return true;
-    }
-    // One cell, as an element assignment gives it its value; a series
-    // bound here has nothing to tell of the change.
-    const double i = line.indexCount >= 1 ? stack[0] : 1.0;
-    const double j = line.indexCount >= 2 ? stack[1] : 1.0;
-    double* cell = nullptr;
-    switch (boundCell(line.targetCells, i, j, cell)) {
-    case Outcome::Ran:
-        break;
-    case Outcome::Failed:
-        return true;
-    case Outcome::Unresolved:
-        return false;
-    }
-    if (cell == nullptr) {
-        raiseError(err::NotYetImplemented);
-        return true;
-    }
-    *cell = value;
-    line.effectsPending = true;
-    return true;
+    // An error ends the line; an unresolved cell sends it to the tree walk.
+    return outcome == Outcome::Failed;
 }
 
 namespace {

@@ -88,8 +88,7 @@ class ScalarLineTest : public ::testing::Test {
 
     // The cells of a scalar, series or matrix of the current workfile.
     static std::vector<double> values(const std::string& name) {
-        workfile* wf = currentWorkfile();
-        nobject* found = wf ? wf->findObject(name.c_str(), 0, false) : nullptr;
+        nobject* found = named(name.c_str());
         if (found == nullptr) return {};
         if (found->typeCode() == TypeScalar) return {static_cast<Scalar*>(found)->value};
         if (found->typeCode() >= TypeSym) {
@@ -101,6 +100,12 @@ class ScalarLineTest : public ::testing::Test {
             return cells;
         }
         return {};
+    }
+
+    // The object of the current workfile with the name, null when none.
+    static nobject* named(const char* name) {
+        workfile* wf = currentWorkfile();
+        return wf ? wf->findObject(name, 0, false) : nullptr;
     }
 
     static std::uint64_t bitsOf(double x) {
@@ -357,10 +362,8 @@ TEST_F(ScalarLineTest, ALoopOfCompiledLinesMarksItsWorkfileModified) {
 TEST_F(ScalarLineTest, AGroupFollowsTheCellsALoopGivesItsMember) {
     verboseProgramsFlag = 0;
     run("series s = 1\r\ngroup g s\r\nfor !i = 1 to 50\r\n  s(2) = s(2) + 1\r\nnext\r\n", {"S"}, true);
-    workfile* wf = currentWorkfile();
-    ASSERT_NE(wf, nullptr);
-    nobject* s = wf->findObject("S", 0, false);
-    nobject* g = wf->findObject("G", 0, false);
+    nobject* s = named("S");
+    nobject* g = named("G");
     ASSERT_TRUE(s != nullptr && g != nullptr);
     EXPECT_EQ(static_cast<series*>(s)->values()[1], 51);
     EXPECT_GT(g->modificationStamp(), s->modificationStamp());
