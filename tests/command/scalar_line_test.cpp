@@ -43,6 +43,8 @@ class ScalarLineTest : public ::testing::Test {
     }
     void TearDown() override {
         setScalarLinesEnabled(true);
+        errorLog.maximum = 1;
+        verboseProgramsFlag = 1;
         closeWorkfiles();
         ui::install(nullptr);
         clearError();
@@ -334,6 +336,17 @@ TEST_F(ScalarLineTest, LoopsOfCompiledLinesEndAsTheTreeWalkEnds) {
     for (const Case& c : cases)
         expectCompiledAsWalked(c.body, c.names, c.expected);
     verboseProgramsFlag = 1;
+}
+
+// With errors allowed to go on (RUN(V, N)), each failing pass is reported
+// and the passes go on after it; the third error, an observation out of
+// range, ends the run.
+TEST_F(ScalarLineTest, LoopsOfCompiledLinesGoOnAfterTheErrorsARunAllows) {
+    verboseProgramsFlag = 0;
+    errorLog.maximum = 3;
+    expectCompiledAsWalked("scalar x = 0\r\nseries s = 0\r\nfor !i = 1 to 9\r\n"
+                           "  x = x + 1 / ((3 - !i) * (6 - !i))\r\n  s(!i + 2) = x\r\nnext\r\n",
+                           {"X", "S"}, {});
 }
 
 // The workfile is marked modified by a loop that runs compiled, and each
