@@ -99,27 +99,38 @@ void evaluateColumns(RPNequation& eq, const SampleSpan& span, std::int64_t lo, s
 // number of threads.
 constexpr std::int64_t ParallelGrain = 4 * EvaluationBlockSize;
 
-// The error codes, for each observation of the extent (0 outside the
-// sample), of the operations before the draw at code index prefixEnd: where
-// one is set, the observation evaluated alone fails before it draws.
-std::vector<std::uint16_t> failuresBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x) {
+// The part of a drawing program before its draw at code index prefixEnd,
+// evaluated once over the extent: for each observation the error code of
+// that part (0 outside the sample; where one is set, the observation
+// evaluated alone fails before it draws), and for each chunk of the pool
+// its blocks' stacks at the draw, in observation order, for the rest of the
+// program to run on once the draws are made.
+struct HeldPrefix {
+    std::vector<std::uint16_t> errors;
+    std::vector<std::vector<HeldBlock>> chunks;
+};
+
+HeldPrefix evaluateBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x) {
     const std::size_t size = static_cast<std::size_t>(x.to - x.from);
-    std::vector<std::uint16_t> errors(size, 0);
-    const ProgramPrefix prefix(eq, prefixEnd);
+    HeldPrefix held;
+    held.errors.assign(size, 0);
     const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
+    held.chunks.resize(platform::chunkCount(size, grain));
+    const ProgramPrefix prefix(eq, prefixEnd);
     platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
-        double scratch[EvaluationBlockSize];
+        std::vector<HeldBlock>& blocks = held.chunks[begin / grain];
         forEachRun(x.span, x.from + static_cast<std::int64_t>(begin), x.from + static_cast<std::int64_t>(end),
                    [&](std::int64_t from, std::int64_t to) {
                        for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
                            const int count = static_cast<int>(std::min<std::int64_t>(EvaluationBlockSize, to - t));
-                           evaluateBlock(eq, static_cast<int>(t), count, scratch,
-                                         errors.data() + (t - x.from));
+                           blocks.emplace_back();
+                           evaluatePrefixBlock(eq, static_cast<int>(t), count,
+                                               held.errors.data() + (t - x.from), blocks.back());
                        }
                        return true;
                    });
     });
-    return errors;
+    return held;
 }
 
 } // namespace
@@ -142,11 +153,12 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     int prefixEnd = 0;
     const std::int32_t ahead = mode == 0 && !eq.readsTarget() ? drawnAhead(eq, prefixEnd) : 0;
     std::unique_ptr<double[]> draws;
+    HeldPrefix held;
     if (ahead != 0) {
         const Extent x = extentOf(over, n);
         if (x.from < x.to) {
-            const std::vector<std::uint16_t> skipped =
-                prefixEnd != 0 ? failuresBeforeDraw(eq, prefixEnd, x) : std::vector<std::uint16_t>();
+            if (prefixEnd != 0) held = evaluateBeforeDraw(eq, prefixEnd, x);
+            const std::vector<std::uint16_t>& skipped = held.errors;
             auto drawsHere = [&](std::int64_t t) { return skipped.empty() || skipped[t - x.from] == 0; };
             draws.reset(new double[static_cast<std::size_t>(x.to - x.from)]);
             double* d = draws.get() - x.from;
@@ -191,6 +203,22 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
                 target[t] = v;
             }
         });
+    } else if (!held.chunks.empty()) {
+        // The part before the draw ran above; the rest runs on its stacks,
+        // chunk by chunk on any thread, the failures combined in chunk order.
+        std::vector<Failures> chunkFailures(held.chunks.size());
+        const Extent x = extentOf(over, n);
+        platform::parallelFor(held.chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; ++c)
+                for (const HeldBlock& block : held.chunks[c]) {
+                    std::uint16_t* errors = held.errors.data() + (block.first - x.from);
+                    if (!resumeBlock(eq, prefixEnd, block, target + block.first, errors)) continue;
+                    for (int i = 0; i < block.count; ++i)
+                        if (errors[i] != 0) chunkFailures[c].note(errors[i]);
+                }
+        });
+        for (const Failures& f : chunkFailures)
+            failures.merge(f);
     } else {
         const Extent x = extentOf(over, n);
         if (x.from < x.to && evaluatesOnAnyThread(eq) && !eq.readsTarget()) {

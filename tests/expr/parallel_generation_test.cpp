@@ -381,14 +381,20 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
 
 // Draws made ahead where a part before the draw fails at some observations
 // (those then draw nothing): at 1, 2, 3 and 8 threads the values, the error
-// and the generator's next draw are those of one observation at a time.
+// and the generator's next draw are those of one observation at a time. A
+// part before the draw whose value is past the overflow limit has not failed
+// (only the whole formula's value is checked), so that observation draws.
+// Several operands may wait on the stack at the draw: a computed column, a
+// series read in place, a product by a constant not yet made.
 TEST_F(ParallelGenerationTest, DrawsAfterAFailingPartAgreeAtEveryThreadCount) {
     makeWorkfile(100003);
     if (HasFatalFailure()) return;
     const auto whole = wholeSample();
     const auto gappy = gappySample();
     for (const char* formula : {"1 + 0.5*A - 0.25*B + LOG(Z) + NRND", "A / K + NRND", "SQR(B) * 2 - RND",
-                                "LOG(A) + LOG(B) + NRND * 3", "@RECODE(K > 2, A, B) / (K - 1) + NRND"}) {
+                                "LOG(A) + LOG(B) + NRND * 3", "@RECODE(K > 2, A, B) / (K - 1) + NRND",
+                                "LOG(ABS(H)) * H + NRND", "LOG(A) * (ABS(B) - NRND)",
+                                "SQR(Z) * (B * 2 + (A - NRND))"}) {
         for (const sample* over : {whole.get(), gappy.get()}) {
             SCOPED_TRACE(formula);
             const Outcome reference = assign(formula, *over, 1, true);
