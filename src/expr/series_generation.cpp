@@ -25,7 +25,9 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,28 +112,47 @@ struct HeldPrefix {
     std::vector<std::vector<HeldBlock>> chunks;
 };
 
-HeldPrefix evaluateBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x) {
+// When alongside is given it runs as one more chunk of the same job (the
+// speculative draws below), and failed is set as soon as a block of the
+// part fails.
+HeldPrefix evaluateBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x,
+                              const std::function<void()>& alongside, std::atomic<bool>& failed) {
     const std::size_t size = static_cast<std::size_t>(x.to - x.from);
     HeldPrefix held;
     held.errors.assign(size, 0);
     const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
-    held.chunks.resize(platform::chunkCount(size, grain));
+    const std::size_t chunks = platform::chunkCount(size, grain);
+    held.chunks.resize(chunks);
     const ProgramPrefix prefix(eq, prefixEnd);
-    platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
-        std::vector<HeldBlock>& blocks = held.chunks[begin / grain];
+    const std::size_t extra = alongside ? 1 : 0;
+    platform::parallelChunks(chunks + extra, [&](std::size_t chunk) {
+        if (chunk < extra) {
+            alongside();
+            return;
+        }
+        const std::size_t c = chunk - extra;
+        const std::size_t begin = c * grain;
+        const std::size_t end = std::min(size, begin + grain);
+        std::vector<HeldBlock>& blocks = held.chunks[c];
         forEachRun(x.span, x.from + static_cast<std::int64_t>(begin), x.from + static_cast<std::int64_t>(end),
                    [&](std::int64_t from, std::int64_t to) {
                        for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
                            const int count = static_cast<int>(std::min<std::int64_t>(EvaluationBlockSize, to - t));
                            blocks.emplace_back();
-                           evaluatePrefixBlock(eq, static_cast<int>(t), count,
-                                               held.errors.data() + (t - x.from), blocks.back());
+                           if (evaluatePrefixBlock(eq, static_cast<int>(t), count,
+                                                   held.errors.data() + (t - x.from), blocks.back()))
+                               failed.store(true, std::memory_order_relaxed);
                        }
                        return true;
                    });
     });
     return held;
 }
+
+// Draws of a run this short are made on one thread anyway; while workers
+// are there, they are made alongside the part before the draw, as if no
+// observation failed there, and taken back when one did.
+constexpr std::int64_t SpeculativeDraws = 32768;
 
 } // namespace
 
@@ -157,30 +178,60 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     if (ahead != 0) {
         const Extent x = extentOf(over, n);
         if (x.from < x.to) {
-            if (prefixEnd != 0) held = evaluateBeforeDraw(eq, prefixEnd, x);
-            const std::vector<std::uint16_t>& skipped = held.errors;
-            auto drawsHere = [&](std::int64_t t) { return skipped.empty() || skipped[t - x.from] == 0; };
             draws.reset(new double[static_cast<std::size_t>(x.to - x.from)]);
             double* d = draws.get() - x.from;
-            forEachRun(over, n, [&](int from, int to) {
-                for (int t = from; t < to;) {
-                    if (!drawsHere(t)) {
-                        d[t++] = NA;
-                        continue;
+            // The draws of the sample's observations in order, none where
+            // skipped has an error; false when stop was seen set (between
+            // pieces) before they were all made.
+            auto drawRuns = [&](const std::vector<std::uint16_t>& skipped,
+                                const std::atomic<bool>* stop) {
+                auto drawsHere = [&](std::int64_t t) { return skipped.empty() || skipped[t - x.from] == 0; };
+                bool complete = true;
+                forEachRun(over, n, [&](int from, int to) {
+                    for (int t = from; t < to && complete;) {
+                        if (!drawsHere(t)) {
+                            d[t++] = NA;
+                            continue;
+                        }
+                        int end = t + 1;
+                        while (end < to && drawsHere(end) && (stop == nullptr || end - t < EvaluationBlockSize))
+                            ++end;
+                        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                            complete = false;
+                            break;
+                        }
+                        if (ahead == op::Nrnd) {
+                            drawStandardNormals(d + t, static_cast<std::size_t>(end - t));
+                        } else {
+                            for (int k = t; k < end; ++k)
+                                d[k] = uniformDraw();
+                        }
+                        eq.lastDraw = d[end - 1];
+                        t = end;
                     }
-                    int end = t + 1;
-                    while (end < to && drawsHere(end))
-                        ++end;
-                    if (ahead == op::Nrnd) {
-                        drawStandardNormals(d + t, static_cast<std::size_t>(end - t));
-                    } else {
-                        for (int k = t; k < end; ++k)
-                            d[k] = uniformDraw();
+                });
+                return complete;
+            };
+            std::atomic<bool> failed{false};
+            bool drawn = false;
+            if (prefixEnd != 0) {
+                std::int64_t included = 0;
+                forEachRun(over, n, [&](int from, int to) { included += to - from; });
+                if (platform::workerCount() > 1 && included <= SpeculativeDraws) {
+                    const RandomState before = saveRandomState();
+                    const double lastBefore = eq.lastDraw;
+                    held = evaluateBeforeDraw(
+                        eq, prefixEnd, x, [&] { drawn = drawRuns({}, &failed); }, failed);
+                    if (!drawn || failed.load()) {
+                        restoreRandomState(before);
+                        eq.lastDraw = lastBefore;
+                        drawn = false;
                     }
-                    eq.lastDraw = d[end - 1];
-                    t = end;
+                } else {
+                    held = evaluateBeforeDraw(eq, prefixEnd, x, nullptr, failed);
                 }
-            });
+            }
+            if (!drawn) drawRuns(held.errors, nullptr);
         }
         eq.presetDraws = draws.get();
         eq.presetFirst = x.from;

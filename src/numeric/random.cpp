@@ -427,6 +427,39 @@ void selectRandomGenerator(int type) {
     }
 }
 
+RandomState saveRandomState() {
+    RandomState s;
+    static_assert(sizeof s.knuthState == sizeof knuthState && sizeof s.mtState == sizeof mtState);
+    static_assert(sizeof s.knuthBuffer == (KnuthDelivered + 1) * sizeof(double));
+    std::memcpy(s.knuthState, knuthState, sizeof knuthState);
+    // Only the delivered values and the sentinel after them are ever read.
+    std::memcpy(s.knuthBuffer, knuthBuffer, sizeof s.knuthBuffer);
+    s.knuthRead = knuthRead;
+    s.knuthSeeded = knuthSeeded;
+    std::memcpy(s.mtState, mtState, sizeof mtState);
+    s.mtIndex = mtIndex;
+    std::memcpy(s.mrgFirst, mrgFirst, sizeof mrgFirst);
+    std::memcpy(s.mrgSecond, mrgSecond, sizeof mrgSecond);
+    s.mrgSeeded = mrgSeeded;
+    s.cachedNormal = cachedNormal;
+    s.noCachedNormal = noCachedNormal;
+    return s;
+}
+
+void restoreRandomState(const RandomState& s) {
+    std::memcpy(knuthState, s.knuthState, sizeof knuthState);
+    std::memcpy(knuthBuffer, s.knuthBuffer, sizeof s.knuthBuffer);
+    knuthRead = s.knuthRead;
+    knuthSeeded = s.knuthSeeded;
+    std::memcpy(mtState, s.mtState, sizeof mtState);
+    mtIndex = s.mtIndex;
+    std::memcpy(mrgFirst, s.mrgFirst, sizeof mrgFirst);
+    std::memcpy(mrgSecond, s.mrgSecond, sizeof mrgSecond);
+    mrgSeeded = s.mrgSeeded;
+    cachedNormal = s.cachedNormal;
+    noCachedNormal = s.noCachedNormal;
+}
+
 void seedRandom(int seed) {
     noCachedNormal = 1;
     if (seed == ClockSeed) seed = clockSeed();

@@ -387,28 +387,47 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
 // Several operands may wait on the stack at the draw: a computed column, a
 // series read in place, a product by a constant not yet made.
 TEST_F(ParallelGenerationTest, DrawsAfterAFailingPartAgreeAtEveryThreadCount) {
-    makeWorkfile(100003);
-    if (HasFatalFailure()) return;
-    const auto whole = wholeSample();
-    const auto gappy = gappySample();
-    for (const char* formula : {"1 + 0.5*A - 0.25*B + LOG(Z) + NRND", "A / K + NRND", "SQR(B) * 2 - RND",
-                                "LOG(A) + LOG(B) + NRND * 3", "@RECODE(K > 2, A, B) / (K - 1) + NRND",
-                                "LOG(ABS(H)) * H + NRND", "LOG(A) * (ABS(B) - NRND)",
-                                "SQR(Z) * (B * 2 + (A - NRND))"}) {
-        for (const sample* over : {whole.get(), gappy.get()}) {
-            SCOPED_TRACE(formula);
-            const Outcome reference = assign(formula, *over, 1, true);
-            const double nextReference = uniformDraw();
-            for (std::size_t threads : {1, 2, 3, 8}) {
-                SCOPED_TRACE(threads);
-                const Outcome o = assign(formula, *over, threads);
-                EXPECT_EQ(o.returned, reference.returned);
-                EXPECT_EQ(o.code, reference.code);
-                EXPECT_NE(o.code, 0) << "the formula fails at some observations";
-                expectSameBits(reference, o, "one observation at a time and the draws made ahead");
-                EXPECT_EQ(uniformDraw(), nextReference) << "the generator is left where it was";
+    struct Case {
+        const char* formula;
+        bool fails; // at some observation
+    };
+    const Case cases[] = {{"1 + 0.5*A - 0.25*B + LOG(Z) + NRND", true},
+                          {"A / K + NRND", true},
+                          {"SQR(B) * 2 - RND", true},
+                          {"LOG(A) + LOG(B) + NRND * 3", true},
+                          {"@RECODE(K > 2, A, B) / (K - 1) + NRND", true},
+                          {"LOG(ABS(H)) * H + NRND", true},
+                          {"LOG(A) * (ABS(B) - NRND)", true},
+                          {"SQR(Z) * (B * 2 + (A - NRND))", true},
+                          {"1 + 0.5*A - 0.25*B + LOG(ABS(Z)+1) + K^2 + NRND", false},
+                          {"SQR(ABS(B)) - RND", false}};
+    // A workfile whose draws are made alongside the part before them (and
+    // taken back when it fails), and one whose draws follow that part.
+    for (int n : {20011, 100003}) {
+        SCOPED_TRACE(n);
+        makeWorkfile(n);
+        if (HasFatalFailure()) return;
+        const auto whole = wholeSample();
+        const auto gappy = gappySample();
+        for (const Case& c : cases) {
+            for (const sample* over : {whole.get(), gappy.get()}) {
+                SCOPED_TRACE(c.formula);
+                const Outcome reference = assign(c.formula, *over, 1, true);
+                const double nextReference = uniformDraw();
+                for (std::size_t threads : {1, 2, 3, 8}) {
+                    SCOPED_TRACE(threads);
+                    const Outcome o = assign(c.formula, *over, threads);
+                    EXPECT_EQ(o.returned, reference.returned);
+                    EXPECT_EQ(o.code, reference.code);
+                    EXPECT_EQ(o.code != 0, c.fails);
+                    expectSameBits(reference, o, "one observation at a time and the draws made ahead");
+                    EXPECT_EQ(uniformDraw(), nextReference) << "the generator is left where it was";
+                }
             }
         }
+        WorkfileList::forget(wf_);
+        delete wf_;
+        wf_ = nullptr;
     }
 }
 
