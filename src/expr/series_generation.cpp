@@ -96,10 +96,14 @@ void evaluateColumns(RPNequation& eq, const SampleSpan& span, std::int64_t lo, s
     });
 }
 
-// Observations a thread takes at a time. A workfile of no more runs on the
-// calling thread alone; the split depends on the workfile, never on the
-// number of threads.
-constexpr std::int64_t ParallelGrain = 4 * EvaluationBlockSize;
+// Observations a thread takes at a time in an extent of `size`: four
+// blocks, or one block when the extent holds fewer than sixteen, so that a
+// short series still spreads over the cores. The split depends on the
+// workfile and the sample, never on the number of threads.
+std::size_t parallelGrain(std::size_t size) {
+    constexpr std::size_t Block = EvaluationBlockSize;
+    return size < 16 * Block ? Block : 4 * Block;
+}
 
 // The part of a drawing program before its draw at code index prefixEnd,
 // evaluated once over the extent: for each observation the error code of
@@ -120,7 +124,7 @@ HeldPrefix evaluateBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x,
     const std::size_t size = static_cast<std::size_t>(x.to - x.from);
     HeldPrefix held;
     held.errors.assign(size, 0);
-    const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
+    const std::size_t grain = parallelGrain(size);
     const std::size_t chunks = platform::chunkCount(size, grain);
     held.chunks.resize(chunks);
     const ProgramPrefix prefix(eq, prefixEnd);
@@ -193,9 +197,14 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
                             d[t++] = NA;
                             continue;
                         }
+                        // Pieces of a block while stop may be set.
+                        const int limit = stop == nullptr ? to : std::min(to, t + EvaluationBlockSize);
                         int end = t + 1;
-                        while (end < to && drawsHere(end) && (stop == nullptr || end - t < EvaluationBlockSize))
-                            ++end;
+                        if (skipped.empty())
+                            end = limit;
+                        else
+                            while (end < limit && drawsHere(end))
+                                ++end;
                         if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
                             complete = false;
                             break;
@@ -277,7 +286,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
             // reads the target: the chunks run on any thread, and their
             // failures are combined in chunk order, as one pass would note them.
             const std::size_t size = static_cast<std::size_t>(x.to - x.from);
-            const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
+            const std::size_t grain = parallelGrain(size);
             std::vector<Failures> chunkFailures(platform::chunkCount(size, grain));
             platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
                 Failures& f = chunkFailures[begin / grain];
