@@ -427,37 +427,38 @@ void selectRandomGenerator(int type) {
     }
 }
 
+namespace {
+
+// Calls copy(saved, live, bytes) for each part of the generators' state:
+// the saved copy's and the live one's.
+template <class Copy> void forEachStatePart(RandomState& s, Copy copy) {
+    static_assert(sizeof s.knuthState == sizeof knuthState && sizeof s.mtState == sizeof mtState);
+    // Only the delivered values and the sentinel after them are ever read.
+    static_assert(sizeof s.knuthBuffer == (KnuthDelivered + 1) * sizeof(double));
+    copy(s.knuthState, knuthState, sizeof knuthState);
+    copy(s.knuthBuffer, knuthBuffer, sizeof s.knuthBuffer);
+    copy(&s.knuthRead, &knuthRead, sizeof knuthRead);
+    copy(&s.knuthSeeded, &knuthSeeded, sizeof knuthSeeded);
+    copy(s.mtState, mtState, sizeof mtState);
+    copy(&s.mtIndex, &mtIndex, sizeof mtIndex);
+    copy(s.mrgFirst, mrgFirst, sizeof mrgFirst);
+    copy(s.mrgSecond, mrgSecond, sizeof mrgSecond);
+    copy(&s.mrgSeeded, &mrgSeeded, sizeof mrgSeeded);
+    copy(&s.cachedNormal, &cachedNormal, sizeof cachedNormal);
+    copy(&s.noCachedNormal, &noCachedNormal, sizeof noCachedNormal);
+}
+
+} // namespace
+
 RandomState saveRandomState() {
     RandomState s;
-    static_assert(sizeof s.knuthState == sizeof knuthState && sizeof s.mtState == sizeof mtState);
-    static_assert(sizeof s.knuthBuffer == (KnuthDelivered + 1) * sizeof(double));
-    std::memcpy(s.knuthState, knuthState, sizeof knuthState);
-    // Only the delivered values and the sentinel after them are ever read.
-    std::memcpy(s.knuthBuffer, knuthBuffer, sizeof s.knuthBuffer);
-    s.knuthRead = knuthRead;
-    s.knuthSeeded = knuthSeeded;
-    std::memcpy(s.mtState, mtState, sizeof mtState);
-    s.mtIndex = mtIndex;
-    std::memcpy(s.mrgFirst, mrgFirst, sizeof mrgFirst);
-    std::memcpy(s.mrgSecond, mrgSecond, sizeof mrgSecond);
-    s.mrgSeeded = mrgSeeded;
-    s.cachedNormal = cachedNormal;
-    s.noCachedNormal = noCachedNormal;
+    forEachStatePart(s, [](void* saved, const void* live, std::size_t n) { std::memcpy(saved, live, n); });
     return s;
 }
 
-void restoreRandomState(const RandomState& s) {
-    std::memcpy(knuthState, s.knuthState, sizeof knuthState);
-    std::memcpy(knuthBuffer, s.knuthBuffer, sizeof s.knuthBuffer);
-    knuthRead = s.knuthRead;
-    knuthSeeded = s.knuthSeeded;
-    std::memcpy(mtState, s.mtState, sizeof mtState);
-    mtIndex = s.mtIndex;
-    std::memcpy(mrgFirst, s.mrgFirst, sizeof mrgFirst);
-    std::memcpy(mrgSecond, s.mrgSecond, sizeof mrgSecond);
-    mrgSeeded = s.mrgSeeded;
-    cachedNormal = s.cachedNormal;
-    noCachedNormal = s.noCachedNormal;
+void restoreRandomState(const RandomState& state) {
+    RandomState s = state;
+    forEachStatePart(s, [](const void* saved, void* live, std::size_t n) { std::memcpy(live, saved, n); });
 }
 
 void seedRandom(int seed) {

@@ -46,11 +46,15 @@ class ParallelGenerationTest : public ::testing::Test {
     void TearDown() override {
         platform::setWorkerCount(0);
         clearError();
-        if (wf_ != nullptr) {
-            WorkfileList::forget(wf_);
-            delete wf_;
-        }
+        closeWorkfile();
         clearError();
+    }
+
+    void closeWorkfile() {
+        if (wf_ == nullptr) return;
+        WorkfileList::forget(wf_);
+        delete wf_;
+        wf_ = nullptr;
     }
 
     // A workfile of n observations with A, B, Z (random, with NAs and
@@ -285,9 +289,7 @@ TEST_F(ParallelGenerationTest, OneChunkAndManyChunksAgreeWithOneThread) {
             agrees(formula, *whole);
             agrees(formula, *gappy);
         }
-        WorkfileList::forget(wf_);
-        delete wf_;
-        wf_ = nullptr;
+        closeWorkfile();
     }
 }
 
@@ -425,9 +427,7 @@ TEST_F(ParallelGenerationTest, DrawsAfterAFailingPartAgreeAtEveryThreadCount) {
                 }
             }
         }
-        WorkfileList::forget(wf_);
-        delete wf_;
-        wf_ = nullptr;
+        closeWorkfile();
     }
 }
 
