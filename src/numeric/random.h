@@ -12,7 +12,8 @@
 //
 // The state is one instance per process, shared by every consumer in the
 // order of their calls; it has no lock, as all consumers run on the engine
-// thread.
+// thread, or on one worker of a job the engine thread waits for (a series
+// formula's draws made beside the rest of its work).
 #pragma once
 
 #include <cstddef>
