@@ -411,22 +411,34 @@ TEST_F(ParallelGenerationTest, DrawsAfterAFailingPartAgreeAtEveryThreadCount) {
         if (HasFatalFailure()) return;
         const auto whole = wholeSample();
         const auto gappy = gappySample();
-        for (const Case& c : cases) {
-            for (const sample* over : {whole.get(), gappy.get()}) {
-                SCOPED_TRACE(c.formula);
-                const Outcome reference = assign(c.formula, *over, 1, true);
-                const double nextReference = uniformDraw();
-                for (std::size_t threads : {1, 2, 3, 8}) {
-                    SCOPED_TRACE(threads);
-                    const Outcome o = assign(c.formula, *over, threads);
-                    EXPECT_EQ(o.returned, reference.returned);
-                    EXPECT_EQ(o.code, reference.code);
-                    EXPECT_EQ(o.code != 0, c.fails);
-                    expectSameBits(reference, o, "one observation at a time and the draws made ahead");
-                    EXPECT_EQ(uniformDraw(), nextReference) << "the generator is left where it was";
+        // The short workfile on every generator, whose state is saved and
+        // restored around the draws taken back.
+        std::vector<int> generators{RandomGenerator::Knuth};
+        if (n < 50000)
+            generators = {RandomGenerator::Knuth, RandomGenerator::MersenneTwister,
+                          RandomGenerator::Mrg32k5a};
+        for (int generator : generators)
+            for (const Case& c : cases) {
+                for (const sample* over : {whole.get(), gappy.get()}) {
+                    SCOPED_TRACE(c.formula);
+                    SCOPED_TRACE(generator);
+                    selectRandomGenerator(generator);
+                    const Outcome reference = assign(c.formula, *over, 1, true);
+                    const double nextReference = uniformDraw();
+                    for (std::size_t threads : {1, 2, 3, 8}) {
+                        SCOPED_TRACE(threads);
+                        const Outcome o = assign(c.formula, *over, threads);
+                        EXPECT_EQ(o.returned, reference.returned);
+                        EXPECT_EQ(o.code, reference.code);
+                        EXPECT_EQ(o.code != 0, c.fails);
+                        expectSameBits(reference, o,
+                                       "one observation at a time and the draws made ahead");
+                        EXPECT_EQ(uniformDraw(), nextReference)
+                            << "the generator is left where it was";
+                    }
                 }
             }
-        }
+        selectRandomGenerator(RandomGenerator::Knuth);
         closeWorkfile();
     }
 }
