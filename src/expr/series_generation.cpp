@@ -229,8 +229,15 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
                 if (platform::workerCount() > 1 && included <= SpeculativeDraws) {
                     const RandomState before = saveRandomState();
                     const double lastBefore = eq.lastDraw;
-                    held = evaluateBeforeDraw(
-                        eq, prefixEnd, x, [&] { drawn = drawRuns({}, &failed); }, failed);
+                    try {
+                        held = evaluateBeforeDraw(
+                            eq, prefixEnd, x, [&] { drawn = drawRuns({}, &failed); }, failed);
+                    } catch (...) {
+                        // Out of memory: the statement made no draws.
+                        restoreRandomState(before);
+                        eq.lastDraw = lastBefore;
+                        throw;
+                    }
                     if (!drawn || failed.load()) {
                         restoreRandomState(before);
                         eq.lastDraw = lastBefore;
