@@ -228,7 +228,7 @@ BENCHMARK(BM_GenerateSeries)
     ->Arg(4000000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SeriesCommand)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeriesCommand)->Arg(10000)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesCommandFreshNoise)
     ->Arg(10000)
     ->Arg(100000)

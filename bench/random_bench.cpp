@@ -164,7 +164,7 @@ BENCHMARK(BM_FormulaWithNoise)
     ->Arg(1000000)
     ->Arg(4000000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NormalRun)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalRun)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteReference)
     ->Arg(100000)
     ->Arg(1000000)

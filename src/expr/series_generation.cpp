@@ -25,7 +25,9 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,33 +96,67 @@ void evaluateColumns(RPNequation& eq, const SampleSpan& span, std::int64_t lo, s
     });
 }
 
-// Observations a thread takes at a time. A workfile of no more runs on the
-// calling thread alone; the split depends on the workfile, never on the
-// number of threads.
-constexpr std::int64_t ParallelGrain = 4 * EvaluationBlockSize;
+// Observations a thread takes at a time in an extent of `size`: four
+// blocks, or one block when the extent holds fewer than sixteen, so that a
+// short series still spreads over the cores. The split depends on the
+// workfile and the sample, never on the number of threads.
+std::size_t parallelGrain(std::size_t size) {
+    constexpr std::size_t Block = EvaluationBlockSize;
+    return size < 16 * Block ? Block : 4 * Block;
+}
 
-// The error codes, for each observation of the extent (0 outside the
-// sample), of the operations before the draw at code index prefixEnd: where
-// one is set, the observation evaluated alone fails before it draws.
-std::vector<std::uint16_t> failuresBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x) {
+// The part of a drawing program before its draw at code index prefixEnd,
+// evaluated once over the extent: for each observation the error code of
+// that part (0 outside the sample; where one is set, the observation
+// evaluated alone fails before it draws), and for each chunk of the pool
+// its blocks' stacks at the draw, in observation order, for the rest of the
+// program to run on once the draws are made.
+struct HeldPrefix {
+    std::vector<std::uint16_t> errors;
+    std::vector<std::vector<HeldBlock>> chunks;
+};
+
+// When alongside is given it runs as one more chunk of the same job (the
+// speculative draws below), and failed is set as soon as a block of the
+// part fails.
+HeldPrefix evaluateBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x,
+                              const std::function<void()>& alongside, std::atomic<bool>& failed) {
     const std::size_t size = static_cast<std::size_t>(x.to - x.from);
-    std::vector<std::uint16_t> errors(size, 0);
+    HeldPrefix held;
+    held.errors.assign(size, 0);
+    const std::size_t grain = parallelGrain(size);
+    const std::size_t chunks = platform::chunkCount(size, grain);
+    held.chunks.resize(chunks);
     const ProgramPrefix prefix(eq, prefixEnd);
-    const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
-    platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
-        double scratch[EvaluationBlockSize];
+    const std::size_t extra = alongside ? 1 : 0;
+    platform::parallelChunks(chunks + extra, [&](std::size_t chunk) {
+        if (chunk < extra) {
+            alongside();
+            return;
+        }
+        const std::size_t c = chunk - extra;
+        const std::size_t begin = c * grain;
+        const std::size_t end = std::min(size, begin + grain);
+        std::vector<HeldBlock>& blocks = held.chunks[c];
         forEachRun(x.span, x.from + static_cast<std::int64_t>(begin), x.from + static_cast<std::int64_t>(end),
                    [&](std::int64_t from, std::int64_t to) {
                        for (std::int64_t t = from; t < to; t += EvaluationBlockSize) {
                            const int count = static_cast<int>(std::min<std::int64_t>(EvaluationBlockSize, to - t));
-                           evaluateBlock(eq, static_cast<int>(t), count, scratch,
-                                         errors.data() + (t - x.from));
+                           blocks.emplace_back();
+                           if (evaluatePrefixBlock(eq, static_cast<int>(t), count,
+                                                   held.errors.data() + (t - x.from), blocks.back()))
+                               failed.store(true, std::memory_order_relaxed);
                        }
                        return true;
                    });
     });
-    return errors;
+    return held;
 }
+
+// Draws of a run this short are made on one thread anyway; while workers
+// are there, they are made alongside the part before the draw, as if no
+// observation failed there, and taken back when one did.
+constexpr std::int64_t SpeculativeDraws = 32768;
 
 } // namespace
 
@@ -142,33 +178,76 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
     int prefixEnd = 0;
     const std::int32_t ahead = mode == 0 && !eq.readsTarget() ? drawnAhead(eq, prefixEnd) : 0;
     std::unique_ptr<double[]> draws;
+    HeldPrefix held;
     if (ahead != 0) {
         const Extent x = extentOf(over, n);
         if (x.from < x.to) {
-            const std::vector<std::uint16_t> skipped =
-                prefixEnd != 0 ? failuresBeforeDraw(eq, prefixEnd, x) : std::vector<std::uint16_t>();
-            auto drawsHere = [&](std::int64_t t) { return skipped.empty() || skipped[t - x.from] == 0; };
             draws.reset(new double[static_cast<std::size_t>(x.to - x.from)]);
             double* d = draws.get() - x.from;
-            forEachRun(over, n, [&](int from, int to) {
-                for (int t = from; t < to;) {
-                    if (!drawsHere(t)) {
-                        d[t++] = NA;
-                        continue;
+            // The draws of the sample's observations in order, none where
+            // skipped has an error; false when stop was seen set (between
+            // pieces) before they were all made.
+            auto drawRuns = [&](const std::vector<std::uint16_t>& skipped,
+                                const std::atomic<bool>* stop) {
+                auto drawsHere = [&](std::int64_t t) { return skipped.empty() || skipped[t - x.from] == 0; };
+                bool complete = true;
+                forEachRun(over, n, [&](int from, int to) {
+                    for (int t = from; t < to && complete;) {
+                        if (!drawsHere(t)) {
+                            d[t++] = NA;
+                            continue;
+                        }
+                        // Pieces of a block while stop may be set.
+                        const int limit = stop == nullptr ? to : std::min(to, t + EvaluationBlockSize);
+                        int end = t + 1;
+                        if (skipped.empty())
+                            end = limit;
+                        else
+                            while (end < limit && drawsHere(end))
+                                ++end;
+                        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                            complete = false;
+                            break;
+                        }
+                        if (ahead == op::Nrnd) {
+                            drawStandardNormals(d + t, static_cast<std::size_t>(end - t));
+                        } else {
+                            for (int k = t; k < end; ++k)
+                                d[k] = uniformDraw();
+                        }
+                        eq.lastDraw = d[end - 1];
+                        t = end;
                     }
-                    int end = t + 1;
-                    while (end < to && drawsHere(end))
-                        ++end;
-                    if (ahead == op::Nrnd) {
-                        drawStandardNormals(d + t, static_cast<std::size_t>(end - t));
-                    } else {
-                        for (int k = t; k < end; ++k)
-                            d[k] = uniformDraw();
+                });
+                return complete;
+            };
+            std::atomic<bool> failed{false};
+            bool drawn = false;
+            if (prefixEnd != 0) {
+                std::int64_t included = 0;
+                forEachRun(over, n, [&](int from, int to) { included += to - from; });
+                if (platform::workerCount() > 1 && included <= SpeculativeDraws) {
+                    const RandomState before = saveRandomState();
+                    const double lastBefore = eq.lastDraw;
+                    try {
+                        held = evaluateBeforeDraw(
+                            eq, prefixEnd, x, [&] { drawn = drawRuns({}, &failed); }, failed);
+                    } catch (...) {
+                        // Out of memory: the statement made no draws.
+                        restoreRandomState(before);
+                        eq.lastDraw = lastBefore;
+                        throw;
                     }
-                    eq.lastDraw = d[end - 1];
-                    t = end;
+                    if (!drawn || failed.load()) {
+                        restoreRandomState(before);
+                        eq.lastDraw = lastBefore;
+                        drawn = false;
+                    }
+                } else {
+                    held = evaluateBeforeDraw(eq, prefixEnd, x, nullptr, failed);
                 }
-            });
+            }
+            if (!drawn) drawRuns(held.errors, nullptr);
         }
         eq.presetDraws = draws.get();
         eq.presetFirst = x.from;
@@ -191,6 +270,22 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
                 target[t] = v;
             }
         });
+    } else if (!held.chunks.empty()) {
+        // The part before the draw ran above; the rest runs on its stacks,
+        // chunk by chunk on any thread, the failures combined in chunk order.
+        std::vector<Failures> chunkFailures(held.chunks.size());
+        const Extent x = extentOf(over, n);
+        platform::parallelFor(held.chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; ++c)
+                for (const HeldBlock& block : held.chunks[c]) {
+                    std::uint16_t* errors = held.errors.data() + (block.first - x.from);
+                    if (!resumeBlock(eq, prefixEnd, block, target + block.first, errors)) continue;
+                    for (int i = 0; i < block.count; ++i)
+                        if (errors[i] != 0) chunkFailures[c].note(errors[i]);
+                }
+        });
+        for (const Failures& f : chunkFailures)
+            failures.merge(f);
     } else {
         const Extent x = extentOf(over, n);
         if (x.from < x.to && evaluatesOnAnyThread(eq) && !eq.readsTarget()) {
@@ -198,7 +293,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
             // reads the target: the chunks run on any thread, and their
             // failures are combined in chunk order, as one pass would note them.
             const std::size_t size = static_cast<std::size_t>(x.to - x.from);
-            const std::size_t grain = static_cast<std::size_t>(ParallelGrain);
+            const std::size_t grain = parallelGrain(size);
             std::vector<Failures> chunkFailures(platform::chunkCount(size, grain));
             platform::parallelFor(size, grain, [&](std::size_t begin, std::size_t end) {
                 Failures& f = chunkFailures[begin / grain];

@@ -7,9 +7,13 @@
 // that does not read its own target runs column-at-a-time over runs of
 // included observations, on every core when its operations are pure
 // elementwise ones; one that reads its target (x = x + 1, y = y(-1) + 1) or
-// draws random numbers runs one observation at a time in sample order, so
-// that each observation sees the values already written before it and the
-// draws follow the observations.
+// draws random numbers in other ways runs one observation at a time in
+// sample order, so that each observation sees the values already written
+// before it and the draws follow the observations. A pure formula with one
+// RND or NRND has its draws made first, in observation order, and then runs
+// by columns: the part before the draw, where it may fail, runs first and
+// its stacks are kept for the rest, and for a short series its draws are
+// made beside it on a worker and taken back when it failed somewhere.
 //
 // An evaluation failure does not stop the assignment: the observation gets
 // NA, the sample is finished, and one error is left pending at the end (the

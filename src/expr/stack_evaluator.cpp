@@ -999,31 +999,14 @@ template <class G> void generated(Slot& s, double* out, int first, int n, G g) {
     columnResult(s, out);
 }
 
-} // namespace
-
-bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
-    std::fill(errors, errors + count, std::uint16_t{0});
-    if ((eq.needsObservationOrder() && eq.presetDraws == nullptr) || usesAddFactors(eq)) {
-        // Draws and subexpressions follow the observations in order, and the
-        // add factors read the model variable: one observation at a time.
-        bool failed = false;
-        for (int i = 0; i < count; ++i) {
-            out[i] = evaluateAt(eq, first + i);
-            if (errorPending()) {
-                errors[i] = static_cast<std::uint16_t>(pendingErrorCode());
-                clearError();
-                out[i] = NA;
-                failed = true;
-            }
-        }
-        return failed;
-    }
-    Block block{count, errors};
+// Runs the operations from ip to op::End over the block on this thread's
+// column stack, whose slots up to depth sp hold the operands already there;
+// the depth at the end, or -1 after a code the column evaluator does not
+// know (every observation is then marked failed).
+int runColumnOperations(RPNequation& eq, const std::int32_t* ip, int first, int sp, Block& block) {
+    const int count = block.count;
     ColumnStack& columns = columnStack; // this thread's
     Slot* slots = columns.slots;
-    int sp = 0;
-    slots[0] = Slot{};
-    const std::int32_t* ip = eq.program();
     for (;;) {
         const std::int32_t code = *ip;
         if (code == op::End) break;
@@ -1155,16 +1138,101 @@ bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint
         }
         default:
             block.markAll(err::InternalError);
-            std::fill(out, out + count, NA);
-            return true;
+            return -1;
         }
         ip += operationWords(code);
     }
-    finishBlock(slots[sp], out, block);
+    return sp;
+}
+
+// The last step of a block whose operations ran to depth sp (-1: they
+// stopped at an unknown code): the values into out, NA where an
+// observation failed. True when any failed.
+bool finishColumns(int sp, double* out, Block& block) {
+    if (sp < 0) {
+        std::fill(out, out + block.count, NA);
+        return true;
+    }
+    finishBlock(columnStack.slots[sp], out, block);
     if (block.failed)
-        for (int i = 0; i < count; ++i)
-            if (errors[i] != 0) out[i] = NA;
+        for (int i = 0; i < block.count; ++i)
+            if (block.errors[i] != 0) out[i] = NA;
     return block.failed;
+}
+
+} // namespace
+
+bool evaluateBlock(RPNequation& eq, int first, int count, double* out, std::uint16_t* errors) {
+    std::fill(errors, errors + count, std::uint16_t{0});
+    if ((eq.needsObservationOrder() && eq.presetDraws == nullptr) || usesAddFactors(eq)) {
+        // Draws and subexpressions follow the observations in order, and the
+        // add factors read the model variable: one observation at a time.
+        bool failed = false;
+        for (int i = 0; i < count; ++i) {
+            out[i] = evaluateAt(eq, first + i);
+            if (errorPending()) {
+                errors[i] = static_cast<std::uint16_t>(pendingErrorCode());
+                clearError();
+                out[i] = NA;
+                failed = true;
+            }
+        }
+        return failed;
+    }
+    Block block{count, errors};
+    columnStack.slots[0] = Slot{};
+    const int sp = runColumnOperations(eq, eq.program(), first, 0, block);
+    return finishColumns(sp, out, block);
+}
+
+bool evaluatePrefixBlock(RPNequation& eq, int first, int count, std::uint16_t* errors,
+                         HeldBlock& held) {
+    std::fill(errors, errors + count, std::uint16_t{0});
+    Block block{count, errors};
+    Slot* slots = columnStack.slots;
+    slots[0] = Slot{};
+    const int sp = runColumnOperations(eq, eq.program(), first, 0, block);
+    held.first = first;
+    held.count = count;
+    held.failed = block.failed;
+    held.operands.clear();
+    held.columns.clear();
+    for (int d = 1; d <= sp; ++d) {
+        const Slot& slot = slots[d];
+        HeldBlock::Operand o;
+        o.constant = slot.constant;
+        o.isConstant = slot.isConstant;
+        o.deferred = static_cast<std::uint8_t>(slot.deferred);
+        if (!slot.isConstant && !slot.inPlace) {
+            // A column of this thread's stack, which the next block reuses.
+            o.column = static_cast<std::ptrdiff_t>(held.columns.size());
+            held.columns.insert(held.columns.end(), slot.values, slot.values + count);
+        } else {
+            o.values = slot.values;
+        }
+        held.operands.push_back(o);
+    }
+    return block.failed;
+}
+
+bool resumeBlock(RPNequation& eq, int prefixEnd, const HeldBlock& held, double* out,
+                 std::uint16_t* errors) {
+    Block block{held.count, errors};
+    block.failed = held.failed;
+    Slot* slots = columnStack.slots;
+    slots[0] = Slot{};
+    int sp = 0;
+    for (const HeldBlock::Operand& o : held.operands) {
+        Slot& slot = slots[++sp];
+        slot.values = o.column >= 0 ? held.columns.data() + o.column : o.values;
+        slot.constant = o.constant;
+        slot.isConstant = o.isConstant;
+        slot.deferred = static_cast<Deferred>(o.deferred);
+        // Kept columns, like a series' data, are never written by what follows.
+        slot.inPlace = !o.isConstant;
+    }
+    sp = runColumnOperations(eq, eq.code.data() + prefixEnd, held.first, sp, block);
+    return finishColumns(sp, out, block);
 }
 
 namespace {

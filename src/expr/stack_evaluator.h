@@ -20,7 +20,9 @@
 
 #include "expr/compiled_code.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int EvaluationBlockSize = 2048;
 
@@ -76,6 +78,41 @@ class ProgramPrefix {
     std::int32_t kept_;
     const double* keptDraws_;
 };
+
+// The operand stack of one block at the draw where a ProgramPrefix ends the
+// program: evaluatePrefixBlock keeps it, and resumeBlock runs the rest of
+// the program on it once the draws are made, so the part before the draw is
+// computed once. Operands that were columns of the thread's stack are
+// copied (column is their place in columns); series data are pointed to.
+struct HeldBlock {
+    struct Operand {
+        const double* values = nullptr;
+        std::ptrdiff_t column = -1;
+        double constant = 0.0;
+        bool isConstant = true;
+        std::uint8_t deferred = 0;
+    };
+    int first = 0;
+    int count = 0;
+    bool failed = false;
+    std::vector<Operand> operands; // stack depths 1, 2, ...
+    std::vector<double> columns;
+};
+
+// While a ProgramPrefix lives: the errors of the operations before the draw
+// at observations first .. first + count - 1 into errors (those that stop
+// an observation evaluated alone before it draws), and the stack there into
+// held. True when any observation failed. May run on any thread.
+bool evaluatePrefixBlock(RPNequation& eq, int first, int count, std::uint16_t* errors,
+                         HeldBlock& held);
+
+// With the ProgramPrefix gone and the draws preset: the rest of the program,
+// from the draw at code index prefixEnd, on held's stack; errors holds the
+// errors evaluatePrefixBlock gave and receives those of the rest, out the
+// values, as evaluateBlock would give them. True when any observation
+// failed. May run on any thread.
+bool resumeBlock(RPNequation& eq, int prefixEnd, const HeldBlock& held, double* out,
+                 std::uint16_t* errors);
 
 // Raises an evaluation error code with the arguments its message takes.
 void raiseEvaluationError(int code);

@@ -214,45 +214,70 @@ constexpr std::uint64_t KnuthMask = (std::uint64_t(1) << 52) - 1;
 // values (they are multiples of 2^-52 below 1, so (x + y) mod 1 is an add
 // and a mask, four lanes at a time, with the same bits as the
 // floating-point form): the first 100 values of knuthRanfArray(buffer,
-// 1009) into out as doubles, and the state advanced past the 1009.
+// 1009) into out as doubles, and the state advanced past the 1009. The
+// state after the batch is the recurrence's next 100 values, so the loop
+// simply runs on to value 1108. The four values 37 back of a lane group
+// straddle two earlier groups; they are put together from those two
+// aligned groups, as loads across two recent stores would stall. Numerators
+// below 2^52 pass to and from doubles exactly through the bits of 2^52 + x.
 // Eight-lane integer adds where the processor has them; the bits are the
 // same either way. (Not under the thread sanitizer, whose runtime is not
 // ready when the loader runs the clones' resolver.)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
+#define QUARIX_KNUTH_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUARIX_KNUTH_CLONES
 #endif
-void knuthBatchNumerators(std::uint64_t* state, double* out) {
-    using Lanes = std::uint64_t __attribute__((vector_size(32)));
-    std::uint64_t a[KnuthBatch];
-    for (int j = 0; j < KK; ++j) {
-        a[j] = state[j];
-        out[j] = static_cast<double>(state[j]) / KnuthScale;
+
+using KnuthLanes = std::uint64_t __attribute__((vector_size(32)));
+using KnuthDoubles = double __attribute__((vector_size(32)));
+constexpr std::uint64_t TwoTo52Bits = 0x4330000000000000ULL; // the bits of 2^52
+constexpr int KnuthRun = KnuthBatch + KK + 3;                  // a multiple of four
+
+// out[j] = x[j] / 2^52 for the KK numerators below 2^52.
+inline void numeratorsToDoubles(const std::uint64_t* x, double* out) {
+    const KnuthDoubles two52 = KnuthDoubles{} + KnuthScale;
+    for (int j = 0; j < KK; j += 4) {
+        KnuthLanes v;
+        std::memcpy(&v, x + j, sizeof v);
+        const KnuthDoubles d = ((KnuthDoubles)(v | TwoTo52Bits) - two52) * (1.0 / KnuthScale);
+        std::memcpy(out + j, &d, sizeof d);
     }
-    int j = KK;
-    // a[j] needs a[j - 37] at the nearest, so four lanes never overlap.
-    for (; j + 4 <= KnuthBatch; j += 4) {
-        Lanes x, y;
-        std::memcpy(&x, a + j - KK, sizeof x);
-        std::memcpy(&y, a + j - LL, sizeof y);
-        const Lanes r = (x + y) & KnuthMask;
-        std::memcpy(a + j, &r, sizeof r);
-    }
-    for (; j < KnuthBatch; ++j)
-        a[j] = (a[j - KK] + a[j - LL]) & KnuthMask;
-    int i = 0;
-    for (; i < LL; ++i, ++j)
-        state[i] = (a[j - KK] + a[j - LL]) & KnuthMask;
-    for (; i < KK; ++i, ++j)
-        state[i] = (a[j - KK] + state[i - LL]) & KnuthMask;
 }
 
+QUARIX_KNUTH_CLONES
+void knuthBatchNumerators(std::uint64_t* state, double* out) {
+    static_assert(KK % 4 == 0 && KnuthRun % 4 == 0 && KnuthRun >= KnuthBatch + KK);
+    alignas(32) std::uint64_t a[KnuthRun];
+    std::memcpy(a, state, KK * sizeof *state);
+    numeratorsToDoubles(a, out);
+    // a[j] = a[j - 100] + a[j - 37]; j - 40 and j - 36 start aligned groups.
+    for (int j = KK; j < KnuthRun; j += 4) {
+        KnuthLanes x, low, high;
+        std::memcpy(&x, a + j - KK, sizeof x);
+        std::memcpy(&low, a + j - (LL + 3), sizeof low);
+        std::memcpy(&high, a + j - (LL - 1), sizeof high);
+        const KnuthLanes y = __builtin_shufflevector(low, high, 3, 4, 5, 6);
+        const KnuthLanes r = (x + y) & KnuthMask;
+        std::memcpy(a + j, &r, sizeof r);
+    }
+    std::memcpy(state, a + KnuthBatch, KK * sizeof *state);
+}
+
+// A batch on the double state of the generator, as knuthRanfArray would
+// leave it.
+QUARIX_KNUTH_CLONES
 void knuthDeliveredBatch(double* out) {
-    std::uint64_t state[KK];
-    for (int j = 0; j < KK; ++j)
-        state[j] = static_cast<std::uint64_t>(knuthState[j] * KnuthScale);
+    alignas(32) std::uint64_t state[KK];
+    const KnuthDoubles two52 = KnuthDoubles{} + KnuthScale;
+    for (int j = 0; j < KK; j += 4) {
+        KnuthDoubles d;
+        std::memcpy(&d, knuthState + j, sizeof d);
+        const KnuthLanes x = (KnuthLanes)(d * two52 + two52) & KnuthMask;
+        std::memcpy(state + j, &x, sizeof x);
+    }
     knuthBatchNumerators(state, out);
-    for (int j = 0; j < KK; ++j)
-        knuthState[j] = static_cast<double>(state[j]) / KnuthScale;
+    numeratorsToDoubles(state, knuthState);
 }
 
 } // namespace
@@ -402,6 +427,40 @@ void selectRandomGenerator(int type) {
     }
 }
 
+namespace {
+
+// Calls copy(saved, live, bytes) for each part of the generators' state:
+// the saved copy's and the live one's.
+template <class Copy> void forEachStatePart(RandomState& s, Copy copy) {
+    static_assert(sizeof s.knuthState == sizeof knuthState && sizeof s.mtState == sizeof mtState);
+    // Only the delivered values and the sentinel after them are ever read.
+    static_assert(sizeof s.knuthBuffer == (KnuthDelivered + 1) * sizeof(double));
+    copy(s.knuthState, knuthState, sizeof knuthState);
+    copy(s.knuthBuffer, knuthBuffer, sizeof s.knuthBuffer);
+    copy(&s.knuthRead, &knuthRead, sizeof knuthRead);
+    copy(&s.knuthSeeded, &knuthSeeded, sizeof knuthSeeded);
+    copy(s.mtState, mtState, sizeof mtState);
+    copy(&s.mtIndex, &mtIndex, sizeof mtIndex);
+    copy(s.mrgFirst, mrgFirst, sizeof mrgFirst);
+    copy(s.mrgSecond, mrgSecond, sizeof mrgSecond);
+    copy(&s.mrgSeeded, &mrgSeeded, sizeof mrgSeeded);
+    copy(&s.cachedNormal, &cachedNormal, sizeof cachedNormal);
+    copy(&s.noCachedNormal, &noCachedNormal, sizeof noCachedNormal);
+}
+
+} // namespace
+
+RandomState saveRandomState() {
+    RandomState s;
+    forEachStatePart(s, [](void* saved, const void* live, std::size_t n) { std::memcpy(saved, live, n); });
+    return s;
+}
+
+void restoreRandomState(const RandomState& state) {
+    RandomState s = state;
+    forEachStatePart(s, [](const void* saved, void* live, std::size_t n) { std::memcpy(live, saved, n); });
+}
+
 void seedRandom(int seed) {
     noCachedNormal = 1;
     if (seed == ClockSeed) seed = clockSeed();
@@ -471,6 +530,61 @@ void polarCandidates(double* out, double* radius, std::size_t pairs, Draw draw) 
         radius[i] = polarPoint(out[2 * i], out[2 * i + 1], draw);
 }
 
+
+// polarCandidates on Knuth's stream, read straight from the generator's
+// buffer: the attempts of a batch are tested without a branch (each writes
+// its candidate where the next accepted pair goes and moves on when it is
+// accepted), and a pair whose second value starts the next batch is drawn
+// across the refill. The generator is left just past the attempt that gave
+// the last pair, as the draws one by one leave it.
+void knuthPolarCandidates(double* out, double* radius, std::size_t pairs) {
+    if (!knuthSeeded || knuthRead < knuthBuffer || knuthRead > knuthBuffer + KnuthDelivered) {
+        polarCandidates(out, radius, pairs, [] { return knuthRanfNext(); });
+        return;
+    }
+    auto refill = [] {
+        knuthDeliveredBatch(knuthBuffer);
+        knuthBuffer[KnuthDelivered] = -1.0;
+        knuthRead = knuthBuffer;
+    };
+    std::size_t k = 0;
+    while (k < pairs) {
+        const std::size_t at = static_cast<std::size_t>(knuthRead - knuthBuffer);
+        if (at >= static_cast<std::size_t>(KnuthDelivered)) {
+            refill();
+            continue;
+        }
+        if (at + 1 == static_cast<std::size_t>(KnuthDelivered)) {
+            const double u = knuthBuffer[at];
+            refill();
+            const double w = *knuthRead++;
+            const double p = 2.0 * u - 1.0;
+            const double q = 2.0 * w - 1.0;
+            const double r = p * p + q * q;
+            if (r < 1.0 && r != 0.0) {
+                out[2 * k] = p;
+                out[2 * k + 1] = q;
+                radius[k++] = r;
+            }
+            continue;
+        }
+        const double* u = knuthRead;
+        const std::size_t attempts = (static_cast<std::size_t>(KnuthDelivered) - at) / 2;
+        std::size_t a = 0;
+        while (a < attempts) {
+            const double p = 2.0 * u[2 * a] - 1.0;
+            const double q = 2.0 * u[2 * a + 1] - 1.0;
+            const double r = p * p + q * q;
+            ++a;
+            out[2 * k] = p;
+            out[2 * k + 1] = q;
+            radius[k] = r;
+            k += (r < 1.0) & (r != 0.0);
+            if (k == pairs) break;
+        }
+        knuthRead = u + 2 * a;
+    }
+}
 
 // ---- Knuth's stream in parallel ----
 //
@@ -695,14 +809,7 @@ void drawStandardNormals(double* out, std::size_t count) {
             return;
         }
         if (currentDraw == knuthRanfNext) {
-            polarCandidates(o, radius.data(), pairs, [] {
-                const double u = *knuthRead;
-                if (u >= 0.0) {
-                    ++knuthRead;
-                    return u;
-                }
-                return knuthRanfNext();
-            });
+            knuthPolarCandidates(o, radius.data(), pairs);
         } else {
             polarCandidates(o, radius.data(), pairs, [] { return currentDraw(); });
         }

@@ -12,7 +12,8 @@
 //
 // The state is one instance per process, shared by every consumer in the
 // order of their calls; it has no lock, as all consumers run on the engine
-// thread.
+// thread, or on one worker of a job the engine thread waits for (a series
+// formula's draws made beside the rest of its work).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,22 @@ double drawStandardNormal();
 // left half used stays cached for the next call); the logarithms of long
 // runs are taken on the worker pool.
 void drawStandardNormals(double* out, std::size_t count);
+// The state of every generator and the cached deviate, for draws that may
+// have to be taken back: restoring it puts the stream where it was saved.
+struct RandomState {
+    double knuthState[100];
+    double knuthBuffer[101];
+    const double* knuthRead;
+    bool knuthSeeded;
+    std::uint32_t mtState[624];
+    int mtIndex;
+    double mrgFirst[5], mrgSecond[5];
+    bool mrgSeeded;
+    double cachedNormal;
+    int noCachedNormal;
+};
+RandomState saveRandomState();
+void restoreRandomState(const RandomState& state);
 // 1: the Mersenne Twister; 2: MRG32k5a; any other value: Knuth's generator.
 // Does not seed.
 void selectRandomGenerator(int type);

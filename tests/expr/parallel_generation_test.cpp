@@ -46,11 +46,15 @@ class ParallelGenerationTest : public ::testing::Test {
     void TearDown() override {
         platform::setWorkerCount(0);
         clearError();
-        if (wf_ != nullptr) {
-            WorkfileList::forget(wf_);
-            delete wf_;
-        }
+        closeWorkfile();
         clearError();
+    }
+
+    void closeWorkfile() {
+        if (wf_ == nullptr) return;
+        WorkfileList::forget(wf_);
+        delete wf_;
+        wf_ = nullptr;
     }
 
     // A workfile of n observations with A, B, Z (random, with NAs and
@@ -285,9 +289,7 @@ TEST_F(ParallelGenerationTest, OneChunkAndManyChunksAgreeWithOneThread) {
             agrees(formula, *whole);
             agrees(formula, *gappy);
         }
-        WorkfileList::forget(wf_);
-        delete wf_;
-        wf_ = nullptr;
+        closeWorkfile();
     }
 }
 
@@ -381,28 +383,63 @@ TEST_F(ParallelGenerationTest, OnlyPureOperationsRunOnAnyThread) {
 
 // Draws made ahead where a part before the draw fails at some observations
 // (those then draw nothing): at 1, 2, 3 and 8 threads the values, the error
-// and the generator's next draw are those of one observation at a time.
+// and the generator's next draw are those of one observation at a time. A
+// part before the draw whose value is past the overflow limit has not failed
+// (only the whole formula's value is checked), so that observation draws.
+// Several operands may wait on the stack at the draw: a computed column, a
+// series read in place, a product by a constant not yet made.
 TEST_F(ParallelGenerationTest, DrawsAfterAFailingPartAgreeAtEveryThreadCount) {
-    makeWorkfile(100003);
-    if (HasFatalFailure()) return;
-    const auto whole = wholeSample();
-    const auto gappy = gappySample();
-    for (const char* formula : {"1 + 0.5*A - 0.25*B + LOG(Z) + NRND", "A / K + NRND", "SQR(B) * 2 - RND",
-                                "LOG(A) + LOG(B) + NRND * 3", "@RECODE(K > 2, A, B) / (K - 1) + NRND"}) {
-        for (const sample* over : {whole.get(), gappy.get()}) {
-            SCOPED_TRACE(formula);
-            const Outcome reference = assign(formula, *over, 1, true);
-            const double nextReference = uniformDraw();
-            for (std::size_t threads : {1, 2, 3, 8}) {
-                SCOPED_TRACE(threads);
-                const Outcome o = assign(formula, *over, threads);
-                EXPECT_EQ(o.returned, reference.returned);
-                EXPECT_EQ(o.code, reference.code);
-                EXPECT_NE(o.code, 0) << "the formula fails at some observations";
-                expectSameBits(reference, o, "one observation at a time and the draws made ahead");
-                EXPECT_EQ(uniformDraw(), nextReference) << "the generator is left where it was";
+    struct Case {
+        const char* formula;
+        bool fails; // at some observation
+    };
+    const Case cases[] = {{"1 + 0.5*A - 0.25*B + LOG(Z) + NRND", true},
+                          {"A / K + NRND", true},
+                          {"SQR(B) * 2 - RND", true},
+                          {"LOG(A) + LOG(B) + NRND * 3", true},
+                          {"@RECODE(K > 2, A, B) / (K - 1) + NRND", true},
+                          {"LOG(ABS(H)) * H + NRND", true},
+                          {"LOG(A) * (ABS(B) - NRND)", true},
+                          {"SQR(Z) * (B * 2 + (A - NRND))", true},
+                          {"1 + 0.5*A - 0.25*B + LOG(ABS(Z)+1) + K^2 + NRND", false},
+                          {"SQR(ABS(B)) - RND", false}};
+    // A workfile whose draws are made alongside the part before them (and
+    // taken back when it fails), and one whose draws follow that part.
+    for (int n : {20011, 100003}) {
+        SCOPED_TRACE(n);
+        makeWorkfile(n);
+        if (HasFatalFailure()) return;
+        const auto whole = wholeSample();
+        const auto gappy = gappySample();
+        // The short workfile on every generator, whose state is saved and
+        // restored around the draws taken back.
+        std::vector<int> generators{RandomGenerator::Knuth};
+        if (n < 50000)
+            generators = {RandomGenerator::Knuth, RandomGenerator::MersenneTwister,
+                          RandomGenerator::Mrg32k5a};
+        for (int generator : generators)
+            for (const Case& c : cases) {
+                for (const sample* over : {whole.get(), gappy.get()}) {
+                    SCOPED_TRACE(c.formula);
+                    SCOPED_TRACE(generator);
+                    selectRandomGenerator(generator);
+                    const Outcome reference = assign(c.formula, *over, 1, true);
+                    const double nextReference = uniformDraw();
+                    for (std::size_t threads : {1, 2, 3, 8}) {
+                        SCOPED_TRACE(threads);
+                        const Outcome o = assign(c.formula, *over, threads);
+                        EXPECT_EQ(o.returned, reference.returned);
+                        EXPECT_EQ(o.code, reference.code);
+                        EXPECT_EQ(o.code != 0, c.fails);
+                        expectSameBits(reference, o,
+                                       "one observation at a time and the draws made ahead");
+                        EXPECT_EQ(uniformDraw(), nextReference)
+                            << "the generator is left where it was";
+                    }
+                }
             }
-        }
+        selectRandomGenerator(RandomGenerator::Knuth);
+        closeWorkfile();
     }
 }
 

@@ -407,26 +407,38 @@ TEST_F(RandomTest, UniformMeanOverAMillionDraws) {
 }
 
 TEST_F(RandomTest, BulkNormalsRepeatTheSingleDrawsBitForBit) {
-    // Odd and even counts, a run that starts on a cached deviate, and runs
-    // long enough to be scaled on several threads; one thread and many give
-    // the same deviates.
+    // Odd and even counts, a run that starts on a cached deviate, runs that
+    // start at an odd place of Knuth's batch (a pair then spans a refill) or
+    // at its end, and runs long enough to be scaled on several threads; one
+    // thread and many give the same deviates, and the uniforms after the
+    // run are those after the single draws.
     struct Case {
         std::size_t count;
         bool startHalfUsed;
+        int usedBefore; // uniforms drawn before the run
     };
-    const Case cases[] = {{1, false}, {2, false}, {7, true}, {1000, true}, {100001, false}};
+    const Case cases[] = {{1, false, 0},    {2, false, 0},    {7, true, 0},     {1000, true, 0},
+                          {100001, false, 0}, {3, false, 99}, {1000, false, 1}, {20001, true, 37},
+                          {5000, false, 100}, {64, false, 98}};
     for (std::size_t threads : {std::size_t(1), std::size_t(4)}) {
         platform::setWorkerCount(threads);
         for (int type : AllGenerators)
             for (const Case& c : cases) {
-                selectRandomGenerator(type);
-                seedRandom(12345);
-                if (c.startHalfUsed) drawStandardNormal();
+                auto start = [&] {
+                    selectRandomGenerator(type);
+                    seedRandom(12345);
+                    for (int i = 0; i < c.usedBefore; ++i)
+                        uniformDraw();
+                    if (c.startHalfUsed) drawStandardNormal();
+                };
+                start();
                 std::vector<double> single(c.count + 1);
                 for (double& v : single)
                     v = drawStandardNormal();
-                seedRandom(12345);
-                if (c.startHalfUsed) drawStandardNormal();
+                std::vector<double> after(250);
+                for (double& v : after)
+                    v = uniformDraw();
+                start();
                 std::vector<double> bulk(c.count + 1);
                 drawStandardNormals(bulk.data(), c.count);
                 // The draw after the run continues the same stream (the
@@ -435,6 +447,10 @@ TEST_F(RandomTest, BulkNormalsRepeatTheSingleDrawsBitForBit) {
                 for (std::size_t i = 0; i < single.size(); ++i)
                     ASSERT_EQ(std::memcmp(&single[i], &bulk[i], sizeof(double)), 0)
                         << "generator " << type << ", count " << c.count << ", deviate " << i
+                        << ", threads " << threads;
+                for (std::size_t i = 0; i < after.size(); ++i)
+                    ASSERT_EQ(uniformDraw(), after[i])
+                        << "generator " << type << ", count " << c.count << ", value " << i
                         << ", threads " << threads;
             }
     }
