@@ -12,7 +12,7 @@
 // the block's rows in sorted order; the set covers only the chunks of
 // observations the tile's rows reach, each listed once in sorted order, so
 // a chunk's observations enter and leave it once per tile. The ANDs and
-// their bit counts run four words at a time where the processor has AVX2.
+// their bit counts run sixteen words at a time where the processor has AVX2.
 // The tiles of a block run on the worker threads; the counts are whole
 // numbers, the same on any number of threads. The full method counts
 // without looking at the messages; the rolling method sizes its blocks by
@@ -282,9 +282,9 @@ constexpr int BlockRowsMost = 2048;
 constexpr int BlockRowsLeast = 64;
 // Tiles given to the worker threads between two looks at the clock.
 constexpr std::size_t TilesPerRound = 48;
-// Words of a row are ANDed four at a time; a row is padded with zeros to
-// a multiple of four words.
-constexpr int LaneWords = 4;
+// Words of a row are ANDed sixteen at a time; a row is padded with zeros
+// to a multiple of sixteen words.
+constexpr int LaneWords = 16;
 
 inline std::int64_t paddedWords(std::int64_t bits) {
     const std::int64_t words = (bits + 63) / 64;
@@ -293,7 +293,7 @@ inline std::int64_t paddedWords(std::int64_t bits) {
 
 // The set bits of rows[0] & rows[1] & ... & rows[k], summed over the rows
 // of a tile into counts[k] for k = 1 .. m - 1. Row s of the tile starts at
-// first + s * TileWords and has words(s) words (a multiple of four); its
+// first + s * TileWords and has words(s) words (a multiple of sixteen); its
 // k-th predecessor lies k rows before it.
 struct TileRows {
     const std::uint64_t* first;
@@ -363,41 +363,59 @@ __attribute__((target("avx2"))) inline std::int64_t laneSum(__m256i v) {
     return std::int64_t(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
 }
 
-template <int M>
-__attribute__((target("avx2"))) inline void foldByteCounts(__m256i* total, __m256i* bytes) {
-    for (int k = 1; k < M; ++k) {
-        total[k] = _mm256_add_epi64(total[k], _mm256_sad_epu8(bytes[k], _mm256_setzero_si256()));
-        bytes[k] = _mm256_setzero_si256();
-    }
+// Carry-save adding of three bit vectors: the bits of a + b + c are
+// 2 high + low.
+__attribute__((target("avx2"))) inline void carrySave(__m256i& high, __m256i& low, __m256i a, __m256i b,
+                                                      __m256i c) {
+    const __m256i u = _mm256_xor_si256(a, b);
+    high = _mm256_or_si256(_mm256_and_si256(a, b), _mm256_and_si256(u, c));
+    low = _mm256_xor_si256(u, c);
 }
 
-// M rows ANDed (M - 1 dimensions counted) with the counts held in
-// registers. A byte adds at most 8 per vector, so the byte counters are
-// folded into 64-bit lanes every 31 vectors.
+// M rows ANDed (M - 1 dimensions counted), sixteen words at a time. Each
+// dimension adds its four vectors into a carry-save counter of ones and
+// twos in registers, and only the fours that come out are counted; the
+// byte counters add at most 8 per step and are folded into 64-bit lanes
+// every 31 steps. The count is 4 fours + 2 twos + ones.
 template <int M>
 __attribute__((target("avx2"))) void andTileWide(const TileRows& t, std::int64_t* counts) {
-    __m256i total[M];
-    __m256i bytes[M];
-    for (int k = 0; k < M; ++k) total[k] = bytes[k] = _mm256_setzero_si256();
+    __m256i fours[M], bytes[M], twos[M], ones[M];
+    for (int k = 0; k < M; ++k) fours[k] = bytes[k] = twos[k] = ones[k] = _mm256_setzero_si256();
     int pending = 0;
     for (int s = 0; s < t.rows; ++s) {
         const std::int64_t words = rowWords(t, s);
         const std::uint64_t* row = t.first + std::int64_t(s) * TileWords;
-        for (std::int64_t i = 0; i < words; i += 4) {
-            __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        for (std::int64_t i = 0; i < words; i += LaneWords) {
+            const __m256i* p = reinterpret_cast<const __m256i*>(row + i);
+            __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1);
+            __m256i c = _mm256_loadu_si256(p + 2), d = _mm256_loadu_si256(p + 3);
             for (int k = 1; k < M; ++k) {
-                a = _mm256_and_si256(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                            row + i - std::int64_t(k) * TileWords)));
-                bytes[k] = _mm256_add_epi8(bytes[k], byteCounts(a));
+                const __m256i* q = reinterpret_cast<const __m256i*>(row + i - std::int64_t(k) * TileWords);
+                a = _mm256_and_si256(a, _mm256_loadu_si256(q));
+                b = _mm256_and_si256(b, _mm256_loadu_si256(q + 1));
+                c = _mm256_and_si256(c, _mm256_loadu_si256(q + 2));
+                d = _mm256_and_si256(d, _mm256_loadu_si256(q + 3));
+                __m256i twosAB, twosCD, carry;
+                carrySave(twosAB, ones[k], ones[k], a, b);
+                carrySave(twosCD, ones[k], ones[k], c, d);
+                carrySave(carry, twos[k], twos[k], twosAB, twosCD);
+                bytes[k] = _mm256_add_epi8(bytes[k], byteCounts(carry));
             }
             if (++pending == 31) {
-                foldByteCounts<M>(total, bytes);
+                for (int k = 1; k < M; ++k) {
+                    fours[k] = _mm256_add_epi64(fours[k], _mm256_sad_epu8(bytes[k], _mm256_setzero_si256()));
+                    bytes[k] = _mm256_setzero_si256();
+                }
                 pending = 0;
             }
         }
     }
-    foldByteCounts<M>(total, bytes);
-    for (int k = 1; k < M; ++k) counts[k] += laneSum(total[k]);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int k = 1; k < M; ++k) {
+        fours[k] = _mm256_add_epi64(fours[k], _mm256_sad_epu8(bytes[k], zero));
+        counts[k] += 4 * laneSum(fours[k]) + 2 * laneSum(_mm256_sad_epu8(byteCounts(twos[k]), zero)) +
+                     laneSum(_mm256_sad_epu8(byteCounts(ones[k]), zero));
+    }
 }
 
 using WideTile = void (*)(const TileRows&, std::int64_t*);
