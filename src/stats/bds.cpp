@@ -293,16 +293,17 @@ inline std::int64_t paddedWords(std::int64_t bits) {
 
 // The set bits of rows[0] & rows[1] & ... & rows[k], summed over the rows
 // of a tile into counts[k] for k = 1 .. m - 1. Row s of the tile starts at
-// first + s * TileWords and has words(s) words (a multiple of sixteen); its
+// first + s * pitch and has words(s) words (a multiple of sixteen); its
 // k-th predecessor lies k rows before it.
 struct TileRows {
     const std::uint64_t* first;
+    std::int64_t pitch; // words from one row to the next: TileWords, or fewer for a short series
     int rows;
     std::int64_t bitsOfFirst; // bits of the first row in the tile; one fewer per row after it
 };
 
 inline std::int64_t rowWords(const TileRows& t, int s) {
-    return std::min<std::int64_t>(paddedWords(std::max<std::int64_t>(t.bitsOfFirst - s, 0)), TileWords);
+    return std::min<std::int64_t>(paddedWords(std::max<std::int64_t>(t.bitsOfFirst - s, 0)), t.pitch);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -311,11 +312,11 @@ __attribute__((target_clones("popcnt", "default")))
 void andTilePlain(const TileRows& t, int m, std::int64_t* counts) {
     for (int s = 0; s < t.rows; ++s) {
         const std::int64_t words = rowWords(t, s);
-        const std::uint64_t* row = t.first + std::int64_t(s) * TileWords;
+        const std::uint64_t* row = t.first + std::int64_t(s) * t.pitch;
         for (std::int64_t i = 0; i < words; ++i) {
             std::uint64_t a = row[i];
             for (int k = 1; k < m; ++k) {
-                a &= row[i - std::int64_t(k) * TileWords];
+                a &= row[i - std::int64_t(k) * t.pitch];
                 counts[k] += __builtin_popcountll(a);
             }
         }
@@ -384,13 +385,13 @@ __attribute__((target("avx2"))) void andTileWide(const TileRows& t, std::int64_t
     int pending = 0;
     for (int s = 0; s < t.rows; ++s) {
         const std::int64_t words = rowWords(t, s);
-        const std::uint64_t* row = t.first + std::int64_t(s) * TileWords;
+        const std::uint64_t* row = t.first + std::int64_t(s) * t.pitch;
         for (std::int64_t i = 0; i < words; i += LaneWords) {
             const __m256i* p = reinterpret_cast<const __m256i*>(row + i);
             __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1);
             __m256i c = _mm256_loadu_si256(p + 2), d = _mm256_loadu_si256(p + 3);
             for (int k = 1; k < M; ++k) {
-                const __m256i* q = reinterpret_cast<const __m256i*>(row + i - std::int64_t(k) * TileWords);
+                const __m256i* q = reinterpret_cast<const __m256i*>(row + i - std::int64_t(k) * t.pitch);
                 a = _mm256_and_si256(a, _mm256_loadu_si256(q));
                 b = _mm256_and_si256(b, _mm256_loadu_si256(q + 1));
                 c = _mm256_and_si256(c, _mm256_loadu_si256(q + 2));
@@ -468,7 +469,8 @@ class ScratchPool {
 class BdsCounter {
   public:
     BdsCounter(const double* x, const int* sorted, int n, int m, double eps)
-        : x_(x), sorted_(sorted), n_(n), m_(m), eps_(eps) {}
+        : x_(x), sorted_(sorted), n_(n), m_(m), eps_(eps),
+          pitch_(std::min<std::int64_t>(TileWords, paddedWords(n))) {}
 
     bool run(int blockRows, bool rolling, BdsCounts& out);
 
@@ -490,6 +492,8 @@ class BdsCounter {
     const int* sorted_;
     int n_, m_;
     double eps_;
+    // Words a row takes in a tile: no row of a short series is longer.
+    std::int64_t pitch_;
     // The window of sorted positions within epsilon of each sorted value:
     // [low[j], high[j]), as the two forward-only pointers find it; rank_ is
     // the sorted position of each observation.
@@ -578,9 +582,10 @@ void BdsCounter::countTile(const Block& b, std::int64_t q0, TileScratch& scratch
     const std::int64_t bit0 = 64 * q0;
     const std::int64_t slot0 = std::int64_t(b.first) - (m - 1);
     const std::size_t slots = std::size_t(b.end - slot0);
-    if (scratch.tile.size() < slots * TileWords) scratch.tile.resize(slots * TileWords);
+    const std::size_t pitch = std::size_t(pitch_);
+    if (scratch.tile.size() < slots * pitch) scratch.tile.resize(slots * pitch);
     std::uint64_t* tile = scratch.tile.data();
-    if (slot0 < 0) std::fill(tile, tile + std::size_t(-slot0) * TileWords, 0);
+    if (slot0 < 0) std::fill(tile, tile + std::size_t(-slot0) * pitch, 0);
 
     // Observations that the tile's rows reach, and the chunks holding them.
     const std::int64_t reachFirst = b.lead + 1 + bit0;
@@ -631,12 +636,12 @@ void BdsCounter::countTile(const Block& b, std::int64_t q0, TileScratch& scratch
         }
         const std::int64_t bits = std::min<std::int64_t>(std::int64_t(n) - 1 - r - bit0, TileBits);
         if (bits <= 0) continue; // a row no later row of the tile reads
-        std::uint64_t* row = tile + std::size_t(r - slot0) * TileWords;
+        std::uint64_t* row = tile + std::size_t(r - slot0) * pitch;
         copy(row, running, std::int64_t(r) + 1 + bit0 - base, bits);
         std::fill(row + (bits + 63) / 64, row + paddedWords(bits), 0);
     }
 
-    const TileRows rows{tile + std::size_t(b.first - slot0) * TileWords, b.end - b.first,
+    const TileRows rows{tile + std::size_t(b.first - slot0) * pitch, pitch_, b.end - b.first,
                         std::int64_t(n) - 1 - b.first - bit0};
 #ifdef BDS_WIDE_KERNELS
     if (wide != nullptr) {
