@@ -11,16 +11,18 @@
 //
 // BM_BdsLarge counts as the view does (the 8 MB limit, so the rolling
 // method) over 100,000, 200,000, 400,000 and 1,000,000 observations, once
-// each; BM_BdsScaling then fits t = a + b n^2 to the three smaller sizes by
-// least squares and reports the time at 10^6 over the fit's prediction.
-// Goal: at most 2. The fit is in n^2 because that is what the counting
-// needs: at a fixed fraction of pairs within epsilon the pairs within
-// epsilon number about 0.35 n^2, and every one of them must be looked at in
-// each dimension 2 .. M (no exact count of pairs of m-histories within
-// epsilon below n k, with k, the pairs per observation, proportional to n,
-// is known); the bit rows do it 64 pairs to a word. A fit in n log n or n
-// would call the counting itself too slow; one that bends upward at 10^6
-// (a walk per small block, rows falling out of cache) is what it catches.
+// each. Goal: at most 5 s at 1,000,000 on the default number of threads
+// (compare QUARIX_THREADS=1 for one). BM_BdsScaling then fits t = a + b n^2
+// to the three smaller sizes by least squares and reports the time at 10^6
+// over the fit's prediction. Goal: at most 2. The fit is in n^2 because
+// that is what the counting needs: at a fixed fraction of pairs within
+// epsilon the pairs within epsilon number about 0.35 n^2, and every one of
+// them must be looked at in each dimension 2 .. M (no exact count of pairs
+// of m-histories within epsilon below n k, with k, the pairs per
+// observation, proportional to n, is known); the bit rows do it 64 pairs to
+// a word. A fit in n log n or n would call the counting itself too slow;
+// one that bends upward at 10^6 (tiles falling out of cache, a walk per
+// small block) is what it catches.
 #include "bench_check.h"
 #include "quiet_engine.h"
 #include "stats/bds.h"
@@ -121,6 +123,7 @@ void BM_BdsLarge(benchmark::State& state) {
         benchmark::DoNotOptimize(c.r.data());
     }
     state.counters["N"] = n;
+    if (n == 1000000) state.counters["goal_s"] = 5;
 }
 
 void BM_BdsScaling(benchmark::State& state) {

@@ -2,17 +2,21 @@
 // counts, the statistics, the bootstrap and the output table.
 //
 // Counting walks the values in sorted order with two forward-only pointers
-// and keeps a running bit set of the observations within epsilon of the
-// current value; the row of observation s (bit b: observation s + 1 + b
-// within epsilon of x(s)) is cut out of that set when the walk reaches s.
-// Rows are built a block at a time into a ring that keeps the M - 1 rows
-// before the block, so the ANDs of rows s, s-1, ..., s-m+1 (the m-histories
-// starting at s-m+1 against every later one) need no other rows. The full
-// method holds every row in one block; the rolling method holds a block of
-// bounded size (at least 1,024 rows, so the walks stay a small share of the
-// work), shows its progress and stops on a user break. Both the building of
-// a block's rows and its ANDs run on the worker threads; the counts are
-// whole numbers, the same on any number of threads.
+// for the pairs within epsilon. The pairs of m-histories come from bit rows
+// (bit b of the row of observation s: observation s + 1 + b within epsilon
+// of x(s)), ANDed over rows s, s-1, ..., s-m+1 and counted. The rows are
+// never held whole: a tile holds a block of at most 2,048 rows (and the
+// M - 1 rows before it) over 8,192 of their bits, about 2 MB, built and
+// counted while it stays in the processor's cache. A tile's rows are cut
+// out of a running set of the observations within epsilon, carried along
+// the block's rows in sorted order; the set covers only the chunks of
+// observations the tile's rows reach, each listed once in sorted order, so
+// a chunk's observations enter and leave it once per tile. The ANDs and
+// their bit counts run sixteen words at a time where the processor has AVX2.
+// The tiles of a block run on the worker threads; the counts are whole
+// numbers, the same on any number of threads. The full method counts
+// without looking at the messages; the rolling method sizes its blocks by
+// its memory limit, shows its progress and stops on a user break.
 #include "stats/bds.h"
 #include "stats/series_sample.h"
 
@@ -39,11 +43,17 @@
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <numeric>
 #include <string>
@@ -262,50 +272,236 @@ void copyBits(std::uint64_t* destination, const std::uint64_t* source, std::int6
 
 namespace {
 
-// Rows held at once by the rolling method at the least: each block of rows
-// costs one walk over the sorted values besides the rows themselves, so a
-// block of this many rows keeps the walks a small share of the work.
-constexpr std::int64_t RollingBlockFloor = 1024;
-// The walk over the sorted values is cut into this many pieces, each
-// started from a running set kept for its first position, so the rows of
-// a block are built by several threads at once.
-constexpr int WalkPieces = 16;
-// Rows of a block per piece of the ANDs given to one thread.
-constexpr std::size_t AndGrain = 32;
+// A tile is the part of the rows of a block of observations that covers
+// 8,192 bits of them (bits 64 q0 .. 64 q0 + 8191 of every row).
+constexpr int TileWords = 128;
+constexpr std::int64_t TileBits = 64 * TileWords;
+// The observations of a block at the most and at the least; a tile keeps
+// its block's rows, and the M - 1 rows before them, at TileWords words each.
+constexpr int BlockRowsMost = 2048;
+constexpr int BlockRowsLeast = 64;
+// Tiles given to the worker threads between two looks at the clock.
+constexpr std::size_t TilesPerRound = 48;
+// Words of a row are ANDed sixteen at a time; a row is padded with zeros
+// to a multiple of sixteen words.
+constexpr int LaneWords = 16;
 
-// The counting over a ring of row slots; rows are built in blocks by one
-// walk over the sorted values each.
+inline std::int64_t paddedWords(std::int64_t bits) {
+    const std::int64_t words = (bits + 63) / 64;
+    return (words + LaneWords - 1) / LaneWords * LaneWords;
+}
+
+// The set bits of rows[0] & rows[1] & ... & rows[k], summed over the rows
+// of a tile into counts[k] for k = 1 .. m - 1. Row s of the tile starts at
+// first + s * pitch and has words(s) words (a multiple of sixteen); its
+// k-th predecessor lies k rows before it.
+struct TileRows {
+    const std::uint64_t* first;
+    std::int64_t pitch; // words from one row to the next: TileWords, or fewer for a short series
+    int rows;
+    std::int64_t bitsOfFirst; // bits of the first row in the tile; one fewer per row after it
+};
+
+inline std::int64_t rowWords(const TileRows& t, int s) {
+    return std::min<std::int64_t>(paddedWords(std::max<std::int64_t>(t.bitsOfFirst - s, 0)), t.pitch);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void andTilePlain(const TileRows& t, int m, std::int64_t* counts) {
+    for (int s = 0; s < t.rows; ++s) {
+        const std::int64_t words = rowWords(t, s);
+        const std::uint64_t* row = t.first + std::int64_t(s) * t.pitch;
+        for (std::int64_t i = 0; i < words; ++i) {
+            std::uint64_t a = row[i];
+            for (int k = 1; k < m; ++k) {
+                a &= row[i - std::int64_t(k) * t.pitch];
+                counts[k] += __builtin_popcountll(a);
+            }
+        }
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define BDS_WIDE_KERNELS 1
+
+// copyBits four words at a time; the source holds at least one word past
+// the last one copied.
+__attribute__((target("avx2"))) void copyBitsWide(std::uint64_t* destination, const std::uint64_t* source,
+                                                  std::int64_t first, std::int64_t count) {
+    const std::int64_t words = (count + 63) / 64;
+    const std::uint64_t* p = source + first / 64;
+    const int shift = static_cast<int>(first % 64);
+    // A shift by 64 gives zero, so a whole-word start needs no case of its own.
+    const __m128i right = _mm_cvtsi32_si128(shift);
+    const __m128i left = _mm_cvtsi32_si128(64 - shift);
+    std::int64_t i = 0;
+    for (; i + 4 <= words; i += 4) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                            _mm256_or_si256(_mm256_srl_epi64(a, right), _mm256_sll_epi64(b, left)));
+    }
+    for (; i < words; ++i) destination[i] = shift == 0 ? p[i] : (p[i] >> shift) | (p[i + 1] << (64 - shift));
+    const int tail = static_cast<int>(count % 64);
+    if (tail != 0) destination[words - 1] &= (std::uint64_t(1) << tail) - 1;
+}
+
+// The set bits of each byte of v.
+__attribute__((target("avx2"))) inline __m256i byteCounts(__m256i v) {
+    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1, 2, 1, 2, 2,
+                                           3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m256i low = _mm256_set1_epi8(0x0f);
+    const __m256i lo = _mm256_and_si256(v, low);
+    const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), low);
+    return _mm256_add_epi8(_mm256_shuffle_epi8(table, lo), _mm256_shuffle_epi8(table, hi));
+}
+
+__attribute__((target("avx2"))) inline std::int64_t laneSum(__m256i v) {
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    return std::int64_t(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+}
+
+// Carry-save adding of three bit vectors: the bits of a + b + c are
+// 2 high + low.
+__attribute__((target("avx2"))) inline void carrySave(__m256i& high, __m256i& low, __m256i a, __m256i b,
+                                                      __m256i c) {
+    const __m256i u = _mm256_xor_si256(a, b);
+    high = _mm256_or_si256(_mm256_and_si256(a, b), _mm256_and_si256(u, c));
+    low = _mm256_xor_si256(u, c);
+}
+
+// M rows ANDed (M - 1 dimensions counted), sixteen words at a time. Each
+// dimension adds its four vectors into a carry-save counter of ones and
+// twos in registers, and only the fours that come out are counted; the
+// byte counters add at most 8 per step and are folded into 64-bit lanes
+// every 31 steps. The count is 4 fours + 2 twos + ones.
+template <int M>
+__attribute__((target("avx2"))) void andTileWide(const TileRows& t, std::int64_t* counts) {
+    __m256i fours[M], bytes[M], twos[M], ones[M];
+    for (int k = 0; k < M; ++k) fours[k] = bytes[k] = twos[k] = ones[k] = _mm256_setzero_si256();
+    int pending = 0;
+    for (int s = 0; s < t.rows; ++s) {
+        const std::int64_t words = rowWords(t, s);
+        const std::uint64_t* row = t.first + std::int64_t(s) * t.pitch;
+        for (std::int64_t i = 0; i < words; i += LaneWords) {
+            const __m256i* p = reinterpret_cast<const __m256i*>(row + i);
+            __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1);
+            __m256i c = _mm256_loadu_si256(p + 2), d = _mm256_loadu_si256(p + 3);
+            for (int k = 1; k < M; ++k) {
+                const __m256i* q = reinterpret_cast<const __m256i*>(row + i - std::int64_t(k) * t.pitch);
+                a = _mm256_and_si256(a, _mm256_loadu_si256(q));
+                b = _mm256_and_si256(b, _mm256_loadu_si256(q + 1));
+                c = _mm256_and_si256(c, _mm256_loadu_si256(q + 2));
+                d = _mm256_and_si256(d, _mm256_loadu_si256(q + 3));
+                __m256i twosAB, twosCD, carry;
+                carrySave(twosAB, ones[k], ones[k], a, b);
+                carrySave(twosCD, ones[k], ones[k], c, d);
+                carrySave(carry, twos[k], twos[k], twosAB, twosCD);
+                bytes[k] = _mm256_add_epi8(bytes[k], byteCounts(carry));
+            }
+            if (++pending == 31) {
+                for (int k = 1; k < M; ++k) {
+                    fours[k] = _mm256_add_epi64(fours[k], _mm256_sad_epu8(bytes[k], _mm256_setzero_si256()));
+                    bytes[k] = _mm256_setzero_si256();
+                }
+                pending = 0;
+            }
+        }
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    for (int k = 1; k < M; ++k) {
+        fours[k] = _mm256_add_epi64(fours[k], _mm256_sad_epu8(bytes[k], zero));
+        counts[k] += 4 * laneSum(fours[k]) + 2 * laneSum(_mm256_sad_epu8(byteCounts(twos[k]), zero)) +
+                     laneSum(_mm256_sad_epu8(byteCounts(ones[k]), zero));
+    }
+}
+
+using WideTile = void (*)(const TileRows&, std::int64_t*);
+// The wide counting for m rows, or none (m outside 2 .. 8, or no AVX2).
+WideTile wideTile(int m) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (!wide) return nullptr;
+    static constexpr WideTile kernels[] = {andTileWide<2>, andTileWide<3>, andTileWide<4>,
+                                           andTileWide<5>, andTileWide<6>, andTileWide<7>,
+                                           andTileWide<8>};
+    return m >= 2 && m <= 8 ? kernels[m - 2] : nullptr;
+}
+#endif
+
+// Tile and running-set buffers, one per thread at work, kept for the
+// count and released with it.
+struct TileScratch {
+    std::vector<std::uint64_t> tile, running;
+};
+
+class ScratchPool {
+  public:
+    std::unique_ptr<TileScratch> take() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<TileScratch> s = std::move(free_.back());
+                free_.pop_back();
+                return s;
+            }
+        }
+        return std::make_unique<TileScratch>();
+    }
+    void give(std::unique_ptr<TileScratch> s) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(s));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TileScratch>> free_;
+};
+
+// The counting by tiles. Observations are cut into chunks of TileBits
+// consecutive ones, each chunk listed in sorted order; a tile's running set
+// covers the chunks its rows reach and is carried along its rows in sorted
+// order, so each chunk's observations enter and leave the set once per
+// tile. The tiles of a block are counted on the worker threads; the counts
+// are whole numbers, the same on any number of threads.
 class BdsCounter {
   public:
     BdsCounter(const double* x, const int* sorted, int n, int m, double eps)
-        : x_(x), sorted_(sorted), n_(n), m_(m), eps_(eps), words_((std::int64_t(n) + 63) / 64 + 1) {}
+        : x_(x), sorted_(sorted), n_(n), m_(m), eps_(eps),
+          pitch_(std::min<std::int64_t>(TileWords, paddedWords(n))) {}
 
-    // Capacity: the rows held at once (at least M).
-    bool run(std::int64_t capacity, bool rolling, BdsCounts& out);
+    bool run(int blockRows, bool rolling, BdsCounts& out);
 
   private:
+    // A row to build: its observation and the window of its value.
+    struct RowWindow {
+        int row, low, high;
+    };
+    struct Block {
+        int first = 0, end = 0, lead = 0; // rows [first, end); rows from lead on are built
+        std::vector<RowWindow> byRank;    // rows lead .. end - 1 in sorted order
+    };
     void firstCounts(BdsCounts& out);
-    void startPieces();
-    void buildRows(int s0, int s1);
-    void buildPiece(int piece, int s0, int s1);
-    std::uint64_t* row(std::int64_t s) { return ring_.data() + (s % capacity_) * words_; }
-    const std::uint64_t* row(std::int64_t s) const { return ring_.data() + (s % capacity_) * words_; }
-    void andBlock(int s0, int s1, std::vector<std::int64_t>& counts) const;
+    void makeChunks();
+    void makeBlock(int first, int end, Block& b) const;
+    void countTile(const Block& b, std::int64_t q0, TileScratch& scratch, std::int64_t* counts) const;
 
     const double* x_;
     const int* sorted_;
     int n_, m_;
     double eps_;
-    std::int64_t words_;
-    std::int64_t capacity_ = 0;
-    std::vector<std::uint64_t> ring_;
+    // Words a row takes in a tile: no row of a short series is longer.
+    std::int64_t pitch_;
     // The window of sorted positions within epsilon of each sorted value:
-    // [low[j], high[j]), as the two forward-only pointers find it.
-    std::vector<int> low_, high_;
-    // Piece p walks positions [pieceStart_[p], pieceStart_[p + 1]) from the
-    // running set of its first position (kept) in a working copy.
-    std::vector<int> pieceStart_;
-    std::vector<std::uint64_t> pieceSets_, working_;
+    // [low[j], high[j]), as the two forward-only pointers find it; rank_ is
+    // the sorted position of each observation.
+    std::vector<int> low_, high_, rank_;
+    // Chunk c lists its observations at chunkObs_[chunkStart_[c] ..
+    // chunkStart_[c + 1] - 1) in sorted order, their sorted positions beside
+    // them in chunkRank_, and a stop entry after them.
+    std::vector<int> chunkStart_, chunkObs_, chunkRank_;
 };
 
 void BdsCounter::firstCounts(BdsCounts& out) {
@@ -340,125 +536,163 @@ void BdsCounter::firstCounts(BdsCounts& out) {
     for (int k = 1; k < m; ++k) out.r[std::size_t(m + k)] = out.r[std::size_t(m + k - 1)] - out.r[std::size_t(m + k)];
 }
 
-inline void setBit(std::uint64_t* set, int o) {
-    set[std::size_t(o / 64)] |= std::uint64_t(1) << (o % 64);
-}
-inline void clearBit(std::uint64_t* set, int o) {
-    set[std::size_t(o / 64)] &= ~(std::uint64_t(1) << (o % 64));
+void BdsCounter::makeChunks() {
+    const int n = n_;
+    const std::size_t chunks = std::size_t((n + TileBits - 1) / TileBits);
+    rank_.assign(std::size_t(n), 0);
+    // Each chunk ends in a stop entry of the largest sorted position, which
+    // no window passes; its observation is the chunk's first.
+    chunkStart_.assign(chunks + 1, 0);
+    for (int j = 0; j < n; ++j) {
+        rank_[std::size_t(sorted_[j])] = j;
+        ++chunkStart_[std::size_t(sorted_[j] / TileBits) + 1];
+    }
+    for (std::size_t c = 0; c < chunks; ++c) chunkStart_[c + 1] += chunkStart_[c] + 1;
+    chunkObs_.assign(std::size_t(n) + chunks, 0);
+    chunkRank_.assign(std::size_t(n) + chunks, std::numeric_limits<int>::max());
+    std::vector<int> fill(chunkStart_.begin(), chunkStart_.end() - 1);
+    // Walking the sorted positions in order lists every chunk in sorted order.
+    for (int j = 0; j < n; ++j) {
+        const int at = fill[std::size_t(sorted_[j] / TileBits)]++;
+        chunkObs_[std::size_t(at)] = sorted_[j];
+        chunkRank_[std::size_t(at)] = j;
+    }
+    for (std::size_t c = 0; c < chunks; ++c) chunkObs_[std::size_t(chunkStart_[c + 1] - 1)] = int(c * TileBits);
 }
 
-void BdsCounter::startPieces() {
-    const int n = n_;
-    const int pieces = std::min(WalkPieces, std::max(n, 1));
-    pieceStart_.assign(std::size_t(pieces) + 1, n);
-    for (int q = 0; q < pieces; ++q) pieceStart_[std::size_t(q)] = int(std::int64_t(n) * q / pieces);
-    pieceSets_.assign(std::size_t(pieces * words_), 0);
-    working_.assign(std::size_t(pieces * words_), 0);
-    for (int q = 0; q < pieces; ++q) {
-        const int j = pieceStart_[std::size_t(q)];
-        if (j >= n) continue;
-        std::uint64_t* set = pieceSets_.data() + q * words_;
-        for (int k = low_[std::size_t(j)]; k < high_[std::size_t(j)]; ++k) setBit(set, sorted_[k]);
+void BdsCounter::makeBlock(int first, int end, Block& b) const {
+    b.first = first;
+    b.end = end;
+    b.lead = std::max(first - (m_ - 1), 0);
+    std::vector<int> rows(std::size_t(end - b.lead));
+    std::iota(rows.begin(), rows.end(), b.lead);
+    std::sort(rows.begin(), rows.end(), [&](int a, int c) { return rank_[std::size_t(a)] < rank_[std::size_t(c)]; });
+    b.byRank.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t j = std::size_t(rank_[std::size_t(rows[i])]);
+        b.byRank[i] = RowWindow{rows[i], low_[j], high_[j]};
     }
 }
 
-// The rows of the block's observations whose sorted positions lie in the
-// piece: the running set is carried from the piece's first position to
-// each of its others, and a row is cut out of it at its observation.
-void BdsCounter::buildPiece(int piece, int s0, int s1) {
-    const int n = n_;
-    const int first = pieceStart_[std::size_t(piece)], end = pieceStart_[std::size_t(piece) + 1];
-    if (first >= end) return;
-    std::uint64_t* running = working_.data() + piece * words_;
-    std::memcpy(running, pieceSets_.data() + piece * words_, std::size_t(words_) * sizeof(std::uint64_t));
-    for (int j = first; j < end; ++j) {
-        if (j > first) {
-            for (int k = high_[std::size_t(j - 1)]; k < high_[std::size_t(j)]; ++k) setBit(running, sorted_[k]);
-            for (int k = low_[std::size_t(j - 1)]; k < low_[std::size_t(j)]; ++k) clearBit(running, sorted_[k]);
-        }
-        const int s = sorted_[j];
-        if (s < s0 || s >= s1) continue;
-        const std::int64_t length = n - 1 - s;
-        if (length > 0) copyBits(row(s), running, s + 1, length);
+// The tile of block b over the row bits 64 q0 .. 64 q0 + TileBits - 1. Row
+// r keeps slot r - (first - (M - 1)); the slots of rows before the first
+// observation stay zero (missing rows count as all zeros).
+void BdsCounter::countTile(const Block& b, std::int64_t q0, TileScratch& scratch, std::int64_t* counts) const {
+    const int n = n_, m = m_;
+    const std::int64_t bit0 = 64 * q0;
+    const std::int64_t slot0 = std::int64_t(b.first) - (m - 1);
+    const std::size_t slots = std::size_t(b.end - slot0);
+    const std::size_t pitch = std::size_t(pitch_);
+    if (scratch.tile.size() < slots * pitch) scratch.tile.resize(slots * pitch);
+    std::uint64_t* tile = scratch.tile.data();
+    if (slot0 < 0) std::fill(tile, tile + std::size_t(-slot0) * pitch, 0);
+
+    // Observations that the tile's rows reach, and the chunks holding them.
+    const std::int64_t reachFirst = b.lead + 1 + bit0;
+    const std::int64_t reachEnd = std::min<std::int64_t>(n, b.end + bit0 + TileBits);
+    const int chunk0 = int(reachFirst / TileBits), chunk1 = int((reachEnd - 1) / TileBits) + 1;
+    const int base = int(std::int64_t(chunk0) * TileBits);
+    const std::size_t runningWords = std::size_t(chunk1 - chunk0) * TileWords + LaneWords;
+    scratch.running.assign(runningWords, 0);
+    std::uint64_t* running = scratch.running.data();
+    int enter[8], leave[8];
+    std::vector<int> enterMore, leaveMore;
+    int* in = enter;
+    int* out = leave;
+    if (chunk1 - chunk0 > 8) {
+        enterMore.resize(std::size_t(chunk1 - chunk0));
+        leaveMore.resize(std::size_t(chunk1 - chunk0));
+        in = enterMore.data();
+        out = leaveMore.data();
     }
-}
+    for (int c = chunk0; c < chunk1; ++c) in[c - chunk0] = out[c - chunk0] = chunkStart_[std::size_t(c)];
+    const int* obs = chunkObs_.data();
+    const int* ranks = chunkRank_.data();
 
-void BdsCounter::buildRows(int s0, int s1) {
-    const std::size_t pieces = pieceStart_.size() - 1;
-    platform::parallelChunks(pieces, [&](std::size_t piece) { buildPiece(int(piece), s0, s1); });
-}
-
-// counts[j] += the set bits of rows[0] & rows[1] & ... & rows[j], word by
-// word, for j = 1 .. k - 1. The processor's population count is chosen at
-// load time where it has one.
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target_clones("popcnt", "default")))
+    // The wide kernels come together: where the ANDs have none (no AVX2, or
+    // more than 8 dimensions) the plain ones build and count the tile.
+#ifdef BDS_WIDE_KERNELS
+    const WideTile wide = wideTile(m);
+    const auto copy = wide != nullptr ? copyBitsWide : copyBits;
+#else
+    const auto copy = copyBits;
 #endif
-void andCounts(const std::uint64_t* const* rows, int k, std::int64_t words, std::int64_t* counts) {
-    for (std::int64_t i = 0; i < words; ++i) {
-        std::uint64_t a = rows[0][i];
-        for (int j = 1; j < k; ++j) {
-            a &= rows[j][i];
-            counts[j] += __builtin_popcountll(a);
+    for (const RowWindow& w : b.byRank) {
+        const int r = w.row, lo = w.low, hi = w.high;
+        for (int c = 0; c < chunk1 - chunk0; ++c) {
+            int e = in[c];
+            for (; ranks[e] < hi; ++e) {
+                const std::uint32_t o = std::uint32_t(obs[e] - base);
+                running[o / 64] |= std::uint64_t(1) << (o % 64);
+            }
+            in[c] = e;
+            // Every position below lo lies below hi, so it has entered.
+            int l = out[c];
+            for (; ranks[l] < lo; ++l) {
+                const std::uint32_t o = std::uint32_t(obs[l] - base);
+                running[o / 64] &= ~(std::uint64_t(1) << (o % 64));
+            }
+            out[c] = l;
         }
+        const std::int64_t bits = std::min<std::int64_t>(std::int64_t(n) - 1 - r - bit0, TileBits);
+        if (bits <= 0) continue; // a row no later row of the tile reads
+        std::uint64_t* row = tile + std::size_t(r - slot0) * pitch;
+        copy(row, running, std::int64_t(r) + 1 + bit0 - base, bits);
+        std::fill(row + (bits + 63) / 64, row + paddedWords(bits), 0);
     }
+
+    const TileRows rows{tile + std::size_t(b.first - slot0) * pitch, pitch_, b.end - b.first,
+                        std::int64_t(n) - 1 - b.first - bit0};
+#ifdef BDS_WIDE_KERNELS
+    if (wide != nullptr) {
+        wide(rows, counts);
+        return;
+    }
+#endif
+    andTilePlain(rows, m, counts);
 }
 
-// The ANDs of the rows s, s-1, ..., s-m+1 for every s of the block, in
-// pieces over several threads; the counts are whole numbers, so their sum
-// does not depend on how the pieces fell.
-void BdsCounter::andBlock(int s0, int s1, std::vector<std::int64_t>& counts) const {
+bool BdsCounter::run(int blockRows, bool rolling, BdsCounts& out) {
     const int n = n_, m = m_;
-    const std::size_t span = std::size_t(s1 - s0);
-    const std::size_t pieces = platform::chunkCount(span, AndGrain);
-    std::vector<std::int64_t> partial(pieces * std::size_t(m), 0);
-    platform::parallelFor(span, AndGrain, [&](std::size_t begin, std::size_t end) {
-        std::int64_t* own = partial.data() + (begin / AndGrain) * std::size_t(m);
-        std::vector<const std::uint64_t*> rows(static_cast<std::size_t>(m), nullptr);
-        for (std::size_t i = begin; i < end; ++i) {
-            const int s = s0 + int(i);
-            const std::int64_t length = n - 1 - s;
-            if (length <= 0) continue;
-            int k = 0;
-            for (; k < m && s - k >= 0; ++k) rows[std::size_t(k)] = row(s - k);
-            andCounts(rows.data(), k, (length + 63) / 64, own);
-        }
-    });
-    for (std::size_t piece = 0; piece < pieces; ++piece)
-        for (int k = 0; k < m; ++k) counts[std::size_t(k)] += partial[piece * std::size_t(m) + std::size_t(k)];
-}
-
-bool BdsCounter::run(std::int64_t capacity, bool rolling, BdsCounts& out) {
-    const int n = n_, m = m_;
-    capacity_ = std::max<std::int64_t>(std::min<std::int64_t>(capacity, n), std::min(m, n));
     try {
         firstCounts(out);
-        ring_.assign(std::size_t(capacity_ * words_), 0);
-        startPieces();
+        if (m > 1) makeChunks();
     } catch (const std::bad_alloc&) {
         raiseError(err::OutOfMemory);
         return false;
     }
     std::vector<std::int64_t> counts(static_cast<std::size_t>(m), 0);
-    // Each block leaves the M - 1 rows before it in the ring.
-    const std::int64_t block = std::max<std::int64_t>(capacity_ - (m - 1), 1);
-    // The first look at the messages comes with the first block.
+    ScratchPool pool;
+    Block block;
+    // The first look at the messages comes with the first tiles.
     std::clock_t last = std::clock() - CLOCKS_PER_SEC;
-    for (int s0 = 0; s0 < n;) {
-        if (rolling && halfSecondPassed(last)) {
-            const std::string text = "Observation " + std::to_string(s0 + 1) + "...";
-            setStatusLine(vstring(text.c_str()));
-            if (pumpMessages() != 0) return false;
-        }
-        const int s1 = static_cast<int>(std::min<std::int64_t>(n, s0 + block));
+    // Row n - 1 is empty, and with one dimension nothing is ANDed.
+    for (int first = 0; m > 1 && first < n - 1; first += blockRows) {
+        const int end = int(std::min<std::int64_t>(n - 1, std::int64_t(first) + blockRows));
         try {
-            buildRows(s0, s1);
-            andBlock(s0, s1, counts);
+            makeBlock(first, end, block);
+            const std::size_t tiles = std::size_t((std::int64_t(n) - 1 - first + TileBits - 1) / TileBits);
+            for (std::size_t t0 = 0; t0 < tiles; t0 += TilesPerRound) {
+                if (rolling && halfSecondPassed(last)) {
+                    const std::string text = "Observation " + std::to_string(first + 1) + "...";
+                    setStatusLine(vstring(text.c_str()));
+                    if (pumpMessages() != 0) return false;
+                }
+                const std::size_t round = std::min(TilesPerRound, tiles - t0);
+                std::vector<std::int64_t> partial(round * std::size_t(m), 0);
+                platform::parallelChunks(round, [&](std::size_t i) {
+                    std::unique_ptr<TileScratch> scratch = pool.take();
+                    countTile(block, std::int64_t(t0 + i) * TileWords, *scratch,
+                              partial.data() + i * std::size_t(m));
+                    pool.give(std::move(scratch));
+                });
+                for (std::size_t i = 0; i < round; ++i)
+                    for (int k = 1; k < m; ++k) counts[std::size_t(k)] += partial[i * std::size_t(m) + std::size_t(k)];
+            }
         } catch (const std::bad_alloc&) {
             raiseError(err::OutOfMemory);
             return false;
         }
-        s0 = s1;
     }
     for (int k = 1; k < m; ++k) out.r[std::size_t(k)] = double(counts[std::size_t(k)]);
     out.r[0] = out.r[std::size_t(m)];
@@ -472,17 +706,17 @@ int countCorrelationIntegralsFull(const double* x, const int* sorted, int n, int
                                   BdsCounts& out) {
     if (errorPending() || n < 1 || m < 1) return 0;
     BdsCounter counter(x, sorted, n, m, epsilon);
-    return counter.run(n, false, out) ? 1 : 0;
+    return counter.run(BlockRowsMost, false, out) ? 1 : 0;
 }
 
 int countCorrelationIntegralsRolling(const double* x, const int* sorted, int n, int m,
                                      double epsilon, BdsCounts& out, std::int64_t memoryLimit) {
     if (errorPending() || n < 1 || m < 1) return 0;
     BdsCounter counter(x, sorted, n, m, epsilon);
-    const std::int64_t rowBytes = ((std::int64_t(n) + 63) / 64 + 1) * 8;
-    const std::int64_t capacity =
-        std::max({memoryLimit / rowBytes, std::int64_t(m) + 64, std::min<std::int64_t>(n, RollingBlockFloor)});
-    return counter.run(capacity, true, out) ? 1 : 0;
+    // A tile of a block takes at most a quarter of the memory limit.
+    const std::int64_t rows = memoryLimit / (4 * TileWords * std::int64_t(sizeof(std::uint64_t)));
+    const int blockRows = int(std::clamp<std::int64_t>(rows, BlockRowsLeast, BlockRowsMost));
+    return counter.run(blockRows, true, out) ? 1 : 0;
 }
 
 int countCorrelationIntegrals(const double* x, const int* sorted, int n, int m, double epsilon,

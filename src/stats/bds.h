@@ -4,10 +4,10 @@
 // The counts work on the values and an index that sorts them: pairs
 // within epsilon are found with forward-only pointers over the sorted
 // values, and pairs of m-histories with bit rows (bit b of the row of
-// observation s stands for observation s + 1 + b) ANDed word by word. The
-// full method keeps every row; the rolling method keeps a bounded block of
-// rows, builds them block by block and stops on a user break. Both give
-// the same counts.
+// observation s stands for observation s + 1 + b) ANDed word by word, a
+// cache-sized tile of rows at a time. The full method counts at once; the
+// rolling method bounds its tiles by its memory limit, shows its progress
+// and stops on a user break. Both give the same counts.
 #pragma once
 
 #include "core/dialogs.h"

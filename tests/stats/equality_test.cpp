@@ -368,8 +368,8 @@ TEST(Bds, BothMethodsEqualTheEnumeration) {
     BdsCounts full, rolling, small;
     ASSERT_EQ(countCorrelationIntegralsFull(x.data(), order.data(), 2000, 4, 6, full), 1);
     ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 2000, 4, 6, rolling), 1);
-    // A memory limit of a few rows (held to the least block of the rolling
-    // method) gives the same counts.
+    // A memory limit of a few thousand bytes (the fewest rows a block of
+    // the rolling method holds) gives the same counts.
     ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 2000, 4, 6, small, 4000), 1);
     for (const BdsCounts* c : {&full, &rolling, &small}) {
         EXPECT_EQ(c->pairs, direct.pairs);
@@ -378,23 +378,91 @@ TEST(Bds, BothMethodsEqualTheEnumeration) {
     }
 }
 
-TEST(Bds, CountsAreTheSameOnOneThreadAndOnMany) {
-    // Three blocks of the rolling method, their rows built in pieces and
-    // ANDed on the worker threads: the counts of one thread, of many and of
-    // the full method (one block) agree exactly.
-    clearError();
-    const std::vector<double> x = lcgUniforms(3000);
-    const std::vector<int> order = sortedIndex(x);
-    BdsCounts many, one, full;
-    ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 3000, 5, 0.3, many), 1);
-    platform::setWorkerCount(1);
-    ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), 3000, 5, 0.3, one), 1);
-    platform::setWorkerCount(0);
-    ASSERT_EQ(countCorrelationIntegralsFull(x.data(), order.data(), 3000, 5, 0.3, full), 1);
-    EXPECT_EQ(many.r, one.r);
-    EXPECT_EQ(many.r, full.r);
-    EXPECT_EQ(many.pairs, full.pairs);
-    EXPECT_GT(many.r[4], 0); // five-histories within 0.3 exist
+// Series whose counts follow from a rule for which observations are within
+// epsilon of each other, counted by hand: r[m - 1] over the h = n - m + 1
+// histories, r[M + k] over the first n - k observations, P and T over all n.
+struct CountedPattern {
+    const char* name;
+    int n, m;
+    double eps;
+    double (*value)(int t);
+    // Pairs among the first `count` observations (or histories) within
+    // epsilon, with `m` coordinates each.
+    double (*pairs)(int count, int m);
+    double pairSum, tripleSum;
+};
+
+// t mod 7 with epsilon 0: within epsilon when s = t mod 7, so every pair
+// of one residue holds, however far apart (the bits lie across every word).
+constexpr int Period = 7;
+double residue(int t) { return t % Period; }
+double residuePairs(int count, int) {
+    double sum = 0;
+    for (int r = 0; r < Period; ++r) {
+        const double c = count / Period + (r < count % Period ? 1 : 0);
+        sum += c * (c - 1) / 2;
+    }
+    return sum;
+}
+// t with epsilon 1.5: only neighbours, next to the diagonal.
+double identity(int t) { return t; }
+double neighbourPairs(int count, int) { return count - 1; }
+// floor(t / 3000) with epsilon 0 over 4 runs of 3000: the two histories lie
+// in one run, long runs of ones ended by runs of zeros.
+constexpr int RunLength = 3000;
+double runOf(int t) { return t / RunLength; }
+double runPairs(int count, int m) {
+    // count observations are the histories 0 .. count - 1 of m values, so
+    // the last m - 1 observations of the series are reached too.
+    double sum = 0;
+    const int last = count + m - 1; // observations reached
+    for (int b = 0; b * RunLength < last; ++b) {
+        const double c = std::min(last, (b + 1) * RunLength) - b * RunLength - (m - 1);
+        if (c > 1) sum += c * (c - 1) / 2;
+    }
+    return sum;
+}
+
+TEST(Bds, CountsOfHandCountedPatternsOnAnyNumberOfThreads) {
+    // 12,000 observations: the first blocks of rows have two tiles, so the
+    // worker threads share a block. Ten dimensions go through the plain
+    // (not vector) build and count.
+    const double n = 12000;
+    // Residue classes of 12,000 observations: two of 1715, five of 1714.
+    const double big = 1715, small = 1714;
+    const double runs = 4.0 * RunLength;
+    const CountedPattern patterns[] = {
+        {"residues", 12000, 6, 0, residue, residuePairs, 2 * big * big + 5 * small * small,
+         2 * big * big * big + 5 * small * small * small},
+        {"neighbours", 12000, 6, 1.5, identity, neighbourPairs, 3 * n - 2, 9 * n - 10},
+        {"runs", 12000, 6, 0, runOf, runPairs, runs * RunLength, runs * RunLength * RunLength},
+        {"runs, ten dimensions", 12000, 10, 0, runOf, runPairs, runs * RunLength, runs * RunLength * RunLength},
+    };
+    for (const CountedPattern& p : patterns) {
+        SCOPED_TRACE(p.name);
+        std::vector<double> x(static_cast<std::size_t>(p.n));
+        for (int t = 0; t < p.n; ++t) x[std::size_t(t)] = p.value(t);
+        const std::vector<int> order = sortedIndex(x);
+        std::vector<double> expected(std::size_t(2 * p.m));
+        for (int d = 1; d <= p.m; ++d) expected[std::size_t(d - 1)] = p.pairs(p.n - d + 1, d);
+        for (int k = 0; k < p.m; ++k) expected[std::size_t(p.m + k)] = p.pairs(p.n - k, 1);
+        for (std::size_t threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            platform::setWorkerCount(threads);
+            clearError();
+            BdsCounts rolling, narrow, full;
+            ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), p.n, p.m, p.eps, rolling), 1);
+            // A limit of a few thousand bytes: blocks of the fewest rows.
+            ASSERT_EQ(countCorrelationIntegralsRolling(x.data(), order.data(), p.n, p.m, p.eps, narrow, 4000), 1);
+            ASSERT_EQ(countCorrelationIntegralsFull(x.data(), order.data(), p.n, p.m, p.eps, full), 1);
+            for (const BdsCounts* c : {&rolling, &narrow, &full}) {
+                EXPECT_EQ(c->r, expected);
+                EXPECT_EQ(c->pairs, p.pairSum);
+                EXPECT_EQ(c->triples, p.tripleSum);
+            }
+        }
+        platform::setWorkerCount(0);
+    }
 }
 
 TEST(Bds, AgreesWithStatsmodels) {
