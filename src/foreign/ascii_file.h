@@ -129,9 +129,17 @@ void setBulkTextTransfer(bool enabled);
 
 // The delimiter scan: a comma anywhere in the file makes the comma the
 // delimiter; else a tab the tab; else a blank the blank, runs counting as
-// one. The first piece of the file becomes the preview. Never raises an
-// error: a file that cannot be opened is not scanned.
+// one. The first piece of the file becomes the preview. Only that piece is
+// read here, unless `wholeScan` is set: the reader sees the rest as it
+// loads it (`DelimiterScan`, file_info.h). Never raises an error: a file
+// that cannot be opened is not scanned.
 void scanDelimiters(FileInfo& info, const std::string& path);
+
+// After a READ: reads what its reader did not load (the lines past the
+// sample) into the scan. False when a byte seen after the first piece
+// changed the delimiters, so the read is to be done again with the whole
+// file scanned first. Never raises an error.
+bool finishDelimiterScan(FileInfo& info, IOSpecification& stream);
 
 // 1 when the first data line of the file holds a text item that is not a
 // number; always 0 for targets that take no names (matrices).
