@@ -1080,13 +1080,17 @@ std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
     return total;
 }
 
-// The same count, and whether any of the bytes is one of three (a byte
-// given twice watches fewer), in the same pass.
+// The same count, and whether any of the bytes is one of the Watched
+// bytes given, in the same pass.
+template <int Watched>
 std::int64_t countLineFeedsWatching(const unsigned char* p, std::size_t n, const unsigned char* watched,
                                     bool& seen) {
-    const unsigned char a = watched[0];
-    const unsigned char b = watched[1];
-    const unsigned char c = watched[2];
+    const auto isWatched = [watched](unsigned char x) {
+        unsigned char hit = x == watched[0];
+        if constexpr (Watched > 1) hit |= static_cast<unsigned char>(x == watched[1]);
+        if constexpr (Watched > 2) hit |= static_cast<unsigned char>(x == watched[2]);
+        return hit;
+    };
     std::int64_t total = 0;
     unsigned char any = 0;
     for (; n >= 64; p += 64, n -= 64) {
@@ -1094,14 +1098,14 @@ std::int64_t countLineFeedsWatching(const unsigned char* p, std::size_t n, const
         unsigned char hit = 0;
         for (int i = 0; i < 64; ++i) {
             piece += p[i] == '\n' ? 1U : 0U;
-            hit |= static_cast<unsigned char>((p[i] == a) | (p[i] == b) | (p[i] == c));
+            hit |= isWatched(p[i]);
         }
         total += piece;
         any |= hit;
     }
     for (; n > 0; ++p, --n) {
         total += *p == '\n' ? 1 : 0;
-        any |= static_cast<unsigned char>((*p == a) | (*p == b) | (*p == c));
+        any |= isWatched(*p);
     }
     seen = any != 0;
     return total;
@@ -1535,13 +1539,14 @@ bool AsciiFile::readInBulk() {
     if (scan.open)
         for (const unsigned char c : {',', '\t', ' '})
             if (scan.watches(c)) watched[watching++] = c;
-    for (int k = watching; k < 3 && watching > 0; ++k)
-        watched[k] = watched[0];
     const auto countChunk = [&](const Block& b, BulkChunk& chunk) {
         const unsigned char* p = b.bytes.data() + chunk.begin;
         const std::size_t n = chunk.end - chunk.begin;
-        chunk.lines = watching > 0 ? countLineFeedsWatching(p, n, watched, chunk.watchedSeen)
-                                   : countLineFeeds(p, n);
+        bool& seen = chunk.watchedSeen;
+        chunk.lines = watching == 0   ? countLineFeeds(p, n)
+                      : watching == 1 ? countLineFeedsWatching<1>(p, n, watched, seen)
+                      : watching == 2 ? countLineFeedsWatching<2>(p, n, watched, seen)
+                                      : countLineFeedsWatching<3>(p, n, watched, seen);
     };
     // Notes a counted block (from the offset) in the scan; false when it
     // changed the delimiters.
