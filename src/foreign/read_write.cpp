@@ -332,7 +332,8 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
         if (!errorPending() && info.fileType == FileTypeText && !finishDelimiterScan(info, *stream)) {
             // A byte past the first piece of the file changed its
             // delimiters: the read is done again, from the whole file's
-            // scan on, into the same members (it stored nothing yet).
+            // scan on, into the same members; the second read stages every
+            // value anew, and only a read that ends well commits.
             file.reset();
             reopenWithWholeScan(*target, described, info, stream);
             if (stream != nullptr && !errorPending()) {

@@ -604,6 +604,15 @@ TEST_F(BulkTransferTest, ADelimiterPastTheFirstMegabyteDecides) {
                                                                           ") " + c.file + " " + c.series};
         EXPECT_FALSE(outcome(naive, names) == expected) << c.what << ": the case shows nothing";
     }
+    // A pool READ starts again the same way.
+    const std::vector<const char*> poolNames = {"XA", "XB", "YA", "YB"};
+    const auto poolRead = [](const char* options) {
+        return std::vector<std::string>{"create u 50000", "pool p a b",
+                                        std::string("p.read(") + options + ") late_comma.txt x? y?"};
+    };
+    const std::vector<std::uint64_t> expected = outcome(poolRead("t=txt,d=c"), poolNames);
+    EXPECT_TRUE(outcome(poolRead("t=txt"), poolNames) == expected);
+    EXPECT_FALSE(outcome(poolRead("t=txt,d=t"), poolNames) == expected);
 }
 
 // WRITE of awkward values under the write options: the bulk rows are the
