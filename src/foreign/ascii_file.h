@@ -10,9 +10,12 @@
 // one value per item with a tab, a comma or a blank between them and CR LF
 // at the end of each line.
 //
-// Before a READ the file is scanned once for its delimiter
+// Before a READ the file's first megabyte is scanned for its delimiter
 // (`scanDelimiters`) and its first data line is read once to guess whether
-// it holds names (`sniffNameLine`).
+// it holds names (`sniffNameLine`). The reader sees the rest of the file
+// for the scan as it loads it, so a large file is read once; a byte there
+// that changes the delimiter makes the READ start again from a scan of
+// the whole file (`finishDelimiterScan`).
 //
 // The tokenizer is one pass over the input buffer. Runs of ordinary
 // characters are found with a table of character classes and copied at
