@@ -268,8 +268,10 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
             reopenWithWholeScan(*target, described, info, stream);
     };
     // A dialog shows (and may change) the description, so it sees the
-    // delimiters of the whole file.
-    if (stream != nullptr && !errorPending() && isInteractiveMenuCall() &&
+    // delimiters of the whole file. (The check of a text file's
+    // description changes nothing in it.)
+    if (stream != nullptr && !errorPending() && !info.isWrite && info.fileType == FileTypeText &&
+        info.ascii.scan.open && isInteractiveMenuCall() &&
         (!nameGiven || !target->checkFileSpec(info, false)))
         settleDelimiters();
     if (stream == nullptr || errorPending() || info.fileName.empty()) return;
