@@ -823,9 +823,50 @@ void AsciiFile::writeSeparator() {
 
 // ---- before a read ----
 
+void DelimiterScan::note(std::int64_t offset, const unsigned char* bytes, std::size_t count) {
+    const std::int64_t end = offset + static_cast<std::int64_t>(count);
+    if (!open || end <= checkedTo) return;
+    if (offset < checkedTo) {
+        bytes += checkedTo - offset;
+        count = static_cast<std::size_t>(end - checkedTo);
+    }
+    // A comma decides at once; tabs and blanks only matter without one.
+    comma = comma || std::memchr(bytes, ',', count) != nullptr;
+    if (!comma && !tab) tab = std::memchr(bytes, '\t', count) != nullptr;
+    if (!comma && !tab && !blank) blank = std::memchr(bytes, ' ', count) != nullptr;
+    // Bytes past a gap are seen but not counted as checked.
+    if (offset <= checkedTo) checkedTo = end;
+    if (comma) open = false;
+}
+
+namespace {
+
+// Reads the file from the offset to its end (or its first comma) into the
+// scan, in large pieces; a read that fails ends it where it stands.
+void scanRest(DelimiterScan& scan, IOSpecification& stream, std::int64_t offset) {
+    GlobalErrorHolder hold;
+    stream.seekRead(offset, SeekFromStart);
+    std::vector<unsigned char> piece(std::size_t{1} << 20);
+    while (scan.open && !errorPending()) {
+        const std::size_t got = stream.read(piece.data(), piece.size());
+        if (errorPending() || got == 0) break;
+        scan.note(offset, piece.data(), got);
+        offset += static_cast<std::int64_t>(got);
+    }
+    clearError();
+    scan.open = false;
+}
+
+// The first piece of a file that the scan reads before the reader takes over.
+constexpr std::size_t ScanPrefixBytes = std::size_t{1} << 20;
+
+} // namespace
+
 void scanDelimiters(FileInfo& info, const std::string& path) {
     if (!info.ascii.scanFile) return;
     GlobalErrorHolder hold;
+    DelimiterScan& scan = info.ascii.scan;
+    scan = DelimiterScan{};
     FileSpecification file;
     file.openNamedRead(vstring(path.c_str()), true);
     if (errorPending() || !file.isOpen()) {
@@ -834,39 +875,38 @@ void scanDelimiters(FileInfo& info, const std::string& path) {
     }
     const std::int64_t size = file.seekEnd();
     file.seekRead(0, SeekFromStart);
-    bool comma = false;
-    bool tab = false;
-    bool blank = false;
-    // Large pieces: a file without a comma is read to its end.
-    std::vector<char> piece(std::size_t{1} << 20);
-    bool first = true;
-    std::int64_t left = size;
-    while (left > 0 && !comma && !errorPending()) {
-        const std::size_t got = file.read(piece.data(), piece.size());
-        if (got == 0) break;
-        left -= static_cast<std::int64_t>(got);
-        if (first) {
-            const std::size_t keep = std::min<std::size_t>(got, 16383);
-            info.ascii.preview.assign(piece.data(), keep);
-            info.ascii.previewLength = static_cast<int>(keep);
-            first = false;
-        }
-        // A comma decides at once; tabs and blanks only matter without one.
-        comma = std::memchr(piece.data(), ',', got) != nullptr;
-        if (!tab) tab = std::memchr(piece.data(), '\t', got) != nullptr;
-        if (!blank && !tab) blank = std::memchr(piece.data(), ' ', got) != nullptr;
+    std::vector<unsigned char> piece(ScanPrefixBytes);
+    const std::size_t got = size > 0 && !errorPending() ? file.read(piece.data(), piece.size()) : 0;
+    if (errorPending()) {
+        clearError();
+    } else {
+        const std::size_t keep = std::min<std::size_t>(got, 16383);
+        info.ascii.preview.assign(reinterpret_cast<const char*>(piece.data()), keep);
+        info.ascii.previewLength = static_cast<int>(keep);
+        scan.open = true;
+        scan.note(0, piece.data(), got);
+        // The rest of a larger file is seen by its reader, unless the whole
+        // file is to be scanned now.
+        scan.open = scan.open && scan.checkedTo < size;
+        if (scan.open && info.ascii.wholeScan) scanRest(scan, file, scan.checkedTo);
     }
-    clearError();
     file.close();
     clearError();
-    if (comma) {
+    scan.applied = scan.decision();
+    if (scan.applied == 3) {
         info.ascii.commaDelimiter = 1;
-    } else if (tab) {
+    } else if (scan.applied == 2) {
         info.ascii.tabDelimiter = 1;
-    } else if (blank) {
+    } else if (scan.applied == 1) {
         info.ascii.spaceDelimiter = 1;
         info.ascii.multipleAsOne = 1;
     }
+}
+
+bool finishDelimiterScan(FileInfo& info, IOSpecification& stream) {
+    DelimiterScan& scan = info.ascii.scan;
+    if (scan.open && !scan.changed()) scanRest(scan, stream, scan.checkedTo);
+    return !scan.changed();
 }
 
 int sniffNameLine(IOSpecification& stream, FileInfo& info) {
@@ -968,6 +1008,7 @@ struct BulkChunk {
     std::size_t end = 0;
     std::int64_t lines = 0; // line feeds in [begin, end)
     std::int64_t row = 0;   // data row of the first line
+    bool watchedSeen = false; // a byte that could change the delimiters
     bool fallback = false;
     bool stored = false;
     std::vector<int> touched; // int, not char: its stores alias no pointer
@@ -1036,6 +1077,37 @@ std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
     }
     for (; n > 0; ++p, --n)
         total += *p == '\n' ? 1 : 0;
+    return total;
+}
+
+// The same count, and whether any of the bytes is one of the Watched
+// bytes given, in the same pass.
+template <int Watched>
+std::int64_t countLineFeedsWatching(const unsigned char* p, std::size_t n, const unsigned char* watched,
+                                    bool& seen) {
+    const auto isWatched = [watched](unsigned char x) {
+        unsigned char hit = x == watched[0];
+        if constexpr (Watched > 1) hit |= static_cast<unsigned char>(x == watched[1]);
+        if constexpr (Watched > 2) hit |= static_cast<unsigned char>(x == watched[2]);
+        return hit;
+    };
+    std::int64_t total = 0;
+    unsigned char any = 0;
+    for (; n >= 64; p += 64, n -= 64) {
+        unsigned piece = 0;
+        unsigned char hit = 0;
+        for (int i = 0; i < 64; ++i) {
+            piece += p[i] == '\n' ? 1U : 0U;
+            hit |= isWatched(p[i]);
+        }
+        total += piece;
+        any |= hit;
+    }
+    for (; n > 0; ++p, --n) {
+        total += *p == '\n' ? 1 : 0;
+        any |= isWatched(*p);
+    }
+    seen = any != 0;
     return total;
 }
 
@@ -1459,8 +1531,34 @@ bool AsciiFile::readInBulk() {
         }
         return true;
     };
-    const auto countChunk = [](const Block& b, BulkChunk& chunk) {
-        chunk.lines = countLineFeeds(b.bytes.data() + chunk.begin, chunk.end - chunk.begin);
+    // While the delimiters are those of the file's first piece, the count
+    // also looks for the bytes that would change them.
+    DelimiterScan& scan = info_.ascii.scan;
+    unsigned char watched[3] = {};
+    int watching = 0;
+    if (scan.open)
+        for (const unsigned char c : {',', '\t', ' '})
+            if (scan.watches(c)) watched[watching++] = c;
+    const auto countChunk = [&](const Block& b, BulkChunk& chunk) {
+        const unsigned char* p = b.bytes.data() + chunk.begin;
+        const std::size_t n = chunk.end - chunk.begin;
+        bool& seen = chunk.watchedSeen;
+        chunk.lines = watching == 0   ? countLineFeeds(p, n)
+                      : watching == 1 ? countLineFeedsWatching<1>(p, n, watched, seen)
+                      : watching == 2 ? countLineFeedsWatching<2>(p, n, watched, seen)
+                                      : countLineFeedsWatching<3>(p, n, watched, seen);
+    };
+    // Notes a counted block (from the offset) in the scan; false when it
+    // changed the delimiters.
+    const auto noteBlock = [&](const Block& b, std::int64_t offset) {
+        if (!scan.open) return true;
+        for (const BulkChunk& chunk : b.chunks)
+            if (chunk.watchedSeen)
+                scan.note(offset + static_cast<std::int64_t>(chunk.begin), b.bytes.data() + chunk.begin,
+                          chunk.end - chunk.begin);
+        if (scan.changed()) return false;
+        scan.markChecked(offset, offset + static_cast<std::int64_t>(b.cut));
+        return true;
     };
     std::int64_t row = 0; // the data row after the counted lines
     // The lines of every chunk, counted, give each its first row.
@@ -1479,6 +1577,8 @@ bool AsciiFile::readInBulk() {
     std::int64_t covered = 0; // rows the blocks wrote
     std::int64_t consumed = 0;
     for (;;) {
+        // A byte that changes the delimiters ends the read: it is done again.
+        if (!noteBlock(*current, dataOffset + consumed)) return true;
         const std::size_t left = current->have - current->cut;
         // Lines past the last row store nothing.
         const bool more = !(atEof && left == 0) && row < layout.rows;

@@ -10,9 +10,12 @@
 // one value per item with a tab, a comma or a blank between them and CR LF
 // at the end of each line.
 //
-// Before a READ the file is scanned once for its delimiter
+// Before a READ the file's first megabyte is scanned for its delimiter
 // (`scanDelimiters`) and its first data line is read once to guess whether
-// it holds names (`sniffNameLine`).
+// it holds names (`sniffNameLine`). The reader sees the rest of the file
+// for the scan as it loads it, so a large file is read once; a byte there
+// that changes the delimiter makes the READ start again from a scan of
+// the whole file (`finishDelimiterScan`).
 //
 // The tokenizer is one pass over the input buffer. Runs of ordinary
 // characters are found with a table of character classes and copied at
@@ -129,9 +132,17 @@ void setBulkTextTransfer(bool enabled);
 
 // The delimiter scan: a comma anywhere in the file makes the comma the
 // delimiter; else a tab the tab; else a blank the blank, runs counting as
-// one. The first piece of the file becomes the preview. Never raises an
-// error: a file that cannot be opened is not scanned.
+// one. The first piece of the file becomes the preview. Only that piece is
+// read here, unless `wholeScan` is set: the reader sees the rest as it
+// loads it (`DelimiterScan`, file_info.h). Never raises an error: a file
+// that cannot be opened is not scanned.
 void scanDelimiters(FileInfo& info, const std::string& path);
+
+// After a READ: reads what its reader did not load (the lines past the
+// sample) into the scan. False when a byte seen after the first piece
+// changed the delimiters, so the read is to be done again with the whole
+// file scanned first. Never raises an error.
+bool finishDelimiterScan(FileInfo& info, IOSpecification& stream);
 
 // 1 when the first data line of the file holds a text item that is not a
 // number; always 0 for targets that take no names (matrices).

@@ -33,6 +33,42 @@ enum ForeignFileType : int {
     FileTypeExcel5 = 4, // a workbook inside a compound document
 };
 
+// What the delimiter scan of a READ has seen of its file. A large file is
+// scanned only at its start (`scanDelimiters`); its reader then looks at
+// every byte past `checkedTo` that it loads and the end of the read looks
+// at the rest (`finishDelimiterScan`, ascii_file.h), so the delimiter is
+// still the one of the whole file: when a later byte changes it, the read
+// is done again with the whole file scanned first.
+struct DelimiterScan {
+    // The delimiters of the file: 0 none, 1 the blank, 2 the tab, 3 the
+    // comma, from what has been seen (a later byte can only raise it).
+    static int decisionOf(bool comma, bool tab, bool blank) {
+        return comma ? 3 : tab ? 2 : blank ? 1 : 0;
+    }
+    bool open = false;           // bytes from checkedTo on are still to be seen
+    std::int64_t checkedTo = 0;  // every byte before this offset was seen
+    bool comma = false;
+    bool tab = false;
+    bool blank = false;
+    int applied = 0; // the decision the delimiters were set from
+    int decision() const { return decisionOf(comma, tab, blank); }
+    // True when a byte seen since changed the decision.
+    bool changed() const { return decision() != applied; }
+    // Notes the bytes at the offset; the checked range grows when they
+    // join it.
+    void note(std::int64_t offset, const unsigned char* bytes, std::size_t count);
+    // The bytes from the offset to the end were seen by a reader, which
+    // found none of those it was to watch (`watches`).
+    void markChecked(std::int64_t offset, std::int64_t end) {
+        if (open && offset <= checkedTo && end > checkedTo) checkedTo = end;
+    }
+    // The characters a later byte could still change the decision with.
+    bool watches(unsigned char c) const {
+        return (c == ',' && !comma) || (c == '\t' && !comma && !tab) ||
+               (c == ' ' && !comma && !tab && !blank);
+    }
+};
+
 // The settings of plain text files.
 struct AsciiOptions {
     int scanFile = 0; // detect the delimiters at the next opening
@@ -57,6 +93,10 @@ struct AsciiOptions {
     // The first bytes of the file, for the text import dialog.
     std::string preview;
     int previewLength = 0;
+    // The delimiter scan of a READ; `wholeScan` makes it read the whole
+    // file at once.
+    DelimiterScan scan;
+    int wholeScan = 0;
 };
 
 // Sets the defaults above.

@@ -67,6 +67,17 @@ bool ForeignFile::reload() {
         return false;
     }
     remaining_ -= static_cast<std::int64_t>(got);
+    // A text file scanned only at its start: a byte that changes its
+    // delimiters ends the read here, to be done again (finishDelimiterScan).
+    DelimiterScan& scan = info_.ascii.scan;
+    if (scan.open) {
+        scan.note(consumedBefore_, buffer_.data(), got);
+        if (scan.changed()) {
+            remaining_ = 0;
+            readEnd_ = 0;
+            return false;
+        }
+    }
     return true;
 }
 

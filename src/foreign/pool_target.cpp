@@ -159,10 +159,19 @@ void PoolTarget::commitRead() {
             auto* member = g != nullptr ? dynamic_cast<series*>(g->memberAt(m)) : nullptr;
             if (member != nullptr) destinations.push_back({member, m, c});
         }
+    // By cross-section over a sample that is one run of observations, a
+    // cross-section's lines are one run of its series.
+    const int first = n > 0 ? observations_.front() : 0;
+    const bool oneRun = byCrossSection_ && n > 0 && first >= 0 && observations_.back() - first + 1 == n;
     const auto copy = [&](const Destination& d) {
         const double* column = staged_.columns[static_cast<std::size_t>(d.column)];
         double* values = d.member->elements();
         const int length = d.member->length();
+        if (oneRun && first + n <= length) {
+            std::memcpy(values + first, column + lineOf(d.crossSection, 0),
+                        static_cast<std::size_t>(n) * sizeof(double));
+            return;
+        }
         for (int p = 0; p < n; ++p) {
             const int obs = observations_[static_cast<std::size_t>(p)];
             if (obs >= 0 && obs < length) values[obs] = column[lineOf(d.crossSection, p)];

@@ -211,6 +211,35 @@ bool prepareFileName(FileInfo& info) {
 
 namespace {
 
+// After the first opening of a READ of a text file, which guessed the
+// delimiters: the names line is guessed, and the second opening parses the
+// options again, so explicit NAMES, NONAMES and LABEL= win over the guess.
+void openTextRead(TransferTarget& target, FileInfo& info,
+                  std::unique_ptr<FileSpecification>& stream) {
+    if (stream == nullptr || info.isWrite || info.fileType != FileTypeText) return;
+    info.nameLines = sniffNameLine(*stream, info);
+    info.ascii.scanFile = 0;
+    stream->close();
+    stream.reset();
+    if (!errorPending()) stream = openForeignFile(target, info);
+}
+
+// Opens the READ of a text file again from its description as typed, the
+// whole file scanned for its delimiters first; the members stay as
+// prepared.
+void reopenWithWholeScan(TransferTarget& target, const FileInfo& described, FileInfo& info,
+                         std::unique_ptr<FileSpecification>& stream) {
+    FileInfo again = described;
+    again.ascii.wholeScan = 1;
+    again.namesFromFile = info.namesFromFile;
+    if (stream != nullptr) stream->close();
+    stream = openForeignFile(target, again);
+    openTextRead(target, again, stream);
+    if (stream == nullptr && !errorPending())
+        raiseErrorArgs(err::UnableToOpenFile, vstring(again.fileName.c_str()), vstring());
+    info = again;
+}
+
 // The procedure for the target of an object of the type.
 void runTransfer(TransferTarget* target, int objectType, int direction,
                  const vstring& typedArguments, const vstring* options, int optionCount) {
@@ -226,18 +255,25 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
     const bool nameGiven = !info.fileName.empty();
     info.objectType = objectType;
     info.ascii.scanFile = 1;
+    const FileInfo described = info;
 
     std::unique_ptr<FileSpecification> stream = openForeignFile(*target, info);
-    if (stream != nullptr && !info.isWrite && info.fileType == FileTypeText) {
-        // The first opening guessed the delimiters; the names line is
-        // guessed now, and the second opening parses the options again, so
-        // explicit NAMES, NONAMES and LABEL= win over the guess.
-        info.nameLines = sniffNameLine(*stream, info);
-        info.ascii.scanFile = 0;
-        stream->close();
-        stream.reset();
-        if (!errorPending()) stream = openForeignFile(*target, info);
-    }
+    openTextRead(*target, info, stream);
+    // The delimiters of a text file scanned only at its start, settled now:
+    // the whole file is scanned, and when that changes them the file is
+    // opened again from the description as typed.
+    const auto settleDelimiters = [&] {
+        if (stream != nullptr && !info.isWrite && info.fileType == FileTypeText &&
+            !finishDelimiterScan(info, *stream))
+            reopenWithWholeScan(*target, described, info, stream);
+    };
+    // A dialog shows (and may change) the description, so it sees the
+    // delimiters of the whole file. (The check of a text file's
+    // description changes nothing in it.)
+    if (stream != nullptr && !errorPending() && !info.isWrite && info.fileType == FileTypeText &&
+        info.ascii.scan.open && isInteractiveMenuCall() &&
+        (!nameGiven || !target->checkFileSpec(info, false)))
+        settleDelimiters();
     if (stream == nullptr || errorPending() || info.fileName.empty()) return;
     if (!runFileDialogs(*target, info, !nameGiven)) return;
 
@@ -246,6 +282,14 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
     if (!target->setSample(info)) return;
     target->prepareMembers(info);
     if (errorPending() || stepBreaks()) {
+        if (!info.isWrite) target->abandonRead();
+        return;
+    }
+    // A read that takes names from the file renames series as it goes,
+    // and a report is written as the read begins: the delimiters of such a
+    // read are settled before it starts.
+    if (info.namesFromFile || info.report) settleDelimiters();
+    if (stream == nullptr || errorPending()) {
         if (!info.isWrite) target->abandonRead();
         return;
     }
@@ -287,7 +331,19 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
         output.commit();
     } else {
         file->read();
-        if (errorPending()) {
+        if (!errorPending() && info.fileType == FileTypeText && !finishDelimiterScan(info, *stream)) {
+            // A byte past the first piece of the file changed its
+            // delimiters: the read is done again, from the whole file's
+            // scan on, into the same members; the second read stages every
+            // value anew, and only a read that ends well commits.
+            file.reset();
+            reopenWithWholeScan(*target, described, info, stream);
+            if (stream != nullptr && !errorPending()) {
+                file = std::make_unique<AsciiFile>(*stream, target, info);
+                file->read();
+            }
+        }
+        if (errorPending() || file == nullptr) {
             target->abandonRead();
         } else {
             target->commitRead();
@@ -298,7 +354,7 @@ void runTransfer(TransferTarget* target, int objectType, int direction,
         }
     }
     file.reset();
-    stream->close();
+    if (stream != nullptr) stream->close();
     clearStatusLine();
 }
 

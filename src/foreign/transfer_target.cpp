@@ -478,9 +478,20 @@ void GroupTarget::commitRead() {
         const double* column = staged_.columns[static_cast<std::size_t>(m)];
         // A column staged in place holds the values already.
         const bool inPlace = !observations_.empty() && column == values + observations_.front();
+        // A sample that is one run of observations within the series is
+        // one run of its values.
+        const int first = observations_.empty() ? 0 : observations_.front();
+        const bool oneRun = !observations_.empty() && first >= 0 &&
+                            observations_.back() - first + 1 == static_cast<int>(observations_.size()) &&
+                            observations_.back() < length;
         if (!inPlace)
             platform::parallelFor(observations_.size(), CommitGrain,
                                   [&](std::size_t begin, std::size_t end) {
+                                      if (oneRun) {
+                                          std::memcpy(values + first + begin, column + begin,
+                                                      (end - begin) * sizeof(double));
+                                          return;
+                                      }
                                       for (std::size_t k = begin; k < end; ++k) {
                                           const int obs = observations_[k];
                                           if (obs >= 0 && obs < length) values[obs] = column[k];

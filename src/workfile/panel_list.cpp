@@ -172,14 +172,17 @@ bool PanelList::expandPoolList(const vstring& listText, bool create) {
         auto g = std::make_unique<series_list>(memberCount());
         for (const std::string& word : words_) {
             const std::string name = replaceMarks(word, id);
-            const bool existed = wf->findObject(name.c_str(), 0, false) != nullptr;
-            clearError();
             AddNameOptions adding;
             adding.create = create;
             adding.allowDuplicates = true;
             adding.allowRanges = false;
             const int before = g->count();
+            // A series that the name makes joins the workfile's list: one
+            // lookup of the name (in addName) serves both.
+            const int objectsBefore = wf->objects() != nullptr ? wf->objects()->countObjects() : 0;
             g->addName(vstring(name.c_str()), adding);
+            const bool existed =
+                (wf->objects() != nullptr ? wf->objects()->countObjects() : 0) == objectsBefore;
             if (!errorPending() && g->count() != before + 1) raiseError(err::IllegalVariableList);
             if (errorPending()) {
                 groups_.push_back(std::move(g));

@@ -222,6 +222,50 @@ TEST(AsciiScan, TheDelimiterOfAFile) {
     EXPECT_EQ(info.ascii.commaDelimiter + info.ascii.tabDelimiter + info.ascii.spaceDelimiter, 0);
 }
 
+// A large file is scanned at its start only; the rest is seen by its
+// reader or by finishDelimiterScan, which answers whether the delimiter
+// still stands. `wholeScan` scans the file at once, as before a dialog.
+TEST(AsciiScan, ALargeFileIsScannedAtItsStartAndFinishedLater) {
+    const std::string path = std::string(std::getenv("QUARIX_HOME")) + "/scan_large.txt";
+    struct Case {
+        const char* late;
+        int decision; // of the whole file: 3 comma, 2 tab, 1 blank
+    };
+    for (const Case c : {Case{"1,2\n", 3}, Case{"1\t2\n", 2}, Case{"1 2\n", 1}}) {
+        {
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            const std::string line = "123 456\n";
+            for (int i = 0; i < 140000; ++i) // 1,120,000 bytes
+                std::fputs(line.c_str(), f);
+            std::fputs(c.late, f);
+            std::fclose(f);
+        }
+        FileInfo info;
+        info.ascii.scanFile = 1;
+        scanDelimiters(info, path);
+        // The first megabyte has blanks only.
+        EXPECT_EQ(info.ascii.spaceDelimiter, 1) << c.late;
+        EXPECT_TRUE(info.ascii.scan.open);
+        EXPECT_EQ(info.ascii.preview.size(), 16383U);
+        FileSpecification stream;
+        stream.openNamedRead(vstring(path.c_str()), true);
+        EXPECT_EQ(finishDelimiterScan(info, stream), c.decision == 1) << c.late;
+        EXPECT_EQ(info.ascii.scan.decision(), c.decision) << c.late;
+        EXPECT_FALSE(errorPending());
+
+        FileInfo whole;
+        whole.ascii.scanFile = 1;
+        whole.ascii.wholeScan = 1;
+        scanDelimiters(whole, path);
+        EXPECT_EQ(whole.ascii.commaDelimiter, c.decision == 3 ? 1 : 0) << c.late;
+        EXPECT_EQ(whole.ascii.tabDelimiter, c.decision == 2 ? 1 : 0) << c.late;
+        EXPECT_EQ(whole.ascii.spaceDelimiter, c.decision == 1 ? 1 : 0) << c.late;
+        EXPECT_FALSE(whole.ascii.scan.open);
+        EXPECT_TRUE(finishDelimiterScan(whole, stream));
+    }
+}
+
 // The read loop takes common items many at a time by a shorter road; it
 // must place every value exactly where the item-by-item tokenizer does.
 TEST(AsciiTokenizer, TheReadLoopPlacesValuesAsTheTokenizerDoes) {

@@ -529,6 +529,92 @@ TEST_F(BulkTransferTest, LinesAcrossEveryPieceBoundary) {
     }
 }
 
+// The delimiter of a file is decided by all of its bytes, though only its
+// first megabyte is scanned before the read: a byte further on that
+// changes the delimiter makes the read start again. Each file here has
+// such a byte past the first megabyte, and each read must give what the
+// same read gives with that delimiter named (D=), bit for bit, through the
+// item loop and in bulk with one thread and seven. The files have CR LF
+// line ends, and their last line no line end.
+TEST_F(BulkTransferTest, ADelimiterPastTheFirstMegabyteDecides) {
+    constexpr std::size_t Prefix = std::size_t{1} << 20;
+    // Lines of the given separator until the file passes the first
+    // megabyte by some bytes, then `late`, then a few more lines.
+    const auto lines = [](const char* separator, const std::string& late, std::size_t past) {
+        std::string text;
+        std::mt19937 draw(11);
+        for (int r = 0; text.size() < Prefix + past; ++r)
+            text += std::to_string(draw() % 1000) + "." + std::to_string(draw() % 100) + separator +
+                    std::to_string(r) + "\r\n";
+        text += late;
+        for (int r = 0; r < 20; ++r)
+            text += std::to_string(r) + separator + "-" + std::to_string(r) + ".5\r\n";
+        return text + "7" + separator + "8";
+    };
+    std::string plain; // one number a line, a blank line after a megabyte
+    for (int r = 0; plain.size() < Prefix + 100; ++r)
+        plain += std::to_string(r) + ".25\r\n";
+    plain += "1 2\r\n3  4\r\n5";
+    writeFile("late_blank.txt", plain);
+    writeFile("late_comma.txt", lines("\t", "1,5\t2\r\n", 5000));
+    // A quoted item across the end of the first megabyte holds the comma.
+    std::string quoted = lines("\t", "", 0);
+    quoted.insert(Prefix - 3, "\"4,5\"\t");
+    writeFile("quoted_comma.txt", quoted);
+    // The names line reads as one text item under the comma.
+    writeFile("names_differ.txt", "1 2\r\n" + lines(" ", "3,4 5\r\n", 300000));
+    // A tab past the lines the sample takes: read only by the scan.
+    writeFile("tab_after_sample.txt", lines(" ", "", 200000) + "\r\n9\t9\r\n");
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* series;
+        const char* named; // the options that name the file's delimiter
+    };
+    const Case cases[] = {
+        {"a blank after lines without a delimiter", "late_blank.txt", "x y", "d=s,mult"},
+        {"a comma in a tab file", "late_comma.txt", "x y", "d=c"},
+        {"names from a file with a late comma", "late_comma.txt", "2", "d=c"},
+        {"a quoted comma across the end of the first piece", "quoted_comma.txt", "x y z", "d=c"},
+        {"a names line that the late comma makes one item", "names_differ.txt", "x y", "d=c"},
+        {"a tab after the lines of the sample", "tab_after_sample.txt", "x y", "d=t"},
+    };
+    const std::vector<const char*> names = {"X", "Y", "Z", "SER01", "SER02"};
+    for (const Case& c : cases) {
+        const std::string sample = std::string(c.file) == "tab_after_sample.txt" ? "20000" : "200000";
+        const std::vector<std::string> named = {"create u " + sample, std::string("read(") + c.named +
+                                                                          ") " + c.file + " " + c.series};
+        const std::vector<std::string> guessed = {"create u " + sample,
+                                                  std::string("read ") + c.file + " " + c.series};
+        setBulkTextTransfer(false);
+        const std::vector<std::uint64_t> expected = outcome(named, names);
+        EXPECT_TRUE(outcome(guessed, names) == expected) << c.what << ", the item loop";
+        setBulkTextTransfer(true);
+        for (const std::size_t threads : {std::size_t{1}, std::size_t{7}}) {
+            platform::setWorkerCount(threads);
+            EXPECT_TRUE(outcome(guessed, names) == expected) << c.what << ", " << threads << " threads";
+        }
+        platform::setWorkerCount(0);
+        // The first megabyte's delimiter alone reads the file otherwise.
+        const char* firstPiece = std::string(c.named) == "d=c" ? "d=t" : "d=c";
+        if (std::string(c.file) == "names_differ.txt") firstPiece = "d=s,mult";
+        if (std::string(c.file) == "late_blank.txt") firstPiece = "d=t";
+        if (std::string(c.file) == "tab_after_sample.txt") firstPiece = "d=s,mult";
+        const std::vector<std::string> naive = {"create u " + sample, std::string("read(") + firstPiece +
+                                                                          ") " + c.file + " " + c.series};
+        EXPECT_FALSE(outcome(naive, names) == expected) << c.what << ": the case shows nothing";
+    }
+    // A pool READ starts again the same way.
+    const std::vector<const char*> poolNames = {"XA", "XB", "YA", "YB"};
+    const auto poolRead = [](const char* options) {
+        return std::vector<std::string>{"create u 50000", "pool p a b",
+                                        std::string("p.read(") + options + ") late_comma.txt x? y?"};
+    };
+    const std::vector<std::uint64_t> expected = outcome(poolRead("t=txt,d=c"), poolNames);
+    EXPECT_TRUE(outcome(poolRead("t=txt"), poolNames) == expected);
+    EXPECT_FALSE(outcome(poolRead("t=txt,d=t"), poolNames) == expected);
+}
+
 // WRITE of awkward values under the write options: the bulk rows are the
 // bytes the cell loop writes, and one file is written out by hand.
 TEST_F(BulkTransferTest, WritesGiveTheCellLoopsBytes) {
