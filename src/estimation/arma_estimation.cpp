@@ -227,6 +227,63 @@ Ma1Differences ma1Differences(EqHandler& handler, int index, int n) {
     return out;
 }
 
+// The regression and AR columns of the ARMA derivatives before the MA
+// filter, for `count` rows at the observations obs(0) ... obs(count - 1),
+// into out(j)[row] for column j. A regression coefficient's column is its
+// regressor through the AR polynomial (under TSLS, `fitted`, the
+// first-stage fitted regressor at t and the actual ones at the lags); an
+// AR or SAR coefficient's column is the lagged structural residual u with
+// the seasonal product terms.
+template <class Observation, class Out>
+void armaColumns(const EqHandler& handler, const double* u, bool fitted, int arTerms, int count,
+                 Observation obs, Out out) {
+    const ARMAstruct& terms = *handler.arma;
+    const double* c = terms.elements();
+    const int k = handler.structuralCoefCount;
+    for (int j = 0; j < k; ++j) {
+        const DataColumn& x = handler.variables[static_cast<std::size_t>(j) + 1];
+        const DataColumn& xt = fitted ? handler.instrumentFit[static_cast<std::size_t>(j) + 1] : x;
+        double* into = out(j + 1);
+        if (x.constant && xt.constant) {
+            // The same value in every row.
+            double v = 1.0;
+            for (int l = 0; l < terms.arExpandedCount; ++l)
+                v -= c[l] * 1.0;
+            std::fill(into, into + count, v);
+            continue;
+        }
+        // The sample's observations and their AR lags lie in every column
+        // (the exclusion of missing data has tested them).
+        for (int r = 0; r < count; ++r) {
+            const int t = obs(r);
+            double v = xt.constant ? 1.0 : xt.raw(t);
+            for (int l = 0; l < terms.arExpandedCount; ++l)
+                v -= c[l] * (x.constant ? 1.0 : x.raw(t - terms.lags[l]));
+            into[r] = v;
+        }
+    }
+    for (int a = 0; a < arTerms; ++a) {
+        double* into = out(k + 1 + a);
+        for (int r = 0; r < count; ++r) {
+            const int t = obs(r);
+            into[r] = t - terms.lags[a] >= 0 ? u[t - terms.lags[a]] : NA;
+        }
+    }
+    for (int i = 0; i < terms.sarCount; ++i)
+        for (int j = 0; j < terms.arCount; ++j) {
+            const int lag = terms.lags[terms.arCount + i] + terms.lags[j];
+            const double phi = c[j], Phi = c[terms.arCount + i];
+            double* arColumn = out(k + 1 + j);
+            double* sarColumn = out(k + 1 + terms.arCount + i);
+            for (int r = 0; r < count; ++r) {
+                const int t = obs(r);
+                const double v = t - lag >= 0 ? u[t - lag] : NA;
+                arColumn[r] -= Phi * v;
+                sarColumn[r] -= phi * v;
+            }
+        }
+}
+
 // One pass over low..last of a list: the structural residual u at t with
 // the coefficients b, its AR filtering w (NA before the sample and at its
 // excluded observations; the lags read are the u already formed, the
@@ -467,7 +524,6 @@ bool EqHandler::armaCrossProductsInOnePass(TriangularMatrix& m) {
     const double* w = work.w.data();
     const double* e = work.e.data();
     terms.expandCoefficients();
-    const double* c = terms.elements();
     const int f = over.first;
     const int p = coefCount + 1;
 
@@ -489,45 +545,7 @@ bool EqHandler::armaCrossProductsInOnePass(TriangularMatrix& m) {
     std::vector<double> buffer(static_cast<std::size_t>(p + diff.count) * Block);
     auto at = [&](int j) { return buffer.data() + static_cast<std::size_t>(j) * Block; };
     auto fillColumns = [&](int r0, int rows) {
-        for (int j = 0; j < k; ++j) {
-            const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-            double* out = at(j + 1);
-            if (x.constant) {
-                // The same value in every row.
-                double v = 1.0;
-                for (int l = 0; l < terms.arExpandedCount; ++l)
-                    v -= c[l] * 1.0;
-                std::fill(out, out + rows, v);
-                continue;
-            }
-            for (int i = 0; i < rows; ++i) {
-                const int t = f + r0 + i;
-                double v = x.raw(t);
-                for (int l = 0; l < terms.arExpandedCount; ++l)
-                    v -= c[l] * x.raw(t - terms.lags[l]);
-                out[i] = v;
-            }
-        }
-        for (int a = 0; a < arTerms; ++a) {
-            double* out = at(k + 1 + a);
-            for (int i = 0; i < rows; ++i) {
-                const int t = f + r0 + i;
-                out[i] = t - terms.lags[a] >= 0 ? u[t - terms.lags[a]] : NA;
-            }
-        }
-        for (int si = 0; si < terms.sarCount; ++si)
-            for (int j = 0; j < terms.arCount; ++j) {
-                const int lag = terms.lags[terms.arCount + si] + terms.lags[j];
-                const double phi = c[j], Phi = c[terms.arCount + si];
-                double* arColumn = at(k + 1 + j);
-                double* sarColumn = at(k + 1 + terms.arCount + si);
-                for (int i = 0; i < rows; ++i) {
-                    const int t = f + r0 + i;
-                    const double v = t - lag >= 0 ? u[t - lag] : NA;
-                    arColumn[i] -= Phi * v;
-                    sarColumn[i] -= phi * v;
-                }
-            }
+        armaColumns(*this, u, false, arTerms, rows, [&](int i) { return f + r0 + i; }, at);
     };
     // The chains' inputs and outputs in a block: the differences filter w
     // into their own rows of the buffer, the columns are filtered in place.
@@ -630,47 +648,12 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
     for (int r = 0; r < n; ++r)
         d0[r] = e[rows[static_cast<std::size_t>(r)]];
 
-    const double* c = terms.elements();
     // AR terms fixed at numbers (an explicit equation's bracket) have no column.
     const int arTerms = coefCount > structuralCoefCount ? terms.arTermCount : 0;
     const int k = structuralCoefCount;
     const bool fitted = familyCode == MethodCode::TwoStage && !instrumentFit.empty();
-    // Regression coefficients: the regressor through the AR polynomial.
-    for (int j = 0; j < k; ++j) {
-        const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-        const DataColumn& xt = fitted ? instrumentFit[static_cast<std::size_t>(j) + 1] : x;
-        double* out = column(j + 1);
-        // The sample's observations and their AR lags lie in every column
-        // (the exclusion of missing data has tested them).
-        for (int r = 0; r < n; ++r) {
-            const int t = rows[static_cast<std::size_t>(r)];
-            double v = xt.constant ? 1.0 : xt.raw(t);
-            for (int l = 0; l < terms.arExpandedCount; ++l)
-                v -= c[l] * (x.constant ? 1.0 : x.raw(t - terms.lags[l]));
-            out[r] = v;
-        }
-    }
-    // AR and SAR coefficients: the lagged structural residuals.
-    for (int a = 0; a < arTerms; ++a) {
-        double* out = column(k + 1 + a);
-        for (int r = 0; r < n; ++r) {
-            const int t = rows[static_cast<std::size_t>(r)];
-            out[r] = t - terms.lags[a] >= 0 ? u[t - terms.lags[a]] : NA;
-        }
-    }
-    for (int i = 0; i < terms.sarCount; ++i)
-        for (int j = 0; j < terms.arCount; ++j) {
-            const int lag = terms.lags[terms.arCount + i] + terms.lags[j];
-            const double phi = c[j], Phi = c[terms.arCount + i];
-            double* arColumn = column(k + 1 + j);
-            double* sarColumn = column(k + 1 + terms.arCount + i);
-            for (int r = 0; r < n; ++r) {
-                const int t = rows[static_cast<std::size_t>(r)];
-                const double v = t - lag >= 0 ? u[t - lag] : NA;
-                arColumn[r] -= Phi * v;
-                sarColumn[r] -= phi * v;
-            }
-        }
+    armaColumns(*this, u, fitted, arTerms, n, [&](int r) { return rows[static_cast<std::size_t>(r)]; },
+                column);
     if (terms.maExpandedCount == 0) return;
 
     // MA coefficients: numeric differences of the innovations.
