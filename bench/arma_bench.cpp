@@ -15,6 +15,15 @@
 // dynamic variances. Before timing, the first step's standard error is
 // checked against FIT's (both read the same data there). The goal is at
 // most 2 ms.
+//
+// BM_ArmaConditional times `ls(z) y c ar(1) ma(1)` at 10^6 observations:
+// conditional least squares (zero presample innovations) of
+// y = 1 + u with the same ARMA(1,1) error. The peer: when gretlcli is
+// installed, the same y (written with 17 significant digits) is estimated
+// by `arima 1 0 1 ; y --conditional`, timed inside gretl (the median of
+// five runs, the data read and one warm-up run excluded). Counters: s (the
+// median seconds of a Quarix run), peer_s, x_peer (s over peer_s) and the
+// goal of x_peer, 1. Without gretl the peer counters are 0.
 #include "bench_check.h"
 #include "core/pending_error.h"
 #include "core/views.h"
@@ -28,9 +37,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +55,8 @@ constexpr int Observations = 10000;
 
 using benchsupport::check;
 
-void makeData(int n) {
+// y = 1 + 2x + u, or y = 1 + u without x.
+void makeData(int n, bool withX = true) {
     check(runLines("create u " + std::to_string(n) + "\r\n"), "workfile");
     std::uint64_t seed = 37;
     auto uniform = [&seed] {
@@ -52,7 +70,7 @@ void makeData(int n) {
         const double e = std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
         const double u = t == 0 ? e : 0.6 * previousU + e + 0.4 * previousE;
         x->values()[t] = std::cos(0.7 * t) + 0.05 * t;
-        y->values()[t] = 1 + 2 * x->values()[t] + u;
+        y->values()[t] = 1 + (withX ? 2 * x->values()[t] : 0.0) + u;
         previousE = e;
         previousU = u;
     }
@@ -109,7 +127,86 @@ void BM_ArmaForecast(benchmark::State& state) {
     clearError();
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// gretl's conditional ARMA(1,1) of the column y of a CSV file: the median
+// seconds of five estimates; 0 when gretlcli is not there or fails.
+double peerSeconds(const std::string& csv) {
+    const std::string script = csv + ".inp";
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    if (f == nullptr) return 0;
+    std::fprintf(f,
+                 "open \"%s\" --quiet\n"
+                 "arima 1 0 1 ; y --conditional --quiet\n"
+                 "matrix times = zeros(5, 1)\n"
+                 "loop i = 1..5 --quiet\n"
+                 "  set stopwatch\n"
+                 "  arima 1 0 1 ; y --conditional --quiet\n"
+                 "  times[i] = $stopwatch\n"
+                 "endloop\n"
+                 "printf \"%%.6f\\n\", quantile(times, 0.5)\n",
+                 csv.c_str());
+    std::fclose(f);
+    const std::string command = "gretlcli -b \"" + script + "\" 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    double seconds = 0;
+    if (pipe != nullptr) {
+        char line[256];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            char* end = nullptr;
+            const double v = std::strtod(line, &end);
+            if (end != line && v > 0) seconds = v;
+        }
+        if (::pclose(pipe) != 0) seconds = 0;
+    }
+    std::remove(script.c_str());
+    return seconds;
+}
+
+void BM_ArmaConditional(benchmark::State& state) {
+    startQuietEngine();
+    clearError();
+    const int n = int(state.range(0));
+    makeData(n, false);
+    check(runLines("equation checked.ls(z) y c ar(1) ma(1)\r\n"), "estimation");
+    nobject* found = currentWorkfile()->findObject("CHECKED", 0, false);
+    check(found != nullptr && found->typeCode() == TypeEquation, "equation");
+    const double* b = static_cast<const Equation*>(found)->estimates->elements();
+    check(std::fabs(b[0] - 1) < 0.05 && std::fabs(b[1] - 0.6) < 0.01 && std::fabs(b[2] - 0.4) < 0.01,
+          "coefficients");
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        check(runLines("ls(z) y c ar(1) ma(1)\r\n"), "ls");
+        runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const std::string csv = (std::filesystem::temp_directory_path() /
+                             ("quarix-armabench-" + std::to_string(::getpid()) + ".csv"))
+                                .string();
+    double peer = 0;
+    if (std::FILE* f = std::fopen(csv.c_str(), "w")) {
+        std::fputs("y\n", f);
+        const double* y = seriesNamed("Y")->values();
+        for (int t = 0; t < n; ++t)
+            std::fprintf(f, "%.17g\n", y[t]);
+        std::fclose(f);
+        peer = peerSeconds(csv);
+        std::remove(csv.c_str());
+    }
+    const double seconds = median(runs);
+    state.counters["s"] = seconds;
+    state.counters["peer_s"] = peer;
+    state.counters["x_peer"] = peer > 0 ? seconds / peer : 0;
+    state.counters["goal"] = 1;
+    closeWorkfiles();
+    clearError();
+}
+
 } // namespace
 
 BENCHMARK(BM_ArmaCommand)->Arg(Observations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArmaForecast)->Arg(Observations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmaConditional)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -165,6 +165,169 @@ double instrumentedInnovations(EqHandler& handler) {
     return isNA(sum) ? NA : sum;
 }
 
+// The MA coefficient's difference step: 0.001, and 0.00001 once the
+// optimiser has moved past its second iteration with a small change.
+double maDifferenceStep(const EqHandler& handler) {
+    const Maximizer* optimiser = handler.maximizer;
+    return optimiser != nullptr && optimiser->iteration >= 2 && optimiser->change < 0.1 ? 0.00001
+                                                                                        : 0.001;
+}
+
+// The derivative of the fitted value by an MA coefficient from the
+// innovations at beta + h and beta - h (full), refined by one Richardson
+// step with those at beta + h/2 and beta - h/2 when accurate.
+inline double maDerivative(double plus, double minus, double plusHalf, double minusHalf, double h,
+                           bool accurate) {
+    const double full = (plus - minus) / (2 * h);
+    if (!accurate) return -full;
+    const double half = (plusHalf - minusHalf) / h;
+    return -(4 * half - full) / 3;
+}
+
+// The same from the work's filterings at observation t.
+double maDerivativeAt(const EqHandler::ArmaWork& work, std::size_t t, double h, bool accurate) {
+    return maDerivative(work.plus[t], work.minus[t], accurate ? work.plusHalf[t] : 0.0,
+                        accurate ? work.minusHalf[t] : 0.0, h, accurate);
+}
+
+// A single MA(1) coefficient (coefficient `index`): the MA(1) chains of its
+// differences, each chain's coefficient and whether it backcasts over n
+// observations, and those of the coefficient itself (theta0, backcast0),
+// which the regression and AR columns are filtered with. The coefficient
+// and the expanded terms are left at their value.
+struct Ma1Differences {
+    double h = 0.001;
+    bool accurate = true;
+    int count = 0;
+    double theta[4] = {};
+    unsigned char backcast[4] = {};
+    double theta0 = 0.0;
+    unsigned char backcast0 = 0;
+};
+
+Ma1Differences ma1Differences(EqHandler& handler, int index, int n) {
+    ARMAstruct& terms = *handler.arma;
+    Ma1Differences out;
+    out.h = maDifferenceStep(handler);
+    out.accurate = !handler.fastDerivatives;
+    out.count = out.accurate ? 4 : 2;
+    double* cell = handler.coefficients[static_cast<std::size_t>(index)].cell();
+    const double beta = *cell;
+    const double steps[4] = {out.h, -out.h, out.h / 2, -out.h / 2};
+    for (int i = 0; i < out.count; ++i) {
+        *cell = beta + steps[i];
+        terms.expandCoefficients();
+        out.theta[i] = terms.expandedCoefficient(terms.arExpandedCount);
+        out.backcast[i] = terms.maBackcastAllowed(n) ? 1 : 0;
+    }
+    *cell = beta;
+    terms.expandCoefficients();
+    out.theta0 = terms.expandedCoefficient(terms.arExpandedCount);
+    out.backcast0 = terms.maBackcastAllowed(n) ? 1 : 0;
+    return out;
+}
+
+// The regression and AR columns of the ARMA derivatives before the MA
+// filter, for `count` rows at the observations obs(0) ... obs(count - 1),
+// into out(j)[row] for column j. A regression coefficient's column is its
+// regressor through the AR polynomial (under TSLS, `fitted`, the
+// first-stage fitted regressor at t and the actual ones at the lags); an
+// AR or SAR coefficient's column is the lagged structural residual u with
+// the seasonal product terms.
+template <class Observation, class Out>
+void armaColumns(const EqHandler& handler, const double* u, bool fitted, int arTerms, int count,
+                 Observation obs, Out out) {
+    const ARMAstruct& terms = *handler.arma;
+    const double* c = terms.elements();
+    const int k = handler.structuralCoefCount;
+    for (int j = 0; j < k; ++j) {
+        const DataColumn& x = handler.variables[static_cast<std::size_t>(j) + 1];
+        const DataColumn& xt = fitted ? handler.instrumentFit[static_cast<std::size_t>(j) + 1] : x;
+        double* into = out(j + 1);
+        if (x.constant && xt.constant) {
+            // The same value in every row.
+            double v = 1.0;
+            for (int l = 0; l < terms.arExpandedCount; ++l)
+                v -= c[l] * 1.0;
+            std::fill(into, into + count, v);
+            continue;
+        }
+        // The sample's observations and their AR lags lie in every column
+        // (the exclusion of missing data has tested them).
+        for (int r = 0; r < count; ++r) {
+            const int t = obs(r);
+            double v = xt.constant ? 1.0 : xt.raw(t);
+            for (int l = 0; l < terms.arExpandedCount; ++l)
+                v -= c[l] * (x.constant ? 1.0 : x.raw(t - terms.lags[l]));
+            into[r] = v;
+        }
+    }
+    for (int a = 0; a < arTerms; ++a) {
+        double* into = out(k + 1 + a);
+        for (int r = 0; r < count; ++r) {
+            const int t = obs(r);
+            into[r] = t - terms.lags[a] >= 0 ? u[t - terms.lags[a]] : NA;
+        }
+    }
+    for (int i = 0; i < terms.sarCount; ++i)
+        for (int j = 0; j < terms.arCount; ++j) {
+            const int lag = terms.lags[terms.arCount + i] + terms.lags[j];
+            const double phi = c[j], Phi = c[terms.arCount + i];
+            double* arColumn = out(k + 1 + j);
+            double* sarColumn = out(k + 1 + terms.arCount + i);
+            for (int r = 0; r < count; ++r) {
+                const int t = obs(r);
+                const double v = t - lag >= 0 ? u[t - lag] : NA;
+                arColumn[r] -= Phi * v;
+                sarColumn[r] -= phi * v;
+            }
+        }
+}
+
+// One pass over low..last of a list: the structural residual u at t with
+// the coefficients b, its AR filtering w (NA before the sample and at its
+// excluded observations; the lags read are the u already formed, the
+// values of ARMAstruct::applyARFilter) and, with `ma1`, the innovation e of
+// a single MA(1) term with zero presample innovation (the recursion of
+// ARMAstruct::applyMAFilter); the result is then the sum of the squared
+// innovations, else 0. The terms' values are copied into locals, so that
+// the loop keeps them and the sum in registers.
+double residualPass(const EqHandler& handler, const double* b, int low, bool ma1, double* u,
+                    double* w, double* e) {
+    const sample& over = *handler.estimationSample;
+    const ARMAstruct& terms = *handler.arma;
+    const int k = handler.structuralCoefCount;
+    const int m = terms.arExpandedCount;
+    double c[ArmaMaxTerms];
+    int lag[ArmaMaxTerms];
+    for (int l = 0; l < m; ++l) {
+        c[l] = terms.expandedCoefficient(l);
+        lag[l] = terms.lags[l];
+    }
+    const double theta = ma1 ? terms.expandedCoefficient(m) : 0.0;
+    const DataColumn& y = handler.variables[0];
+    const DataColumn* x = handler.variables.data() + 1;
+    const int first = over.first;
+    double previous = 0.0, ssr = 0.0;
+    for (int t = low; t <= over.last; ++t) {
+        double v = y.at(t);
+        for (int j = 0; j < k; ++j)
+            v -= b[j] * (x[j].constant ? 1.0 : x[j].at(t));
+        u[t] = isNA(v) ? NA : v;
+        w[t] = m == 0                               ? u[t]
+               : t >= first && over.isIncluded(t) ? ARMAstruct::arFilteredValue(c, lag, m, u, t)
+                                                  : NA;
+        if (ma1 && t >= first) {
+            double innovation = w[t] - theta * previous;
+            if (isNA(innovation)) innovation = NA;
+            previous = innovation;
+            e[t] = innovation;
+            ssr += innovation * innovation;
+        }
+    }
+    return ssr;
+}
+
 double armaObjective(BaseHandler* base, double* criterion) {
     auto* handler = static_cast<EqHandler*>(base);
     EqHandler::ArmaWork& work = handler->armaWork;
@@ -199,6 +362,8 @@ void armaCrossProducts(BaseHandler* base, TriangularMatrix& m) {
     for (std::size_t i = 0; same && i < work.evaluatedAt.size(); ++i)
         same = work.evaluatedAt[i] == *handler->coefficientCells.cells[i];
     if (!same) handler->armaResiduals(work.e.data(), work.u.data(), work.w.data());
+    if (errorPending()) return;
+    if (handler->armaCrossProductsInOnePass(m)) return;
     if (armaTslsRun(*handler)) {
         // TSLS steps on the instrumented innovations, the sum it minimises.
         instrumentedInnovations(*handler);
@@ -286,39 +451,46 @@ double EqHandler::armaResiduals(double* e, double* u, double* w) {
     arma->expandCoefficients();
     const int k = structuralCoefCount;
     const int low = std::max(0, over.first - arma->maxARLag);
-    // The structural residuals over the sample and the AR lags before it.
+    const int n = over.includedCount;
+    const bool continuous = n > 0 && n == over.last - over.first + 1 && over.isIncluded(over.first);
+    double ssr = 0.0;
+    bool done = false;
     if (isExpression && !isLinear) {
+        // The structural residuals over the sample and the AR lags before
+        // it, then through the AR filter.
         explicitStructuralResiduals(u);
         if (errorPending()) return NA;
+        std::copy(u + low, u + over.last + 1, w + low);
+        if (arma->arExpandedCount > 0) arma->applyARFilter(w, over);
     } else {
+        // The residuals and their AR filtering in one pass, with the
+        // innovations and their sum for a single MA(1) term with zero
+        // presample innovation over a continuous sample without weights.
         std::vector<double> b(static_cast<std::size_t>(k));
         for (int j = 0; j < k; ++j)
             b[static_cast<std::size_t>(j)] = *coefficients[static_cast<std::size_t>(j)].cell();
-        for (int t = low; t <= over.last; ++t) {
-            double v = variables[0].at(t);
-            for (int j = 0; j < k; ++j) {
-                const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-                v -= b[static_cast<std::size_t>(j)] * (x.constant ? 1.0 : x.at(t));
-            }
-            u[t] = isNA(v) ? NA : v;
+        done = arma->singleMA1() && !arma->backcastRequested && !hasWeights && continuous;
+        ssr = residualPass(*this, b.data(), low, done, u, w, e);
+        if (done) {
+            ++arma->maFilterPasses;
+            arma->backcastUsed = 0;
         }
     }
-    std::copy(u + low, u + over.last + 1, w + low);
-    if (arma->arExpandedCount > 0) arma->applyARFilter(w, over);
     if (errorPending()) return NA;
-    if (arma->maExpandedCount > 0) {
-        arma->applyMAFilter(w, over, e, &armaWork.margins);
-        if (errorPending()) return NA;
-    } else {
-        std::copy(w + over.first, w + over.last + 1, e + over.first);
-    }
-    // Under weights the sum is that of the weighted innovations.
-    const DataColumn* weight = hasWeights ? &weightSeries : nullptr;
-    double ssr = 0.0;
-    for (int t = over.first; t <= over.last; ++t) {
-        if (!over.isIncluded(t)) continue;
-        const double v = weight != nullptr ? weight->at(t) * e[t] : e[t];
-        ssr += v * v;
+    if (!done) {
+        if (arma->maExpandedCount > 0) {
+            arma->applyMAFilter(w, over, e, &armaWork.margins);
+            if (errorPending()) return NA;
+        } else {
+            std::copy(w + over.first, w + over.last + 1, e + over.first);
+        }
+        // Under weights the sum is that of the weighted innovations.
+        const DataColumn* weight = hasWeights ? &weightSeries : nullptr;
+        for (int t = over.first; t <= over.last; ++t) {
+            if (!over.isIncluded(t)) continue;
+            const double v = weight != nullptr ? weight->at(t) * e[t] : e[t];
+            ssr += v * v;
+        }
     }
     // The coefficients these residuals belong to (when they are the run's).
     armaWork.evaluatedAt.clear();
@@ -326,6 +498,125 @@ double EqHandler::armaResiduals(double* e, double* u, double* w) {
         for (double* cell : coefficientCells.cells)
             armaWork.evaluatedAt.push_back(*cell);
     return isNA(ssr) ? NA : ssr;
+}
+
+// The columns are formed block by block, each element by the operations
+// armaDerivatives forms it with (the MA(1) recursions of the differences
+// and of the regression and AR columns run piece by piece from the same
+// presample innovations), and their products summed in the lanes of
+// laneDot; nothing of n rows is stored.
+bool EqHandler::armaCrossProductsInOnePass(TriangularMatrix& m) {
+    if (arma == nullptr || estimationSample == nullptr || hasWeights ||
+        familyCode == MethodCode::TwoStage || armaGmmRun(*this) ||
+        (isExpression && !isLinear))
+        return false;
+    const sample& over = *estimationSample;
+    ARMAstruct& terms = *arma;
+    const int k = structuralCoefCount;
+    const int arTerms = coefCount > k ? terms.arTermCount : 0;
+    const int n = over.includedCount;
+    const int columns = k + arTerms; // the columns filtered through the MA polynomial
+    if (!terms.singleMA1() || coefCount != columns + 1 || n < 1 ||
+        n != over.last - over.first + 1 || columns + 4 > 64)
+        return false;
+    EqHandler::ArmaWork& work = armaWork;
+    const double* u = work.u.data();
+    const double* w = work.w.data();
+    const double* e = work.e.data();
+    terms.expandCoefficients();
+    const int f = over.first;
+    const int p = coefCount + 1;
+
+    // The MA(1) chains: the differences first, then the columns.
+    const Ma1Differences diff = ma1Differences(*this, columns, n);
+    const int chains = diff.count + columns;
+    terms.maFilterPasses += chains;
+    double theta[68];
+    unsigned char backcast[68];
+    for (int i = 0; i < chains; ++i) {
+        theta[i] = i < diff.count ? diff.theta[i] : diff.theta0;
+        backcast[i] = i < diff.count ? diff.backcast[i] : diff.backcast0;
+    }
+
+    // A block of rows: the regression and AR columns before the MA filter
+    // (column j + 1 at block[j]), then the filtered columns and the
+    // differences' innovations.
+    constexpr int Block = 256;
+    std::vector<double> buffer(static_cast<std::size_t>(p + diff.count) * Block);
+    auto at = [&](int j) { return buffer.data() + static_cast<std::size_t>(j) * Block; };
+    auto fillColumns = [&](int r0, int rows) {
+        armaColumns(*this, u, false, arTerms, rows, [&](int i) { return f + r0 + i; }, at);
+    };
+    // The chains' inputs and outputs in a block: the differences filter w
+    // into their own rows of the buffer, the columns are filtered in place.
+    const double* in[68];
+    double* out[68];
+    auto point = [&](int r0) {
+        for (int ch = 0; ch < chains; ++ch) {
+            const bool difference = ch < diff.count;
+            in[ch] = difference ? w + f + r0 : at(ch - diff.count + 1);
+            out[ch] = difference ? at(p + ch) : at(ch - diff.count + 1);
+        }
+    };
+    const int blocks = (n + Block - 1) / Block;
+    auto rowsOf = [&](int b) { return std::min(Block, n - b * Block); };
+
+    // Backward: the innovations of the reversed process, zero after the
+    // sample (a missing value restarts from zero); the presample
+    // innovation is theta times the first one.
+    double previous[68] = {};
+    bool any = false;
+    for (int i = 0; i < chains; ++i)
+        any = any || backcast[i];
+    if (any) {
+        double last[68] = {};
+        for (int b = blocks - 1; b >= 0; --b) {
+            fillColumns(b * Block, rowsOf(b));
+            point(b * Block);
+            ARMAstruct::ma1ChainsBackward(in, theta, last, chains, rowsOf(b));
+        }
+        for (int ch = 0; ch < chains; ++ch) {
+            const double pre = backcast[ch] ? theta[ch] * last[ch] : 0.0;
+            previous[ch] = std::isfinite(pre) ? pre : 0.0;
+        }
+        const double pre = theta[chains - 1] * last[chains - 1];
+        terms.backcastUsed = backcast[chains - 1] && std::isfinite(pre) ? 1 : 0;
+    } else {
+        terms.backcastUsed = 0;
+    }
+
+    // Forward: the filtered columns, the MA derivative and the products.
+    std::vector<LaneSums> sums(static_cast<std::size_t>(p) * p);
+    for (int b = 0; b < blocks; ++b) {
+        const int r0 = b * Block, rows = rowsOf(b);
+        fillColumns(r0, rows);
+        double* d0 = at(0);
+        for (int i = 0; i < rows; ++i)
+            d0[i] = e[f + r0 + i];
+        point(r0);
+        ARMAstruct::ma1ChainsForward(in, out, theta, previous, chains, rows);
+        double* derivative = at(p - 1);
+        const double* plus = at(p);
+        const double* minus = at(p + 1);
+        const double* plusHalf = diff.accurate ? at(p + 2) : plus;
+        const double* minusHalf = diff.accurate ? at(p + 3) : minus;
+        for (int i = 0; i < rows; ++i)
+            derivative[i] =
+                maDerivative(plus[i], minus[i], plusHalf[i], minusHalf[i], diff.h, diff.accurate);
+        for (int col = 0; col < p; ++col)
+            for (int row = col; row < p; ++row)
+                sums[static_cast<std::size_t>(col) * p + row].add<false>(at(col), at(row), rows);
+    }
+    if (m.columnCount() != p) m.resizePacked(p, 0.0, 0);
+    bool missing = false;
+    for (int col = 0; col < p; ++col)
+        for (int row = col; row < p; ++row) {
+            const double sum = sums[static_cast<std::size_t>(col) * p + row].total();
+            missing = missing || isNA(sum);
+            *m.cellAddress(col, row) = sum;
+        }
+    if (missing && maximizer != nullptr) maximizer->derivativesFailed = 1;
+    return true;
 }
 
 void EqHandler::armaDerivatives(const double* u, const double* w, const double* e) {
@@ -357,57 +648,19 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
     for (int r = 0; r < n; ++r)
         d0[r] = e[rows[static_cast<std::size_t>(r)]];
 
-    const double* c = terms.elements();
     // AR terms fixed at numbers (an explicit equation's bracket) have no column.
     const int arTerms = coefCount > structuralCoefCount ? terms.arTermCount : 0;
     const int k = structuralCoefCount;
     const bool fitted = familyCode == MethodCode::TwoStage && !instrumentFit.empty();
-    // Regression coefficients: the regressor through the AR polynomial.
-    for (int j = 0; j < k; ++j) {
-        const DataColumn& x = variables[static_cast<std::size_t>(j) + 1];
-        const DataColumn& xt = fitted ? instrumentFit[static_cast<std::size_t>(j) + 1] : x;
-        double* out = column(j + 1);
-        // The sample's observations and their AR lags lie in every column
-        // (the exclusion of missing data has tested them).
-        for (int r = 0; r < n; ++r) {
-            const int t = rows[static_cast<std::size_t>(r)];
-            double v = xt.constant ? 1.0 : xt.raw(t);
-            for (int l = 0; l < terms.arExpandedCount; ++l)
-                v -= c[l] * (x.constant ? 1.0 : x.raw(t - terms.lags[l]));
-            out[r] = v;
-        }
-    }
-    // AR and SAR coefficients: the lagged structural residuals.
-    for (int a = 0; a < arTerms; ++a) {
-        double* out = column(k + 1 + a);
-        for (int r = 0; r < n; ++r) {
-            const int t = rows[static_cast<std::size_t>(r)];
-            out[r] = t - terms.lags[a] >= 0 ? u[t - terms.lags[a]] : NA;
-        }
-    }
-    for (int i = 0; i < terms.sarCount; ++i)
-        for (int j = 0; j < terms.arCount; ++j) {
-            const int lag = terms.lags[terms.arCount + i] + terms.lags[j];
-            const double phi = c[j], Phi = c[terms.arCount + i];
-            double* arColumn = column(k + 1 + j);
-            double* sarColumn = column(k + 1 + terms.arCount + i);
-            for (int r = 0; r < n; ++r) {
-                const int t = rows[static_cast<std::size_t>(r)];
-                const double v = t - lag >= 0 ? u[t - lag] : NA;
-                arColumn[r] -= Phi * v;
-                sarColumn[r] -= phi * v;
-            }
-        }
+    armaColumns(*this, u, fitted, arTerms, n, [&](int r) { return rows[static_cast<std::size_t>(r)]; },
+                column);
     if (terms.maExpandedCount == 0) return;
 
     // MA coefficients: numeric differences of the innovations.
     const std::size_t length = work.u.size();
     work.plus.resize(length);
     work.minus.resize(length);
-    work.column.resize(length);
-    work.filtered.resize(length);
-    double h = 0.001;
-    if (maximizer != nullptr && maximizer->iteration >= 2 && maximizer->change < 0.1) h = 0.00001;
+    const double h = maDifferenceStep(*this);
     const bool accurate = !fastDerivatives;
     if (accurate) {
         work.plusHalf.resize(length);
@@ -419,50 +672,37 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         // interleaved. The columns are indexed by row, which for the
         // continuous sample is the observation less the first one.
         const int m = k + arTerms;
-        double* cell = coefficients[static_cast<std::size_t>(m)].cell();
-        const double beta = *cell;
-        const double steps[4] = {h, -h, h / 2, -h / 2};
+        const Ma1Differences diff = ma1Differences(*this, m, n);
         std::vector<double>* into[4] = {&work.plus, &work.minus, &work.plusHalf, &work.minusHalf};
-        const int differences = accurate ? 4 : 2;
-        const int chains = differences + m;
+        const int chains = diff.count + m;
         std::vector<const double*> in(static_cast<std::size_t>(chains));
         std::vector<double*> out(static_cast<std::size_t>(chains));
         std::vector<double> theta(static_cast<std::size_t>(chains));
         std::vector<unsigned char> backcast(static_cast<std::size_t>(chains));
-        for (int i = 0; i < differences; ++i) {
-            *cell = beta + steps[i];
-            terms.expandCoefficients();
+        for (int i = 0; i < diff.count; ++i) {
             in[static_cast<std::size_t>(i)] = w + over.first;
             out[static_cast<std::size_t>(i)] = into[i]->data() + over.first;
-            theta[static_cast<std::size_t>(i)] = terms.expandedCoefficient(terms.arExpandedCount);
-            backcast[static_cast<std::size_t>(i)] = terms.maBackcastAllowed(n) ? 1 : 0;
+            theta[static_cast<std::size_t>(i)] = diff.theta[i];
+            backcast[static_cast<std::size_t>(i)] = diff.backcast[i];
         }
-        *cell = beta;
-        terms.expandCoefficients();
-        const double theta0 = terms.expandedCoefficient(terms.arExpandedCount);
-        const unsigned char backcast0 = terms.maBackcastAllowed(n) ? 1 : 0;
         for (int j = 1; j <= m; ++j) {
-            const std::size_t i = static_cast<std::size_t>(differences + j - 1);
+            const std::size_t i = static_cast<std::size_t>(diff.count + j - 1);
             in[i] = column(j);
             out[i] = column(j);
-            theta[i] = theta0;
-            backcast[i] = backcast0;
+            theta[i] = diff.theta0;
+            backcast[i] = diff.backcast0;
         }
         terms.applyMA1Chains(in.data(), out.data(), theta.data(), backcast.data(), chains, n);
         if (errorPending()) return;
         double* derivative = column(m + 1);
         for (int r = 0; r < n; ++r) {
             const std::size_t t = static_cast<std::size_t>(over.first + r);
-            const double full = (work.plus[t] - work.minus[t]) / (2 * h);
-            if (accurate) {
-                const double half = (work.plusHalf[t] - work.minusHalf[t]) / h;
-                derivative[r] = -(4 * half - full) / 3;
-            } else {
-                derivative[r] = -full;
-            }
+            derivative[r] = maDerivativeAt(work, t, h, accurate);
         }
         return;
     }
+    work.column.resize(length);
+    work.filtered.resize(length);
     for (int m = k + arTerms; m < coefCount; ++m) {
         double* cell = coefficients[static_cast<std::size_t>(m)].cell();
         const double beta = *cell;
@@ -481,13 +721,7 @@ void EqHandler::armaDerivatives(const double* u, const double* w, const double* 
         double* out = column(m + 1);
         for (int r = 0; r < n; ++r) {
             const std::size_t t = static_cast<std::size_t>(rows[static_cast<std::size_t>(r)]);
-            const double full = (work.plus[t] - work.minus[t]) / (2 * h);
-            if (accurate) {
-                const double half = (work.plusHalf[t] - work.minusHalf[t]) / h;
-                out[r] = -(4 * half - full) / 3;
-            } else {
-                out[r] = -full;
-            }
+            out[r] = maDerivativeAt(work, t, h, accurate);
         }
     }
     terms.expandCoefficients();

@@ -347,6 +347,14 @@ class EqHandler : public BaseHandler {
     // observation) for the current coefficients, after armaResiduals with
     // the same arrays.
     void armaDerivatives(const double* u, const double* w, const double* e);
+    // The least squares steps of a list with AR terms and one MA(1) term
+    // over a continuous sample, without weights or instruments: the cross
+    // products of [e d1 .. dk] (the columns of armaDerivatives) into m, in
+    // one pass over the sample, after armaResiduals with the work's arrays.
+    // The products have the bits of laneDot over the stored columns and the
+    // MA filter the state that armaDerivatives leaves. False, and nothing
+    // done, for any other equation.
+    bool armaCrossProductsInOnePass(TriangularMatrix& m);
     // The start values; the start-value fraction (0 with the option S).
     double armaStartingValues();
     // The work arrays u and w (and e with `innovations`) over the residual

@@ -330,20 +330,13 @@ void ARMAstruct::applyARFilter(double* const* columns, int columnCount, const sa
     expandCoefficients();
     const double* c = elements();
     const int low = std::max(0, over.first - maxARLag);
+    // Backwards, so that the lags are read before they are filtered.
     for (int col = 0; col < columnCount; ++col) {
         double* x = columns[col];
-        for (int t = over.last; t >= low; --t) {
-            if (t >= over.first && over.isIncluded(t)) {
-                double v = x[t];
-                for (int k = 0; k < arExpandedCount; ++k) {
-                    const int s = t - lags[k];
-                    v = s >= 0 ? v - c[k] * x[s] : NA;
-                }
-                x[t] = isNA(v) ? NA : v;
-            } else {
-                x[t] = NA;
-            }
-        }
+        for (int t = over.last; t >= low; --t)
+            x[t] = t >= over.first && over.isIncluded(t)
+                       ? arFilteredValue(c, lags, arExpandedCount, x, t)
+                       : NA;
     }
 }
 
@@ -472,10 +465,9 @@ namespace {
 // The forward MA(1) recursions of C chains side by side, from the presample
 // innovations in previous: y(j) = x(j) - theta previous, previous = y(j).
 // C is a constant, so the chains' last values stay in registers (each
-// chain waits on its own last value only).
+// chain waits on its own last value only); they end in previous.
 template <int C>
-void forwardMA1(const double* const* x, double* const* y, const double* d, const double* start,
-                int n) {
+void forwardMA1(const double* const* x, double* const* y, const double* d, double* start, int n) {
     double previous[C];
     double theta[C];
     const double* in[C];
@@ -487,28 +479,33 @@ void forwardMA1(const double* const* x, double* const* y, const double* d, const
         out[i] = y[i];
     }
     for (int j = 0; j < n; ++j)
+#pragma GCC unroll 8
         for (int i = 0; i < C; ++i) {
             double v = in[i][j] - theta[i] * previous[i];
             if (isNA(v)) v = NA;
             previous[i] = v;
             out[i][j] = v;
         }
+    for (int i = 0; i < C; ++i)
+        start[i] = previous[i];
 }
 
 // The backward recursions of C chains: the innovations of the reversed
-// process, zero after the sample (a missing value restarts from zero);
-// their values at the first observation into next.
+// process from those after the piece in next (zero after the sample; a
+// missing value restarts from zero); their values at the first value end
+// in next.
 template <int C>
 void backwardMA1(const double* const* x, const double* d, double* next, int n) {
     double last[C];
     double theta[C];
     const double* in[C];
     for (int i = 0; i < C; ++i) {
-        last[i] = 0.0;
+        last[i] = next[i];
         theta[i] = d[i];
         in[i] = x[i];
     }
     for (int j = n - 1; j >= 0; --j)
+#pragma GCC unroll 8
         for (int i = 0; i < C; ++i) {
             const double v = in[i][j] - theta[i] * last[i];
             last[i] = isNA(v) ? 0.0 : v;
@@ -518,48 +515,64 @@ void backwardMA1(const double* const* x, const double* d, double* next, int n) {
 }
 
 template <int C>
-void chainsOf(const double* const* x, double* const* y, const double* d, double* next,
-              const double* start, int n, bool backward) {
+void chainsOf(const double* const* x, double* const* y, const double* d, double* state, int n,
+              bool backward) {
     if (backward)
-        backwardMA1<C>(x, d, next, n);
+        backwardMA1<C>(x, d, state, n);
     else
-        forwardMA1<C>(x, y, d, start, n);
+        forwardMA1<C>(x, y, d, state, n);
 }
 
-void runChains(int c, const double* const* x, double* const* y, const double* d, double* next,
-               const double* start, int n, bool backward) {
-    switch (c) {
-    case 1: chainsOf<1>(x, y, d, next, start, n, backward); break;
-    case 2: chainsOf<2>(x, y, d, next, start, n, backward); break;
-    case 3: chainsOf<3>(x, y, d, next, start, n, backward); break;
-    case 4: chainsOf<4>(x, y, d, next, start, n, backward); break;
-    case 5: chainsOf<5>(x, y, d, next, start, n, backward); break;
-    case 6: chainsOf<6>(x, y, d, next, start, n, backward); break;
-    case 7: chainsOf<7>(x, y, d, next, start, n, backward); break;
-    default: chainsOf<8>(x, y, d, next, start, n, backward); break;
+constexpr int MostChains = 8;
+
+// The chains in groups of up to eight.
+void runChains(int count, const double* const* x, double* const* y, const double* d,
+               double* state, int n, bool backward) {
+    for (int first = 0; first < count; first += MostChains) {
+        const double* const* in = x + first;
+        double* const* out = y != nullptr ? y + first : nullptr;
+        switch (std::min(MostChains, count - first)) {
+        case 1: chainsOf<1>(in, out, d + first, state + first, n, backward); break;
+        case 2: chainsOf<2>(in, out, d + first, state + first, n, backward); break;
+        case 3: chainsOf<3>(in, out, d + first, state + first, n, backward); break;
+        case 4: chainsOf<4>(in, out, d + first, state + first, n, backward); break;
+        case 5: chainsOf<5>(in, out, d + first, state + first, n, backward); break;
+        case 6: chainsOf<6>(in, out, d + first, state + first, n, backward); break;
+        case 7: chainsOf<7>(in, out, d + first, state + first, n, backward); break;
+        default: chainsOf<8>(in, out, d + first, state + first, n, backward); break;
+        }
     }
 }
 
 } // namespace
 
+void ARMAstruct::ma1ChainsForward(const double* const* in, double* const* out, const double* theta,
+                                  double* previous, int count, int n) {
+    runChains(count, in, out, theta, previous, n, false);
+}
+
+void ARMAstruct::ma1ChainsBackward(const double* const* in, const double* theta, double* last,
+                                   int count, int n) {
+    runChains(count, in, nullptr, theta, last, n, true);
+}
+
 void ARMAstruct::applyMA1Chains(const double* const* in, double* const* out, const double* theta,
                                 const unsigned char* backcast, int count, int n) {
     if (errorPending() || count <= 0) return;
     maFilterPasses += count;
-    constexpr int Most = 8;
-    for (int first = 0; first < count; first += Most) {
-        const int c = std::min(Most, count - first);
+    for (int first = 0; first < count; first += MostChains) {
+        const int c = std::min(MostChains, count - first);
         const double* const* x = in + first;
         double* const* y = out + first;
         const double* d = theta + first;
         // Backward: the innovations of the reversed process, zero after the
         // sample; the presample innovation is theta times the first one.
-        double next[Most] = {}, previous[Most] = {};
+        double next[MostChains] = {}, previous[MostChains] = {};
         bool any = false;
         for (int i = 0; i < c; ++i)
             any = any || backcast[first + i];
         if (any) {
-            runChains(c, x, y, d, next, previous, n, true);
+            runChains(c, x, y, d, next, n, true);
             for (int i = 0; i < c; ++i) {
                 const double pre = backcast[first + i] ? d[i] * next[i] : 0.0;
                 previous[i] = std::isfinite(pre) ? pre : 0.0;
@@ -569,7 +582,7 @@ void ARMAstruct::applyMA1Chains(const double* const* in, double* const* out, con
         } else if (first + c == count) {
             backcastUsed = 0;
         }
-        runChains(c, x, y, d, next, previous, n, false);
+        runChains(c, x, y, d, previous, n, false);
     }
 }
 

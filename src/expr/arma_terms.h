@@ -25,6 +25,7 @@
 // ones from element `arExpandedCount`.
 #pragma once
 
+#include "core/na.h"
 #include "core/vstring.h"
 #include "numeric/numeric_container.h"
 
@@ -115,6 +116,17 @@ class ARMAstruct : public dblArray {
     // excluded observations and at the maxARLag observations before it.
     void applyARFilter(double* const* columns, int columnCount, const sample& over);
     void applyARFilter(double* x, const sample& over) { applyARFilter(&x, 1, over); }
+    // The filtered value at t of the unfiltered x (indexed by observation)
+    // through the m expanded AR coefficients c at their lags: NA when a lag
+    // falls before observation 0 or any term is NA.
+    static double arFilteredValue(const double* c, const int* lag, int m, const double* x, int t) {
+        double v = x[t];
+        for (int k = 0; k < m; ++k) {
+            const int s = t - lag[k];
+            v = s >= 0 ? v - c[k] * x[s] : NA;
+        }
+        return isNA(v) ? NA : v;
+    }
     // The MA innovations of w (indexed by observation) over the sample into
     // output (indexed by observation; may be null). work, when given,
     // receives the innovations with their margins: element q* + j is
@@ -136,6 +148,17 @@ class ARMAstruct : public dblArray {
     void applyMA1Chains(const double* const* in, double* const* out, const double* theta,
                         const unsigned char* backcast, int count, int n);
     bool singleMA1() const { return maExpandedCount == 1 && lags[arExpandedCount] == 1; }
+    // The recursions of applyMA1Chains over a piece of n values, for a
+    // caller that runs them piece by piece: forward, chain i from the
+    // previous innovation previous[i] (left at its last value); backward
+    // over in[i] from its last value down, from the innovation last[i]
+    // after the piece (left at the innovation of its first value). Pieces
+    // taken in order give the bits of one run over them all. No filtering
+    // is counted.
+    static void ma1ChainsForward(const double* const* in, double* const* out, const double* theta,
+                                 double* previous, int count, int n);
+    static void ma1ChainsBackward(const double* const* in, const double* theta, double* last,
+                                  int count, int n);
 
     // The inverted roots: 4 columns (real and imaginary parts of the AR
     // roots, then of the MA roots, each pair sorted by descending real

@@ -12,6 +12,7 @@
 #include "estimation/estimation_results.h"
 #include "estimation/method_codes.h"
 #include "numeric/matrix.h"
+#include "platform/lane_dot.h"
 #include "workfile/series.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -626,3 +628,131 @@ TEST_F(ArmaEstimation, NonlinearTslsWithAnArTermAtTheObservationLimit) {
 }
 
 } // namespace
+
+// The one-pass cross products of the least squares steps against those of
+// the stored derivative columns: the same bits (laneDot of the columns),
+// the same count of MA filterings and the same backcast outcome, and
+// innovations with the bits of the AR and MA filters run one after the
+// other. The sizes give rows past several blocks and every remainder
+// modulo four.
+TEST_F(ArmaEstimation, OnePassCrossProductsHaveTheBitsOfTheStoredColumns) {
+    struct Case {
+        const char* spec;
+        const char* option;
+        int observations;
+        bool fast;
+        double ma; // the MA coefficient set before the comparison (0: the start value)
+    };
+    const Case cases[] = {
+        {"Y C X AR(1) MA(1)", "Z", 100, false, 0.3},
+        {"Y C X AR(1) MA(1)", "", 600, false, 0.3},
+        {"Y C X AR(1) MA(1)", "", 258, true, 0.3},
+        {"Y C AR(1) AR(2) MA(1)", "Z", 300, true, -0.5},
+        {"Y C X AR(1) SAR(4) MA(1)", "", 523, false, 0.4},
+        {"Y X MA(1)", "Z", 257, false, 0.6},
+        {"Y X MA(1)", "", 514, false, 0.0},
+        // A root on the unit circle: the backcast is dropped.
+        {"Y C X AR(1) MA(1)", "", 301, false, 1.0},
+    };
+    auto check = [this](const Case& k) {
+        const std::string label =
+            std::string(k.spec) + " " + k.option + " " + std::to_string(k.observations);
+        Equation eq;
+        setUp(eq, MethodCode::LeastSquares, k.spec, {k.option});
+        EqHandler h(eq, 1, 0, 0);
+        h.prepareEstimation();
+        h.fastDerivatives = k.fast ? 1 : 0;
+        h.armaStartingValues();
+        ASSERT_FALSE(errorPending()) << label;
+        const int ma = h.coefCount - 1;
+        if (k.ma != 0.0) *h.coefficients[static_cast<std::size_t>(ma)].cell() = k.ma;
+        if (h.coefCount > h.structuralCoefCount + 1)
+            *h.coefficients[static_cast<std::size_t>(h.structuralCoefCount)].cell() = 0.55;
+        EqHandler::ArmaWork& work = h.armaWork;
+        const std::size_t length = static_cast<std::size_t>(k.observations);
+        work.u.assign(length, NA);
+        work.w.assign(length, NA);
+        work.e.assign(length, NA);
+        const double ssr = h.armaResiduals(work.e.data(), work.u.data(), work.w.data());
+        ASSERT_FALSE(errorPending()) << label;
+
+        // The innovations of the two filters run one after the other.
+        const sample& over = *h.estimationSample;
+        std::vector<double> w(work.u), e(work.u.size(), NA);
+        h.arma->applyARFilter(w.data(), over);
+        h.arma->applyMAFilter(w.data(), over, e.data(), nullptr);
+        double sum = 0.0;
+        for (int t = over.first; t <= over.last; ++t) {
+            EXPECT_EQ(std::memcmp(&e[t], &work.e[t], sizeof(double)), 0) << label << " at " << t;
+            sum += e[t] * e[t];
+        }
+        EXPECT_EQ(sum, ssr) << label;
+
+        const double theta = *h.coefficients[static_cast<std::size_t>(ma)].cell();
+        TriangularMatrix fused;
+        const long before = h.arma->maFilterPasses;
+        ASSERT_TRUE(h.armaCrossProductsInOnePass(fused)) << label;
+        const long fusedPasses = h.arma->maFilterPasses - before;
+        const int fusedBackcast = h.arma->backcastUsed;
+        EXPECT_EQ(*h.coefficients[static_cast<std::size_t>(ma)].cell(), theta) << label;
+
+        h.armaDerivatives(work.u.data(), work.w.data(), work.e.data());
+        ASSERT_FALSE(errorPending()) << label;
+        EXPECT_EQ(fusedPasses, h.arma->maFilterPasses - before - fusedPasses) << label;
+        EXPECT_EQ(fusedBackcast, h.arma->backcastUsed) << label;
+        EXPECT_EQ(fusedBackcast, k.option[0] != 'Z' && k.ma != 1.0 ? 1 : 0) << label;
+        const int p = h.coefCount + 1;
+        const int rows = work.rows;
+        ASSERT_EQ(rows, over.last - over.first + 1) << label;
+        ASSERT_EQ(fused.columnCount(), p) << label;
+        const double* d = work.derivatives.data();
+        for (int c = 0; c < p; ++c)
+            for (int r = c; r < p; ++r) {
+                const double stored = laneDot(d + static_cast<std::size_t>(c) * rows,
+                                              d + static_cast<std::size_t>(r) * rows, rows);
+                EXPECT_EQ(std::memcmp(fused.cellAddress(c, r), &stored, sizeof(double)), 0)
+                    << label << " cell " << c << "," << r << ": " << *fused.cellAddress(c, r) << " "
+                    << stored;
+            }
+    };
+    for (const Case& k : cases) {
+        makeData(k.observations);
+        check(k);
+        TearDown();
+        wf_ = nullptr;
+    }
+}
+
+// Equations the one pass does not serve are left to the stored columns.
+TEST_F(ArmaEstimation, OnePassCrossProductsRefuseOtherEquations) {
+    makeData(100);
+    auto* v = new series(vstring("V"), 1, 1);
+    for (int t = 0; t < 100; ++t)
+        v->values()[t] = 1 + 0.5 * std::cos(0.3 * t);
+    struct Case {
+        const char* spec;
+        std::vector<const char*> options;
+    };
+    const Case cases[] = {
+        {"Y C X AR(1) MA(1) MA(2)", {}},
+        {"Y C X AR(1) MA(2)", {}},
+        {"Y C X AR(1)", {}},
+        {"Y C X AR(1) MA(1) SMA(4)", {}},
+        {"Y C X AR(1) MA(1)", {"W=V"}},
+    };
+    for (const Case& k : cases) {
+        Equation eq;
+        setUp(eq, MethodCode::LeastSquares, k.spec, k.options);
+        EqHandler h(eq, 1, 0, 0);
+        h.prepareEstimation();
+        h.armaStartingValues();
+        ASSERT_FALSE(errorPending()) << k.spec;
+        h.armaWork.u.assign(100, NA);
+        h.armaWork.w.assign(100, NA);
+        h.armaWork.e.assign(100, NA);
+        h.armaResiduals(h.armaWork.e.data(), h.armaWork.u.data(), h.armaWork.w.data());
+        TriangularMatrix m;
+        EXPECT_FALSE(h.armaCrossProductsInOnePass(m)) << k.spec;
+        EXPECT_EQ(m.columnCount(), 0) << k.spec;
+    }
+}
