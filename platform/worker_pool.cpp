@@ -3,6 +3,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -49,8 +50,8 @@ public:
     std::size_t count() const { return requested_.load(std::memory_order_relaxed); }
     void setCount(std::size_t n) { requested_.store(n == 0 ? defaultWorkerCount() : n); }
 
-    void run(std::size_t chunks, const std::function<void(std::size_t)>& body) {
-        const std::size_t wanted = count();
+    void run(std::size_t chunks, const std::function<void(std::size_t)>& body, std::size_t maxThreads) {
+        const std::size_t wanted = maxThreads == 0 ? count() : std::min(count(), maxThreads);
         std::unique_lock jobLock(jobMutex_, std::try_to_lock);
         if (chunks <= 1 || wanted <= 1 || insideJob || !jobLock.owns_lock()) {
             runSerially(chunks, body);
@@ -64,11 +65,16 @@ public:
             next_.store(0, std::memory_order_relaxed);
             error_ = nullptr;
             failed_.store(false);
-            limit_ = wanted - 1;
+            // No more workers join than there are chunks beside the caller's
+            // first: a worker that joins finds nothing to do, yet the caller
+            // must still wait for it to leave, which on a busy machine can
+            // take a whole time slice.
+            limit_ = std::min(wanted, chunks) - 1;
             joined_ = 0;
             open_ = true;
         }
-        wake_.notify_all();
+        for (std::size_t i = 0; i < limit_; ++i)
+            wake_.notify_one();
         insideJob = true;
         work();
         insideJob = false;
@@ -160,8 +166,8 @@ WorkerPool& pool() {
 std::size_t workerCount() { return pool().count(); }
 void setWorkerCount(std::size_t count) { pool().setCount(count); }
 
-void parallelChunks(std::size_t chunks, const std::function<void(std::size_t)>& body) {
-    pool().run(chunks, body);
+void parallelChunks(std::size_t chunks, const std::function<void(std::size_t)>& body, std::size_t maxThreads) {
+    pool().run(chunks, body, maxThreads);
 }
 
 } // namespace platform

@@ -36,17 +36,22 @@ std::size_t workerCount();
 // Sets the number of threads for later jobs; 0 restores the default.
 void setWorkerCount(std::size_t count);
 
-// Runs body(chunk) for every chunk in [0, chunks).
-void parallelChunks(std::size_t chunks, const std::function<void(std::size_t chunk)>& body);
+// Runs body(chunk) for every chunk in [0, chunks), on at most maxThreads
+// threads (0: on every thread). A job of a few short chunks sets a cap: a
+// worker woken for it costs about as much as a chunk's work.
+void parallelChunks(std::size_t chunks, const std::function<void(std::size_t chunk)>& body,
+                    std::size_t maxThreads = 0);
 
 // Number of chunks of `grain` items (the last one may be shorter) in n items.
 inline std::size_t chunkCount(std::size_t n, std::size_t grain) {
     return grain == 0 ? (n > 0 ? 1 : 0) : (n + grain - 1) / grain;
 }
 
-// Runs body(begin, end) over [0, n) in chunks of `grain` items.
+// Runs body(begin, end) over [0, n) in chunks of `grain` items, on at most
+// maxThreads threads (0: every thread).
 inline void parallelFor(std::size_t n, std::size_t grain,
-                        const std::function<void(std::size_t begin, std::size_t end)>& body) {
+                        const std::function<void(std::size_t begin, std::size_t end)>& body,
+                        std::size_t maxThreads = 0) {
     const std::size_t chunks = chunkCount(n, grain);
     if (chunks <= 1) {
         if (n > 0)
@@ -56,7 +61,7 @@ inline void parallelFor(std::size_t n, std::size_t grain,
     parallelChunks(chunks, [&](std::size_t c) {
         const std::size_t begin = c * grain;
         body(begin, begin + grain < n ? begin + grain : n);
-    });
+    }, maxThreads);
 }
 
 // Computes map(begin, end) for every chunk of `grain` items of [0, n) and

@@ -105,6 +105,16 @@ std::size_t parallelGrain(std::size_t size) {
     return size < 16 * Block ? Block : 4 * Block;
 }
 
+// Threads that take part in the chunks of an extent of `size` (0: every
+// thread). The one-block chunks of a short extent take about as long as
+// waking a worker does, so more than three threads make it slower (a
+// formula over 10,000 observations: 0.16 ms on three threads, 0.22 ms on
+// fifteen). Which thread runs a chunk never changes a result.
+std::size_t parallelThreads(std::size_t size) {
+    constexpr std::size_t Block = EvaluationBlockSize;
+    return size < 16 * Block ? 3 : 0;
+}
+
 // The part of a drawing program before its draw at code index prefixEnd,
 // evaluated once over the extent: for each observation the error code of
 // that part (0 outside the sample; where one is set, the observation
@@ -149,7 +159,7 @@ HeldPrefix evaluateBeforeDraw(RPNequation& eq, int prefixEnd, const Extent& x,
                        }
                        return true;
                    });
-    });
+    }, parallelThreads(size));
     return held;
 }
 
@@ -283,7 +293,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
                     for (int i = 0; i < block.count; ++i)
                         if (errors[i] != 0) chunkFailures[c].note(errors[i]);
                 }
-        });
+        }, parallelThreads(static_cast<std::size_t>(x.to - x.from)));
         for (const Failures& f : chunkFailures)
             failures.merge(f);
     } else {
@@ -299,7 +309,7 @@ int assignOverSample(RPNequation& eq, const sample& over, int mode) {
                 Failures& f = chunkFailures[begin / grain];
                 evaluateColumns(eq, x.span, x.from + static_cast<std::int64_t>(begin),
                                 x.from + static_cast<std::int64_t>(end), target, f);
-            });
+            }, parallelThreads(size));
             for (const Failures& f : chunkFailures)
                 failures.merge(f);
         } else if (x.from < x.to) {

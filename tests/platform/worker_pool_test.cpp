@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -29,6 +33,30 @@ TEST_F(WorkerPoolTest, EveryChunkRunsExactlyOnceForAnyThreadCount) {
             for (std::size_t c = 0; c < chunks; ++c)
                 EXPECT_EQ(runs[c].load(), 1) << threads << " threads, chunk " << c << " of " << chunks;
         }
+    }
+}
+
+// Chunks that each hold their thread a while, so that every thread allowed
+// in would take some: no more threads run chunks than the cap or than the
+// chunks, and every chunk still runs once.
+TEST_F(WorkerPoolTest, AJobRunsOnNoMoreThreadsThanItsCapAndItsChunks) {
+    setWorkerCount(8);
+    struct Case {
+        std::size_t chunks, cap, most;
+    } cases[] = {{64, 2, 2}, {64, 3, 3}, {64, 1, 1}, {64, 20, 8}};
+    for (const Case& k : cases) {
+        std::mutex m;
+        std::set<std::thread::id> threads;
+        std::vector<std::atomic<int>> runs(k.chunks);
+        parallelChunks(k.chunks, [&](std::size_t c) {
+            runs[c].fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::lock_guard lock(m);
+            threads.insert(std::this_thread::get_id());
+        }, k.cap);
+        EXPECT_LE(threads.size(), k.most) << k.chunks << " chunks, cap " << k.cap;
+        for (std::size_t c = 0; c < k.chunks; ++c)
+            EXPECT_EQ(runs[c].load(), 1) << k.chunks << " chunks, cap " << k.cap << ", chunk " << c;
     }
 }
 
