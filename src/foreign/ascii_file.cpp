@@ -1494,10 +1494,12 @@ bool AsciiFile::readInBulk() {
     // of threads.
     const std::size_t threads = platform::workerCount();
     const std::int64_t roundBytes = std::max<std::int64_t>(total / 12, 1);
-    const std::size_t blockBytes = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        roundBytes / static_cast<std::int64_t>(2 * threads), std::int64_t{1} << 14, BulkBlockBytes));
-    const std::size_t slots = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        roundBytes / static_cast<std::int64_t>(blockBytes), 1, static_cast<std::int64_t>(2 * threads)));
+    const std::size_t blockBytes = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(2 * threads),
+                                 std::int64_t{1} << 14, BulkBlockBytes));
+    const std::size_t slots = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(blockBytes), 1,
+                                 static_cast<std::int64_t>(2 * threads)));
     const bool concurrent = stream_.readsConcurrently();
     struct ReadSlot {
         std::vector<unsigned char> bytes;
@@ -1523,9 +1525,15 @@ bool AsciiFile::readInBulk() {
         const auto room = [&s](std::size_t n) {
             if (s.bytes.size() < n + BulkSlack) s.bytes.resize(n + BulkSlack);
         };
-        const std::size_t want =
-            lead + static_cast<std::size_t>(std::min<std::int64_t>(
-                       static_cast<std::int64_t>(blockBytes), std::max<std::int64_t>(dataEnd - start, 0)));
+        // The index after a line feed found in the buffer.
+        const auto after = [&s](const void* lineFeed) {
+            return static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) -
+                                            s.bytes.data()) +
+                   1;
+        };
+        const std::size_t want = lead + static_cast<std::size_t>(std::min<std::int64_t>(
+                                            static_cast<std::int64_t>(blockBytes),
+                                            std::max<std::int64_t>(dataEnd - start, 0)));
         room(want);
         const std::int64_t got = stream_.readAt(s.origin, s.bytes.data(), want);
         if (got < 0) {
@@ -1540,28 +1548,32 @@ bool AsciiFile::readInBulk() {
         if (lead != 0) {
             const void* lineEnd = std::memchr(s.bytes.data(), '\n', s.have - 1);
             if (lineEnd == nullptr) return; // no line begins in the block
-            begin = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - s.bytes.data()) + 1;
+            begin = after(lineEnd);
         }
         std::size_t end = s.have;
-        for (std::size_t piece = std::size_t{1} << 12; !s.ends && s.bytes[end - 1] != '\n'; piece *= 2) {
+        for (std::size_t piece = std::size_t{1} << 12; !s.ends && s.bytes[end - 1] != '\n';
+             piece *= 2) {
             // The last line runs on past the block: its rest is read too.
             const std::int64_t at = s.origin + static_cast<std::int64_t>(s.have);
-            const std::size_t more =
-                static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(piece), dataEnd - at));
+            const std::size_t more = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(piece), dataEnd - at));
             room(s.have + more);
-            const std::int64_t extra = more == 0 ? 0 : stream_.readAt(at, s.bytes.data() + s.have, more);
+            const std::int64_t extra =
+                more == 0 ? 0 : stream_.readAt(at, s.bytes.data() + s.have, more);
             if (extra < 0) {
                 s.failed = true;
                 return;
             }
-            const void* lineEnd = std::memchr(s.bytes.data() + s.have, '\n', static_cast<std::size_t>(extra));
+            const void* lineEnd =
+                std::memchr(s.bytes.data() + s.have, '\n', static_cast<std::size_t>(extra));
             s.have += static_cast<std::size_t>(extra);
             end = s.have;
             if (lineEnd != nullptr) {
-                end = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - s.bytes.data()) + 1;
+                end = after(lineEnd);
                 break;
             }
-            if (static_cast<std::size_t>(extra) < more || more == 0 || at + extra >= dataEnd) s.ends = true;
+            if (static_cast<std::size_t>(extra) < more || more == 0 || at + extra >= dataEnd)
+                s.ends = true;
         }
         chunk.begin = begin;
         chunk.end = end;
@@ -1593,10 +1605,10 @@ bool AsciiFile::readInBulk() {
         firstRow[k].notify_all();
     };
 
-    std::int64_t row = 0;            // the data row after the lines read
-    std::int64_t next = dataOffset;  // the first block of the next round
+    std::int64_t row = 0;              // the data row after the lines read
+    std::int64_t next = dataOffset;    // the first block of the next round
     std::int64_t reached = dataOffset; // the end of the lines read
-    std::int64_t covered = 0;        // rows the blocks wrote
+    std::int64_t covered = 0;          // rows the blocks wrote
     for (;;) {
         const std::size_t blocks = std::clamp<std::size_t>(
             static_cast<std::size_t>((dataEnd - next + static_cast<std::int64_t>(blockBytes) - 1) /
@@ -1639,7 +1651,8 @@ bool AsciiFile::readInBulk() {
                 // The blocks after this one stop waiting.
                 for (std::size_t j = k + 1; j <= blocks; ++j) {
                     std::int64_t unknown = RowUnknown;
-                    if (firstRow[j].compare_exchange_strong(unknown, RowNone)) firstRow[j].notify_all();
+                    if (firstRow[j].compare_exchange_strong(unknown, RowNone))
+                        firstRow[j].notify_all();
                 }
                 throw;
             }
@@ -1656,9 +1669,10 @@ bool AsciiFile::readInBulk() {
                 }
                 const BulkChunk& chunk = s.chunk;
                 if (chunk.watchedSeen)
-                    scan.note(s.origin + static_cast<std::int64_t>(chunk.begin), s.bytes.data() + chunk.begin,
-                              chunk.end - chunk.begin);
-                if (chunk.begin < chunk.end) seenTo = s.origin + static_cast<std::int64_t>(chunk.end);
+                    scan.note(s.origin + static_cast<std::int64_t>(chunk.begin),
+                              s.bytes.data() + chunk.begin, chunk.end - chunk.begin);
+                if (chunk.begin < chunk.end)
+                    seenTo = s.origin + static_cast<std::int64_t>(chunk.end);
                 if (s.ends) break;
             }
             if (scan.changed()) return true;
