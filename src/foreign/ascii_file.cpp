@@ -24,7 +24,6 @@
 #include "workfile/workfile_list.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -988,8 +987,11 @@ enum BulkClass : unsigned char {
 };
 
 // Blocks of a bulk read: at most this many bytes, so that a block is still
-// in the cache when its lines are parsed.
-constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 21;
+// in a core's own cache when its lines are parsed, and up to this many a
+// thread in a round, so that a thread held up by the system holds up
+// little of a round.
+constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 18;
+constexpr std::size_t BlocksPerThread = 8;
 // Rows formatted by one chunk of a bulk write, and chunks per batch.
 constexpr int WriteChunkRows = 1024;
 constexpr int WriteChunksPerBatch = 32;
@@ -1478,28 +1480,29 @@ bool AsciiFile::readInBulk() {
         return false;
     };
 
-    // The data is read in rounds of blocks, two a thread: each block is
+    // The data is read in rounds of blocks, several a thread: each block is
     // read and parsed by one worker into a buffer of its own that the
     // rounds reuse, small enough that its bytes are still in the cache when
     // they are parsed. A block parses the lines that begin in it (it reads
     // the byte before it to know whether a line begins at its first byte)
     // and reads on past its end to the end of its last line; so the blocks
     // of a round cover the data from the end of the last round's lines
-    // without a gap or an overlap, whatever the block size. The first row
-    // of a block is the row after its predecessor's lines, handed on once
-    // the predecessor has counted them: the workers claim the blocks in
-    // order, so a block waits only for one that is running.
+    // without a gap or an overlap, whatever the block size. While the
+    // workers parse the blocks of one round they read and count the lines
+    // of the next, whose blocks then know their first rows; the blocks of
+    // a job depend on no other, so a worker held up by the system holds up
+    // only its own block.
     // A round is about a twelfth of the file, so that progress and the
     // message pump, which run between rounds, come as often on every number
     // of threads.
     const std::size_t threads = platform::workerCount();
     const std::int64_t roundBytes = std::max<std::int64_t>(total / 12, 1);
     const std::size_t blockBytes = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(2 * threads),
+        std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(BlocksPerThread * threads),
                                  std::int64_t{1} << 14, BulkBlockBytes));
     const std::size_t slots = static_cast<std::size_t>(
         std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(blockBytes), 1,
-                                 static_cast<std::int64_t>(2 * threads)));
+                                 static_cast<std::int64_t>(BlocksPerThread * threads)));
     const bool concurrent = stream_.readsConcurrently();
     struct ReadSlot {
         std::vector<unsigned char> bytes;
@@ -1509,7 +1512,6 @@ bool AsciiFile::readInBulk() {
         bool failed = false;     // a read failed
         BulkChunk chunk;         // its lines
     };
-    std::vector<ReadSlot> slot(slots);
     // Reads the block at the offset (at most blockBytes, the byte before
     // it and the rest of its last line) and finds its lines.
     const auto fillSlot = [&](ReadSlot& s, std::int64_t start) {
@@ -1595,97 +1597,116 @@ bool AsciiFile::readInBulk() {
                       : watching == 2 ? countLineFeedsWatching<2>(p, n, watched, seen)
                                       : countLineFeedsWatching<3>(p, n, watched, seen);
     };
-    // The first row of each block of a round, once known; a block after
-    // the end of the data (or after a failure) is handed a negative row.
-    constexpr std::int64_t RowUnknown = -1;
-    constexpr std::int64_t RowNone = -2;
-    std::vector<std::atomic<std::int64_t>> firstRow(slots + 1);
-    const auto handOn = [&firstRow](std::size_t k, std::int64_t row) {
-        firstRow[k].store(row, std::memory_order_release);
-        firstRow[k].notify_all();
+    // A round: its blocks, their first rows (negative after the end of the
+    // data or a failed read) and the offset after its last block.
+    struct Round {
+        std::vector<ReadSlot> slots;
+        std::vector<std::int64_t> firstRow;
+        std::size_t blocks = 0;
+        std::int64_t end = 0;
+        bool failed = false; // a read of its data failed
     };
-
-    std::int64_t row = 0;              // the data row after the lines read
-    std::int64_t next = dataOffset;    // the first block of the next round
-    std::int64_t reached = dataOffset; // the end of the lines read
-    std::int64_t covered = 0;          // rows the blocks wrote
-    for (;;) {
-        const std::size_t blocks = std::clamp<std::size_t>(
-            static_cast<std::size_t>((dataEnd - next + static_cast<std::int64_t>(blockBytes) - 1) /
+    Round rounds[2];
+    for (Round& r : rounds) {
+        r.slots.resize(slots);
+        r.firstRow.resize(slots);
+    }
+    // The blocks of the round from the offset, to be read.
+    const auto planRound = [&](Round& r, std::int64_t start) {
+        r.blocks = std::clamp<std::size_t>(
+            static_cast<std::size_t>((dataEnd - start + static_cast<std::int64_t>(blockBytes) - 1) /
                                      static_cast<std::int64_t>(blockBytes)),
             1, slots);
-        const auto blockStart = [&](std::size_t k) {
-            return next + static_cast<std::int64_t>(k * blockBytes);
-        };
-        for (std::size_t k = 0; k <= blocks; ++k)
-            firstRow[k].store(RowUnknown, std::memory_order_relaxed);
-        firstRow[0].store(row, std::memory_order_relaxed);
-        if (!concurrent) {
-            // A stream that reads at one place at a time is read here.
-            for (std::size_t k = 0; k < blocks; ++k) {
-                fillSlot(slot[k], blockStart(k));
-                if (errorPending()) return true;
+        r.end = start + static_cast<std::int64_t>(r.blocks * blockBytes);
+    };
+    const auto readBlock = [&](Round& r, std::size_t k) {
+        ReadSlot& s = r.slots[k];
+        fillSlot(s, r.end - static_cast<std::int64_t>((r.blocks - k) * blockBytes));
+        if (!s.failed) countChunk(s.bytes.data(), s.chunk);
+    };
+    // A stream that reads at one place at a time is read on this thread.
+    const auto readHere = [&](Round& r) {
+        if (!concurrent)
+            for (std::size_t k = 0; k < r.blocks && !errorPending(); ++k)
+                readBlock(r, k);
+        return !errorPending();
+    };
+    std::int64_t row = 0; // the data row after the counted lines
+    // Gives each block of a counted round its first row.
+    const auto placeRows = [&](Round& r) {
+        bool over = false;
+        r.failed = false;
+        for (std::size_t k = 0; k < r.blocks; ++k) {
+            const ReadSlot& s = r.slots[k];
+            r.failed = r.failed || (!over && s.failed);
+            r.firstRow[k] = over || s.failed ? -1 : row;
+            if (over || s.failed) {
+                over = true;
+                continue;
             }
+            row += s.chunk.lines;
+            over = s.ends;
         }
-        platform::parallelChunks(blocks, [&](std::size_t k) {
-            ReadSlot& s = slot[k];
-            try {
-                if (concurrent) fillSlot(s, blockStart(k));
-                if (!s.failed) countChunk(s.bytes.data(), s.chunk);
-                std::int64_t first = firstRow[k].load(std::memory_order_acquire);
-                while (first == RowUnknown) {
-                    firstRow[k].wait(RowUnknown, std::memory_order_acquire);
-                    first = firstRow[k].load(std::memory_order_acquire);
-                }
-                if (first < 0 || s.failed) {
-                    handOn(k + 1, RowNone);
-                    return;
-                }
-                // The next block may start once the lines are counted.
-                handOn(k + 1, s.ends ? RowNone : first + s.chunk.lines);
-                s.chunk.row = first;
-                // Lines past the last row store nothing.
-                if (first < layout.rows && s.chunk.begin < s.chunk.end)
-                    parseBulkChunk(layout, s.bytes.data(), s.chunk);
-            } catch (...) {
-                // The blocks after this one stop waiting.
-                for (std::size_t j = k + 1; j <= blocks; ++j) {
-                    std::int64_t unknown = RowUnknown;
-                    if (firstRow[j].compare_exchange_strong(unknown, RowNone))
-                        firstRow[j].notify_all();
-                }
-                throw;
-            }
-        });
+    };
+    // True when the round's blocks reach the end of the data.
+    const auto lastRound = [&](const Round& r) {
+        if (r.end >= dataEnd) return true;
+        for (std::size_t k = 0; k < r.blocks; ++k)
+            if (r.firstRow[k] < 0 || r.slots[k].ends) return true;
+        return false;
+    };
+
+    Round* current = &rounds[0];
+    Round* coming = &rounds[1];
+    planRound(*current, dataOffset);
+    if (!readHere(*current)) return true;
+    if (concurrent)
+        platform::parallelChunks(current->blocks, [&](std::size_t k) { readBlock(*current, k); });
+    placeRows(*current);
+    std::int64_t reached = dataOffset; // the end of the lines parsed
+    std::int64_t covered = 0;          // rows the blocks wrote
+    for (;;) {
         // A byte that changes the delimiters ends the read: it is done again.
-        bool failed = false;
         if (scan.open) {
             std::int64_t seenTo = reached;
-            for (std::size_t k = 0; k < blocks; ++k) {
-                const ReadSlot& s = slot[k];
-                if (s.failed) {
-                    failed = true;
-                    break;
-                }
+            for (std::size_t k = 0; k < current->blocks && current->firstRow[k] >= 0; ++k) {
+                const ReadSlot& s = current->slots[k];
                 const BulkChunk& chunk = s.chunk;
                 if (chunk.watchedSeen)
                     scan.note(s.origin + static_cast<std::int64_t>(chunk.begin),
                               s.bytes.data() + chunk.begin, chunk.end - chunk.begin);
                 if (chunk.begin < chunk.end)
                     seenTo = s.origin + static_cast<std::int64_t>(chunk.end);
-                if (s.ends) break;
             }
             if (scan.changed()) return true;
             scan.markChecked(reached, seenTo);
         }
+        // Lines past the last row store nothing.
+        const bool more = !lastRound(*current) && row < layout.rows;
+        if (more) {
+            planRound(*coming, current->end);
+            if (!readHere(*coming)) return true;
+        }
+        // The workers parse this round's blocks and read and count those of
+        // the next.
+        const std::size_t parsing = current->blocks;
+        const std::size_t reading = more && concurrent ? coming->blocks : 0;
+        platform::parallelChunks(parsing + reading, [&](std::size_t k) {
+            if (k >= parsing) {
+                readBlock(*coming, k - parsing);
+                return;
+            }
+            ReadSlot& s = current->slots[k];
+            const std::int64_t first = current->firstRow[k];
+            s.chunk.row = first;
+            if (first >= 0 && first < layout.rows && s.chunk.begin < s.chunk.end)
+                parseBulkChunk(layout, s.bytes.data(), s.chunk);
+        });
         bool fallback = false;
-        bool done = false;
         bool partialLine = false;
-        for (std::size_t k = 0; k < blocks; ++k) {
-            const ReadSlot& s = slot[k];
-            const std::int64_t first = firstRow[k].load(std::memory_order_relaxed);
-            if (s.failed) failed = true;
-            if (first < 0 || s.failed) break;
+        for (std::size_t k = 0; k < current->blocks; ++k) {
+            const ReadSlot& s = current->slots[k];
+            if (current->firstRow[k] < 0) break;
             const BulkChunk& chunk = s.chunk;
             fallback = fallback || chunk.fallback;
             storedAny_ = storedAny_ || chunk.stored;
@@ -1695,16 +1716,15 @@ bool AsciiFile::readInBulk() {
                 reached = s.origin + static_cast<std::int64_t>(chunk.end);
                 partialLine = s.bytes[chunk.end - 1] != '\n';
             }
-            row = first + chunk.lines;
-            done = done || s.ends;
         }
         // A read that failed is repeated by the tokenizer, which reports it.
-        if (fallback || failed) return readByItems();
-        covered = std::min(row + (partialLine ? 1 : 0), layout.rows);
-        next = blockStart(blocks);
-        if (done || next >= dataEnd || row >= layout.rows) break;
+        if (fallback || current->failed) return readByItems();
+        covered = std::min(row + (partialLine && !more ? 1 : 0), layout.rows);
+        if (!more) break;
+        placeRows(*coming);
+        std::swap(current, coming);
         if (total > static_cast<std::int64_t>(BufferSize) &&
-            showProgressAndPump("Reading file: ", dataEnd - next, total))
+            showProgressAndPump("Reading file: ", dataEnd - current->end, total))
             return true;
     }
     for (int& filled : staged->filled)
