@@ -498,6 +498,11 @@ void File::startWriteback(std::int64_t end) {
     writebackFrom_ = end;
 }
 
+std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t count) const {
+    if (fd_ < 0 || offset < 0) return -1;
+    return preadFull(fd_, static_cast<unsigned char*>(buffer), count, offset);
+}
+
 std::size_t File::read(void* buffer, std::size_t count) {
     if (fd_ < 0) {
         fail(EBADF);

@@ -114,6 +114,11 @@ class File {
 
     // Reads up to count bytes; returns the count read (short at the end).
     std::size_t read(void* buffer, std::size_t count);
+    // Reads up to count bytes at the offset from what the system holds of
+    // the file (bytes still in the write buffer are not seen), leaving the
+    // position, the buffers and the indicators alone, so several threads may
+    // call it at once. The count read (short at the end), or -1 on failure.
+    std::int64_t readAt(std::int64_t offset, void* buffer, std::size_t count) const;
     // Writes count bytes; false on failure (the error indicator tells why).
     bool write(const void* bytes, std::size_t count);
     bool write(std::string_view text) { return write(text.data(), text.size()); }

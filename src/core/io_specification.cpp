@@ -48,6 +48,13 @@ int lowerAscii(int c) {
 
 IOSpecification::~IOSpecification() = default;
 
+std::int64_t IOSpecification::readAt(std::int64_t offset, void* buffer, std::size_t count) {
+    if (errorPending()) return -1;
+    seekRead(offset, SeekFromStart);
+    const std::size_t got = read(buffer, count);
+    return errorPending() ? -1 : static_cast<std::int64_t>(got);
+}
+
 int IOSpecification::openNamedRead(const vstring& path, bool binary) {
     if (errorPending()) return 0;
     setPath(path);
@@ -222,6 +229,11 @@ std::size_t FileSpecification::read(void* buffer, std::size_t count) {
     }
     checkStream(CheckRead);
     return done;
+}
+
+std::int64_t FileSpecification::readAt(std::int64_t offset, void* buffer, std::size_t count) {
+    if (!readsConcurrently()) return IOSpecification::readAt(offset, buffer, count);
+    return file_.readAt(offset, buffer, count);
 }
 
 void FileSpecification::seekWrite(std::int64_t offset, int origin) {

@@ -53,6 +53,13 @@ class IOSpecification {
     virtual void seekRead(std::int64_t /*offset*/, int /*origin*/) {}
     // The position at the end, i.e. the size.
     virtual std::int64_t seekEnd() { return 0; }
+    // True when `readAt` may be called from several threads at once.
+    virtual bool readsConcurrently() const { return false; }
+    // Up to count bytes at the offset: the count read (short at the end), -1
+    // on failure. This stream's own form seeks and reads, so it moves the
+    // position and reports a failure through the pending error; a stream
+    // that reads concurrently leaves both alone and the caller reports.
+    virtual std::int64_t readAt(std::int64_t offset, void* buffer, std::size_t count);
     // The position of the next read or write; 0 without an open stream.
     virtual std::int64_t tell() { return 0; }
     // The description of a stored object (kept by the database stream).
@@ -119,6 +126,9 @@ class FileSpecification : public IOSpecification {
     void seekWrite(std::int64_t offset, int origin) override;
     void seekRead(std::int64_t offset, int origin) override;
     std::int64_t seekEnd() override;
+    // An open binary file reads at offsets without its position or buffers.
+    bool readsConcurrently() const override { return file_.isOpen() && !textMode_; }
+    std::int64_t readAt(std::int64_t offset, void* buffer, std::size_t count) override;
     // The path without surrounding double quotes; objectName its base name.
     void setPath(const vstring& path) override;
     IOSpecification* clone() const override;

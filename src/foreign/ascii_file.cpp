@@ -952,19 +952,22 @@ int sniffNameLine(IOSpecification& stream, FileInfo& info) {
 // READ: when the layout allows it (a rectangle read into a group, one comma
 // or tab delimiter, no comment characters, no dropped strings), the lines
 // before the data go through the tokenizer above and the data lines are
-// read in blocks of many lines. Each block is split at line ends into
-// chunks that the worker threads parse at once, each into its own rows of
-// the staged columns: the workers count the lines of every chunk first (a
-// fast vector count), so each chunk knows its first row, and a chunk writes
-// every cell of its rows once. An item is the bytes between two
-// delimiters; its value is the tokenizer's (numberItemValue, or the same
-// arithmetic eight bytes at a time for short decimals), so the values are
-// the same on every number of threads. A quote or a carriage
-// return without a line feed after it sends the whole data part back to
+// read in blocks of many lines, in rounds of a few blocks a worker thread.
+// Each worker reads its own block from the file (at its offset, into a
+// buffer the rounds reuse) and parses it at once, into its own rows of the
+// staged columns: it counts the lines of the block first (a fast vector
+// count), and hands the row after them to the next block, so each block
+// knows its first row, and a block writes every cell of its rows once. A
+// block holds the lines that begin in it, read on to the end of the last.
+// An item is the bytes between two delimiters; its value is the
+// tokenizer's (numberItemValue, or the same arithmetic eight bytes at a
+// time for short decimals), so the values are the same on every number of
+// threads and every block size. A quote or a carriage return without a
+// line feed after it, or a failed read, sends the whole data part back to
 // the tokenizer: what the blocks stored is forgotten and the item loop
-// reads the file from the first data line, so the result is the
-// tokenizer's. Lines past the last row of the sample are not read.
-// Progress and the message pump run between blocks.
+// reads the file from the first data line, so the result (or the error)
+// is the tokenizer's. Lines past the last row of the sample are not read.
+// Progress and the message pump run between rounds.
 //
 // WRITE: the data rows of a group written observation by observation are
 // formatted in chunks of rows by the worker threads, column values gathered
@@ -983,10 +986,12 @@ enum BulkClass : unsigned char {
     BulkOther = 4, // the tokenizer decides (quotes)
 };
 
-// Blocks of a bulk read: a thirty-second of the file, at most this many bytes.
-constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 24;
-// Chunks of a block: about this many bytes, cut after a line feed.
-constexpr std::size_t BulkChunkBytes = 1 << 16;
+// Blocks of a bulk read: at most this many bytes, so that a block is still
+// in a core's own cache when its lines are parsed, and up to this many a
+// thread in a round, so that a thread held up by the system holds up
+// little of a round.
+constexpr std::int64_t BulkBlockBytes = std::int64_t{1} << 18;
+constexpr std::size_t BlocksPerThread = 8;
 // Rows formatted by one chunk of a bulk write, and chunks per batch.
 constexpr int WriteChunkRows = 1024;
 constexpr int WriteChunksPerBatch = 32;
@@ -1461,75 +1466,119 @@ bool AsciiFile::readInBulk() {
     const bool storedBefore = storedAny_;
     const std::vector<char> touchedBefore = columnTouched_;
     const std::int64_t dataOffset = consumedBefore_ + static_cast<std::int64_t>(readPos_);
-    const std::int64_t total =
-        std::max<std::int64_t>(remaining_ + static_cast<std::int64_t>(readEnd_ - readPos_), 1);
-    std::size_t capacity = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(total / 12, std::int64_t{1} << 14, BulkBlockBytes));
-    capacity = std::max(capacity, readEnd_ - readPos_);
-    // Two blocks: while the workers parse the lines of one, they count the
-    // lines of the next, which this thread has read meanwhile, so each
-    // block costs one wait on the pool.
-    struct Block {
-        std::vector<unsigned char> bytes;
-        std::size_t have = 0; // bytes read into it
-        std::size_t cut = 0;  // the end of its last whole line
-        std::vector<BulkChunk> chunks;
-    };
-    Block blocks[2];
-    Block* current = &blocks[0];
-    Block* next = &blocks[1];
-    current->bytes.resize(capacity + BulkSlack);
-    current->have = readEnd_ - readPos_;
-    std::memcpy(current->bytes.data(), buffer_.data() + readPos_, current->have);
+    const std::int64_t dataEnd = consumedBefore_ + static_cast<std::int64_t>(readEnd_) + remaining_;
+    const std::int64_t total = std::max<std::int64_t>(dataEnd - dataOffset, 1);
     readPos_ = readEnd_ = 0;
-    bool atEof = remaining_ <= 0;
-    // Fills the block up to its capacity, finds its last whole line (at the
-    // end of the file, all of it) and splits it into chunks. False when a
-    // read failed.
-    const auto prepare = [&](Block& b) {
-        for (;;) {
-            if (b.bytes.size() < capacity + BulkSlack) b.bytes.resize(capacity + BulkSlack);
-            while (!atEof && b.have < capacity) {
-                const std::size_t want = static_cast<std::size_t>(
-                    std::min<std::int64_t>(remaining_, static_cast<std::int64_t>(capacity - b.have)));
-                const std::size_t got = stream_.read(b.bytes.data() + b.have, want);
-                if (errorPending()) return false;
-                b.have += got;
-                remaining_ -= static_cast<std::int64_t>(got);
-                if (got == 0 || remaining_ <= 0) {
-                    remaining_ = 0;
-                    atEof = true;
-                }
-            }
-            b.cut = b.have;
-            if (atEof) break;
-            while (b.cut > 0 && b.bytes[b.cut - 1] != '\n')
-                --b.cut;
-            if (b.cut > 0) break;
-            // One line longer than the block: a larger block.
-            capacity *= 2;
+    // The tokenizer reads the data lines instead, from the first.
+    const auto readByItems = [&] {
+        storedAny_ = storedBefore;
+        columnTouched_ = touchedBefore;
+        std::fill(staged->filled.begin(), staged->filled.end(), 0);
+        lineIndex_ = dataLine;
+        itemIndex_ = 0;
+        openRead(dataOffset);
+        return false;
+    };
+
+    // The data is read in rounds of blocks, several a thread: each block is
+    // read and parsed by one worker into a buffer of its own that the
+    // rounds reuse, small enough that its bytes are still in the cache when
+    // they are parsed. A block parses the lines that begin in it (it reads
+    // the byte before it to know whether a line begins at its first byte)
+    // and reads on past its end to the end of its last line; so the blocks
+    // of a round cover the data from the end of the last round's lines
+    // without a gap or an overlap, whatever the block size. While the
+    // workers parse the blocks of one round they read and count the lines
+    // of the next, whose blocks then know their first rows; the blocks of
+    // a job depend on no other, so a worker held up by the system holds up
+    // only its own block.
+    // A round is about a twelfth of the file, so that progress and the
+    // message pump, which run between rounds, come as often on every number
+    // of threads.
+    const std::size_t threads = platform::workerCount();
+    const std::int64_t roundBytes = std::max<std::int64_t>(total / 12, 1);
+    const std::size_t blockBytes = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(BlocksPerThread * threads),
+                                 std::int64_t{1} << 14, BulkBlockBytes));
+    const std::size_t slots = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(roundBytes / static_cast<std::int64_t>(blockBytes), 1,
+                                 static_cast<std::int64_t>(BlocksPerThread * threads)));
+    const bool concurrent = stream_.readsConcurrently();
+    struct ReadSlot {
+        std::vector<unsigned char> bytes;
+        std::int64_t origin = 0; // the file offset of bytes[0]
+        std::size_t have = 0;    // bytes read into it
+        bool ends = false;       // the data ends in its lines
+        bool failed = false;     // a read failed
+        BulkChunk chunk;         // its lines
+    };
+    // Reads the block at the offset (at most blockBytes, the byte before
+    // it and the rest of its last line) and finds its lines.
+    const auto fillSlot = [&](ReadSlot& s, std::int64_t start) {
+        BulkChunk& chunk = s.chunk;
+        chunk.begin = chunk.end = 0;
+        chunk.lines = 0;
+        chunk.watchedSeen = chunk.fallback = chunk.stored = false;
+        chunk.touched.clear();
+        s.ends = s.failed = false;
+        s.have = 0;
+        const std::size_t lead = start > dataOffset ? 1 : 0;
+        s.origin = start - static_cast<std::int64_t>(lead);
+        const auto room = [&s](std::size_t n) {
+            if (s.bytes.size() < n + BulkSlack) s.bytes.resize(n + BulkSlack);
+        };
+        // The index after a line feed found in the buffer.
+        const auto after = [&s](const void* lineFeed) {
+            return static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) -
+                                            s.bytes.data()) +
+                   1;
+        };
+        const std::size_t want = lead + static_cast<std::size_t>(std::min<std::int64_t>(
+                                            static_cast<std::int64_t>(blockBytes),
+                                            std::max<std::int64_t>(dataEnd - start, 0)));
+        room(want);
+        const std::int64_t got = stream_.readAt(s.origin, s.bytes.data(), want);
+        if (got < 0) {
+            s.failed = true;
+            return;
         }
-        b.chunks.clear();
-        for (std::size_t begin = 0; begin < b.cut;) {
-            std::size_t end = begin + BulkChunkBytes;
-            if (end >= b.cut) {
-                end = b.cut;
-            } else {
-                const void* lineEnd =
-                    std::memchr(b.bytes.data() + end - 1, '\n', b.cut - (end - 1));
-                end = lineEnd != nullptr
-                          ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) -
-                                                     b.bytes.data()) +
-                                1
-                          : b.cut;
-            }
-            BulkChunk chunk;
-            chunk.begin = begin;
-            chunk.end = end;
-            b.chunks.push_back(std::move(chunk));
-            begin = end;
+        s.have = static_cast<std::size_t>(got);
+        // A file cut short since it was opened ends where its bytes end.
+        s.ends = s.have < want || start + static_cast<std::int64_t>(blockBytes) >= dataEnd;
+        if (s.have <= lead) return;
+        std::size_t begin = 0;
+        if (lead != 0) {
+            const void* lineEnd = std::memchr(s.bytes.data(), '\n', s.have - 1);
+            if (lineEnd == nullptr) return; // no line begins in the block
+            begin = after(lineEnd);
         }
-        return true;
+        std::size_t end = s.have;
+        for (std::size_t piece = std::size_t{1} << 12; !s.ends && s.bytes[end - 1] != '\n';
+             piece *= 2) {
+            // The last line runs on past the block: its rest is read too.
+            const std::int64_t at = s.origin + static_cast<std::int64_t>(s.have);
+            const std::size_t more = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(piece), dataEnd - at));
+            room(s.have + more);
+            const std::int64_t extra =
+                more == 0 ? 0 : stream_.readAt(at, s.bytes.data() + s.have, more);
+            if (extra < 0) {
+                s.failed = true;
+                return;
+            }
+            const void* lineEnd =
+                std::memchr(s.bytes.data() + s.have, '\n', static_cast<std::size_t>(extra));
+            s.have += static_cast<std::size_t>(extra);
+            end = s.have;
+            if (lineEnd != nullptr) {
+                end = after(lineEnd);
+                break;
+            }
+            if (static_cast<std::size_t>(extra) < more || more == 0 || at + extra >= dataEnd)
+                s.ends = true;
+        }
+        chunk.begin = begin;
+        chunk.end = end;
     };
     // While the delimiters are those of the file's first piece, the count
     // also looks for the bytes that would change them.
@@ -1539,8 +1588,8 @@ bool AsciiFile::readInBulk() {
     if (scan.open)
         for (const unsigned char c : {',', '\t', ' '})
             if (scan.watches(c)) watched[watching++] = c;
-    const auto countChunk = [&](const Block& b, BulkChunk& chunk) {
-        const unsigned char* p = b.bytes.data() + chunk.begin;
+    const auto countChunk = [&](const unsigned char* data, BulkChunk& chunk) {
+        const unsigned char* p = data + chunk.begin;
         const std::size_t n = chunk.end - chunk.begin;
         bool& seen = chunk.watchedSeen;
         chunk.lines = watching == 0   ? countLineFeeds(p, n)
@@ -1548,116 +1597,140 @@ bool AsciiFile::readInBulk() {
                       : watching == 2 ? countLineFeedsWatching<2>(p, n, watched, seen)
                                       : countLineFeedsWatching<3>(p, n, watched, seen);
     };
-    // Notes a counted block (from the offset) in the scan; false when it
-    // changed the delimiters.
-    const auto noteBlock = [&](const Block& b, std::int64_t offset) {
-        if (!scan.open) return true;
-        for (const BulkChunk& chunk : b.chunks)
-            if (chunk.watchedSeen)
-                scan.note(offset + static_cast<std::int64_t>(chunk.begin), b.bytes.data() + chunk.begin,
-                          chunk.end - chunk.begin);
-        if (scan.changed()) return false;
-        scan.markChecked(offset, offset + static_cast<std::int64_t>(b.cut));
-        return true;
+    // A round: its blocks, their first rows (negative after the end of the
+    // data or a failed read) and the offset after its last block.
+    struct Round {
+        std::vector<ReadSlot> slots;
+        std::vector<std::int64_t> firstRow;
+        std::size_t blocks = 0;
+        std::int64_t end = 0;
+        bool failed = false; // a read of its data failed
+    };
+    Round rounds[2];
+    for (Round& r : rounds) {
+        r.slots.resize(slots);
+        r.firstRow.resize(slots);
+    }
+    // The blocks of the round from the offset, to be read.
+    const auto planRound = [&](Round& r, std::int64_t start) {
+        r.blocks = std::clamp<std::size_t>(
+            static_cast<std::size_t>((dataEnd - start + static_cast<std::int64_t>(blockBytes) - 1) /
+                                     static_cast<std::int64_t>(blockBytes)),
+            1, slots);
+        r.end = start + static_cast<std::int64_t>(r.blocks * blockBytes);
+    };
+    const auto readBlock = [&](Round& r, std::size_t k) {
+        ReadSlot& s = r.slots[k];
+        fillSlot(s, r.end - static_cast<std::int64_t>((r.blocks - k) * blockBytes));
+        if (!s.failed) countChunk(s.bytes.data(), s.chunk);
+    };
+    // A stream that reads at one place at a time is read on this thread.
+    const auto readHere = [&](Round& r) {
+        if (!concurrent)
+            for (std::size_t k = 0; k < r.blocks && !errorPending(); ++k)
+                readBlock(r, k);
+        return !errorPending();
     };
     std::int64_t row = 0; // the data row after the counted lines
-    // The lines of every chunk, counted, give each its first row.
-    const auto placeChunks = [&row](Block& b) {
-        for (BulkChunk& chunk : b.chunks) {
-            chunk.row = row;
-            row += chunk.lines;
+    // Gives each block of a counted round its first row.
+    const auto placeRows = [&](Round& r) {
+        bool over = false;
+        r.failed = false;
+        for (std::size_t k = 0; k < r.blocks; ++k) {
+            const ReadSlot& s = r.slots[k];
+            r.failed = r.failed || (!over && s.failed);
+            r.firstRow[k] = over || s.failed ? -1 : row;
+            if (over || s.failed) {
+                over = true;
+                continue;
+            }
+            row += s.chunk.lines;
+            over = s.ends;
         }
     };
-    // With more than one thread, reading overlaps parsing.
-    const bool overlapped = platform::workerCount() > 1;
-    if (!prepare(*current)) return true;
-    platform::parallelChunks(current->chunks.size(),
-                             [&](std::size_t k) { countChunk(*current, current->chunks[k]); });
-    placeChunks(*current);
-    std::int64_t covered = 0; // rows the blocks wrote
-    std::int64_t consumed = 0;
+    // True when the round's blocks reach the end of the data.
+    const auto lastRound = [&](const Round& r) {
+        if (r.end >= dataEnd) return true;
+        for (std::size_t k = 0; k < r.blocks; ++k)
+            if (r.firstRow[k] < 0 || r.slots[k].ends) return true;
+        return false;
+    };
+
+    Round* current = &rounds[0];
+    Round* coming = &rounds[1];
+    planRound(*current, dataOffset);
+    if (!readHere(*current)) return true;
+    if (concurrent)
+        platform::parallelChunks(current->blocks, [&](std::size_t k) { readBlock(*current, k); });
+    placeRows(*current);
+    std::int64_t reached = dataOffset; // the end of the lines parsed
+    std::int64_t covered = 0;          // rows the blocks wrote
     for (;;) {
         // A byte that changes the delimiters ends the read: it is done again.
-        if (!noteBlock(*current, dataOffset + consumed)) return true;
-        const std::size_t left = current->have - current->cut;
-        // Lines past the last row store nothing.
-        const bool more = !(atEof && left == 0) && row < layout.rows;
-        if (more) {
-            // The partial line at the block's end begins the next block.
-            if (next->bytes.size() < capacity + BulkSlack) next->bytes.resize(capacity + BulkSlack);
-            std::memcpy(next->bytes.data(), current->bytes.data() + current->cut, left);
-            next->have = left;
-        } else {
-            next->chunks.clear();
-        }
-        const std::size_t parsing = current->chunks.size();
-        if (!overlapped) {
-            if (more && !prepare(*next)) return true;
-            platform::parallelChunks(parsing + next->chunks.size(), [&](std::size_t k) {
-                if (k < parsing)
-                    parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
-                else
-                    countChunk(*next, next->chunks[k - parsing]);
-            });
-        } else {
-            // The workers parse this block while this thread reads the next
-            // one and counts its lines; only this thread touches the stream.
-            std::exception_ptr failure;
-            std::thread parser([&] {
-                try {
-                    platform::parallelChunks(parsing, [&](std::size_t k) {
-                        parseBulkChunk(layout, current->bytes.data(), current->chunks[k]);
-                    });
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            bool read = true;
-            std::exception_ptr readFailure;
-            try {
-                read = !more || prepare(*next);
-                if (more && read)
-                    for (BulkChunk& chunk : next->chunks)
-                        countChunk(*next, chunk);
-            } catch (...) {
-                readFailure = std::current_exception();
+        if (scan.open) {
+            std::int64_t seenTo = reached;
+            for (std::size_t k = 0; k < current->blocks && current->firstRow[k] >= 0; ++k) {
+                const ReadSlot& s = current->slots[k];
+                const BulkChunk& chunk = s.chunk;
+                if (chunk.watchedSeen)
+                    scan.note(s.origin + static_cast<std::int64_t>(chunk.begin),
+                              s.bytes.data() + chunk.begin, chunk.end - chunk.begin);
+                if (chunk.begin < chunk.end)
+                    seenTo = s.origin + static_cast<std::int64_t>(chunk.end);
             }
-            parser.join();
-            if (readFailure) std::rethrow_exception(readFailure);
-            if (failure) std::rethrow_exception(failure);
-            if (!read) return true;
+            if (scan.changed()) return true;
+            scan.markChecked(reached, seenTo);
         }
+        // Lines past the last row store nothing.
+        const bool more = !lastRound(*current) && row < layout.rows;
+        if (more) {
+            planRound(*coming, current->end);
+            if (!readHere(*coming)) return true;
+        }
+        // The workers parse this round's blocks and read and count those of
+        // the next.
+        const std::size_t parsing = current->blocks;
+        const std::size_t reading = more && concurrent ? coming->blocks : 0;
+        platform::parallelChunks(parsing + reading, [&](std::size_t k) {
+            if (k >= parsing) {
+                readBlock(*coming, k - parsing);
+                return;
+            }
+            ReadSlot& s = current->slots[k];
+            const std::int64_t first = current->firstRow[k];
+            s.chunk.row = first;
+            if (first >= 0 && first < layout.rows && s.chunk.begin < s.chunk.end)
+                parseBulkChunk(layout, s.bytes.data(), s.chunk);
+        });
         bool fallback = false;
-        for (const BulkChunk& chunk : current->chunks) {
+        bool partialLine = false;
+        for (std::size_t k = 0; k < current->blocks; ++k) {
+            const ReadSlot& s = current->slots[k];
+            if (current->firstRow[k] < 0) break;
+            const BulkChunk& chunk = s.chunk;
             fallback = fallback || chunk.fallback;
             storedAny_ = storedAny_ || chunk.stored;
             for (std::size_t c = 0; c < chunk.touched.size() && c < columnTouched_.size(); ++c)
                 if (chunk.touched[c]) columnTouched_[c] = 1;
+            if (chunk.begin < chunk.end) {
+                reached = s.origin + static_cast<std::int64_t>(chunk.end);
+                partialLine = s.bytes[chunk.end - 1] != '\n';
+            }
         }
-        if (fallback) {
-            // The tokenizer reads the data lines instead, from the first.
-            storedAny_ = storedBefore;
-            columnTouched_ = touchedBefore;
-            std::fill(staged->filled.begin(), staged->filled.end(), 0);
-            lineIndex_ = dataLine;
-            itemIndex_ = 0;
-            openRead(dataOffset);
-            return false;
-        }
-        const bool partialLine = current->cut > 0 && current->bytes[current->cut - 1] != '\n';
-        covered = std::min(row + (partialLine ? 1 : 0), layout.rows);
-        consumed += static_cast<std::int64_t>(current->cut);
+        // A read that failed is repeated by the tokenizer, which reports it.
+        if (fallback || current->failed) return readByItems();
+        covered = std::min(row + (partialLine && !more ? 1 : 0), layout.rows);
         if (!more) break;
-        placeChunks(*next);
-        std::swap(current, next);
+        placeRows(*coming);
+        std::swap(current, coming);
         if (total > static_cast<std::int64_t>(BufferSize) &&
-            showProgressAndPump("Reading file: ",
-                                remaining_ + static_cast<std::int64_t>(current->have), total))
+            showProgressAndPump("Reading file: ", dataEnd - current->end, total))
             return true;
     }
     for (int& filled : staged->filled)
         filled = std::max(filled, static_cast<int>(covered));
-    consumedBefore_ = dataOffset + consumed;
+    consumedBefore_ = reached;
+    remaining_ = std::max<std::int64_t>(dataEnd - reached, 0);
     return true;
 }
 

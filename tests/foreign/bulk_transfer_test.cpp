@@ -494,38 +494,46 @@ TEST_F(BulkTransferTest, LongDecimalsAsStrtodReadsThem) {
 }
 
 // The line ends of a file fall at every offset around the boundaries of the
-// pieces the bulk read cuts it into (a CR LF split by a boundary, an item
-// split by one), and one line is longer than a piece; the last line has no
-// line end. Bit for bit the tokenizer's values, with one thread and four.
+// blocks the bulk read cuts it into (a CR LF split by a boundary, an item
+// split by one, a line that ends at a block's last byte), one line is
+// longer than a block and one spans several blocks of a round; the last
+// line has no line end. Bit for bit the tokenizer's values, with one
+// thread and four (several blocks a round).
 TEST_F(BulkTransferTest, LinesAcrossEveryPieceBoundary) {
-    std::string body;
-    std::mt19937 draw(64);
-    for (int r = 0; r < 20000; ++r) {
-        // Rows of 10 to 13 bytes: "-12.5,3.25\r\n" and its neighbours.
-        body += (draw() % 2 ? "-" : "") + std::to_string(draw() % 100) + "." +
-                std::to_string(draw() % 10) + "," + std::to_string(draw() % 10) + "." +
-                std::to_string(10 + draw() % 90) + "\r\n";
-        if (r == 9000) {
-            for (int i = 0; i < 5000; ++i)
-                body += "1.5,";
-            body += "2\r\n";
+    // CR LF line ends, and bare line feeds: there a line cut at a block's
+    // end cannot send the read back to the tokenizer through its CR.
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        std::string body;
+        std::mt19937 draw(64);
+        for (int r = 0; r < 50000; ++r) {
+            // Rows of 9 to 13 bytes: "-12.5,3.25\r\n" and its neighbours.
+            body += (draw() % 2 ? "-" : "") + std::to_string(draw() % 100) + "." +
+                    std::to_string(draw() % 10) + "," + std::to_string(draw() % 10) + "." +
+                    std::to_string(10 + draw() % 90) + lineEnd;
+            if (r == 9000 || r == 30000) {
+                for (int i = 0; i < (r == 9000 ? 5000 : 16000); ++i)
+                    body += "1.5,";
+                body += "2" + lineEnd;
+            }
         }
-    }
-    body += "7.5,8";
-    for (int header = 1; header <= 13; ++header) {
-        writeFile("pieces.csv", std::string(static_cast<std::size_t>(header), 'x') + ",y\r\n" + body);
-        const std::vector<std::string> lines = {"create u 21000", "read pieces.csv 2"};
-        const std::string first(static_cast<std::size_t>(header), 'X');
-        setBulkTextTransfer(false);
-        const std::vector<std::uint64_t> expected = outcome(lines, {first.c_str(), "Y"});
-        ASSERT_GT(expected.size(), 40000U);
-        setBulkTextTransfer(true);
-        for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
-            platform::setWorkerCount(threads);
-            EXPECT_TRUE(outcome(lines, {first.c_str(), "Y"}) == expected)
-                << "header of " << header << " bytes, " << threads << " threads";
+        body += "7.5,8";
+        for (int header = 1; header <= 13; ++header) {
+            writeFile("pieces.csv",
+                      std::string(static_cast<std::size_t>(header), 'x') + ",y" + lineEnd + body);
+            const std::vector<std::string> lines = {"create u 51000", "read pieces.csv 2"};
+            const std::string first(static_cast<std::size_t>(header), 'X');
+            setBulkTextTransfer(false);
+            const std::vector<std::uint64_t> expected = outcome(lines, {first.c_str(), "Y"});
+            ASSERT_GT(expected.size(), 100000U);
+            setBulkTextTransfer(true);
+            for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+                platform::setWorkerCount(threads);
+                EXPECT_TRUE(outcome(lines, {first.c_str(), "Y"}) == expected)
+                    << "header of " << header << " bytes, " << threads << " threads, line end of "
+                    << lineEnd.size() << " bytes";
+            }
+            platform::setWorkerCount(0);
         }
-        platform::setWorkerCount(0);
     }
 }
 
