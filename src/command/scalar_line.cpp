@@ -396,17 +396,14 @@ bool runBoundScalarLine(Node* tree) {
         const double j = line.indexCount >= 2 ? stack[1] : 1.0;
         double* cell = nullptr;
         outcome = boundCell(line.targetCells, i, j, cell);
-        if (outcome == Outcome::Ran) {
-            if (cell == nullptr) {
-                raiseError(err::NotYetImplemented);
-                return true;
-            }
+        if (outcome == Outcome::Ran && cell != nullptr) {
             *cell = value;
             line.effectsPending = true;
             return true;
         }
     }
-    // An error ends the line; an unresolved cell sends it to the tree walk.
+    // An error ends the line; an unresolved cell, or one without storage,
+    // sends it to the tree walk, whose element assignment refuses the latter.
     return outcome == Outcome::Failed;
 }
 
