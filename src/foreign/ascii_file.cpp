@@ -19,6 +19,7 @@
 #include "core/object.h"
 #include "core/pending_error.h"
 #include "core/vstring.h"
+#include "foreign/decimal_value.h"
 #include "platform/worker_pool.h"
 #include "workfile/workfile.h"
 #include "workfile/workfile_list.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <immintrin.h>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -75,46 +77,12 @@ double plainNumberValue(std::string_view t) {
     return NA;
 }
 
-// The correctly rounded value of mantissa times ten to the exponent, the
-// mantissa exact (at most 19 digits), for a power of ten within 10^27:
-// the product or quotient of two exact extended-precision numbers, rounded
-// once to the 64 bits of the extended format and then to a double. The
-// second rounding gives the value's own rounding unless the extended
-// result lies exactly halfway between two doubles (a midpoint has 54
-// significant bits, so it is an extended number, and rounding to the
-// nearest extended number never crosses one); then, and where long double
-// is not the 80-bit extended format, the answer is false and the caller
-// rounds the text itself. The range of such values holds normal doubles only.
-[[gnu::always_inline]] inline bool extendedDecimalValue(std::uint64_t mantissa, long exponent,
-                                                        double& value) {
-    // The 80-bit extended format: a 64-bit significand (its top bit the
-    // integer bit) in the first eight bytes, little-endian.
-    if constexpr (std::numeric_limits<long double>::digits != 64 ||
-                  std::endian::native != std::endian::little) {
-        return false;
-    } else {
-        static constexpr long double Powers[28] = {
-            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-            1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-        if (exponent < -27 || exponent > 27 || mantissa == 0) return false;
-        const long double m = static_cast<long double>(mantissa);
-        const long double x = exponent < 0 ? m / Powers[-exponent] : m * Powers[exponent];
-        std::uint64_t significand = 0;
-        std::memcpy(&significand, &x, sizeof significand);
-        // The eleven bits below a double's 53: 100 0000 0000 is a midpoint.
-        if ((significand & 0x7FF) == 0x400) return false;
-        value = static_cast<double>(x);
-        return true;
-    }
-}
-
 // Reads an optionally signed decimal number with an optional exponent
 // (the whole text) into the value. Most numbers in files have at
 // most 19 significant digits and a small power of ten: their value is the
 // integer of their digits times or divided by an exact power of ten, one
-// correctly rounded operation. Other texts go to std::from_chars. False
-// for a text of another form.
+// correctly rounded operation, or else `shortDecimalValue`. Other texts go
+// to std::from_chars. False for a text of another form.
 // Inlined into the item loops, where it is the larger part of the work.
 [[gnu::always_inline]] inline bool parseDecimal(std::string_view t, double& value) {
     const double* const Powers = PowersOfTen;
@@ -160,7 +128,7 @@ double plainNumberValue(std::string_view t) {
         return true;
     }
     double v = 0;
-    if (digits <= 19 && extendedDecimalValue(mantissa, exponent, v)) {
+    if (digits <= 19 && shortDecimalValue(mantissa, exponent, v)) {
         value = negative ? -v : v;
         return true;
     }
@@ -1001,6 +969,8 @@ struct BulkLayout {
     const AsciiOptions* options = nullptr;
     bool plainNumbers = true;
     std::string_view na;
+    // The NA text is a sign, digits and at most one point, a form that the
+    // number readers take, so an item of that form is compared with it.
     bool naHasSimpleForm = false;
     int skipColumns = 0;
     int width = 0;
@@ -1063,57 +1033,46 @@ bool simpleRunValue(const DigitRun& run, double& value) {
     return true;
 }
 
-// A number of the simple form read over the whole of [p, e); false for
-// any other text.
-bool simpleNumber(const unsigned char* p, const unsigned char* e, double& value) {
-    const DigitRun run = scanDigitRun(p, e);
-    return run.end == e && simpleRunValue(run, value);
-}
-
-// The line feeds in n bytes, counted in pieces that the compiler turns
-// into vector compares.
-std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
-    std::int64_t total = 0;
-    for (; n >= 64; p += 64, n -= 64) {
-        unsigned piece = 0;
-        for (int i = 0; i < 64; ++i)
-            piece += p[i] == '\n' ? 1U : 0U;
-        total += piece;
-    }
-    for (; n > 0; ++p, --n)
-        total += *p == '\n' ? 1 : 0;
-    return total;
-}
-
-// The same count, and whether any of the bytes is one of the Watched
-// bytes given, in the same pass.
+// The line feeds in n bytes, and whether any of the bytes is one of the
+// Watched bytes given (none: 0), in one pass of 16-byte compares: each
+// compare's matches count one down in a byte of the counter (a match is
+// -1), and the bytes are added up before any could wrap.
 template <int Watched>
 std::int64_t countLineFeedsWatching(const unsigned char* p, std::size_t n, const unsigned char* watched,
                                     bool& seen) {
-    const auto isWatched = [watched](unsigned char x) {
-        unsigned char hit = x == watched[0];
-        if constexpr (Watched > 1) hit |= static_cast<unsigned char>(x == watched[1]);
-        if constexpr (Watched > 2) hit |= static_cast<unsigned char>(x == watched[2]);
-        return hit;
-    };
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    __m128i w[3] = {};
+    for (int k = 0; k < Watched; ++k)
+        w[k] = _mm_set1_epi8(static_cast<char>(watched[k]));
+    const __m128i zero = _mm_setzero_si128();
     std::int64_t total = 0;
-    unsigned char any = 0;
-    for (; n >= 64; p += 64, n -= 64) {
-        unsigned piece = 0;
-        unsigned char hit = 0;
-        for (int i = 0; i < 64; ++i) {
-            piece += p[i] == '\n' ? 1U : 0U;
-            hit |= isWatched(p[i]);
+    __m128i hits = zero;
+    while (n >= 16) {
+        const std::size_t steps = std::min<std::size_t>(n / 16, 255);
+        __m128i counts = zero;
+        for (std::size_t i = 0; i < steps; ++i, p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(x, lineFeed));
+            for (int k = 0; k < Watched; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(x, w[k]));
         }
-        total += piece;
-        any |= hit;
+        n -= steps * 16;
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        total += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
+    bool any = _mm_movemask_epi8(hits) != 0;
     for (; n > 0; ++p, --n) {
         total += *p == '\n' ? 1 : 0;
-        any |= isWatched(*p);
+        for (int k = 0; k < Watched; ++k)
+            any = any || *p == watched[k];
     }
-    seen = any != 0;
+    seen = any;
     return total;
+}
+
+std::int64_t countLineFeeds(const unsigned char* p, std::size_t n) {
+    bool seen = false;
+    return countLineFeedsWatching<0>(p, n, nullptr, seen);
 }
 
 // ---- numbers eight bytes at a time ----
@@ -1133,8 +1092,9 @@ constexpr Word HighBits = 0x8080808080808080ULL;
 constexpr bool WordsAreLittleEndian = std::endian::native == std::endian::little;
 
 // Bytes after a block's data that a word may be loaded from: an item's
-// first digit is at most one byte past its start, and two words are read.
-constexpr std::size_t BulkSlack = 32;
+// first digit is at most one byte past its start; `simpleItem` reads two
+// words from there, `wideItem` two more from at most 16 bytes on.
+constexpr std::size_t BulkSlack = 64;
 
 Word loadWord(const unsigned char* p) {
     Word w;
@@ -1165,6 +1125,23 @@ Word eightDigitsValue(Word d) {
 
 constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     10000,
                                         100000, 1000000, 10000000, 100000000};
+constexpr Word IntegerPowersOfTen16[17] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000};
 
 // An item of the simple form at p, ending at a delimiter or a line end
 // before e: an optional sign, at most eight digits, an optional point and
@@ -1232,6 +1209,121 @@ constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     100
     return true;
 }
 
+// ---- long numbers sixteen bytes at a time ----
+//
+// Files of numbers written with every digit that tells them apart hold
+// items of 16 to 20 bytes, too long for `simpleItem`. `wideItem` reads one
+// with the vector and bit instructions of the x86-64-v3 level, where the
+// processor has them (checked at run time: the program's baseline does not
+// assume them): the 16 bytes from each side of the point give by compares
+// where that side ends, one shuffle moves its digits to the top of a
+// register, and two multiply-adds of pairs and one of quadruples make each
+// side's integer. No branch depends on a length.
+
+// Shuffles that move the first n bytes of 16 to the top, zeros below.
+struct TopShuffles {
+    alignas(16) unsigned char masks[17][16];
+    constexpr TopShuffles() : masks{} {
+        for (int n = 0; n <= 16; ++n)
+            for (int j = 0; j < 16; ++j) {
+                const int from = j - (16 - n);
+                masks[n][j] = from < 0 ? 0x80 : static_cast<unsigned char>(from);
+            }
+    }
+};
+constexpr TopShuffles TopShuffle{};
+
+// The bytes of the 16 at p that are not digits, one bit each.
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline unsigned
+nonDigitMask(const unsigned char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    return static_cast<unsigned>(_mm_movemask_epi8(digit)) ^ 0xFFFFu;
+}
+
+// The first n (0 to 16) digits at p as digit values at the top of 16
+// bytes, zeros below: a 16-digit number with leading zeros.
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline __m128i
+topDigits(const unsigned char* p, unsigned n) {
+    const __m128i x =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    return _mm_shuffle_epi8(x,
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(TopShuffle.masks[n])));
+}
+
+// The integers of two 16-digit numbers of digit values.
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline void
+sixteenDigitValues(__m128i a, __m128i b, Word& first, Word& second) {
+    const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
+    const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
+    const __m128i tenThousands = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
+    // Pairs of digits, then four-digit groups (at most 9999: they pack
+    // into 16 bits), then eight-digit halves.
+    const __m128i a4 = _mm_madd_epi16(_mm_maddubs_epi16(a, tens), hundreds);
+    const __m128i b4 = _mm_madd_epi16(_mm_maddubs_epi16(b, tens), hundreds);
+    const __m128i halves = _mm_madd_epi16(_mm_packus_epi32(a4, b4), tenThousands);
+    const Word low = static_cast<Word>(_mm_cvtsi128_si64(halves));
+    const Word high = static_cast<Word>(_mm_extract_epi64(halves, 1));
+    first = (low & 0xFFFFFFFFu) * 100000000 + (low >> 32);
+    second = (high & 0xFFFFFFFFu) * 100000000 + (high >> 32);
+}
+
+// An item of the wide form at p, ending at a delimiter or a line end
+// before e: an optional sign, at most 15 digits, an optional point and at
+// most 16 more digits, one digit at least and 19 at most. The integer of
+// its digits is exact; its value is that integer divided by the exact
+// power of ten of the decimals, correctly rounded by `shortDecimalValue`.
+// False for any other item (which `decimalItem` reads). The bytes from p
+// up to p + 34 must be readable. (Not forced inline: its one call is in
+// the line loop, whose vector copy `parseLongLines` takes it in.)
+[[gnu::target("arch=x86-64-v3")]] inline bool wideItem(const unsigned char* p,
+                                                       const unsigned char* e,
+                                                       const unsigned char* classes, double& value,
+                                                       const unsigned char*& itemEnd) {
+    if constexpr (!WordsAreLittleEndian) return false;
+    const bool negative = *p == '-';
+    const unsigned char* const q = p + (negative || *p == '+' ? 1 : 0);
+    const unsigned wholeStops = nonDigitMask(q);
+    if (wholeStops == 0) return false;
+    const unsigned whole = static_cast<unsigned>(std::countr_zero(wholeStops));
+    unsigned decimals = 0;
+    const unsigned char* end = q + whole;
+    if (*end == '.') {
+        const unsigned fractionStops = nonDigitMask(end + 1);
+        if (fractionStops != 0)
+            decimals = static_cast<unsigned>(std::countr_zero(fractionStops));
+        else if (!isDigit(static_cast<char>(end[17])))
+            decimals = 16;
+        else
+            return false;
+        end += 1 + decimals;
+    }
+    if (end >= e || whole + decimals == 0 || whole + decimals > 19) return false;
+    const unsigned char kind = classes[*end];
+    if (kind == BulkOrdinary || kind == BulkOther) return false;
+    Word wholeValue = 0;
+    Word fractionValue = 0;
+    sixteenDigitValues(topDigits(q, whole), topDigits(q + whole + 1, decimals), wholeValue,
+                       fractionValue);
+    const Word mantissa = wholeValue * IntegerPowersOfTen16[decimals] + fractionValue;
+    // One road for every integer: in a file of such numbers about a third
+    // of the integers are above 2^53, and a branch on it would be missed
+    // as often.
+    double magnitude = 0;
+    if (mantissa != 0 && !shortDecimalValue(mantissa, -static_cast<long>(decimals), magnitude))
+        return false;
+    value = std::bit_cast<double>(std::bit_cast<Word>(magnitude) | (Word{negative} << 63));
+    itemEnd = end;
+    return true;
+}
+
+// Whether `wideItem` may run on this processor.
+bool hasWideItems() {
+    static const bool has = __builtin_cpu_supports("x86-64-v3");
+    return has;
+}
+
 // Appends the digits at p (up to e) to the mantissa: eight at a time while
 // eight bytes are digits, then one at a time. The mantissa is exact while
 // the count stays at most 19. The end of the digits.
@@ -1263,7 +1355,7 @@ constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     100
 // which every other road gives such a text (the division by an exact power
 // of ten and the item rules both round correctly), so the result is the
 // same bits: for at most 19 digits from their integer and the power of
-// ten (exactly, or through the extended format), else by std::from_chars.
+// ten (exactly, or by `shortDecimalValue`), else by std::from_chars.
 // False for any other item, for a value that std::from_chars cannot give
 // (out of range: the item rules decide) and for the NA text, which the
 // byte loop reads.
@@ -1310,7 +1402,7 @@ constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     100
         magnitude = static_cast<double>(mantissa);
         magnitude = exponent < 0 ? magnitude / PowersOfTen[-exponent]
                                  : magnitude * PowersOfTen[exponent];
-    } else if (!(digits <= 19 && extendedDecimalValue(mantissa, exponent, magnitude))) {
+    } else if (!(digits <= 19 && shortDecimalValue(mantissa, exponent, magnitude))) {
         const auto result = std::from_chars(reinterpret_cast<const char*>(body),
                                             reinterpret_cast<const char*>(p), magnitude,
                                             std::chars_format::general);
@@ -1351,11 +1443,35 @@ bool itemByBytes(const BulkLayout& layout, const unsigned char* p, const unsigne
     return true;
 }
 
+// Whether most items of the line at p are longer than `simpleItem` takes
+// (16 bytes or more): numbers written with every digit that tells them
+// apart, which `wideItem` reads at once.
+bool lineHasLongItems(const unsigned char* classes, const unsigned char* p,
+                      const unsigned char* e) {
+    int items = 0;
+    int longItems = 0;
+    const unsigned char* start = p;
+    for (; p < e; ++p) {
+        const unsigned char kind = classes[*p];
+        if (kind == BulkOrdinary || kind == BulkOther) continue;
+        ++items;
+        if (p - start >= 16) ++longItems;
+        if (kind != BulkDelimiter) break;
+        start = p + 1;
+    }
+    return 2 * longItems > items;
+}
+
 // Parses the chunk's lines into its rows of the columns. Every cell of its
 // rows is written once: an item's value, or NA for an item that is no
 // number and for the columns a line does not reach. Pure work on the
-// chunk's own rows.
-void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
+// chunk's own rows. The readers of numbers are tried from the fastest for
+// the chunk's usual item, as its first line shows: short items first by
+// `simpleItem`, long ones by `wideItem`, which also reads short ones. Each
+// order is a loop of its own, so that neither pays for the other's reader.
+template <bool LongItems>
+[[gnu::always_inline]] inline void parseBulkLines(const BulkLayout& layout,
+                                                  const unsigned char* data, BulkChunk& chunk) {
     const unsigned char* const classes = layout.classes;
     double* const* const columns = layout.columns;
     const int width = layout.width;
@@ -1373,7 +1489,8 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
             double value = NA;
             bool isNumber = false;
             const unsigned char* end = p;
-            if (simpleItem(p, e, classes, value, end)) {
+            if (LongItems ? wideItem(p, e, classes, value, end)
+                          : simpleItem(p, e, classes, value, end)) {
                 isNumber = true;
                 if (layout.naHasSimpleForm &&
                     equalsIgnoringCase(std::string_view(reinterpret_cast<const char*>(p),
@@ -1415,6 +1532,22 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
     chunk.stored = stored;
 }
 
+[[gnu::target("arch=x86-64-v3")]] void parseLongLines(const BulkLayout& layout,
+                                                      const unsigned char* data, BulkChunk& chunk) {
+    parseBulkLines<true>(layout, data, chunk);
+}
+
+void parseShortLines(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
+    parseBulkLines<false>(layout, data, chunk);
+}
+
+void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
+    if (hasWideItems() && lineHasLongItems(layout.classes, data + chunk.begin, data + chunk.end))
+        parseLongLines(layout, data, chunk);
+    else
+        parseShortLines(layout, data, chunk);
+}
+
 } // namespace
 
 void setBulkTextTransfer(bool enabled) {
@@ -1454,10 +1587,12 @@ bool AsciiFile::readInBulk() {
     layout.options = &a;
     layout.plainNumbers = plainNumbers_;
     layout.na = a.naText;
-    double ignored = 0;
-    layout.naHasSimpleForm = simpleNumber(
-        reinterpret_cast<const unsigned char*>(a.naText.data()),
-        reinterpret_cast<const unsigned char*>(a.naText.data() + a.naText.size()), ignored);
+    {
+        const auto* naBegin = reinterpret_cast<const unsigned char*>(a.naText.data());
+        const auto* naEnd = naBegin + a.naText.size();
+        const DigitRun run = scanDigitRun(naBegin, naEnd);
+        layout.naHasSimpleForm = run.end == naEnd && run.digits > 0;
+    }
     layout.skipColumns = skipColumns_;
     layout.width = static_cast<int>(staged->columns.size());
     layout.rows = staged->rows;

@@ -300,9 +300,24 @@ bool makeTransferSample(const FileInfo& info, std::unique_ptr<sample>& made,
     made = std::make_unique<sample>(*wf->currentSample());
     if (!info.sampleText.empty() && !made->setFromText(vstring(info.sampleText.c_str()), 0))
         return false;
+    // Counted first, then written: a sample of a million observations is
+    // one pass over its flags each time, without a growing vector.
     observations.clear();
-    for (int obs = std::max(0, made->first); obs <= made->last; ++obs)
-        if (made->isIncluded(obs)) observations.push_back(obs);
+    const int from = std::max(0, made->first);
+    const int to = std::min(made->last, made->obsCount - 1);
+    const std::int16_t* flags = made->flags();
+    if (flags == nullptr || to < from) return !errorPending();
+    std::size_t included = 0;
+    for (int obs = from; obs <= to; ++obs)
+        included += flags[obs] != 0 ? 1 : 0;
+    // One spare cell: each observation is written, and kept by stepping on.
+    observations.resize(included + 1);
+    int* out = observations.data();
+    for (int obs = from; obs <= to; ++obs) {
+        *out = obs;
+        out += flags[obs] != 0 ? 1 : 0;
+    }
+    observations.pop_back();
     return !errorPending();
 }
 

@@ -465,8 +465,8 @@ TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
 // Long decimals, the kind a program that prints every digit writes: 9 to
 // 17 significant digits (and a few more), either side of the point, with
 // and without an exponent, near the ends of the range of doubles. Each
-// reads bit for bit as strtod reads it; the NA text, here a number, reads
-// as NA.
+// reads bit for bit as strtod reads it; the NA text, here a number (one
+// with an exponent, then one of 17 digits), reads as NA.
 TEST_F(BulkTransferTest, LongDecimalsAsStrtodReadsThem) {
     constexpr int Width = 10;
     std::vector<std::string> items = {
@@ -491,6 +491,8 @@ TEST_F(BulkTransferTest, LongDecimalsAsStrtodReadsThem) {
         items.push_back(text);
     }
     expectReadAsStrtod(items, Width, "-1.25e3");
+    // An NA text of 17 digits, written as the long numbers around it are.
+    expectReadAsStrtod(items, Width, "-388.69252515874746");
 }
 
 // The line ends of a file fall at every offset around the boundaries of the
