@@ -125,6 +125,29 @@ static_assert(Reciprocals.r[1].high == 0xCCCCCCCCCCCCCCCCULL &&
     const int shift = std::countl_zero(w);
     const std::uint64_t n = w << shift; // top bit set
     const Reciprocal& r = Reciprocals.r[k];
+    const int scale = 64 + 64 - 127 - Reciprocals.bits[k] - shift - k;
+    // First n times the reciprocal's top 64 bits alone: the true product
+    // lies less than 2^64 above, 2^65 when moved one place, so the high
+    // word may grow by two at most. Unless its ten bits below the round bit
+    // are that near all ones, or all zeros (with the low word) beside a set
+    // round bit, they settle the rounding; else the whole reciprocal is
+    // used. For random texts that is once in 500.
+    {
+        const Wide h = static_cast<Wide>(n) * r.high; // in [2^126, 2^128)
+        std::uint64_t high = static_cast<std::uint64_t>(h >> 64);
+        std::uint64_t low = static_cast<std::uint64_t>(h);
+        const int half = static_cast<int>(~high >> 63);
+        high = (high << half) | (low >> 63 & static_cast<std::uint64_t>(half));
+        low <<= half;
+        const std::uint64_t belowRound = high & 0x3FF;
+        const unsigned roundBit = static_cast<unsigned>(high >> 10) & 1;
+        const unsigned nearCarry = static_cast<unsigned>(belowRound >= 0x3FE);
+        const unsigned nearTie = static_cast<unsigned>((belowRound | low) == 0) & roundBit;
+        if ((nearCarry | nearTie) == 0) {
+            value = roundedDouble(high, low != 0, scale - half);
+            return true;
+        }
+    }
     // h: the top 128 bits of the 192-bit n * r, in [2^126, 2^128).
     const std::uint64_t carry = static_cast<std::uint64_t>((static_cast<Wide>(n) * r.low) >> 64);
     const Wide h = static_cast<Wide>(n) * r.high + carry;
@@ -149,7 +172,7 @@ static_assert(Reciprocals.r[1].high == 0xCCCCCCCCCCCCCCCCULL &&
     if ((nearCarry | nearTie) != 0) return false;
     // The value is h * 2^(64 - 127 - L - shift) * 2^-k, and high is the top
     // 64 bits of h * 2^half.
-    value = roundedDouble(high, low != 0, 64 + 64 - 127 - Reciprocals.bits[k] - shift - k - half);
+    value = roundedDouble(high, low != 0, scale - half);
     return true;
 }
 
