@@ -1307,11 +1307,16 @@ sixteenDigitValues(__m128i a, __m128i b, Word& first, Word& second) {
     sixteenDigitValues(topDigits(q, whole), topDigits(q + whole + 1, decimals), wholeValue,
                        fractionValue);
     const Word mantissa = wholeValue * IntegerPowersOfTen16[decimals] + fractionValue;
-    // One road for every integer: in a file of such numbers about a third
-    // of the integers are above 2^53, and a branch on it would be missed
-    // as often.
+    // Up to 15 digits the integer is exact as a double (below 2^53) and one
+    // division by an exact power of ten rounds it correctly; longer ones
+    // take one road whatever their size: in a file of 16 and 17 digits
+    // about a third of the integers are above 2^53, and a branch on that
+    // would be missed as often, while the count of digits changes little
+    // from item to item.
     double magnitude = 0;
-    if (mantissa != 0 && !shortDecimalValue(mantissa, -static_cast<long>(decimals), magnitude))
+    if (whole + decimals <= 15)
+        magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    else if (!shortDecimalValue(mantissa, -static_cast<long>(decimals), magnitude))
         return false;
     value = std::bit_cast<double>(std::bit_cast<Word>(magnitude) | (Word{negative} << 63));
     itemEnd = end;
