@@ -1546,9 +1546,16 @@ void parseShortLines(const BulkLayout& layout, const unsigned char* data, BulkCh
     parseBulkLines<false>(layout, data, chunk);
 }
 
+[[gnu::target("arch=x86-64-v3")]] void
+parseShortLinesV3(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
+    parseBulkLines<false>(layout, data, chunk);
+}
+
 void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
     if (hasWideItems() && lineHasLongItems(layout.classes, data + chunk.begin, data + chunk.end))
         parseLongLines(layout, data, chunk);
+    else if (hasWideItems())
+        parseShortLinesV3(layout, data, chunk);
     else
         parseShortLines(layout, data, chunk);
 }

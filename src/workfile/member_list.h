@@ -230,6 +230,10 @@ class var_list : public nvMatrix, public DependencyOperands {
     // pattern or an expression. The index of the (last) member added or
     // found; 0 with the error pending on failure.
     int addName(const vstring& word, const AddNameOptions& options = {});
+    // What addName does with a word that is the plain name of a series the
+    // workfile holds, for that series found already (a caller that looks up
+    // many names at once).
+    int addFoundName(nobject* member, const vstring& name, const AddNameOptions& options = {});
     // A member that stands for what cannot be had now (a link whose
     // database is missing): the workfile's scratch series under the label,
     // at the end. The index; 0 without a workfile.

@@ -421,6 +421,11 @@ int var_list::addName(const vstring& word, const AddNameOptions& options) {
     return addUnknownName(parsed, options, false);
 }
 
+int var_list::addFoundName(nobject* member, const vstring& name, const AddNameOptions& options) {
+    if (errorPending() || member == nullptr) return 0;
+    return insertNamed(member, name, 0, 0, options);
+}
+
 // A group by its name adds every member by its label, in order; with an
 // index G(2), the one member.
 int var_list::addGroupName(var_list& group, const ParsedName& word, const AddNameOptions& options) {

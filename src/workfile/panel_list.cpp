@@ -140,6 +140,39 @@ void PanelList::dropGroups() {
     made_.clear();
 }
 
+namespace {
+
+// The series that each of the names stands for in the workfile, or null
+// where addName must decide (no such object, another kind, an alias, a
+// subroutine's own objects, the name C). One walk over the workfile's
+// sorted list in the names' order answers all of them: a lookup of each
+// in turn waits on a chain of scattered objects.
+std::vector<nobject*> seriesByName(const workfile& wf, const std::vector<std::string>& names) {
+    std::vector<nobject*> found(names.size(), nullptr);
+    const objectList* list = wf.activeList();
+    if (wf.frameList != nullptr || list == nullptr || !list->sorted || errorPending()) return found;
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&names](std::size_t a, std::size_t b) {
+        return compareText(names[a].c_str(), names[b].c_str()) < 0;
+    });
+    int j = 0;
+    for (const std::size_t k : order) {
+        const char* name = names[k].c_str();
+        while (j < list->count && compareText(list->at(j)->nameText(), name) < 0)
+            ++j;
+        if (j == list->count) break;
+        object* item = list->at(j);
+        if (compareText(item->nameText(), name) == 0 && item->typeCode() == TypeSeries &&
+            names[k] != "C")
+            found[k] = static_cast<nobject*>(item);
+    }
+    return found;
+}
+
+} // namespace
+
 bool PanelList::expandPoolList(const vstring& listText, bool create) {
     if (errorPending()) return false;
     groups_.clear();
@@ -167,16 +200,34 @@ bool PanelList::expandPoolList(const vstring& listText, bool create) {
         }
     }
     groups_.reserve(ids_.size());
+    std::vector<std::string> names;
+    names.reserve(ids_.size() * words_.size());
+    for (const std::string& id : ids_)
+        for (const std::string& word : words_)
+            names.push_back(replaceMarks(word, id));
+    const std::vector<nobject*> existing = seriesByName(*wf, names);
     std::unordered_set<std::string> madeSet;
-    for (const std::string& id : ids_) {
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < ids_.size(); ++c) {
         auto g = std::make_unique<series_list>(memberCount());
-        for (const std::string& word : words_) {
-            const std::string name = replaceMarks(word, id);
+        for (std::size_t w = 0; w < words_.size(); ++w, ++k) {
+            const std::string& name = names[k];
             AddNameOptions adding;
             adding.create = create;
             adding.allowDuplicates = true;
             adding.allowRanges = false;
             const int before = g->count();
+            if (existing[k] != nullptr) {
+                g->addFoundName(existing[k], vstring(name.c_str()), adding);
+                if (!errorPending() && g->count() != before + 1)
+                    raiseError(err::IllegalVariableList);
+                if (errorPending()) {
+                    groups_.push_back(std::move(g));
+                    dropGroups();
+                    return false;
+                }
+                continue;
+            }
             // A series that the name makes joins the workfile's list: one
             // lookup of the name (in addName) serves both.
             const int objectsBefore = wf->objects() != nullptr ? wf->objects()->countObjects() : 0;
