@@ -18,7 +18,9 @@
 //   the value or less, so the rounding is settled unless the bits below the
 //   rounding position are within two units of a boundary (all ones) or are
 //   zero beside a set round bit (a possible exact tie). Those cases go to
-//   the second step; for random texts they come once in 2^70.
+//   the second step; for random texts they come once in 2^70. (The top
+//   64 bits of the reciprocal alone are tried first, with the wider margin
+//   their error asks; once in 500 the whole reciprocal is needed.)
 // - In the 80-bit extended format, where long double has it: the integer
 //   times or divided by an exact extended power of ten, rounded once to 64
 //   bits and then to 53. The second rounding is right unless the extended
