@@ -109,6 +109,36 @@ static_assert(Reciprocals.r[1].high == 0xCCCCCCCCCCCCCCCCULL &&
     return std::bit_cast<double>(bits);
 }
 
+// The double of h * 2^scale, h in [2^126, 2^128) a product that lies below
+// the true one (a quotient by a power of five): with the whole reciprocal
+// less than two units of h's last bit below, with its top word alone less
+// than 2^64 units. Moved one place left when its top bit is at 126, the
+// high word holds the 53 bits, the round bit and ten bits below it; those
+// settle the rounding unless a carry from the error may cross them (they
+// are that near all ones: the high word may grow by two with the top word
+// alone, the low word by four units with the whole reciprocal) or they and
+// the low word are zero beside a set round bit (a tie, or just above one).
+// False where they cannot decide. (Bitwise, not logical: the round bit is
+// a coin toss, a branch on it would be mispredicted half the time.)
+template <bool WholeReciprocal>
+[[gnu::always_inline]] inline bool settledRounding(Wide h, int scale, double& value) {
+    std::uint64_t high = static_cast<std::uint64_t>(h >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(h);
+    const int half = static_cast<int>(~high >> 63);
+    high = (high << half) | (low >> 63 & static_cast<std::uint64_t>(half));
+    low <<= half;
+    const std::uint64_t belowRound = high & 0x3FF;
+    const unsigned roundBit = static_cast<unsigned>(high >> 10) & 1;
+    const unsigned nearCarry = WholeReciprocal
+                                   ? static_cast<unsigned>(belowRound == 0x3FF) &
+                                         static_cast<unsigned>(low >= ~std::uint64_t{0} - 2)
+                                   : static_cast<unsigned>(belowRound >= 0x3FE);
+    const unsigned nearTie = static_cast<unsigned>((belowRound | low) == 0) & roundBit;
+    if ((nearCarry | nearTie) != 0) return false;
+    value = roundedDouble(high, low != 0, scale - half);
+    return true;
+}
+
 // The integer step for w > 0, |q| <= 27. False where the bits cannot
 // decide.
 [[gnu::always_inline]] inline bool integerDecimalValue(std::uint64_t w, int q, double& value) {
@@ -127,55 +157,13 @@ static_assert(Reciprocals.r[1].high == 0xCCCCCCCCCCCCCCCCULL &&
     const int shift = std::countl_zero(w);
     const std::uint64_t n = w << shift; // top bit set
     const Reciprocal& r = Reciprocals.r[k];
+    // The value is h * 2^scale, h the top 128 bits of n times the reciprocal.
     const int scale = 64 + 64 - 127 - Reciprocals.bits[k] - shift - k;
-    // First n times the reciprocal's top 64 bits alone: the true product
-    // lies less than 2^64 above, 2^65 when moved one place, so the high
-    // word may grow by two at most. Unless its ten bits below the round bit
-    // are that near all ones, or all zeros (with the low word) beside a set
-    // round bit, they settle the rounding; else the whole reciprocal is
-    // used. For random texts that is once in 500.
-    {
-        const Wide h = static_cast<Wide>(n) * r.high; // in [2^126, 2^128)
-        std::uint64_t high = static_cast<std::uint64_t>(h >> 64);
-        std::uint64_t low = static_cast<std::uint64_t>(h);
-        const int half = static_cast<int>(~high >> 63);
-        high = (high << half) | (low >> 63 & static_cast<std::uint64_t>(half));
-        low <<= half;
-        const std::uint64_t belowRound = high & 0x3FF;
-        const unsigned roundBit = static_cast<unsigned>(high >> 10) & 1;
-        const unsigned nearCarry = static_cast<unsigned>(belowRound >= 0x3FE);
-        const unsigned nearTie = static_cast<unsigned>((belowRound | low) == 0) & roundBit;
-        if ((nearCarry | nearTie) == 0) {
-            value = roundedDouble(high, low != 0, scale - half);
-            return true;
-        }
-    }
-    // h: the top 128 bits of the 192-bit n * r, in [2^126, 2^128).
+    // First with the reciprocal's top 64 bits alone; once in 500 (for
+    // random texts) the whole reciprocal is needed.
+    if (settledRounding<false>(static_cast<Wide>(n) * r.high, scale, value)) return true;
     const std::uint64_t carry = static_cast<std::uint64_t>((static_cast<Wide>(n) * r.low) >> 64);
-    const Wide h = static_cast<Wide>(n) * r.high + carry;
-    std::uint64_t high = static_cast<std::uint64_t>(h >> 64);
-    std::uint64_t low = static_cast<std::uint64_t>(h);
-    // One place left when the top bit is at 126.
-    const int half = static_cast<int>(~high >> 63);
-    high = (high << half) | (low >> 63 & static_cast<std::uint64_t>(half));
-    low <<= half;
-    // The true quotient lies less than two units of h's last bit above h,
-    // four of low's when h was moved: the bits below the round bit settle
-    // the rounding unless they are within that of all ones (a carry may
-    // cross them) or all zeros beside a set round bit (a tie, or just above
-    // one).
-    // (Bitwise, not logical: the round bit is a coin toss, a branch on it
-    // would be mispredicted half the time.)
-    const std::uint64_t belowRound = high & 0x3FF;
-    const unsigned roundBit = static_cast<unsigned>(high >> 10) & 1;
-    const unsigned nearCarry = static_cast<unsigned>(belowRound == 0x3FF) &
-                               static_cast<unsigned>(low >= ~std::uint64_t{0} - 2);
-    const unsigned nearTie = static_cast<unsigned>((belowRound | low) == 0) & roundBit;
-    if ((nearCarry | nearTie) != 0) return false;
-    // The value is h * 2^(64 - 127 - L - shift) * 2^-k, and high is the top
-    // 64 bits of h * 2^half.
-    value = roundedDouble(high, low != 0, scale - half);
-    return true;
+    return settledRounding<true>(static_cast<Wide>(n) * r.high + carry, scale, value);
 }
 
 // The extended step; see above. False where it cannot decide, and where
