@@ -272,6 +272,27 @@ TEST_F(PoolTest, WriteThenReadIntoNewSeriesGivesTheValuesBack) {
     }
 }
 
+// The members of a READ: series the workfile holds take the values in
+// place (their other cross-sections untouched when the list names only
+// some), names it lacks become series, and a name that is another kind of
+// object fails the read, which then changes and makes nothing.
+TEST_F(PoolTest, ReadIntoExistingMadeAndWrongMembers) {
+    writeFile("f.txt", "7 70\n8 80\n9 90\n1 10\n2 20\n3 30\n");
+    run("p1.read(t=txt) f.txt x? zz?");
+    EXPECT_TRUE(sameValues(values("XUS"), {7, 8, 9}));
+    EXPECT_TRUE(sameValues(values("XUK"), {1, 2, 3}));
+    EXPECT_TRUE(sameValues(values("ZZUS"), {70, 80, 90}));
+    EXPECT_TRUE(sameValues(values("ZZUK"), {10, 20, 30}));
+    EXPECT_TRUE(sameValues(values("YUS"), {0.5, 0.5, 0.5}));
+
+    run("matrix(2,2) wuk");
+    EXPECT_NE(run("p1.read(t=txt) f.txt y? w?"), "");
+    EXPECT_TRUE(sameValues(values("YUS"), {0.5, 0.5, 0.5}));
+    EXPECT_EQ(find("WUS"), nullptr);
+    ASSERT_NE(find("WUK"), nullptr);
+    EXPECT_EQ(dynamic_cast<series*>(find("WUK")), nullptr);
+}
+
 // A READ with the options of the WRITE gives back every value, NA
 // included: the names line is stepped over, and so are the identifier and
 // date columns (rows, with T) that ID writes and that a worksheet has
