@@ -1123,25 +1123,23 @@ Word eightDigitsValue(Word d) {
     return (d * 10000 + (d >> 32)) & 0xFFFFFFFFULL;
 }
 
-constexpr Word IntegerPowersOfTen[9] = {1,      10,      100,      1000,     10000,
-                                        100000, 1000000, 10000000, 100000000};
-constexpr Word IntegerPowersOfTen16[17] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000};
+constexpr Word IntegerPowersOfTen[17] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000};
 
 // An item of the simple form at p, ending at a delimiter or a line end
 // before e: an optional sign, at most eight digits, an optional point and
@@ -1273,7 +1271,8 @@ sixteenDigitValues(__m128i a, __m128i b, Word& first, Word& second) {
 // before e: an optional sign, at most 15 digits, an optional point and at
 // most 16 more digits, one digit at least and 19 at most. The integer of
 // its digits is exact; its value is that integer divided by the exact
-// power of ten of the decimals, correctly rounded by `shortDecimalValue`.
+// power of ten of the decimals, correctly rounded (by one division up to
+// 15 digits, by `shortDecimalValue` above).
 // False for any other item (which `decimalItem` reads). The bytes from p
 // up to p + 34 must be readable. (Not forced inline: its one call is in
 // the line loop, whose vector copy `parseLongLines` takes it in.)
@@ -1306,7 +1305,7 @@ sixteenDigitValues(__m128i a, __m128i b, Word& first, Word& second) {
     Word fractionValue = 0;
     sixteenDigitValues(topDigits(q, whole), topDigits(q + whole + 1, decimals), wholeValue,
                        fractionValue);
-    const Word mantissa = wholeValue * IntegerPowersOfTen16[decimals] + fractionValue;
+    const Word mantissa = wholeValue * IntegerPowersOfTen[decimals] + fractionValue;
     // Up to 15 digits the integer is exact as a double (below 2^53) and one
     // division by an exact power of ten rounds it correctly; longer ones
     // take one road whatever their size: in a file of 16 and 17 digits

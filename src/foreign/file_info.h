@@ -40,18 +40,15 @@ enum ForeignFileType : int {
 // still the one of the whole file: when a later byte changes it, the read
 // is done again with the whole file scanned first.
 struct DelimiterScan {
-    // The delimiters of the file: 0 none, 1 the blank, 2 the tab, 3 the
-    // comma, from what has been seen (a later byte can only raise it).
-    static int decisionOf(bool comma, bool tab, bool blank) {
-        return comma ? 3 : tab ? 2 : blank ? 1 : 0;
-    }
     bool open = false;           // bytes from checkedTo on are still to be seen
     std::int64_t checkedTo = 0;  // every byte before this offset was seen
     bool comma = false;
     bool tab = false;
     bool blank = false;
     int applied = 0; // the decision the delimiters were set from
-    int decision() const { return decisionOf(comma, tab, blank); }
+    // The delimiters of the file: 0 none, 1 the blank, 2 the tab, 3 the
+    // comma, from what has been seen (a later byte can only raise it).
+    int decision() const { return comma ? 3 : tab ? 2 : blank ? 1 : 0; }
     // True when a byte seen since changed the decision.
     bool changed() const { return decision() != applied; }
     // Notes the bytes at the offset; the checked range grows when they

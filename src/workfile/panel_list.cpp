@@ -217,21 +217,13 @@ bool PanelList::expandPoolList(const vstring& listText, bool create) {
             adding.allowDuplicates = true;
             adding.allowRanges = false;
             const int before = g->count();
-            if (existing[k] != nullptr) {
-                g->addFoundName(existing[k], vstring(name.c_str()), adding);
-                if (!errorPending() && g->count() != before + 1)
-                    raiseError(err::IllegalVariableList);
-                if (errorPending()) {
-                    groups_.push_back(std::move(g));
-                    dropGroups();
-                    return false;
-                }
-                continue;
-            }
             // A series that the name makes joins the workfile's list: one
             // lookup of the name (in addName) serves both.
             const int objectsBefore = wf->objects() != nullptr ? wf->objects()->countObjects() : 0;
-            g->addName(vstring(name.c_str()), adding);
+            if (existing[k] != nullptr)
+                g->addFoundName(existing[k], vstring(name.c_str()), adding);
+            else
+                g->addName(vstring(name.c_str()), adding);
             const bool existed =
                 (wf->objects() != nullptr ? wf->objects()->countObjects() : 0) == objectsBefore;
             if (!errorPending() && g->count() != before + 1) raiseError(err::IllegalVariableList);
