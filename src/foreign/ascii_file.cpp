@@ -1322,10 +1322,81 @@ sixteenDigitValues(__m128i a, __m128i b, Word& first, Word& second) {
     return true;
 }
 
-// Whether `wideItem` may run on this processor.
+// Shuffles that move the digits of a short item, `whole` of them before
+// its point and `decimals` after, to the top of 16 bytes with zeros below,
+// leaving the point out; without a point (no decimals) the first `whole`
+// bytes.
+struct ShortShuffles {
+    alignas(16) unsigned char masks[9][9][16];
+    constexpr ShortShuffles() : masks{} {
+        for (int whole = 0; whole <= 8; ++whole)
+            for (int decimals = 0; decimals <= 8; ++decimals)
+                for (int j = 0; j < 16; ++j) {
+                    const int digit = j - (16 - whole - decimals);
+                    masks[whole][decimals][j] =
+                        digit < 0 ? 0x80
+                                  : static_cast<unsigned char>(digit < whole ? digit : digit + 1);
+                }
+    }
+};
+constexpr ShortShuffles ShortShuffle{};
+
+// The item `simpleItem` reads, read with the vector instructions of the
+// x86-64-v3 level: one 16-byte load and two compares give where its digits
+// and its point are, and one shuffle, two multiply-adds of pairs and one
+// of quadruples its integer. Every length takes the same instructions.
+// The same value as `simpleItem` for every item that either takes (the
+// integer of the digits divided by the exact power of ten of the
+// decimals), false for the others. The bytes from p up to p + 17 must be
+// readable. (Not forced inline, as `wideItem`: the short lines' vector
+// loop takes it in.)
+[[gnu::target("arch=x86-64-v3")]] inline bool shortItem(const unsigned char* p,
+                                                        const unsigned char* e,
+                                                        const unsigned char* classes, double& value,
+                                                        const unsigned char*& itemEnd) {
+    if constexpr (!WordsAreLittleEndian) return false;
+    const unsigned char first = *p;
+    const bool negative = first == '-';
+    const unsigned char* const q = p + ((negative || first == '+') ? 1 : 0);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const auto digitBits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+    const auto pointBits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+    // Digits and points: the masks have 16 bits, so length is 16 when all are.
+    const auto length = static_cast<unsigned>(std::countr_zero(~(digitBits | pointBits)));
+    const unsigned points = pointBits & ((1u << length) - 1);
+    const auto whole = static_cast<unsigned>(std::countr_zero(points | (1u << length)));
+    const unsigned decimals = length - whole - (points != 0 ? 1 : 0);
+    if (length >= 16 || (points & (points - 1)) != 0 || whole > 8 || decimals > 8 ||
+        whole + decimals == 0 || q + length >= e)
+        return false;
+    const unsigned char kind = classes[q[length]];
+    if (kind == BulkOrdinary || kind == BulkOther) return false;
+    const __m128i digits = _mm_shuffle_epi8(
+        d, _mm_load_si128(reinterpret_cast<const __m128i*>(ShortShuffle.masks[whole][decimals])));
+    const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
+    const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
+    const __m128i tenThousands = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
+    const __m128i quadruples = _mm_madd_epi16(_mm_maddubs_epi16(digits, tens), hundreds);
+    const __m128i halves = _mm_madd_epi16(_mm_packus_epi32(quadruples, quadruples), tenThousands);
+    const auto both = static_cast<Word>(_mm_cvtsi128_si64(halves));
+    const Word mantissa = (both & 0xFFFFFFFFu) * 100000000 + (both >> 32);
+    if (mantissa > (Word{1} << 53)) return false;
+    const double magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    value = std::bit_cast<double>(std::bit_cast<Word>(magnitude) | (Word{negative} << 63));
+    itemEnd = q + length;
+    return true;
+}
+
+bool vectorReadersEnabled = true;
+
+// Whether `wideItem` and `shortItem` may run on this processor (and are
+// not turned off).
 bool hasWideItems() {
     static const bool has = __builtin_cpu_supports("x86-64-v3");
-    return has;
+    return has && vectorReadersEnabled;
 }
 
 // Appends the digits at p (up to e) to the mantissa: eight at a time while
@@ -1471,9 +1542,24 @@ bool lineHasLongItems(const unsigned char* classes, const unsigned char* p,
 // number and for the columns a line does not reach. Pure work on the
 // chunk's own rows. The readers of numbers are tried from the fastest for
 // the chunk's usual item, as its first line shows: short items first by
-// `simpleItem`, long ones by `wideItem`, which also reads short ones. Each
-// order is a loop of its own, so that neither pays for the other's reader.
-template <bool LongItems>
+// `shortItem` (`simpleItem` on processors without the x86-64-v3 level),
+// long ones by `wideItem`, which also reads short ones. Each order is a
+// loop of its own, so that none pays for another's reader.
+enum class ItemReader { Simple, Short, Wide };
+
+template <ItemReader Reader>
+[[gnu::always_inline]] inline bool fastItem(const unsigned char* p, const unsigned char* e,
+                                            const unsigned char* classes, double& value,
+                                            const unsigned char*& itemEnd) {
+    if constexpr (Reader == ItemReader::Wide)
+        return wideItem(p, e, classes, value, itemEnd);
+    else if constexpr (Reader == ItemReader::Short)
+        return shortItem(p, e, classes, value, itemEnd);
+    else
+        return simpleItem(p, e, classes, value, itemEnd);
+}
+
+template <ItemReader Reader>
 [[gnu::always_inline]] inline void parseBulkLines(const BulkLayout& layout,
                                                   const unsigned char* data, BulkChunk& chunk) {
     const unsigned char* const classes = layout.classes;
@@ -1493,8 +1579,7 @@ template <bool LongItems>
             double value = NA;
             bool isNumber = false;
             const unsigned char* end = p;
-            if (LongItems ? wideItem(p, e, classes, value, end)
-                          : simpleItem(p, e, classes, value, end)) {
+            if (fastItem<Reader>(p, e, classes, value, end)) {
                 isNumber = true;
                 if (layout.naHasSimpleForm &&
                     equalsIgnoringCase(std::string_view(reinterpret_cast<const char*>(p),
@@ -1538,16 +1623,16 @@ template <bool LongItems>
 
 [[gnu::target("arch=x86-64-v3")]] void parseLongLines(const BulkLayout& layout,
                                                       const unsigned char* data, BulkChunk& chunk) {
-    parseBulkLines<true>(layout, data, chunk);
+    parseBulkLines<ItemReader::Wide>(layout, data, chunk);
 }
 
 void parseShortLines(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
-    parseBulkLines<false>(layout, data, chunk);
+    parseBulkLines<ItemReader::Simple>(layout, data, chunk);
 }
 
 [[gnu::target("arch=x86-64-v3")]] void
 parseShortLinesV3(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
-    parseBulkLines<false>(layout, data, chunk);
+    parseBulkLines<ItemReader::Short>(layout, data, chunk);
 }
 
 void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
@@ -1563,6 +1648,10 @@ void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChu
 
 void setBulkTextTransfer(bool enabled) {
     bulkTransferEnabled = enabled;
+}
+
+void setBulkVectorReaders(bool enabled) {
+    vectorReadersEnabled = enabled;
 }
 
 bool AsciiFile::readInBulk() {

@@ -129,6 +129,10 @@ std::size_t formatWrittenNumber(double value, char* out);
 // Turns the bulk paths of READ and WRITE on (the default) or off, so tests
 // can compare them with the item loops.
 void setBulkTextTransfer(bool enabled);
+// Lets the bulk READ use its readers of numbers built on the x86-64-v3
+// vector instructions where the processor has them (the default), or only
+// the baseline ones, so tests can compare the two on any machine.
+void setBulkVectorReaders(bool enabled);
 
 // The delimiter scan: a comma anywhere in the file makes the comma the
 // delimiter; else a tab the tab; else a blank the blank, runs counting as

@@ -132,9 +132,10 @@ class BulkTransferTest : public ::testing::Test {
     }
 
     // Reads the items, Width to a line under a names line, in bulk with 1,
-    // 2, 3 and 8 threads and through the item loop, and expects each value bit for bit as the C library's strtod
-    // reads the text; a text that is no number (no digit, two points) or
-    // that is the NA text reads as NA.
+    // 2, 3 and 8 threads, with the baseline readers of numbers at 1 and 3,
+    // and through the item loop, and expects each value bit for bit as the
+    // C library's strtod reads the text; a text that is no number (no
+    // digit, two points) or that is the NA text reads as NA.
     void expectReadAsStrtod(const std::vector<std::string>& items, int width,
                             const std::string& naText) {
         std::string file;
@@ -145,10 +146,16 @@ class BulkTransferTest : public ::testing::Test {
         writeFile("decimals.csv", file);
         const int rows = static_cast<int>(items.size() / width);
         const std::string options = naText.empty() ? "" : "(na=" + naText + ")";
-        // The bulk read at one thread and four, and the item loop.
-        for (const std::size_t threads :
-             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}, std::size_t{0}}) {
+        struct Road {
+            std::size_t threads; // 0: the item loop
+            bool vectorReaders;
+        };
+        const Road roads[] = {{1, true},  {2, true},  {3, true}, {8, true},
+                              {1, false}, {3, false}, {0, true}};
+        for (const Road& road : roads) {
+            const std::size_t threads = road.threads;
             setBulkTextTransfer(threads != 0);
+            setBulkVectorReaders(road.vectorReaders);
             platform::setWorkerCount(threads);
             WorkfileList::closeAll();
             run("create u " + std::to_string(rows));
@@ -170,11 +177,13 @@ class BulkTransferTest : public ::testing::Test {
                 std::memcpy(&b, &got, sizeof b);
                 if (isNumber ? a != b : !std::isnan(got))
                     if (++differences < 10)
-                        ADD_FAILURE() << text << " reads " << got << ", " << threads << " threads";
+                        ADD_FAILURE() << text << " reads " << got << ", " << threads << " threads"
+                                      << (road.vectorReaders ? "" : ", baseline readers");
             }
             EXPECT_EQ(differences, 0);
         }
         setBulkTextTransfer(true);
+        setBulkVectorReaders(true);
     }
 
     std::ostringstream out_;
@@ -437,7 +446,8 @@ TEST_F(BulkTransferTest, ReadsGiveTheTokenizersValues) {
 // after the point, up to ten digits on either side, integers near 2^53)
 // read as the C library's strtod reads them, bit for bit; items that are
 // no number (a sign or a point alone, two points) read as NA. The file is
-// read in bulk with 1, 2, 3 and 8 threads and through the item loop.
+// read in bulk with 1, 2, 3 and 8 threads, with the baseline readers of
+// numbers, and through the item loop.
 TEST_F(BulkTransferTest, ShortDecimalsAsStrtodReadsThem) {
     constexpr int Width = 10;
     std::vector<std::string> items = {
