@@ -1240,14 +1240,20 @@ nonDigitMask(const unsigned char* p) {
     return static_cast<unsigned>(_mm_movemask_epi8(digit)) ^ 0xFFFFu;
 }
 
-// The first n (0 to 16) digits at p as digit values at the top of 16
-// bytes, zeros below: a 16-digit number with leading zeros.
+// The digit values of the 16 bytes at p placed by one of the shuffles
+// here: a 16-digit number with leading zeros.
 [[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline __m128i
-topDigits(const unsigned char* p, unsigned n) {
+shuffledDigits(const unsigned char* p, const unsigned char (&mask)[16]) {
     const __m128i x =
         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-    return _mm_shuffle_epi8(x,
-                            _mm_load_si128(reinterpret_cast<const __m128i*>(TopShuffle.masks[n])));
+    return _mm_shuffle_epi8(x, _mm_load_si128(reinterpret_cast<const __m128i*>(mask)));
+}
+
+// The first n (0 to 16) digits at p as digit values at the top of 16
+// bytes, zeros below.
+[[gnu::target("arch=x86-64-v3"), gnu::always_inline]] inline __m128i
+topDigits(const unsigned char* p, unsigned n) {
+    return shuffledDigits(p, TopShuffle.masks[n]);
 }
 
 // The integers of two 16-digit numbers of digit values.
@@ -1355,17 +1361,13 @@ constexpr ShortShuffles ShortShuffle{};
                                                         const unsigned char* classes, double& value,
                                                         const unsigned char*& itemEnd) {
     if constexpr (!WordsAreLittleEndian) return false;
-    const unsigned char first = *p;
-    const bool negative = first == '-';
-    const unsigned char* const q = p + ((negative || first == '+') ? 1 : 0);
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-    const auto digitBits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
-    const auto pointBits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
-    // Digits and points: the masks have 16 bits, so length is 16 when all are.
-    const auto length = static_cast<unsigned>(std::countr_zero(~(digitBits | pointBits)));
+    const bool negative = *p == '-';
+    const unsigned char* const q = p + (negative || *p == '+' ? 1 : 0);
+    const auto pointBits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), _mm_set1_epi8('.'))));
+    // Bytes neither digit nor point end the item; 16 when none of the 16 does.
+    const auto length =
+        static_cast<unsigned>(std::countr_zero((nonDigitMask(q) & ~pointBits) | 0x10000u));
     const unsigned points = pointBits & ((1u << length) - 1);
     const auto whole = static_cast<unsigned>(std::countr_zero(points | (1u << length)));
     const unsigned decimals = length - whole - (points != 0 ? 1 : 0);
@@ -1374,15 +1376,11 @@ constexpr ShortShuffles ShortShuffle{};
         return false;
     const unsigned char kind = classes[q[length]];
     if (kind == BulkOrdinary || kind == BulkOther) return false;
-    const __m128i digits = _mm_shuffle_epi8(
-        d, _mm_load_si128(reinterpret_cast<const __m128i*>(ShortShuffle.masks[whole][decimals])));
-    const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
-    const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
-    const __m128i tenThousands = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
-    const __m128i quadruples = _mm_madd_epi16(_mm_maddubs_epi16(digits, tens), hundreds);
-    const __m128i halves = _mm_madd_epi16(_mm_packus_epi32(quadruples, quadruples), tenThousands);
-    const auto both = static_cast<Word>(_mm_cvtsi128_si64(halves));
-    const Word mantissa = (both & 0xFFFFFFFFu) * 100000000 + (both >> 32);
+    // One number, given twice: the compiler keeps one of each step.
+    const __m128i digits = shuffledDigits(q, ShortShuffle.masks[whole][decimals]);
+    Word mantissa = 0;
+    Word same = 0;
+    sixteenDigitValues(digits, digits, mantissa, same);
     if (mantissa > (Word{1} << 53)) return false;
     const double magnitude = static_cast<double>(mantissa) / PowersOfTen[decimals];
     value = std::bit_cast<double>(std::bit_cast<Word>(magnitude) | (Word{negative} << 63));
@@ -1394,7 +1392,7 @@ bool vectorReadersEnabled = true;
 
 // Whether `wideItem` and `shortItem` may run on this processor (and are
 // not turned off).
-bool hasWideItems() {
+bool hasVectorReaders() {
     static const bool has = __builtin_cpu_supports("x86-64-v3");
     return has && vectorReadersEnabled;
 }
@@ -1636,12 +1634,12 @@ parseShortLinesV3(const BulkLayout& layout, const unsigned char* data, BulkChunk
 }
 
 void parseBulkChunk(const BulkLayout& layout, const unsigned char* data, BulkChunk& chunk) {
-    if (hasWideItems() && lineHasLongItems(layout.classes, data + chunk.begin, data + chunk.end))
-        parseLongLines(layout, data, chunk);
-    else if (hasWideItems())
-        parseShortLinesV3(layout, data, chunk);
-    else
+    if (!hasVectorReaders())
         parseShortLines(layout, data, chunk);
+    else if (lineHasLongItems(layout.classes, data + chunk.begin, data + chunk.end))
+        parseLongLines(layout, data, chunk);
+    else
+        parseShortLinesV3(layout, data, chunk);
 }
 
 } // namespace
